@@ -1,0 +1,328 @@
+#include "app/KVSchemaLadder.h"
+
+#include <cctype>
+#include <filesystem>
+#include <memory>
+
+#include "app/Kelvaro2AppDelegate.h"
+#include "core/KVConstants.h"
+#include "core/KVDatabaseFix.h"
+#include "core/KVTableSettings.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/FileLocations.h"
+#include "platform/foundation/Locale.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/graphics/Device.h"
+#include "settings/VXConvertWelcomeController.h"
+#include "settings/VXSetupWelcomeContoller.h"
+
+namespace {
+
+constexpr int kPictureMigrationStep = 27;
+constexpr const char* kDatabaseFileName = "database.sql";
+
+constexpr const char* kExerciseUpdateMessage =
+    "Exercise descriptions are now available in French, Spanish and Portuguese. The preinstalled exercises "
+    "will be "
+    "updated and you will lose your custom changes. The exercises you created will remain unchanged.";
+constexpr const char* kTurkishExerciseUpdateMessage =
+    "Egzersiz açıklamaları artık Türkçe. Önceden yüklenmiş egzersizler güncellenecek ve özel "
+    "değişikliklerinizi "
+    "kaybedeceksiniz. Yarattığınız egzersizler değişmeyecek.";
+constexpr const char* kChineseExerciseUpdateMessage =
+    "我们已经推出中文版的健身动作描述。软件自带的健身动作描述已经更新，您将失去对该类动作的个性化设置。您自行"
+    "创建的健身动作将保持不变。";
+
+platform::UserDefaults& standardDefaults() {
+    return platform::UserDefaults::standardUserDefaults();
+}
+
+platform::UserDefaults& groupDefaults() {
+    return platform::UserDefaults::suite(KVConstants::sharedInstance().appGroupID());
+}
+
+KVConstants& edition() {
+    return KVConstants::sharedInstance();
+}
+
+std::string firstPreferredLanguage() {
+    const auto languages = platform::Locale::preferredLanguages();
+    return languages.empty() ? "" : languages.front();
+}
+
+void copyValue(const std::string& key, platform::UserDefaults& from, platform::UserDefaults& to) {
+    if (auto value = from.objectForKey(key)) {
+        to.setObject(key, *value);
+    } else {
+        to.removeObjectForKey(key);
+    }
+}
+
+}  // namespace
+
+KVSchemaLadder::KVSchemaLadder(Kelvaro2AppDelegate& delegate) : delegate_(delegate) {}
+
+bool KVSchemaLadder::isDue(int step) const {
+    return standardDefaults().integerForKey("DBversion") == step;
+}
+
+void KVSchemaLadder::finishStep(int step) {
+    standardDefaults().setInteger("DBversion", step + 1);
+    standardDefaults().synchronize();
+}
+
+void KVSchemaLadder::runStep(int step) {
+    if (isDue(step)) {
+        perform(step);
+        finishStep(step);
+    }
+}
+
+void KVSchemaLadder::runSteps(int first, int last) {
+    for (int step = first; step <= last; ++step) {
+        runStep(step);
+    }
+}
+
+void KVSchemaLadder::runMainThreadSteps(int first, int last, std::function<void()> completion) {
+    for (int step = first; step <= last; ++step) {
+        if (step == kPictureMigrationStep && isDue(step)) {
+            delegate_.updateCutomImages([this, step, last, completion = std::move(completion)] {
+                moveDatabaseToGroupContainer();
+                finishStep(step);
+                runMainThreadSteps(step + 1, last, completion);
+            });
+            return;
+        }
+        runStep(step);
+    }
+    if (completion) {
+        completion();
+    }
+}
+
+void KVSchemaLadder::perform(int step) {
+    switch (step) {
+        case 1:
+            if (!groupDefaults().objectForKey("UUID")) {
+                std::string uuid = platform::Device::identifierForVendor();
+                for (auto& c : uuid)
+                    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                groupDefaults().setString("UUID", uuid);
+                groupDefaults().synchronize();
+            }
+            delegate_.alterTablesDBversion1();
+            break;
+        case 2:
+            delegate_.alterTablesDBversion2();
+            loadExercisesOfEdition(step);
+            break;
+        case 3:
+            delegate_.alterTablesDBversion3();
+            break;
+        case 4:
+            delegate_.alterTablesDBversion4();
+            break;
+        case 5:
+        case 18:
+        case 42:
+            loadExercisesOfEdition(step);
+            if (step == 18) {
+                storeTimerSecondsAndRow();
+                standardDefaults().setBool("ShowTipps", false);
+            }
+            break;
+        case 6:
+            storeTimerDefaults();
+            break;
+        case 14:
+        case 19:
+        case 20:
+            showUpdateAlertIfNeeded(step);
+            break;
+        case 16:
+            withConnection([this] { delegate_.updateTableTracker(); });
+            standardDefaults().setBool("ShowTipps", false);
+            break;
+        case 17:
+            standardDefaults().setBool("ShowTipps", false);
+            break;
+        case 21:
+        case 23:
+            withConnection([this] { delegate_.alterTablesDBversion5(); });
+            break;
+        case 25:
+            withConnection([this] {
+                delegate_.alterTableLogAddCalories();
+                delegate_.getLastWeightFromTableTracker();
+            });
+            storeUnitDefaults();
+            break;
+        case 28:
+            copyUnitsToGroup();
+            break;
+        case 29:
+            storeWatchDefaults();
+            break;
+        case 30:
+            showWelcomeScreens();
+            break;
+        case 31:
+        case 32:
+        case 36:
+        case 41:
+            KVDatabaseFix::defaultDatabaseFix().fixByVersion(step);
+            break;
+        case 33:
+            groupDefaults().setBool("kDigitalCrownInput", true);
+            groupDefaults().synchronize();
+            break;
+        case 34:
+            optimizeImagesAndCopyAnchors();
+            break;
+        case 35:
+            groupDefaults().setBool("graphRotateSettings", false);
+            groupDefaults().synchronize();
+            break;
+        case 37:
+            withConnection([this] { delegate_.alterTablesDBversion6Fix(); });
+            break;
+        case 38:
+            delegate_.removeLocalNotificationReminder();
+            break;
+        case 39:
+            standardDefaults().setBool("autoScreenLock", true);
+            break;
+        default:
+            break;
+    }
+}
+
+void KVSchemaLadder::loadExercisesOfEdition(int step) {
+    RZCSVParser& parser = *delegate_.csvParser;
+    const bool torsa = edition().isKelvaroTorsa();
+    if (step == 2) {
+        torsa ? parser.insertTorsaExercises() : parser.insertBasicExercises();
+    } else if (step == 5 && !torsa) {
+        parser.insertVeldeExercises();
+    } else if (step == 18 && !torsa) {
+        parser.insertVeldeExercisesNew();
+    } else if (step == 42 && (edition().isKelvaroVelde() || edition().isKelvaroOstra())) {
+        parser.insertTorsaExercises();
+    }
+}
+
+void KVSchemaLadder::showUpdateAlertIfNeeded(int step) {
+    if (standardDefaults().boolForKey("FirstLaunch")) {
+        return;
+    }
+    const std::string language = firstPreferredLanguage();
+    if (step == 14) {
+        delegate_.showUpdateExercisesAlert(kExerciseUpdateMessage);
+    } else if (step == 19 && language == "tr") {
+        delegate_.showUpdateExercisesAlert(kTurkishExerciseUpdateMessage);
+    } else if (step == 20 && language == "zh-Hans") {
+        delegate_.showUpdateExercisesAlert(kChineseExerciseUpdateMessage);
+    }
+}
+
+void KVSchemaLadder::storeTimerSecondsAndRow() {
+    standardDefaults().setObject("TimerSeconds", platform::Value(30));
+    standardDefaults().setObject("TimerRow", platform::Value(1));
+}
+
+void KVSchemaLadder::storeTimerDefaults() {
+    storeTimerSecondsAndRow();
+    for (auto* store : {&standardDefaults(), &groupDefaults()}) {
+        store->setInteger("TimerPreparation", 10);
+        store->setInteger("TimerExercise", 30);
+        store->setInteger("TimerBreak", 10);
+    }
+    groupDefaults().setBool("voiceSettings", true);
+    groupDefaults().synchronize();
+}
+
+void KVSchemaLadder::storeUnitDefaults() {
+    const bool imperial = standardDefaults().boolForKey("Imperial");
+    for (auto* store : {&standardDefaults(), &groupDefaults()}) {
+        store->setString("UnitWeight", imperial ? "Lb" : "Kg");
+        store->setString("UnitDistance", imperial ? "Mile" : "Km");
+        store->setString("UnitHeight", imperial ? "Inch" : "Centimeter");
+        store->synchronize();
+    }
+    for (auto* store : {&standardDefaults(), &groupDefaults()}) {
+        store->setString("UnitCalories", "kcal");
+        store->synchronize();
+    }
+}
+
+void KVSchemaLadder::copyUnitsToGroup() {
+    for (const char* key : {"UnitWeight", "UnitDistance", "UnitCalories", "UnitHeight", "lastWeight"}) {
+        copyValue(key, standardDefaults(), groupDefaults());
+    }
+    for (const char* key : {"TimerAutostart", "settingCalories"}) {
+        groupDefaults().setBool(key, standardDefaults().boolForKey(key));
+    }
+    groupDefaults().synchronize();
+}
+
+void KVSchemaLadder::storeWatchDefaults() {
+    groupDefaults().setObject("WKnotesArrayWatch",
+                              platform::List{platform::Value(platform::LocalizedUI("Notes", "Notes"))});
+    copyValue("TimerSeconds", standardDefaults(), groupDefaults());
+    groupDefaults().setInteger("TimerRow", standardDefaults().integerForKey("TimerRow"));
+    groupDefaults().synchronize();
+}
+
+void KVSchemaLadder::showWelcomeScreens() {
+    KVTableSettings::defaultTable().createTableIfNotExists();
+    auto completion = [] { KVTableSettings::defaultTable().setConverted(true); };
+    if (standardDefaults().boolForKey("FirstLaunch")) {
+        delegate_.setupWelcomeController = std::make_shared<VXSetupWelcomeContoller>();
+        delegate_.setupWelcomeController->completion = completion;
+        delegate_.setupWelcomeController->show();
+    } else {
+        delegate_.convertWelcomeController = std::make_shared<VXConvertWelcomeController>();
+        delegate_.convertWelcomeController->completion = completion;
+        delegate_.convertWelcomeController->show();
+    }
+    standardDefaults().setBool("FirstLaunch", false);
+}
+
+void KVSchemaLadder::optimizeImagesAndCopyAnchors() {
+    auto& settings = KVTableSettings::defaultTable();
+    settings.createTableIfNotExists();
+    if (!settings.imageOptimized()) {
+        KVDatabaseFix::defaultDatabaseFix().fixForExerciseImage();
+        settings.setImageOptimized(true);
+    }
+    for (const char* key : {"healthKitAnchorBodyFat", "healthKitAnchorWeight"}) {
+        const auto anchor = groupDefaults().integerForKey(key);
+        if (anchor != 0) {
+            standardDefaults().setInteger(key, anchor);
+        }
+    }
+}
+
+void KVSchemaLadder::moveDatabaseToGroupContainer() {
+    const auto container = platform::FileLocations::containerForAppGroup(edition().appGroupID());
+    if (!container) {
+        return;
+    }
+    const auto documentsFile = platform::FileLocations::documents() / kDatabaseFileName;
+    const auto groupFile = *container / kDatabaseFileName;
+    std::error_code error;
+    if (!std::filesystem::exists(documentsFile) || std::filesystem::exists(groupFile)) {
+        return;
+    }
+    std::filesystem::copy_file(documentsFile, groupFile, error);
+    if (!error && std::filesystem::exists(groupFile)) {
+        std::filesystem::remove(documentsFile, error);
+    }
+}
+
+void KVSchemaLadder::withConnection(const std::function<void()>& work) {
+    delegate_.openDB();
+    work();
+    delegate_.closeDB();
+}

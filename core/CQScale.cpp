@@ -1,0 +1,7 @@
+#include "core/CQScale.h"
+
+#include "core/KVStyle.h"
+
+double CQScale::factor() {
+    return KVStyle::factor();
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// One EXERCISE row, or the part of it that its producer read; unset fields stay nullopt.
+class Exercise {
+public:
+    std::optional<std::string> name;
+    std::optional<std::string> musclegroup;
+    std::optional<std::string> primary_muscle;
+    std::optional<std::string> secondary_muscle;
+    std::optional<std::string> icon;
+    std::optional<std::string> image;
+    std::optional<std::string> video;
+    std::optional<std::string> desc;
+    std::optional<std::string> skill_level;
+    std::optional<std::string> exerciseID;
+
+    static Exercise exerciseWithName(std::string name, std::string musclegroup, std::string primary_muscle,
+                                     std::string secondary_muscle, std::string icon, std::string exerciseID,
+                                     std::string exerciseImage);
+};

@@ -1,0 +1,463 @@
+#include "core/KVDatabase.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+#include "core/KVConstants.h"
+#include "core/KVStyle.h"
+#include "core/SQLiteStatement.h"
+#include "core/VXConvertUnitUtility.h"
+#include "generator/TQRowModelExercise.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/FileLocations.h"
+#include "platform/foundation/UserDefaults.h"
+
+namespace {
+
+constexpr const char* kDatabaseFileName = "database.sql";
+constexpr const char* kLogRowColumns =
+    "SELECT log_id,exercise_name,workout_name,set_nr,weight,reps,notes,date,exercise_musclegroup,exercise_id,"
+    "superset,workout_time,calories FROM LOG";
+
+// printf-style formatting of statement texts.
+template <typename... Args>
+std::string format(const char* pattern, const Args&... args) {
+    const int length = std::snprintf(nullptr, 0, pattern, args...);
+    std::string text(static_cast<size_t>(length), '\0');
+    std::snprintf(text.data(), text.size() + 1, pattern, args...);
+    return text;
+}
+
+std::string normalized(const std::string& text) {
+    return KVStyle::normalizeString(text);
+}
+
+std::string joined(const std::vector<std::string>& parts, const std::string& separator) {
+    std::string text;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        text += (i ? separator : "") + parts[i];
+    }
+    return text;
+}
+
+KVDatabase::LogRow logRowFrom(const SQLiteStatement& statement) {
+    KVDatabase::LogRow row;
+    for (int column = 0; column <= 9; ++column) {
+        row.push_back(statement.textOrEmpty(column));
+    }
+    row.push_back(statement.textColumn(11).value_or("00:00:00"));
+    row.push_back(statement.textColumn(12).value_or("0"));
+    return row;
+}
+
+int setNumber(const KVDatabase::LogRow& row) {
+    return std::atoi(row[3].c_str());
+}
+
+}  // namespace
+
+KVDatabase& KVDatabase::defaultDatabase() {
+    static KVDatabase database;
+    return database;
+}
+
+std::filesystem::path KVDatabase::databasePath() {
+    const auto container =
+        platform::FileLocations::containerForAppGroup(KVConstants::sharedInstance().appGroupID());
+    if (container) {
+        const auto groupFile = *container / kDatabaseFileName;
+        if (std::filesystem::exists(groupFile)) {
+            return groupFile;
+        }
+    }
+    return platform::FileLocations::documents() / kDatabaseFileName;
+}
+
+void KVDatabase::open() {
+    if (openDepth_++ == 0) {
+        connection_.open(databasePath());
+    }
+}
+
+void KVDatabase::close() {
+    if (openDepth_ == 0) {
+        return;
+    }
+    if (--openDepth_ == 0) {
+        connection_.close();
+    }
+}
+
+bool KVDatabase::isOpen() const {
+    return connection_.isOpen();
+}
+
+void KVDatabase::rebuild() {
+    runQuery("VACUUM;");
+}
+
+bool KVDatabase::checkIfTableExists(const std::string& tableName) {
+    return runCountQuery(format("SELECT count(*) FROM sqlite_master WHERE type='table' AND name='%s'",
+                                tableName.c_str())) != 0;
+}
+
+bool KVDatabase::checkIfTableExists(const std::string& tableName,
+                                    const std::vector<std::string>& columnArray) {
+    return runResultQuery(format("SELECT %s FROM %s", joined(columnArray, ",").c_str(), tableName.c_str()));
+}
+
+void KVDatabase::createTable(const std::string& tableName) {
+    runQuery(format("CREATE TABLE IF NOT EXISTS %s (id INTEGER PRIMARY KEY)", tableName.c_str()));
+}
+
+void KVDatabase::alterTable(const std::string& tableName, const std::string& addColumn, int type) {
+    runQuery(format("ALTER TABLE %s ADD COLUMN %s %s", tableName.c_str(), addColumn.c_str(),
+                    stringFromColumnType(type).value_or("(null)").c_str()));
+}
+
+void KVDatabase::alterTable(const std::string& tableName, const std::string& addColumn, int type,
+                            bool defaultBoolValue) {
+    runQuery(format("ALTER TABLE %s ADD COLUMN %s %s DEFAULT %d", tableName.c_str(), addColumn.c_str(),
+                    stringFromColumnType(type).value_or("(null)").c_str(), defaultBoolValue ? 1 : 0));
+}
+
+void KVDatabase::alterTableUpdateColumnBoolValueAtRowID(const std::string& tableName,
+                                                        const std::string& updateColumn, bool boolValue,
+                                                        long atRowID) {
+    runQuery(format("UPDATE %s SET %s = %d WHERE id = %ld", tableName.c_str(), updateColumn.c_str(),
+                    boolValue ? 1 : 0, atRowID));
+}
+
+bool KVDatabase::checkTableIfExists(const std::string& tableName) {
+    return checkIfTableExists(tableName);
+}
+
+void KVDatabase::createTableSettings() {
+    runQuery("CREATE TABLE IF NOT EXISTS 'settings' ('unit_converted' INTEGER DEFAULT 0)");
+}
+
+void KVDatabase::runQuery(const std::string& query) {
+    connection_.run(query);
+}
+
+std::int32_t KVDatabase::runCountQuery(const std::string& query) {
+    SQLiteStatement statement(connection_.handle(), query);
+    std::int32_t count = 0;
+    while (statement.stepRow()) {
+        count = statement.intColumn(0);
+    }
+    return count;
+}
+
+bool KVDatabase::runResultQuery(const std::string& query) {
+    return SQLiteStatement(connection_.handle(), query).isPrepared();
+}
+
+bool KVDatabase::runBoolSingleSelectionQuery(const std::string& query) {
+    SQLiteStatement statement(connection_.handle(), query);
+    return statement.stepRow() && statement.intColumn(0) != 0;
+}
+
+std::int64_t KVDatabase::runIntegerSingleSelectionQuery(const std::string& query) {
+    SQLiteStatement statement(connection_.handle(), query);
+    return statement.stepRow() ? statement.intColumn(0) : kNotFound;
+}
+
+std::optional<std::string> KVDatabase::runStringSingleSelectionQuery(const std::string& query) {
+    SQLiteStatement statement(connection_.handle(), query);
+    return statement.stepRow() ? statement.textColumn(0) : std::nullopt;
+}
+
+std::optional<std::vector<std::string>> KVDatabase::runStringMultySelectionQuery(const std::string& query) {
+    auto text = runStringSingleSelectionQuery(query);
+    if (!text) {
+        return std::nullopt;
+    }
+    return std::vector<std::string>{*text};
+}
+
+std::optional<std::string> KVDatabase::stringFromColumnType(int type) {
+    static const char* const names[] = {"BLOB", "INTEGER", "REAL", "TEXT"};
+    if (type < 0 || type > 3) {
+        return std::nullopt;
+    }
+    return names[type];
+}
+
+void KVDatabase::addColumn(const std::string& column, const std::string& ofType,
+                           const std::string& forTable) {
+    runQuery(format("ALTER TABLE %s ADD COLUMN %s %s", forTable.c_str(), column.c_str(), ofType.c_str()));
+}
+
+platform::UserDefaults& KVDatabase::defaults() {
+    if (defaults_ == nullptr) {
+        defaults_ = &platform::UserDefaults::suite(KVConstants::sharedInstance().appGroupID());
+    }
+    return *defaults_;
+}
+
+void KVDatabase::setDefaults(platform::UserDefaults& defaults) {
+    defaults_ = &defaults;
+}
+
+bool KVDatabase::groupBool(const std::string& key) {
+    return defaults().boolForKey(key);
+}
+
+std::optional<Exercise> KVDatabase::searchExerciseByName(const std::string& name) {
+    SQLiteStatement statement(connection_.handle(),
+                              format("SELECT name, musclegroup, primary_muscle, secondary_muscle, image, "
+                                     "description, id FROM EXERCISE WHERE name = '%s'",
+                                     normalized(name).c_str()));
+    if (!statement.stepRow()) {
+        return std::nullopt;
+    }
+    Exercise exercise;
+    exercise.name = statement.textColumn(0);
+    exercise.musclegroup = statement.textColumn(1);
+    exercise.primary_muscle = statement.textColumn(2);
+    exercise.secondary_muscle = statement.textColumn(3);
+    exercise.image = statement.textColumn(4);
+    exercise.desc = statement.textColumn(5);
+    exercise.exerciseID = statement.textColumn(6);
+    return exercise;
+}
+
+std::optional<std::vector<std::string>> KVDatabase::arrayOfExerciseNameWithNullIcon() {
+    SQLiteStatement statement(connection_.handle(),
+                              "SELECT name 'Length' FROM EXERCISE WHERE icon like '(null)'");
+    std::vector<std::string> names;
+    while (statement.stepRow()) {
+        names.push_back(statement.textOrEmpty(0));
+    }
+    return names.empty() ? std::nullopt : std::optional(names);
+}
+
+std::optional<std::vector<KVExerciseImage>> KVDatabase::arrayOfExerciseImage() {
+    SQLiteStatement statement(connection_.handle(),
+                              "SELECT name, image FROM EXERCISE WHERE image != 'image' AND id = 'id'");
+    std::vector<KVExerciseImage> images;
+    while (statement.stepRow()) {
+        images.push_back(KVExerciseImage{statement.textOrEmpty(0), statement.textOrEmpty(1)});
+    }
+    return images.empty() ? std::nullopt : std::optional(images);
+}
+
+std::optional<std::vector<Exercise>> KVDatabase::arrayOfExercisesFromArrayOfExerciseNames(
+    const std::vector<std::string>& names) {
+    if (names.empty()) {
+        return std::nullopt;
+    }
+    std::vector<std::string> quoted;
+    for (const auto& name : names) {
+        quoted.push_back("'" + normalized(name) + "'");
+    }
+    SQLiteStatement statement(
+        connection_.handle(),
+        format("SELECT primary_muscle, secondary_muscle FROM EXERCISE WHERE name in (%s)",
+               joined(quoted, ",").c_str()));
+    std::vector<Exercise> exercises;
+    while (statement.stepRow()) {
+        Exercise exercise;
+        exercise.primary_muscle = statement.textColumn(0);
+        exercise.secondary_muscle = statement.textColumn(1);
+        exercises.push_back(std::move(exercise));
+    }
+    return exercises.empty() ? std::nullopt : std::optional(exercises);
+}
+
+std::int32_t KVDatabase::countAllLog() {
+    return runCountQuery("SELECT count(*) FROM LOG");
+}
+
+std::int32_t KVDatabase::countAllExercises() {
+    return runCountQuery("SELECT count(*) FROM EXERCISE where id='id'");
+}
+
+std::int32_t KVDatabase::countAllExercisesForWorkout(const std::string& workoutName) {
+    return runCountQuery(
+        format("SELECT count(*) FROM WORKOUT where workout_name='%s' AND workout_exercise_name is not NULL",
+               normalized(workoutName).c_str()));
+}
+
+std::optional<std::vector<KVDatabase::LogRow>> KVDatabase::logArrayForExerciseName(
+    const std::string& exerciseName, const std::string& andWorkoutName, const std::string& andDateKey,
+    bool andUsePreviousLogsFlag, bool andUseNormalize) {
+    const std::string exercise = andUseNormalize ? normalized(exerciseName) : exerciseName;
+    const std::string workout = andUseNormalize ? normalized(andWorkoutName) : andWorkoutName;
+    const std::string query =
+        andUsePreviousLogsFlag && groupBool("workoutLastLogsSettings")
+            ? format("%s where exercise_name = '%s' and workout_name = '%s' and date like '%%%s%%'",
+                     kLogRowColumns, exercise.c_str(), workout.c_str(), andDateKey.c_str())
+            : format("%s where exercise_name = '%s' and date like '%%%s%%'", kLogRowColumns, exercise.c_str(),
+                     andDateKey.c_str());
+    SQLiteStatement statement(connection_.handle(), query);
+    std::vector<LogRow> rows;
+    while (statement.stepRow()) {
+        rows.push_back(VXConvertUnitUtility::convertArrayFromDatabase(logRowFrom(statement), 4, 8));
+    }
+    if (rows.empty()) {
+        return std::nullopt;
+    }
+    const bool descending = groupBool("sortLogsSettings");
+    std::stable_sort(rows.begin(), rows.end(), [descending](const LogRow& a, const LogRow& b) {
+        return descending ? setNumber(a) > setNumber(b) : setNumber(a) < setNumber(b);
+    });
+    return rows;
+}
+
+std::optional<std::vector<LogModel>> KVDatabase::arrayOfLogsByWorkoutNameShortDateKey(
+    const std::optional<std::string>& workoutName, const std::optional<std::string>& shortDateKey) {
+    if (!shortDateKey) {
+        return std::nullopt;
+    }
+    const std::string query =
+        workoutName && !workoutName->empty()
+            ? format(
+                  "SELECT exercise_name, weight, reps, exercise_musclegroup, workout_time, calories FROM LOG "
+                  "WHERE workout_name = '%s' AND date like '%s%%'",
+                  normalized(*workoutName).c_str(), shortDateKey->c_str())
+            : format(
+                  "SELECT exercise_name, weight, reps, exercise_musclegroup, workout_time, calories FROM LOG "
+                  "WHERE date like '%s%%'",
+                  shortDateKey->c_str());
+    SQLiteStatement statement(connection_.handle(), query);
+    std::vector<LogModel> logs;
+    while (statement.stepRow()) {
+        LogModel log;
+        log.exercise_name = statement.textColumn(0);
+        log.weight = statement.textColumn(1);
+        log.reps = statement.textColumn(2);
+        log.exercise_musclegroup = statement.textColumn(3);
+        log.workout_time = statement.textColumn(4);
+        log.calories = statement.textColumn(5);
+        logs.push_back(std::move(log));
+    }
+    return logs.empty() ? std::nullopt : std::optional(logs);
+}
+
+std::optional<std::vector<LogModel>> KVDatabase::arrayOfLogsByExerciseName(const std::string& exerciseName,
+                                                                           const std::string& shortDateKey) {
+    SQLiteStatement statement(
+        connection_.handle(),
+        format("SELECT workout_time FROM LOG WHERE exercise_name = '%s' AND date like '%s%%'",
+               normalized(exerciseName).c_str(), shortDateKey.c_str()));
+    std::vector<LogModel> logs;
+    while (statement.stepRow()) {
+        LogModel log;
+        log.workout_time = statement.textColumn(0);
+        logs.push_back(std::move(log));
+    }
+    return logs.empty() ? std::nullopt : std::optional(logs);
+}
+
+std::optional<platform::Date> KVDatabase::dateFromLogDateText(const std::string& text) {
+    std::string upper = text;
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](unsigned char c) { return std::toupper(c); });
+    if (upper.find('+') != std::string::npos) {
+        upper = upper.substr(0, upper.size() >= 6 ? upper.size() - 6 : 0);
+    }
+    const bool twelveHour = upper.find("AM") != std::string::npos || upper.find("PM") != std::string::npos;
+    const platform::DateFormatter formatter(twelveHour ? "yyyy-MM-dd hh:mm:ss a" : "yyyy-MM-dd HH:mm:ss",
+                                            platform::TimeZone::local(),
+                                            platform::Locale::withIdentifier(twelveHour ? "en_US" : "en_GB"));
+    return formatter.dateFromString(upper);
+}
+
+std::vector<LogModel> KVDatabase::arrayOfLogsByWorkoutNameFromDate(const std::string& workoutName,
+                                                                   platform::Date fromDate) {
+    const std::string day = platform::DateFormatter("yyyy-MM-dd").stringFromDate(fromDate);
+    SQLiteStatement statement(
+        connection_.handle(),
+        format("SELECT exercise_name, weight, reps, date, exercise_musclegroup, workout_time, "
+               "calories FROM LOG WHERE workout_name = '%s' AND date >= '%s'",
+               normalized(workoutName).c_str(), day.c_str()));
+    std::vector<LogModel> logs;
+    while (statement.stepRow()) {
+        LogModel log;
+        log.exercise_name = statement.textColumn(0);
+        log.weight = statement.textColumn(1);
+        log.reps = statement.textColumn(2);
+        log.dateKey = statement.textColumn(3);
+        if (log.dateKey) {
+            log.date = dateFromLogDateText(*log.dateKey);
+        }
+        log.exercise_musclegroup = statement.textColumn(4);
+        log.workout_time = statement.textColumn(5);
+        log.calories = statement.textColumn(6);
+        logs.push_back(std::move(log));
+    }
+    return logs;
+}
+
+std::vector<std::string> KVDatabase::trainedMusclesForWorkoutWithName(const std::string& workoutName) {
+    SQLiteStatement statement(
+        connection_.handle(),
+        format("SELECT WORKOUT.workout_exercise_name, EXERCISE.primary_muscle, EXERCISE.secondary_muscle "
+               "FROM workout "
+               "LEFT JOIN exercise ON workout.workout_exercise_name=exercise.name where workout.workout_name "
+               "= '%s' "
+               "AND workout.workout_exercise_name IS NOT NULL order by CAST(order_nr AS DECIMAL(10,2))",
+               normalized(workoutName).c_str()));
+    std::vector<std::string> muscles;
+    while (statement.stepRow()) {
+        const auto muscle = statement.textColumn(1);
+        if (muscle && std::find(muscles.begin(), muscles.end(), *muscle) == muscles.end()) {
+            muscles.push_back(*muscle);
+        }
+    }
+    return muscles;
+}
+
+std::int32_t KVDatabase::countAllWorkout() {
+    return runCountQuery("SELECT count(*) FROM WORKOUT WHERE workout_exercise_name IS NULL");
+}
+
+void KVDatabase::insertWorkoutName(const std::string& workoutName, const std::string& description,
+                                   const std::vector<TQRowModelExercise>& withArrayOfExercises) {
+    const long workoutCount = countAllWorkout();
+    const std::string name = normalized(workoutName);
+    runQuery(
+        format("INSERT OR REPLACE INTO WORKOUT ('workout_name', 'order_nr', 'is_separator', "
+               "'workout_description') VALUES ('%s', '%ld', 'NO', '%s')",
+               name.c_str(), workoutCount, normalized(description).c_str()));
+    long position = 0;
+    for (const auto& exercise : withArrayOfExercises) {
+        runQuery(
+            format("INSERT OR REPLACE INTO WORKOUT ('workout_name', 'workout_exercise_name', 'order_nr', "
+                   "'is_separator', "
+                   "'exercise_musclegroup', 'target_set_nr', 'target_reps_nr', 'exercise_id', "
+                   "'workout_description', "
+                   "'last_weight', 'last_reps', 'last_note', 'superset', 'last_breaktimer') VALUES ('%s', "
+                   "'%s', '%ld', 'NO', "
+                   "'%s', '1', '%s', '%s', '', '', '', '', 'NO', '%s')",
+                   name.c_str(), normalized(exercise.localizedName.value_or("")).c_str(), position++,
+                   normalized(exercise.musclegroup.value_or("")).c_str(),
+                   normalized(exercise.repTime.value_or("")).c_str(),
+                   normalized(exercise.exerciseID.value_or("")).c_str(),
+                   normalized(exercise.restTime.value_or("")).c_str()));
+    }
+}
+
+std::optional<std::vector<std::string>> KVDatabase::dateKeyArrayForExerciseName(
+    const std::string& exerciseName, const std::string& andWorkoutName, bool andUsePreviousLogsFlag) {
+    const std::string query =
+        andUsePreviousLogsFlag && groupBool("workoutLastLogsSettings")
+            ? format(
+                  "SELECT DISTINCT date FROM LOG WHERE exercise_name = '%s' AND workout_name = '%s' ORDER BY "
+                  "date DESC",
+                  normalized(exerciseName).c_str(), normalized(andWorkoutName).c_str())
+            : format("SELECT DISTINCT date FROM LOG WHERE exercise_name = '%s' ORDER BY date DESC",
+                     normalized(exerciseName).c_str());
+    SQLiteStatement statement(connection_.handle(), query);
+    std::vector<std::string> keys;
+    while (statement.stepRow()) {
+        const std::string key = statement.textOrEmpty(0).substr(0, 10);
+        if (std::find(keys.begin(), keys.end(), key) == keys.end()) {
+            keys.push_back(key);
+        }
+    }
+    return keys.empty() ? std::nullopt : std::optional(keys);
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/Exercise.h"
+#include "core/KVExerciseImage.h"
+#include "core/LogModel.h"
+#include "core/SQLiteConnection.h"
+#include "platform/foundation/Date.h"
+
+class TQRowModelExercise;
+namespace platform {
+class UserDefaults;
+}
+
+// The shared access to database.sql: one connection, opened and closed around each batch of
+// statements (nested opens share it), the statement runners and the common queries.
+class KVDatabase {
+public:
+    static constexpr std::int64_t kNotFound = std::numeric_limits<std::int64_t>::max();
+    using LogRow = std::vector<std::string>;
+
+    static KVDatabase& defaultDatabase();
+    // The group container's database.sql when that file exists, else the Documents one.
+    static std::filesystem::path databasePath();
+
+    void open();
+    void close();
+    bool isOpen() const;
+    void rebuild();
+    // Runs a bulk pass of statements in one transaction on the open connection.
+    void inTransaction(const std::function<void()>& work) { connection_.inTransaction(work); }
+
+    bool checkIfTableExists(const std::string& tableName);
+    bool checkIfTableExists(const std::string& tableName, const std::vector<std::string>& columnArray);
+    void createTable(const std::string& tableName);
+    void alterTable(const std::string& tableName, const std::string& addColumn, int type);
+    void alterTable(const std::string& tableName, const std::string& addColumn, int type,
+                    bool defaultBoolValue);
+    void alterTableUpdateColumnBoolValueAtRowID(const std::string& tableName, const std::string& updateColumn,
+                                                bool boolValue, long atRowID);
+    bool checkTableIfExists(const std::string& tableName);
+    void createTableSettings();
+
+    void runQuery(const std::string& query);
+    std::int32_t runCountQuery(const std::string& query);
+    bool runResultQuery(const std::string& query);
+    bool runBoolSingleSelectionQuery(const std::string& query);
+    std::int64_t runIntegerSingleSelectionQuery(const std::string& query);
+    std::optional<std::string> runStringSingleSelectionQuery(const std::string& query);
+    std::optional<std::vector<std::string>> runStringMultySelectionQuery(const std::string& query);
+
+    static std::optional<std::string> stringFromColumnType(int type);
+    void addColumn(const std::string& column, const std::string& ofType, const std::string& forTable);
+
+    platform::UserDefaults& defaults();
+    void setDefaults(platform::UserDefaults& defaults);
+
+    std::optional<Exercise> searchExerciseByName(const std::string& name);
+    std::optional<std::vector<std::string>> arrayOfExerciseNameWithNullIcon();
+    std::optional<std::vector<KVExerciseImage>> arrayOfExerciseImage();
+    std::optional<std::vector<Exercise>> arrayOfExercisesFromArrayOfExerciseNames(
+        const std::vector<std::string>& names);
+    std::int32_t countAllLog();
+    std::int32_t countAllExercises();
+    std::int32_t countAllExercisesForWorkout(const std::string& workoutName);
+    std::optional<std::vector<LogRow>> logArrayForExerciseName(const std::string& exerciseName,
+                                                               const std::string& andWorkoutName,
+                                                               const std::string& andDateKey,
+                                                               bool andUsePreviousLogsFlag,
+                                                               bool andUseNormalize);
+    std::optional<std::vector<LogModel>> arrayOfLogsByWorkoutNameShortDateKey(
+        const std::optional<std::string>& workoutName, const std::optional<std::string>& shortDateKey);
+    std::optional<std::vector<LogModel>> arrayOfLogsByExerciseName(const std::string& exerciseName,
+                                                                   const std::string& shortDateKey);
+    std::vector<LogModel> arrayOfLogsByWorkoutNameFromDate(const std::string& workoutName,
+                                                           platform::Date fromDate);
+    std::vector<std::string> trainedMusclesForWorkoutWithName(const std::string& workoutName);
+    std::int32_t countAllWorkout();
+    void insertWorkoutName(const std::string& workoutName, const std::string& description,
+                           const std::vector<TQRowModelExercise>& withArrayOfExercises);
+    std::optional<std::vector<std::string>> dateKeyArrayForExerciseName(const std::string& exerciseName,
+                                                                        const std::string& andWorkoutName,
+                                                                        bool andUsePreviousLogsFlag);
+
+    // Reads a stored LOG date text ("yyyy-MM-dd HH:mm:ss +0000", also with AM/PM) as local time.
+    static std::optional<platform::Date> dateFromLogDateText(const std::string& text);
+
+private:
+    KVDatabase() = default;
+    bool groupBool(const std::string& key);
+
+    SQLiteConnection connection_;
+    int openDepth_ = 0;
+    platform::UserDefaults* defaults_ = nullptr;
+};

@@ -1,0 +1,159 @@
+#include "core/KVDatabaseFix.h"
+
+#include <filesystem>
+#include <vector>
+
+#include "catalog/KVCatalogManager.h"
+#include "core/KVConstants.h"
+#include "core/KVDatabase.h"
+#include "core/KVImageUtility.h"
+#include "core/KVStyle.h"
+#include "generator/TQWorkoutGenerator.h"
+#include "platform/foundation/Base64.h"
+#include "platform/foundation/FileLocations.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/graphics/Image.h"
+
+namespace {
+
+constexpr double kPictureJPEGQuality = 0.5;
+constexpr platform::Size kIconSize{44, 44};
+constexpr platform::Size kPictureSize{640, 640};
+constexpr size_t kLongestResourceName = 199;
+
+std::string q(const std::string& text) {
+    return KVStyle::normalizeString(text);
+}
+
+void setIfAbsent(platform::UserDefaults& store, const std::string& key, bool value) {
+    if (!store.objectForKey(key)) {
+        store.setBool(key, value);
+        store.synchronize();
+    }
+}
+
+}  // namespace
+
+KVDatabaseFix& KVDatabaseFix::defaultDatabaseFix() {
+    static KVDatabaseFix fix;
+    return fix;
+}
+
+KVDatabaseFix::KVDatabaseFix()
+    : settings(platform::UserDefaults::standardUserDefaults()),
+      defaults(platform::UserDefaults::suite(KVConstants::sharedInstance().appGroupID())) {}
+
+void KVDatabaseFix::fixByVersion(int version) {
+    switch (version) {
+        case 31:
+            fixByVersion31();
+            break;
+        case 32:
+            fixByVersion32();
+            break;
+        case 36:
+            fixByVersion36();
+            break;
+        case 41:
+            fixByVersion41();
+            break;
+        default:
+            break;
+    }
+}
+
+void KVDatabaseFix::fixByVersion31() {
+    setIfAbsent(settings, "LastBreaktimer", false);
+    setIfAbsent(defaults, "LastBreaktimer", false);
+    setIfAbsent(defaults, "workoutLastLogsSettings", false);
+    setIfAbsent(defaults, "graphRotateSettings", true);
+    auto& database = KVDatabase::defaultDatabase();
+    database.open();
+    database.addColumn("last_breaktimer", "text", "WORKOUT");
+    database.close();
+}
+
+void KVDatabaseFix::fixByVersion32() {
+    const auto container =
+        platform::FileLocations::containerForAppGroup(KVConstants::sharedInstance().appGroupID());
+    if (!container || !std::filesystem::exists(*container / "database.sql")) {
+        return;
+    }
+    if (KVConstants::sharedInstance().isKelvaroTorsa()) {
+        TQWorkoutGenerator("Fat loss", "beginner", "beginner", "beginner").generate();
+    } else {
+        KVCatalogManager::defaultManager().demoWorkoutNEW();
+    }
+}
+
+std::optional<platform::Image> KVDatabaseFix::decodedPicture(const std::string& pictureText) {
+    const auto data = platform::Base64::decode(pictureText);
+    return data ? platform::Image::decode(*data) : std::nullopt;
+}
+
+std::string KVDatabaseFix::pictureText(const platform::Image& picture, platform::Size size) {
+    return platform::Base64::encode(KVImageUtility::resizeImage(picture, size).jpegData(kPictureJPEGQuality));
+}
+
+void KVDatabaseFix::recompressPicture(const KVExerciseImage& exercise) {
+    const auto picture = decodedPicture(exercise.image);
+    if (!picture) {
+        return;
+    }
+    auto& database = KVDatabase::defaultDatabase();
+    const std::string name = q(exercise.name);
+    database.runQuery("UPDATE EXERCISE SET image = '" + q(pictureText(*picture, kPictureSize)) +
+                      "' WHERE name = '" + name + "'");
+    database.runQuery("UPDATE EXERCISE SET icon = '" + q(pictureText(*picture, kIconSize)) +
+                      "' WHERE name = '" + name + "'");
+}
+
+void KVDatabaseFix::fixByVersion36() {
+    auto& database = KVDatabase::defaultDatabase();
+    database.open();
+    const auto names = database.arrayOfExerciseNameWithNullIcon().value_or(std::vector<std::string>{});
+    database.inTransaction([&] { fixNullIcons(names); });
+    database.close();
+}
+
+void KVDatabaseFix::fixNullIcons(const std::vector<std::string>& names) {
+    auto& database = KVDatabase::defaultDatabase();
+    for (const auto& name : names) {
+        const auto picture = database.runStringSingleSelectionQuery(
+            "SELECT image FROM EXERCISE WHERE name == '" + q(name) + "'");
+        if (!picture) {
+            continue;
+        }
+        std::optional<std::string> icon = picture;
+        if (picture->size() > kLongestResourceName) {
+            const auto decoded = decodedPicture(*picture);
+            icon = decoded ? std::optional(pictureText(*decoded, kIconSize)) : std::nullopt;
+        }
+        if (icon) {
+            database.runQuery("UPDATE EXERCISE SET icon = '" + q(*icon) + "' WHERE name = '" + q(name) + "'");
+        }
+    }
+}
+
+void KVDatabaseFix::fixByVersion41() {
+    auto& database = KVDatabase::defaultDatabase();
+    database.open();
+    database.runQuery(
+        "UPDATE EXERCISE SET image = 'Single-Leg-Squat-Barbell', icon = 'Single-Leg-Squat-Barbell' WHERE id "
+        "= "
+        "'1000235'");
+    database.close();
+}
+
+void KVDatabaseFix::fixForExerciseImage() {
+    auto& database = KVDatabase::defaultDatabase();
+    database.open();
+    const auto exercises = database.arrayOfExerciseImage().value_or(std::vector<KVExerciseImage>{});
+    database.inTransaction([&] {
+        for (const auto& exercise : exercises) {
+            recompressPicture(exercise);
+        }
+    });
+    database.rebuild();
+    database.close();
+}

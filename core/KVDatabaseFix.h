@@ -1,0 +1,41 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include <vector>
+
+#include "core/KVExerciseImage.h"
+#include "platform/graphics/Geometry.h"
+#include "platform/graphics/Image.h"
+
+namespace platform {
+class UserDefaults;
+}
+
+// The numbered data fixes of the schema ladder (also run again after a restore) and the
+// recompression of the pictures of user-made exercises.
+class KVDatabaseFix {
+public:
+    static KVDatabaseFix& defaultDatabaseFix();
+
+    void fixByVersion(int version);
+    void fixByVersion31();
+    void fixByVersion32();
+    void fixByVersion36();
+    void fixByVersion41();
+    void fixForExerciseImage();
+
+    platform::UserDefaults& settings;
+    platform::UserDefaults& defaults;
+
+    // A picture stored as base64 JPEG (or PNG) text; nullopt when the text is no picture.
+    static std::optional<platform::Image> decodedPicture(const std::string& pictureText);
+    // The picture redrawn at size points, as base64 text of a JPEG at quality 0.5.
+    static std::string pictureText(const platform::Image& picture, platform::Size size);
+
+private:
+    KVDatabaseFix();
+    void fixNullIcons(const std::vector<std::string>& names);
+    void recompressPicture(const KVExerciseImage& exercise);
+};

@@ -1,0 +1,34 @@
+#include "core/KVTable.h"
+
+#include <stdexcept>
+
+#include "core/KVDatabase.h"
+#include "core/KVTableDataSource.h"
+
+KVTable& KVTable::defaultTable() {
+    throw std::invalid_argument("+[KVTable defaultTable] must be overridden in a subclass/category");
+}
+
+std::optional<std::string> KVTable::prepareCreateTableQuery() {
+    if (dataSource_ == nullptr) {
+        return std::nullopt;
+    }
+    std::string columns;
+    for (int index = 0; index < dataSource_->numberOfColumns(); ++index) {
+        columns += (index ? "," : "") + dataSource_->columnNameAtIndex(index).value_or("(null)") + " " +
+                   dataSource_->columnTypeAtIndex(index).value_or("(null)");
+    }
+    return "create table " + dataSource_->tableName() + " (" + columns + ")";
+}
+
+void KVTable::createTableIfNotExists() {
+    if (dataSource_ == nullptr) {
+        return;
+    }
+    auto& database = KVDatabase::defaultDatabase();
+    database.open();
+    if (!database.checkIfTableExists(dataSource_->tableName())) {
+        database.runQuery(*prepareCreateTableQuery());
+    }
+    database.close();
+}

@@ -1,0 +1,293 @@
+#include "core/RZCSVParser.h"
+
+#include <algorithm>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include "core/KVConstants.h"
+#include "core/KVDatabase.h"
+#include "core/KVStyle.h"
+#include "platform/foundation/Bundle.h"
+
+namespace {
+
+constexpr const char* kBasicFile = "Exercises70.csv";
+constexpr const char* kVeldeFile = "ExercisesVelde.csv";
+constexpr const char* kVeldeNewFile = "ExercisesVeldeNew.csv";
+constexpr const char* kTorsaFile = "ExercisesTorsa.csv";
+constexpr const char* kTorsaOldFile = "ExercisesTorsaOld.csv";
+const std::vector<std::string> kWorkoutFiles = {kBasicFile, kVeldeFile, kVeldeNewFile};
+
+std::string q(const std::string& text) {
+    return KVStyle::normalizeString(text);
+}
+
+std::vector<std::string> split(const std::string& text, char separator) {
+    std::vector<std::string> pieces;
+    std::string::size_type start = 0;
+    while (true) {
+        const auto end = text.find(separator, start);
+        pieces.push_back(text.substr(start, end - start));
+        if (end == std::string::npos) {
+            return pieces;
+        }
+        start = end + 1;
+    }
+}
+
+std::string trimmedOfLineBreaks(const std::string& text) {
+    const auto first = text.find_first_not_of("\r\n");
+    if (first == std::string::npos) {
+        return "";
+    }
+    return text.substr(first, text.find_last_not_of("\r\n") - first + 1);
+}
+
+bool isValidUTF8(const std::string& text) {
+    size_t i = 0;
+    while (i < text.size()) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const size_t length = byte < 0x80           ? 1
+                              : (byte >> 5) == 0x6  ? 2
+                              : (byte >> 4) == 0xE  ? 3
+                              : (byte >> 3) == 0x1E ? 4
+                                                    : 0;
+        if (length == 0 || i + length > text.size()) {
+            return false;
+        }
+        for (size_t k = 1; k < length; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) >> 6) != 0x2) {
+                return false;
+            }
+        }
+        i += length;
+    }
+    return true;
+}
+
+// The resource "name.type" as UTF-8 text.
+std::optional<std::string> readResource(const std::string& file) {
+    const auto dot = file.find('.');
+    if (dot == std::string::npos) {
+        return std::nullopt;
+    }
+    const auto path = platform::Bundle::main().pathForResource(file.substr(0, dot), file.substr(dot + 1));
+    if (!path) {
+        return std::nullopt;
+    }
+    std::ifstream stream(*path, std::ios::binary);
+    std::stringstream contents;
+    contents << stream.rdbuf();
+    if (!stream || !isValidUTF8(contents.str())) {
+        return std::nullopt;
+    }
+    return contents.str();
+}
+
+std::string catalogueText(const std::string& key) {
+    return platform::LocalizedCatalogue(key);
+}
+
+}  // namespace
+
+std::filesystem::path RZCSVParser::filePath() {
+    return KVDatabase::databasePath();
+}
+
+void RZCSVParser::openDB() {
+    connection_.open(filePath());
+}
+
+void RZCSVParser::closeDB() {
+    connection_.close();
+}
+
+void RZCSVParser::runQuery(const std::string& query) {
+    connection_.run(query);
+}
+
+void RZCSVParser::insertRecordIntoTableExercise(
+    const std::string& tableName, const std::string& fieldNameValue, const std::string& fieldMusclegroupValue,
+    const std::string& fieldPrimaryMuscleValue, const std::string& fieldSecondaryMuscleValue,
+    const std::string& fieldIconValue, const std::string& fieldImageValue, const std::string& fieldVideoValue,
+    const std::string& fieldDescriptionValue, const std::string& fieldSkillLevelValue,
+    const std::string& fieldIdValue) {
+    runQuery("INSERT OR REPLACE INTO '" + tableName +
+             "' ('name', 'musclegroup', 'primary_muscle', 'secondary_muscle', 'icon', 'image', 'video', "
+             "'description', 'skill_level', 'id') VALUES ('" +
+             q(fieldNameValue) + "', '" + q(fieldMusclegroupValue) + "', '" + q(fieldPrimaryMuscleValue) +
+             "', '" + q(fieldSecondaryMuscleValue) + "', '" + fieldIconValue + "', '" + q(fieldImageValue) +
+             "', '" + fieldVideoValue + "', '" + q(fieldDescriptionValue) + "', '" + fieldSkillLevelValue +
+             "', '" + fieldIdValue + "')");
+}
+
+void RZCSVParser::updateTableWithfieldNameValue(const std::string& fieldNameValue, const std::string&,
+                                                const std::string& fieldPrimaryMuscleValue,
+                                                const std::string& fieldSecondaryMuscleValue,
+                                                const std::string&, const std::string&, const std::string&,
+                                                const std::string& fieldDescriptionValue, const std::string&,
+                                                const std::string& fieldIdValue) {
+    const std::string name = q(fieldNameValue);
+    runQuery("UPDATE EXERCISE SET name='" + name + "', primary_muscle='" + q(fieldPrimaryMuscleValue) +
+             "', secondary_muscle='" + q(fieldSecondaryMuscleValue) + "', description='" +
+             q(fieldDescriptionValue) + "' where id='" + fieldIdValue + "'");
+    runQuery("UPDATE WORKOUT SET workout_exercise_name='" + name + "' where exercise_id='" + fieldIdValue +
+             "'");
+    runQuery("UPDATE LOG SET exercise_name='" + name + "' where exercise_id='" + fieldIdValue + "'");
+}
+
+void RZCSVParser::updateBrokenTableWithfieldNameValue(const std::string&, const std::string&,
+                                                      const std::string&, const std::string&,
+                                                      const std::string&, const std::string& fieldImageValue,
+                                                      const std::string&, const std::string&,
+                                                      const std::string&, const std::string& fieldIdValue) {
+    runQuery("UPDATE EXERCISE SET image='" + q(fieldImageValue) + "' where id='" + fieldIdValue + "'");
+}
+
+void RZCSVParser::insertDBWorkoutWithName(const std::string& workoutName, const std::string& andExerciseName,
+                                          const std::string& andOrderNr, const std::string& andSeparator,
+                                          const std::string& andExerciseMuscleGroup,
+                                          const std::string& andTargetSets, const std::string& andTargetReps,
+                                          const std::string& andExerciseID,
+                                          const std::string& andWorkoutDescription,
+                                          const std::string& andsuperset, const std::string& andbreakTime) {
+    runQuery(
+        "INSERT OR REPLACE INTO WORKOUT ('workout_name', 'workout_exercise_name', 'order_nr', "
+        "'is_separator', "
+        "'exercise_musclegroup', 'target_set_nr', 'target_reps_nr', 'exercise_id', 'workout_description', "
+        "'last_weight', 'last_reps', 'last_note', 'superset', 'last_breaktimer') VALUES ('" +
+        q(workoutName) + "', '" + q(andExerciseName) + "', '" + andOrderNr + "', '" + andSeparator + "', '" +
+        q(andExerciseMuscleGroup) + "', '" + andTargetSets + "', '" + andTargetReps + "', '" + andExerciseID +
+        "', '" + q(andWorkoutDescription) + "', '', '', '', '" + andsuperset + "', '" + andbreakTime + "')");
+}
+
+void RZCSVParser::passOverFile(const std::string& file, const std::function<void(const Line&)>& handler) {
+    openDB();
+    const auto text = readResource(file);
+    if (text) {
+        const auto pieces = split(*text, '\n');
+        connection_.inTransaction([&] {
+            for (size_t index = 1; index < pieces.size(); ++index) {
+                const auto fields = split(pieces[index], ';');
+                if (fields.size() < 10) {
+                    continue;
+                }
+                Line line;
+                std::copy_n(fields.begin(), 10, line.begin());
+                line[9] = trimmedOfLineBreaks(line[9]);
+                handler(line);
+            }
+        });
+    }
+    closeDB();
+}
+
+void RZCSVParser::passOverFile(const std::string& file, const std::vector<std::string>& ids,
+                               const std::function<void(const Line&)>& handler) {
+    passOverFile(file, [&](const Line& line) {
+        if (std::find(ids.begin(), ids.end(), line[9]) != ids.end()) {
+            handler(line);
+        }
+    });
+}
+
+void RZCSVParser::insertLine(const Line& line) {
+    insertRecordIntoTableExercise("Exercise", catalogueText(line[0]), line[1], line[2], line[3], line[4],
+                                  line[5], line[6], catalogueText(line[7]), line[8], line[9]);
+}
+
+void RZCSVParser::updateLine(const Line& line) {
+    updateTableWithfieldNameValue(catalogueText(line[0]), line[1], line[2], line[3], line[4], line[5],
+                                  line[6], catalogueText(line[7]), line[8], line[9]);
+}
+
+void RZCSVParser::insertExercisesFromFile(const std::string& file) {
+    passOverFile(file, [this](const Line& line) { insertLine(line); });
+}
+
+void RZCSVParser::updateExercisesFromFile(const std::string& file) {
+    passOverFile(file, [this](const Line& line) { updateLine(line); });
+}
+
+void RZCSVParser::updateExercisesFromFile(const std::string& file, const std::vector<std::string>& withIDs) {
+    passOverFile(file, withIDs, [this](const Line& line) { updateLine(line); });
+}
+
+void RZCSVParser::insertExercisesFromFile(const std::string& file, const std::vector<std::string>& withIDs) {
+    passOverFile(file, withIDs, [this](const Line& line) { insertLine(line); });
+}
+
+void RZCSVParser::insertCSVWorkoutwithExercisesFromFile(
+    const std::string& file, const std::string& withID, const std::string& orderNumber,
+    const std::string& targetSets, const std::string& targetReps, const std::string& workoutName,
+    const std::string& workoutDescription, const std::string& superset, const std::string& breakTime) {
+    passOverFile(file, {withID}, [&](const Line& line) {
+        const std::string unit = line[1] == "Cardio" ? platform::LocalizedUI("Min", "min.")
+                                                     : platform::LocalizedUI("Reps", "reps.");
+        insertDBWorkoutWithName(workoutName, catalogueText(line[0]), orderNumber, "NO", line[1], targetSets,
+                                targetReps + " " + unit, withID, workoutDescription, superset, breakTime);
+    });
+}
+
+void RZCSVParser::updateBrokenExercisesFromFile(const std::string& file) {
+    passOverFile(file, [this](const Line& line) {
+        updateBrokenTableWithfieldNameValue(line[0], line[1], line[2], line[3], line[4], line[5], line[6],
+                                            line[7], line[8], line[9]);
+    });
+}
+
+void RZCSVParser::insertBasicExercises() {
+    insertExercisesFromFile(kBasicFile);
+}
+
+void RZCSVParser::insertVeldeExercises() {
+    insertExercisesFromFile(kVeldeFile);
+}
+
+void RZCSVParser::insertVeldeExercisesNew() {
+    insertExercisesFromFile(kVeldeNewFile);
+}
+
+void RZCSVParser::insertTorsaExercises() {
+    insertExercisesFromFile(kTorsaFile);
+    if (KVConstants::sharedInstance().isKelvaroTorsa()) {
+        insertExercisesFromFile(kTorsaOldFile);
+    }
+}
+
+void RZCSVParser::updateExercises() {
+    const std::vector<std::string> files =
+        KVConstants::sharedInstance().isKelvaroTorsa()
+            ? std::vector<std::string>{kTorsaFile, kTorsaOldFile}
+            : std::vector<std::string>{kBasicFile, kVeldeFile, kVeldeNewFile, kTorsaFile};
+    for (const auto& file : files) {
+        updateExercisesFromFile(file);
+    }
+}
+
+void RZCSVParser::updateBrokenExerciseImages() {
+    for (const auto& file : kWorkoutFiles) {
+        updateBrokenExercisesFromFile(file);
+    }
+}
+
+void RZCSVParser::prepareExercisesForWorkoutWithIDS(const std::vector<std::string>& ids) {
+    for (const auto& file : kWorkoutFiles) {
+        updateExercisesFromFile(file, ids);
+    }
+    for (const auto& file : kWorkoutFiles) {
+        insertExercisesFromFile(file, ids);
+    }
+}
+
+void RZCSVParser::insertWorkoutwithExerciseID(const std::string& exerciseID, const std::string& orderNumber,
+                                              const std::string& targetSets, const std::string& targetReps,
+                                              const std::string& workoutName,
+                                              const std::string& workoutDescription,
+                                              const std::string& superset, const std::string& breakTime) {
+    for (const auto& file : kWorkoutFiles) {
+        insertCSVWorkoutwithExercisesFromFile(file, exerciseID, orderNumber, targetSets, targetReps,
+                                              workoutName, workoutDescription, superset, breakTime);
+    }
+}

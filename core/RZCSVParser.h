@@ -1,0 +1,85 @@
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/SQLiteConnection.h"
+
+// Loads the exercise CSV files of the resources into EXERCISE (and built-in workout rows into
+// WORKOUT) on a connection of its own.
+class RZCSVParser {
+public:
+    // The ten fields of one exercise line, the tenth trimmed of line breaks.
+    using Line = std::array<std::string, 10>;
+
+    std::filesystem::path filePath();
+    void openDB();
+    void closeDB();
+
+    void insertRecordIntoTableExercise(const std::string& tableName, const std::string& fieldNameValue,
+                                       const std::string& fieldMusclegroupValue,
+                                       const std::string& fieldPrimaryMuscleValue,
+                                       const std::string& fieldSecondaryMuscleValue,
+                                       const std::string& fieldIconValue, const std::string& fieldImageValue,
+                                       const std::string& fieldVideoValue,
+                                       const std::string& fieldDescriptionValue,
+                                       const std::string& fieldSkillLevelValue,
+                                       const std::string& fieldIdValue);
+    void updateTableWithfieldNameValue(
+        const std::string& fieldNameValue, const std::string& fieldMusclegroupValue,
+        const std::string& fieldPrimaryMuscleValue, const std::string& fieldSecondaryMuscleValue,
+        const std::string& fieldIconValue, const std::string& fieldImageValue,
+        const std::string& fieldVideoValue, const std::string& fieldDescriptionValue,
+        const std::string& fieldSkillLevelValue, const std::string& fieldIdValue);
+    void updateBrokenTableWithfieldNameValue(
+        const std::string& fieldNameValue, const std::string& fieldMusclegroupValue,
+        const std::string& fieldPrimaryMuscleValue, const std::string& fieldSecondaryMuscleValue,
+        const std::string& fieldIconValue, const std::string& fieldImageValue,
+        const std::string& fieldVideoValue, const std::string& fieldDescriptionValue,
+        const std::string& fieldSkillLevelValue, const std::string& fieldIdValue);
+    void insertDBWorkoutWithName(const std::string& workoutName, const std::string& andExerciseName,
+                                 const std::string& andOrderNr, const std::string& andSeparator,
+                                 const std::string& andExerciseMuscleGroup, const std::string& andTargetSets,
+                                 const std::string& andTargetReps, const std::string& andExerciseID,
+                                 const std::string& andWorkoutDescription, const std::string& andsuperset,
+                                 const std::string& andbreakTime);
+
+    void insertExercisesFromFile(const std::string& file);
+    void updateExercisesFromFile(const std::string& file);
+    void updateExercisesFromFile(const std::string& file, const std::vector<std::string>& withIDs);
+    void insertExercisesFromFile(const std::string& file, const std::vector<std::string>& withIDs);
+    void insertCSVWorkoutwithExercisesFromFile(const std::string& file, const std::string& withID,
+                                               const std::string& orderNumber, const std::string& targetSets,
+                                               const std::string& targetReps, const std::string& workoutName,
+                                               const std::string& workoutDescription,
+                                               const std::string& superset, const std::string& breakTime);
+    void updateBrokenExercisesFromFile(const std::string& file);
+
+    void insertBasicExercises();
+    void insertVeldeExercises();
+    void insertVeldeExercisesNew();
+    void insertTorsaExercises();
+    void updateExercises();
+    void updateBrokenExerciseImages();
+    void prepareExercisesForWorkoutWithIDS(const std::vector<std::string>& ids);
+    void insertWorkoutwithExerciseID(const std::string& exerciseID, const std::string& orderNumber,
+                                     const std::string& targetSets, const std::string& targetReps,
+                                     const std::string& workoutName, const std::string& workoutDescription,
+                                     const std::string& superset, const std::string& breakTime);
+
+    void runQuery(const std::string& query);
+
+private:
+    // Runs the handler for every exercise line of the file, in one transaction on an open
+    // connection; a file that cannot be read writes nothing.
+    void passOverFile(const std::string& file, const std::function<void(const Line&)>& handler);
+    void passOverFile(const std::string& file, const std::vector<std::string>& ids,
+                      const std::function<void(const Line&)>& handler);
+    void insertLine(const Line& line);
+    void updateLine(const Line& line);
+
+    SQLiteConnection connection_;
+};

@@ -1,0 +1,39 @@
+#include "core/SQLiteStatement.h"
+
+SQLiteStatement::SQLiteStatement(sqlite3* connection, const std::string& sql) {
+    if (connection == nullptr) {
+        return;
+    }
+    if (sqlite3_prepare_v2(connection, sql.c_str(), -1, &statement_, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement_);
+        statement_ = nullptr;
+    }
+}
+
+SQLiteStatement::~SQLiteStatement() {
+    sqlite3_finalize(statement_);
+}
+
+int SQLiteStatement::step() {
+    return statement_ ? sqlite3_step(statement_) : SQLITE_MISUSE;
+}
+
+bool SQLiteStatement::isNull(int column) const {
+    return sqlite3_column_type(statement_, column) == SQLITE_NULL;
+}
+
+std::int32_t SQLiteStatement::intColumn(int column) const {
+    return sqlite3_column_int(statement_, column);
+}
+
+std::optional<std::string> SQLiteStatement::textColumn(int column) const {
+    const unsigned char* text = sqlite3_column_text(statement_, column);
+    if (text == nullptr) {
+        return std::nullopt;
+    }
+    return std::string(reinterpret_cast<const char*>(text), sqlite3_column_bytes(statement_, column));
+}
+
+std::string SQLiteStatement::textOrEmpty(int column) const {
+    return textColumn(column).value_or("");
+}

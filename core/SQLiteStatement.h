@@ -1,0 +1,32 @@
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// One prepared statement, finalised when it goes out of scope. Only the first statement of
+// a text with several is prepared.
+class SQLiteStatement {
+public:
+    SQLiteStatement(sqlite3* connection, const std::string& sql);
+    ~SQLiteStatement();
+    SQLiteStatement(const SQLiteStatement&) = delete;
+    SQLiteStatement& operator=(const SQLiteStatement&) = delete;
+
+    bool isPrepared() const { return statement_ != nullptr; }
+    // Steps once; SQLITE_ROW, SQLITE_DONE or an error code (SQLITE_MISUSE when not prepared).
+    int step();
+    bool stepRow() { return step() == SQLITE_ROW; }
+
+    bool isNull(int column) const;
+    std::int32_t intColumn(int column) const;
+    // The column's text; nullopt for NULL.
+    std::optional<std::string> textColumn(int column) const;
+    // The column's text; empty for NULL.
+    std::string textOrEmpty(int column) const;
+
+private:
+    sqlite3_stmt* statement_ = nullptr;
+};

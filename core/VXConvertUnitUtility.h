@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Converts value texts between the units the database stores (kilograms, centimetres, kilometres,
+// kilocalories) and the display units chosen in the application group's user defaults.
+// Converted values are "%f" texts; a value in the stored unit comes back as the text given.
+class VXConvertUnitUtility {
+public:
+    static constexpr const char* kUnitWeightKey = "UnitWeight";
+    static constexpr const char* kUnitHeightKey = "UnitHeight";
+    static constexpr const char* kUnitDistanceKey = "UnitDistance";
+    static constexpr const char* kUnitCaloriesKey = "UnitCalories";
+
+    static constexpr const char* kUnitKilogram = "Kg";
+    static constexpr const char* kUnitPound = "Lb";
+    static constexpr const char* kUnitStone = "Stone";
+    static constexpr const char* kUnitCentimeter = "Centimeter";
+    static constexpr const char* kUnitInch = "Inch";
+    static constexpr const char* kUnitKilometer = "Km";
+    static constexpr const char* kUnitMile = "Mile";
+    static constexpr const char* kUnitKilocalorie = "kcal";
+    static constexpr const char* kUnitKilojoule = "kj";
+
+    static constexpr const char* kCardioMuscleGroup = "Cardio";
+
+    static std::string convertWeightValueFromUnitType(const std::string& value, int type);
+    static std::string convertWeightValueToUnitType(const std::string& value, int type);
+    static std::string convertHeightValueFromUnitType(const std::string& value, int type);
+    static std::string convertHeightValueToUnitType(const std::string& value, int type);
+    static std::string convertDistanceValueFromUnitType(const std::string& value, int type);
+    static std::string convertDistanceValueToUnitType(const std::string& value, int type);
+    static std::string convertCaloriesValueFromUnitType(const std::string& value, int type);
+    static std::string convertCaloriesValueToUnitType(const std::string& value, int type);
+
+    // These read the unit from the group defaults at every call; nullopt when the key holds no
+    // known unit.
+    static std::optional<std::string> convertWeightValueFromDatabase(const std::string& value);
+    static std::optional<std::string> convertWeightValueToDatabase(const std::string& value);
+    static std::optional<std::string> convertHeightValueFromDatabase(const std::string& value);
+    static std::optional<std::string> convertHeightValueToDatabase(const std::string& value);
+    static std::optional<std::string> convertWeightOrDistanceValueFromDatabase(
+        const std::string& value, const std::string& nameOfMuscleGroup);
+    static std::optional<std::string> convertWeightOrDistanceValueToDatabase(
+        const std::string& value, const std::string& nameOfMuscleGroup);
+    static std::optional<std::string> convertCaloriesValueFromDatabase(const std::string& value);
+    static std::optional<std::string> convertCaloriesValueToDatabase(const std::string& value);
+
+    // A copy of the row with its value element converted; the element stays as it was when the
+    // unit is unknown or an index lies outside the row.
+    static std::vector<std::string> convertArrayFromDatabase(const std::vector<std::string>& array,
+                                                             std::size_t indexOfHeightOrDistanceValue,
+                                                             std::size_t indexOfMuscleGroup);
+    static std::vector<std::string> convertArrayToDatabase(const std::vector<std::string>& array,
+                                                           std::size_t indexOfHeightOrDistanceValue,
+                                                           std::size_t indexOfMuscleGroup);
+
+    // Reads a number text in the user's locale, in single precision; 0 when it holds no number.
+    static float convertStringToFloat(const std::string& text);
+};

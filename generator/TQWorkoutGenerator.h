@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+// Draws a personal workout of the Torsa edition from a goal and three fitness levels.
+class TQWorkoutGenerator {
+public:
+    TQWorkoutGenerator(std::string goalKey, std::string pushupLevelKey, std::string wallsitLevelKey,
+                       std::string plankLevelKey);
+
+    void generate();
+
+    static int generatedCount();
+
+private:
+    std::string goalKey_;
+    std::string pushupLevelKey_;
+    std::string wallsitLevelKey_;
+    std::string plankLevelKey_;
+};

@@ -1,0 +1,90 @@
+#include "platform/foundation/FileLocations.h"
+
+#include <cstdlib>
+#include <mutex>
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Locations {
+    std::mutex mutex;
+    std::optional<fs::path> dataDirectory;
+    std::optional<fs::path> resourcesDirectory;
+};
+
+Locations& locations() {
+    static Locations shared;
+    return shared;
+}
+
+fs::path defaultDataDirectory() {
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    if (dataHome && fs::path(dataHome).is_absolute()) {
+        return fs::path(dataHome) / "kelvaro";
+    }
+    const char* home = std::getenv("HOME");
+    if (home && *home) {
+        return fs::path(home) / ".local" / "share" / "kelvaro";
+    }
+    return fs::current_path() / "kelvaro-data";
+}
+
+const fs::path& createdFolder(const fs::path& folder) {
+    std::error_code ignored;
+    fs::create_directories(folder, ignored);
+    return folder;
+}
+
+bool isValidGroupId(const std::string& groupId) {
+    return !groupId.empty() && groupId != "." && groupId.find('/') == std::string::npos &&
+           groupId.find("..") == std::string::npos && groupId.find('\0') == std::string::npos;
+}
+
+}  // namespace
+
+void FileLocations::setDataDirectory(const fs::path& directory) {
+    std::lock_guard lock(locations().mutex);
+    locations().dataDirectory = directory;
+}
+
+fs::path FileLocations::dataDirectory() {
+    fs::path directory;
+    {
+        std::lock_guard lock(locations().mutex);
+        if (!locations().dataDirectory) {
+            locations().dataDirectory = defaultDataDirectory();
+        }
+        directory = *locations().dataDirectory;
+    }
+    return createdFolder(directory);
+}
+
+void FileLocations::setResourcesDirectory(const fs::path& directory) {
+    std::lock_guard lock(locations().mutex);
+    locations().resourcesDirectory = directory;
+}
+
+fs::path FileLocations::resourcesDirectory() {
+    std::lock_guard lock(locations().mutex);
+    return locations().resourcesDirectory.value_or(fs::current_path() / "resources");
+}
+
+fs::path FileLocations::documents() { return createdFolder(dataDirectory() / "Documents"); }
+
+fs::path FileLocations::library() { return createdFolder(dataDirectory() / "Library"); }
+
+fs::path FileLocations::caches() { return createdFolder(library() / "Caches"); }
+
+fs::path FileLocations::preferences() { return createdFolder(library() / "Preferences"); }
+
+std::optional<fs::path> FileLocations::containerForAppGroup(const std::string& groupId) {
+    if (!isValidGroupId(groupId)) {
+        return std::nullopt;
+    }
+    return createdFolder(dataDirectory() / "AppGroups" / groupId);
+}
+
+}  // namespace platform

@@ -1,0 +1,123 @@
+#include "platform/foundation/Locale.h"
+
+#include <algorithm>
+#include <cctype>
+#include <mutex>
+#include <set>
+
+#include "platform/foundation/UserDefaults.h"
+
+namespace platform {
+
+namespace {
+
+const std::set<std::string> commaDecimalLanguages{"de", "fr", "es", "it", "pt", "ru", "nl",
+                                                  "pl", "tr", "cs", "hu", "el"};
+const std::set<std::string> spaceGroupingLanguages{"fr", "ru", "pl", "cs", "hu"};
+const std::set<std::string> usMeasurementCountries{"US", "LR", "MM"};
+const std::string noBreakSpace = "\u00A0";
+
+struct LocaleState {
+    std::mutex mutex;
+    Locale current;
+    std::vector<std::string> systemLanguages{"en"};
+};
+
+LocaleState& state() {
+    static LocaleState shared;
+    return shared;
+}
+
+bool isRegion(const std::string& part) {
+    const bool letters = part.size() == 2 && std::all_of(part.begin(), part.end(), [](unsigned char c) {
+                             return std::isalpha(c);
+                         });
+    const bool digits = part.size() == 3 && std::all_of(part.begin(), part.end(), [](unsigned char c) {
+                            return std::isdigit(c);
+                        });
+    return letters || digits;
+}
+
+std::string lowercased(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+std::string uppercased(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
+    return text;
+}
+
+// "de_DE" and "de-DE" give DE; "zh-Hans" has no region.
+std::string regionOf(const std::string& identifier) {
+    const auto separator = identifier.find_last_of("_-");
+    if (separator == std::string::npos) {
+        return "";
+    }
+    const std::string last = identifier.substr(separator + 1);
+    return isRegion(last) ? uppercased(last) : "";
+}
+
+std::string measurementSystemFor(const std::string& language, const std::string& country) {
+    if (country == "GB") {
+        return "U.K.";
+    }
+    if (usMeasurementCountries.contains(country) || (country.empty() && language == "en")) {
+        return "U.S.";
+    }
+    return "Metric";
+}
+
+}  // namespace
+
+Locale Locale::withIdentifier(const std::string& identifier) {
+    Locale locale;
+    locale.identifier = identifier;
+    locale.languageCode = lowercased(identifier.substr(0, identifier.find_first_of("_-")));
+    locale.countryCode = regionOf(identifier);
+    locale.measurementSystem = measurementSystemFor(locale.languageCode, locale.countryCode);
+    const bool commaDecimal = commaDecimalLanguages.contains(locale.languageCode);
+    locale.decimalSeparator = commaDecimal ? "," : ".";
+    if (spaceGroupingLanguages.contains(locale.languageCode)) {
+        locale.groupingSeparator = noBreakSpace;
+    } else {
+        locale.groupingSeparator = commaDecimal ? "." : ",";
+    }
+    return locale;
+}
+
+Locale Locale::current() {
+    std::lock_guard lock(state().mutex);
+    return state().current;
+}
+
+void Locale::setCurrent(const Locale& locale) {
+    std::lock_guard lock(state().mutex);
+    state().current = locale;
+}
+
+std::vector<std::string> Locale::preferredLanguages() {
+    if (const auto chosen = UserDefaults::standardUserDefaults().arrayForKey("AppleLanguages")) {
+        std::vector<std::string> languages;
+        for (const auto& entry : *chosen) {
+            if (const auto* language = entry.asString()) {
+                languages.push_back(*language);
+            }
+        }
+        if (!languages.empty() && languages.size() == chosen->size()) {
+            return languages;
+        }
+    }
+    std::lock_guard lock(state().mutex);
+    if (state().systemLanguages.empty()) {
+        return {"en"};
+    }
+    return state().systemLanguages;
+}
+
+void Locale::setSystemLanguages(std::vector<std::string> languages) {
+    std::lock_guard lock(state().mutex);
+    state().systemLanguages = std::move(languages);
+}
+
+}  // namespace platform

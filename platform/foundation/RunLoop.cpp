@@ -1,0 +1,259 @@
+#include "platform/foundation/RunLoop.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <utility>
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/DispatchQueue.h"
+
+namespace platform {
+
+namespace {
+
+constexpr double minimumTimerInterval = 0.0001;
+constexpr double virtualTimePollSeconds = 0.01;
+constexpr double realTimeMaximumWaitSeconds = 1.0;
+
+class RunLoopTimer : public Timer {
+public:
+    RunLoopTimer(double interval, bool repeats, Task task)
+        : interval_(interval), repeats_(repeats), task_(std::move(task)) {}
+
+    void invalidate() override {
+        Task released;
+        std::lock_guard lock(mutex_);
+        valid_ = false;
+        released = std::exchange(task_, nullptr);
+    }
+
+    bool isValid() const override {
+        std::lock_guard lock(mutex_);
+        return valid_;
+    }
+
+    double interval() const { return interval_; }
+    bool repeats() const { return repeats_; }
+
+    // A one-shot timer is no longer valid once it fired.
+    void fire() {
+        Task task;
+        {
+            std::lock_guard lock(mutex_);
+            if (!valid_) {
+                return;
+            }
+            if (repeats_) {
+                task = task_;
+            } else {
+                valid_ = false;
+                task = std::exchange(task_, nullptr);
+            }
+        }
+        task();
+    }
+
+private:
+    mutable std::mutex mutex_;
+    bool valid_ = true;
+    const double interval_;
+    const bool repeats_;
+    Task task_;
+};
+
+struct Entry {
+    Date due;
+    bool immediate = false;
+    Task task;
+    std::shared_ptr<RunLoopTimer> timer;
+};
+
+using EntryKey = std::pair<double, std::uint64_t>;
+
+}  // namespace
+
+class RunLoop::Impl {
+public:
+    Impl() : mainThread_(std::this_thread::get_id()) {}
+
+    void enqueue(Entry entry) {
+        {
+            std::lock_guard lock(mutex_);
+            const EntryKey key{entry.due.secondsSince1970, nextSequence_++};
+            queue_.emplace(key, std::move(entry));
+        }
+        wakeup_.notify_all();
+    }
+
+    // Takes the next due entry; waits while nothing is due but background work is in flight.
+    std::optional<Entry> takeDueOrAwaitBackground() {
+        std::unique_lock lock(mutex_);
+        while (true) {
+            if (auto entry = takeDueLocked()) {
+                return entry;
+            }
+            if (DispatchQueue::inFlight() == 0) {
+                return std::nullopt;
+            }
+            wakeup_.wait(lock);
+        }
+    }
+
+    void serveUntilStopped() {
+        std::unique_lock lock(mutex_);
+        while (!stopRequested_) {
+            if (auto entry = takeDueLocked()) {
+                lock.unlock();
+                run(*entry);
+                lock.lock();
+                continue;
+            }
+            waitForNextLocked(lock);
+        }
+        stopRequested_ = false;
+    }
+
+    void requestStop() {
+        {
+            std::lock_guard lock(mutex_);
+            stopRequested_ = true;
+        }
+        wakeup_.notify_all();
+    }
+
+    void wake() {
+        std::lock_guard lock(mutex_);
+        wakeup_.notify_all();
+    }
+
+    void dropEverything() {
+        std::map<EntryKey, Entry> dropped;
+        {
+            std::lock_guard lock(mutex_);
+            dropped.swap(queue_);
+            stopRequested_ = false;
+        }
+        for (auto& [key, entry] : dropped) {
+            if (entry.timer) {
+                entry.timer->invalidate();
+            }
+        }
+    }
+
+    void run(Entry& entry) {
+        if (!entry.timer) {
+            entry.task();
+            return;
+        }
+        entry.timer->fire();
+        if (entry.timer->isValid()) {
+            enqueue(Entry{nextFiring(entry.due, entry.timer->interval()), false, nullptr, entry.timer});
+        }
+    }
+
+    bool isMainThread() const { return mainThread_.load() == std::this_thread::get_id(); }
+    void adoptCurrentThread() { mainThread_ = std::this_thread::get_id(); }
+
+private:
+    static Date nextFiring(Date previous, double interval) {
+        const Date now = Clock::now();
+        Date next = previous.addingSeconds(interval);
+        if (next <= now) {
+            const double missed = std::floor(now.secondsSince(previous) / interval);
+            next = previous.addingSeconds((missed + 1) * interval);
+        }
+        return next;
+    }
+
+    std::optional<Entry> takeDueLocked() {
+        const Date now = Clock::now();
+        for (auto it = queue_.begin(); it != queue_.end();) {
+            Entry& entry = it->second;
+            if (entry.timer && !entry.timer->isValid()) {
+                it = queue_.erase(it);
+                continue;
+            }
+            if (entry.immediate || entry.due <= now) {
+                Entry taken = std::move(entry);
+                queue_.erase(it);
+                return taken;
+            }
+            ++it;
+        }
+        return std::nullopt;
+    }
+
+    void waitForNextLocked(std::unique_lock<std::mutex>& lock) {
+        if (queue_.empty()) {
+            wakeup_.wait(lock);
+            return;
+        }
+        double seconds = virtualTimePollSeconds;
+        if (!Clock::isVirtual()) {
+            const double untilNext = queue_.begin()->second.due.secondsSince(Clock::now());
+            seconds = std::clamp(untilNext, 0.0, realTimeMaximumWaitSeconds);
+        }
+        wakeup_.wait_for(lock, std::chrono::duration<double>(seconds));
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wakeup_;
+    std::map<EntryKey, Entry> queue_;
+    std::uint64_t nextSequence_ = 0;
+    bool stopRequested_ = false;
+    std::atomic<std::thread::id> mainThread_;
+};
+
+RunLoop::RunLoop() : impl_(std::make_unique<Impl>()) {}
+
+RunLoop& RunLoop::main() {
+    static RunLoop mainLoop;
+    return mainLoop;
+}
+
+void RunLoop::post(Task task) {
+    impl_->enqueue(Entry{Clock::now(), true, std::move(task), nullptr});
+}
+
+void RunLoop::postDelayed(double seconds, Task task) {
+    const bool immediate = !(seconds > 0);
+    impl_->enqueue(Entry{Clock::now().addingSeconds(immediate ? 0 : seconds), immediate, std::move(task), nullptr});
+}
+
+std::shared_ptr<Timer> RunLoop::scheduleTimer(double interval, bool repeats, Task task) {
+    const double effectiveInterval = std::max(interval, minimumTimerInterval);
+    auto timer = std::make_shared<RunLoopTimer>(effectiveInterval, repeats, std::move(task));
+    impl_->enqueue(Entry{Clock::now().addingSeconds(effectiveInterval), false, nullptr, timer});
+    return timer;
+}
+
+void RunLoop::runUntilIdle(int maxIterations) {
+    for (int iteration = 0; iteration < maxIterations; ++iteration) {
+        auto entry = impl_->takeDueOrAwaitBackground();
+        if (!entry) {
+            return;
+        }
+        impl_->run(*entry);
+    }
+}
+
+void RunLoop::run() { impl_->serveUntilStopped(); }
+
+void RunLoop::stop() { impl_->requestStop(); }
+
+void RunLoop::wake() { impl_->wake(); }
+
+bool RunLoop::isMainThread() const { return impl_->isMainThread(); }
+
+void RunLoop::adoptCurrentThread() { impl_->adoptCurrentThread(); }
+
+void RunLoop::reset() { impl_->dropEverything(); }
+
+}  // namespace platform

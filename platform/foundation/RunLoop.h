@@ -1,0 +1,50 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+namespace platform {
+
+using Task = std::function<void()>;
+
+// A repeating or one-shot timer of the main run loop; invalidate() stops it.
+class Timer {
+public:
+    virtual ~Timer() = default;
+    virtual void invalidate() = 0;
+    virtual bool isValid() const = 0;
+};
+
+// The one main run loop. Tasks posted from any thread run on the thread that runs the loop.
+class RunLoop {
+public:
+    static RunLoop& main();
+
+    void post(Task task);
+    void postDelayed(double seconds, Task task);
+    std::shared_ptr<Timer> scheduleTimer(double interval, bool repeats, Task task);
+
+    // Runs due tasks and timers until nothing is due and no background work is in flight
+    // (bounded by maxIterations). In virtual time, timers fire once the clock has reached them.
+    // A repeating timer that missed several firings fires once, then at its next time after now.
+    void runUntilIdle(int maxIterations = 100000);
+    // Runs until stop() is called, sleeping until the next task or timer.
+    void run();
+    void stop();
+    // Wakes the loop when it waits for background work (called when such work finishes).
+    void wake();
+
+    bool isMainThread() const;
+    // Makes the calling thread the main thread (done once at start and by each test).
+    void adoptCurrentThread();
+    // Drops every pending task and timer (tests).
+    void reset();
+
+    class Impl;
+
+private:
+    RunLoop();
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform

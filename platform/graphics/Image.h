@@ -1,0 +1,64 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/Value.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Color.h"
+#include "platform/graphics/Geometry.h"
+
+namespace platform {
+
+// An immutable picture: a bitmap and the scale that relates its pixels to points (pixel size =
+// size in points x scale). Copies share the pixels.
+class Image {
+public:
+    // The bitmap must hold width x height pixels, at least one; the scale must be positive.
+    explicit Image(Bitmap bitmap, double scale = 1);
+
+    // PNG or JPEG data; nullopt when the data is no readable picture.
+    static std::optional<Image> decode(const Data& data, double scale = 1);
+    // A file named "...@2x.png" or "...@3x.png" gets that scale, others scale 1.
+    static std::optional<Image> contentsOfFile(const std::filesystem::path& path);
+    // resources/images/<name>.png, preferring "<name>@<screen scale>x.png"; a name with an
+    // extension is taken as the file name. Loaded pictures are kept for the next call.
+    static std::optional<Image> named(const std::string& name);
+    static Image filled(Color color, Size size, double scale = 1);
+
+    Size size() const;
+    double scale() const { return scale_; }
+    int pixelWidth() const { return bitmap().width; }
+    int pixelHeight() const { return bitmap().height; }
+    const Bitmap& bitmap() const;
+    // The colour of one pixel, not premultiplied; clear outside the picture.
+    Color pixelAt(int x, int y) const;
+    // Hex text identifying the pixels, so that a host can serve the picture under it.
+    const std::string& hash() const;
+
+    Data pngData() const;
+    // quality 0..1 (0.5 is libjpeg quality 50).
+    Data jpegData(double quality) const;
+
+    // The whole picture stretched into size points at scale, proportions not kept.
+    Image resized(Size size, double scale) const;
+    // This picture with top drawn over it, stretched to this picture's size.
+    Image overlay(const Image& top) const;
+    // This picture with top drawn over it, stretched into rect (points).
+    Image overlay(const Image& top, const Rect& rect) const;
+    // The picture as a template: every pixel keeps its alpha (times the colour's) and takes the
+    // colour.
+    Image tinted(Color color) const;
+    // The part of the picture inside rect (points), at the same scale; nullopt when rect misses
+    // the picture.
+    std::optional<Image> cropped(const Rect& rect) const;
+
+private:
+    struct Storage;
+    std::shared_ptr<const Storage> storage_;
+    double scale_;
+};
+
+}  // namespace platform

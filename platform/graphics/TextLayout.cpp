@@ -1,0 +1,81 @@
+#include "platform/graphics/TextLayout.h"
+
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+// Wider than any screen, yet within pango's integer units.
+constexpr double unboundedWidth = 1e6;
+
+struct FontDescriptionRelease {
+    void operator()(PangoFontDescription* description) const { pango_font_description_free(description); }
+};
+
+std::unique_ptr<PangoFontDescription, FontDescriptionRelease> descriptionOf(const Font& font) {
+    std::unique_ptr<PangoFontDescription, FontDescriptionRelease> description(pango_font_description_new());
+    pango_font_description_set_family(description.get(), font.family().c_str());
+    pango_font_description_set_weight(description.get(), static_cast<PangoWeight>(font.weight()));
+    pango_font_description_set_style(description.get(), font.italic() ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    double size = std::isfinite(font.pointSize) && font.pointSize > 0 ? font.pointSize : 1;
+    pango_font_description_set_absolute_size(description.get(), size * PANGO_SCALE);
+    return description;
+}
+
+std::unique_ptr<char, decltype(&g_free)> validUtf8(std::string_view text) {
+    return {g_utf8_make_valid(text.data(), static_cast<gssize>(text.size())), &g_free};
+}
+
+}  // namespace
+
+PangoContext* TextLayout::measuringContext() {
+    struct ContextRelease {
+        void operator()(PangoContext* context) const { g_object_unref(context); }
+    };
+    thread_local std::unique_ptr<PangoContext, ContextRelease> context = [] {
+        std::unique_ptr<PangoContext, ContextRelease> made(
+            pango_font_map_create_context(pango_cairo_font_map_get_default()));
+        configure(made.get());
+        return made;
+    }();
+    return context.get();
+}
+
+void TextLayout::configure(PangoContext* context) {
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    pango_cairo_context_set_font_options(context, options);
+    cairo_font_options_destroy(options);
+    pango_context_set_round_glyph_positions(context, FALSE);
+}
+
+TextLayout::TextLayout(PangoContext* context, std::string_view text, const Font& font, double maxWidth)
+    : layout_(pango_layout_new(context)) {
+    auto valid = validUtf8(text);
+    pango_layout_set_text(layout_.get(), valid.get(), -1);
+    auto description = descriptionOf(font);
+    pango_layout_set_font_description(layout_.get(), description.get());
+    if (maxWidth > 0 && maxWidth < unboundedWidth) {
+        pango_layout_set_width(layout_.get(), static_cast<int>(std::lround(maxWidth * PANGO_SCALE)));
+        pango_layout_set_wrap(layout_.get(), PANGO_WRAP_WORD_CHAR);
+    }
+}
+
+Size TextLayout::size() const {
+    PangoRectangle logical;
+    pango_layout_get_extents(layout_.get(), nullptr, &logical);
+    return Size{static_cast<double>(logical.width) / PANGO_SCALE, static_cast<double>(logical.height) / PANGO_SCALE};
+}
+
+double TextLayout::baseline() const {
+    return static_cast<double>(pango_layout_get_baseline(layout_.get())) / PANGO_SCALE;
+}
+
+void TextLayout::show(cairo_t* cairoContext, double x, double y) const {
+    cairo_move_to(cairoContext, x, y);
+    pango_cairo_show_layout(cairoContext, layout_.get());
+}
+
+}  // namespace platform

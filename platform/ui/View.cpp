@@ -1,0 +1,476 @@
+#include "platform/ui/View.h"
+
+#include <algorithm>
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/MainThread.h"
+#include "platform/ui/SnapshotFormat.h"
+#include "platform/ui/Window.h"
+
+namespace platform {
+
+namespace {
+
+std::weak_ptr<View>& firstResponderSlot() {
+    static std::weak_ptr<View> slot;
+    return slot;
+}
+
+// Distributes a change of the superview's extent over the flexible parts of one axis.
+void resizeAxis(double& origin, double& extent, double oldTotal, double newTotal, bool flexibleLeading,
+                bool flexibleExtent, bool flexibleTrailing) {
+    double delta = newTotal - oldTotal;
+    if (delta == 0 || !(flexibleLeading || flexibleExtent || flexibleTrailing)) {
+        return;
+    }
+    double trailing = oldTotal - origin - extent;
+    double leadingWeight = flexibleLeading ? std::max(origin, 0.0) : 0;
+    double extentWeight = flexibleExtent ? std::max(extent, 0.0) : 0;
+    double trailingWeight = flexibleTrailing ? std::max(trailing, 0.0) : 0;
+    double sum = leadingWeight + extentWeight + trailingWeight;
+    if (sum <= 0) {
+        int count = int(flexibleLeading) + int(flexibleExtent) + int(flexibleTrailing);
+        leadingWeight = flexibleLeading ? 1.0 / count : 0;
+        extentWeight = flexibleExtent ? 1.0 / count : 0;
+        sum = 1;
+    }
+    origin += delta * leadingWeight / sum;
+    extent = std::max(0.0, extent + delta * extentWeight / sum);
+}
+
+Point toRoot(const View* view, Point point) {
+    for (const View* current = view; current;) {
+        auto parent = current->superview();
+        if (!parent) {
+            break;
+        }
+        point = Point{current->frame().minX() + point.x - current->bounds().minX(),
+                      current->frame().minY() + point.y - current->bounds().minY()};
+        current = parent.get();
+    }
+    return point;
+}
+
+}  // namespace
+
+View::View(Rect frame) : id_(ViewRegistry::registerView(this)), frame_(frame), bounds_{{0, 0}, frame.size} {
+    assertMainThread();
+}
+
+View::~View() { ViewRegistry::unregisterView(id_); }
+
+std::shared_ptr<View> View::create(Rect frame) { return std::make_shared<View>(frame); }
+
+void View::setFrame(Rect frame) {
+    Size oldSize = bounds_.size;
+    frame_ = frame;
+    bounds_.size = frame.size;
+    if (oldSize != frame.size) {
+        resizeSubviews(oldSize);
+        setNeedsLayout();
+    }
+}
+
+void View::setBounds(Rect bounds) {
+    Size oldSize = bounds_.size;
+    bounds_ = bounds;
+    frame_.size = bounds.size;
+    if (oldSize != bounds.size) {
+        resizeSubviews(oldSize);
+    }
+    setNeedsLayout();
+}
+
+Point View::center() const { return Point{frame_.minX() + frame_.width() / 2, frame_.minY() + frame_.height() / 2}; }
+
+void View::setCenter(Point center) {
+    frame_.origin = Point{center.x - frame_.width() / 2, center.y - frame_.height() / 2};
+}
+
+void View::setHidden(bool hidden) { hidden_ = hidden; }
+
+Color View::tintColor() const {
+    for (const View* view = this; view;) {
+        if (view->tintColor_) {
+            return *view->tintColor_;
+        }
+        auto parent = view->superview();
+        view = parent.get();
+    }
+    return Color::rgb(0, 122.0 / 255, 1);
+}
+
+void View::setTintColor(std::optional<Color> color) {
+    tintColor_ = color;
+    tintColorDidChange();
+}
+
+void View::addSubview(const std::shared_ptr<View>& view) { attach(view, subviews_.size()); }
+
+void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index) { attach(view, index); }
+
+void View::insertSubviewAbove(const std::shared_ptr<View>& view, const std::shared_ptr<View>& sibling) {
+    auto found = std::find(subviews_.begin(), subviews_.end(), sibling);
+    attach(view, found == subviews_.end() ? subviews_.size() : std::size_t(found - subviews_.begin()) + 1);
+}
+
+void View::insertSubviewBelow(const std::shared_ptr<View>& view, const std::shared_ptr<View>& sibling) {
+    auto found = std::find(subviews_.begin(), subviews_.end(), sibling);
+    attach(view, found == subviews_.end() ? 0 : std::size_t(found - subviews_.begin()));
+}
+
+void View::attach(const std::shared_ptr<View>& view, std::size_t index) {
+    if (!view || view.get() == this) {
+        return;
+    }
+    auto keepAlive = view;
+    bool sameParent = view->superview().get() == this;
+    if (sameParent) {
+        auto found = std::find(subviews_.begin(), subviews_.end(), view);
+        std::size_t current = std::size_t(found - subviews_.begin());
+        subviews_.erase(found);
+        if (index > current) {
+            --index;
+        }
+    } else {
+        view->detachFromSuperview();
+    }
+    index = std::min(index, subviews_.size());
+    subviews_.insert(subviews_.begin() + long(index), view);
+    view->superview_ = weak_from_this();
+    if (!sameParent) {
+        view->didMoveToSuperview();
+        if (window()) {
+            view->notifyMovedToWindow();
+        }
+    }
+    setNeedsLayout();
+}
+
+void View::detachFromSuperview() {
+    auto parent = superview_.lock();
+    if (!parent) {
+        return;
+    }
+    bool hadWindow = window() != nullptr;
+    auto& siblings = parent->subviews_;
+    auto keepAlive = shared_from_this();
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), keepAlive), siblings.end());
+    superview_.reset();
+    parent->setNeedsLayout();
+    if (hadWindow) {
+        notifyMovedToWindow();
+    }
+}
+
+void View::removeFromSuperview() {
+    auto keepAlive = shared_from_this();
+    auto responder = firstResponderSlot().lock();
+    if (responder && (responder.get() == this || responder->isDescendantOf(*this))) {
+        responder->resignFirstResponder();
+    }
+    detachFromSuperview();
+    didMoveToSuperview();
+}
+
+void View::notifyMovedToWindow() {
+    didMoveToWindow();
+    auto children = subviews_;
+    for (auto& child : children) {
+        child->notifyMovedToWindow();
+    }
+}
+
+void View::bringSubviewToFront(const std::shared_ptr<View>& view) {
+    if (view && view->superview().get() == this) {
+        attach(view, subviews_.size());
+    }
+}
+
+void View::sendSubviewToBack(const std::shared_ptr<View>& view) {
+    if (view && view->superview().get() == this) {
+        attach(view, 0);
+    }
+}
+
+bool View::isDescendantOf(const View& ancestor) const {
+    for (auto parent = superview(); parent; parent = parent->superview()) {
+        if (parent.get() == &ancestor) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::shared_ptr<View> View::viewWithTag(long tag) {
+    if (tag_ == tag) {
+        return shared_from_this();
+    }
+    for (auto& child : subviews_) {
+        if (auto found = child->viewWithTag(tag)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+std::shared_ptr<Window> View::window() const {
+    std::shared_ptr<const View> current = shared_from_this();
+    while (current) {
+        if (auto window = std::dynamic_pointer_cast<const Window>(current)) {
+            return std::const_pointer_cast<Window>(window);
+        }
+        current = current->superview();
+    }
+    return nullptr;
+}
+
+void View::setNeedsLayout() {
+    needsLayout_ = true;
+    if (auto owner = window()) {
+        owner->scheduleLayoutPass();
+    }
+}
+
+void View::layoutIfNeeded() {
+    if (needsLayout_) {
+        needsLayout_ = false;
+        layoutSubviews();
+    }
+    auto children = subviews_;
+    for (auto& child : children) {
+        child->layoutIfNeeded();
+    }
+}
+
+Size View::sizeThatFits(Size) const { return bounds_.size; }
+
+void View::sizeToFit() {
+    Size fitting = sizeThatFits(bounds_.size);
+    setFrame(Rect{frame_.origin, fitting});
+}
+
+void View::draw(Canvas&, Rect) {}
+
+void View::resizeSubviews(Size oldSize) {
+    if (!autoresizesSubviews_) {
+        return;
+    }
+    for (auto& child : subviews_) {
+        unsigned mask = child->autoresizingMask_;
+        if (mask == AutoresizingNone) {
+            continue;
+        }
+        Rect frame = child->frame_;
+        resizeAxis(frame.origin.x, frame.size.width, oldSize.width, bounds_.width(),
+                   mask & AutoresizingFlexibleLeftMargin, mask & AutoresizingFlexibleWidth,
+                   mask & AutoresizingFlexibleRightMargin);
+        resizeAxis(frame.origin.y, frame.size.height, oldSize.height, bounds_.height(),
+                   mask & AutoresizingFlexibleTopMargin, mask & AutoresizingFlexibleHeight,
+                   mask & AutoresizingFlexibleBottomMargin);
+        child->setFrame(frame);
+    }
+}
+
+Point View::convertPointToView(Point point, const View* view) const {
+    Point inRoot = toRoot(this, point);
+    return view ? view->convertPointFromView(inRoot, nullptr) : inRoot;
+}
+
+Point View::convertPointFromView(Point point, const View* view) const {
+    Point inRoot = view ? toRoot(view, point) : point;
+    Point originInRoot = toRoot(this, Point{0, 0});
+    return Point{inRoot.x - originInRoot.x, inRoot.y - originInRoot.y};
+}
+
+Rect View::convertRectToView(Rect rect, const View* view) const {
+    return Rect{convertPointToView(rect.origin, view), rect.size};
+}
+
+Rect View::convertRectFromView(Rect rect, const View* view) const {
+    return Rect{convertPointFromView(rect.origin, view), rect.size};
+}
+
+std::shared_ptr<View> View::hitTest(Point point) {
+    if (hidden_ || !userInteractionEnabled_ || alpha_ < 0.01 || !pointInside(point)) {
+        return nullptr;
+    }
+    for (auto child = subviews_.rbegin(); child != subviews_.rend(); ++child) {
+        const View& sub = **child;
+        Point inChild{point.x - sub.frame_.minX() + sub.bounds_.minX(), point.y - sub.frame_.minY() + sub.bounds_.minY()};
+        if (auto hit = (*child)->hitTest(inChild)) {
+            return hit;
+        }
+    }
+    return shared_from_this();
+}
+
+bool View::pointInside(Point point) const {
+    return point.x >= bounds_.minX() && point.x <= bounds_.maxX() && point.y >= bounds_.minY() &&
+           point.y <= bounds_.maxY();
+}
+
+bool View::isEffectivelyHidden() const {
+    for (const View* view = this; view;) {
+        if (view->hidden_ || view->alpha_ < 0.01) {
+            return true;
+        }
+        auto parent = view->superview();
+        view = parent.get();
+    }
+    return false;
+}
+
+void View::addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer) {
+    if (!recognizer) {
+        return;
+    }
+    if (auto previous = recognizer->view()) {
+        previous->removeGestureRecognizer(recognizer);
+    }
+    recognizer->setView(weak_from_this());
+    recognizers_.push_back(recognizer);
+}
+
+void View::removeGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer) {
+    auto found = std::find(recognizers_.begin(), recognizers_.end(), recognizer);
+    if (found != recognizers_.end()) {
+        (*found)->setView({});
+        recognizers_.erase(found);
+    }
+}
+
+bool View::handleTap(Point) { return false; }
+
+bool View::becomeFirstResponder() {
+    if (!canBecomeFirstResponder()) {
+        return false;
+    }
+    auto current = firstResponderSlot().lock();
+    if (current.get() == this) {
+        return true;
+    }
+    if (current && !current->resignFirstResponder()) {
+        return false;
+    }
+    firstResponderSlot() = weak_from_this();
+    return true;
+}
+
+bool View::resignFirstResponder() {
+    if (isFirstResponder()) {
+        firstResponderSlot().reset();
+    }
+    return true;
+}
+
+bool View::isFirstResponder() const { return firstResponderSlot().lock().get() == this; }
+
+std::shared_ptr<View> View::currentFirstResponder() { return firstResponderSlot().lock(); }
+
+bool View::endEditing(bool force) {
+    auto responder = firstResponderSlot().lock();
+    if (!responder || (responder.get() != this && !responder->isDescendantOf(*this))) {
+        return true;
+    }
+    bool resigned = responder->resignFirstResponder();
+    if (!resigned && force) {
+        firstResponderSlot().reset();
+        return true;
+    }
+    return resigned;
+}
+
+void View::animate(double duration, const std::function<void()>& animations, std::function<void(bool)> completion) {
+    animate(duration, 0, animations, std::move(completion));
+}
+
+void View::animate(double, double delay, const std::function<void()>& animations,
+                   std::function<void(bool)> completion) {
+    auto finish = [completion = std::move(completion)] {
+        if (completion) {
+            RunLoop::main().post([completion] { completion(true); });
+        }
+    };
+    if (delay > 0) {
+        RunLoop::main().postDelayed(delay, [animations, finish] {
+            if (animations) {
+                animations();
+            }
+            finish();
+        });
+        return;
+    }
+    if (animations) {
+        animations();
+    }
+    finish();
+}
+
+nlohmann::json View::snapshotTree() {
+    nlohmann::json node = {{"id", id_}, {"type", typeName()}, {"frame", SnapshotFormat::rect(frame_)}};
+    if (hidden_) {
+        node["hidden"] = true;
+    }
+    snapshot(node);
+    if (!hidden_) {
+        nlohmann::json children = nlohmann::json::array();
+        snapshotChildren(children);
+        node["children"] = std::move(children);
+    }
+    return node;
+}
+
+void View::snapshot(nlohmann::json& node) {
+    if (backgroundColor_) {
+        node["backgroundColor"] = SnapshotFormat::color(*backgroundColor_);
+    }
+    if (alpha_ != 1) {
+        node["alpha"] = alpha_;
+    }
+    if (bounds_.origin != Point{}) {
+        node["contentOffset"] = SnapshotFormat::point(bounds_.origin);
+    }
+    if (cornerRadius_ > 0) {
+        node["cornerRadius"] = cornerRadius_;
+    }
+    if (borderWidth_ > 0) {
+        node["border"] = {{"width", borderWidth_}, {"color", SnapshotFormat::color(borderColor_)}};
+    }
+    if (shadow_.opacity > 0) {
+        node["shadow"] = {{"color", SnapshotFormat::color(shadow_.color)},
+                          {"offset", SnapshotFormat::size(shadow_.offset)},
+                          {"radius", shadow_.radius},
+                          {"opacity", shadow_.opacity}};
+    }
+    if (clipsToBounds_) {
+        node["clipsToBounds"] = true;
+    }
+    if (!transform_.isIdentity()) {
+        node["transform"] = {{"scale", {transform_.scaleX, transform_.scaleY}},
+                             {"rotation", transform_.rotation},
+                             {"translation", {transform_.translateX, transform_.translateY}}};
+    }
+    if (tag_ != 0) {
+        node["tag"] = tag_;
+    }
+    if (!userInteractionEnabled_) {
+        node["userInteractionEnabled"] = false;
+    }
+    if (!recognizers_.empty()) {
+        nlohmann::json gestures = nlohmann::json::array();
+        for (auto& recognizer : recognizers_) {
+            gestures.push_back(recognizer->kind());
+        }
+        node["gestures"] = std::move(gestures);
+    }
+}
+
+void View::snapshotChildren(nlohmann::json& children) {
+    for (auto& child : subviews_) {
+        children.push_back(child->snapshotTree());
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,171 @@
+#include "platform/foundation/RunLoop.h"
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "support/TestEnvironment.h"
+
+using namespace platform;
+
+namespace {
+
+class RunLoopTest : public FreshInstallation {
+protected:
+    RunLoop& loop = RunLoop::main();
+    std::vector<std::string> ran;
+
+    Task record(std::string name) {
+        return [this, name] { ran.push_back(name); };
+    }
+
+    void advanceAndRun(double seconds) {
+        Clock::advance(seconds);
+        loop.runUntilIdle();
+    }
+};
+
+TEST_F(RunLoopTest, DelayedTasksRunInDueOrderOnceVirtualTimeReachesThem) {
+    loop.postDelayed(2, record("two seconds"));
+    loop.postDelayed(1, record("one second"));
+    loop.post(record("first"));
+    loop.post(record("second"));
+
+    loop.runUntilIdle();
+    EXPECT_EQ(ran, (std::vector<std::string>{"first", "second"}));
+
+    advanceAndRun(0.999);
+    EXPECT_EQ(ran.size(), 2u);
+    advanceAndRun(0.001);
+    EXPECT_EQ(ran.back(), "one second");
+    advanceAndRun(5);
+    EXPECT_EQ(ran, (std::vector<std::string>{"first", "second", "one second", "two seconds"}));
+}
+
+TEST_F(RunLoopTest, TaskPostedByATaskRunsInTheSameRun) {
+    loop.post([this] {
+        ran.push_back("outer");
+        loop.post(record("inner"));
+    });
+    loop.runUntilIdle();
+    EXPECT_EQ(ran, (std::vector<std::string>{"outer", "inner"}));
+}
+
+TEST_F(RunLoopTest, RepeatingTimerFiresPerIntervalCoalescesMissedFiringsAndStopsWhenInvalidated) {
+    int fired = 0;
+    auto timer = loop.scheduleTimer(1, true, [&fired] { ++fired; });
+
+    loop.runUntilIdle();
+    EXPECT_EQ(fired, 0);
+    advanceAndRun(1);
+    advanceAndRun(1);
+    EXPECT_EQ(fired, 2);
+    advanceAndRun(5.5);
+    EXPECT_EQ(fired, 3);
+    advanceAndRun(0.5);
+    EXPECT_EQ(fired, 4);
+
+    timer->invalidate();
+    EXPECT_FALSE(timer->isValid());
+    advanceAndRun(3);
+    EXPECT_EQ(fired, 4);
+}
+
+TEST_F(RunLoopTest, OneShotTimerFiresOnceAndTimerMayInvalidateItselfWhileFiring) {
+    int oneShotFired = 0;
+    auto oneShot = loop.scheduleTimer(1, false, [&oneShotFired] { ++oneShotFired; });
+    int selfStopping = 0;
+    std::shared_ptr<Timer> repeating;
+    repeating = loop.scheduleTimer(1, true, [&] {
+        if (++selfStopping == 2) {
+            repeating->invalidate();
+        }
+    });
+
+    for (int second = 0; second < 5; ++second) {
+        advanceAndRun(1);
+    }
+
+    EXPECT_EQ(oneShotFired, 1);
+    EXPECT_FALSE(oneShot->isValid());
+    EXPECT_EQ(selfStopping, 2);
+    EXPECT_FALSE(repeating->isValid());
+}
+
+TEST_F(RunLoopTest, InvalidatingReleasesTheTimersTask) {
+    auto captured = std::make_shared<int>(0);
+    auto timer = loop.scheduleTimer(10, true, [captured] { ++*captured; });
+    EXPECT_EQ(captured.use_count(), 2);
+    timer->invalidate();
+    EXPECT_EQ(captured.use_count(), 1);
+}
+
+TEST_F(RunLoopTest, ResetDropsTasksAndInvalidatesTimers) {
+    loop.post(record("dropped"));
+    loop.postDelayed(1, record("dropped later"));
+    auto timer = loop.scheduleTimer(1, true, record("timer"));
+
+    loop.reset();
+    advanceAndRun(2);
+
+    EXPECT_TRUE(ran.empty());
+    EXPECT_FALSE(timer->isValid());
+}
+
+TEST_F(RunLoopTest, TasksPostedFromOtherThreadsRunOnTheMainThread) {
+    std::atomic<int> onMainThread = 0;
+    std::atomic<int> offMainThread = 0;
+    std::vector<std::thread> threads;
+    for (int thread = 0; thread < 4; ++thread) {
+        threads.emplace_back([&] {
+            (loop.isMainThread() ? onMainThread : offMainThread)++;
+            for (int task = 0; task < 100; ++task) {
+                loop.post([&] { (loop.isMainThread() ? onMainThread : offMainThread)++; });
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    loop.runUntilIdle();
+
+    EXPECT_EQ(onMainThread, 400);
+    EXPECT_EQ(offMainThread, 4);
+}
+
+TEST_F(RunLoopTest, RunUntilIdleWaitsForBackgroundWorkAndItsResultsOnMain) {
+    std::vector<std::string> steps;
+    DispatchQueue::global(QueuePriority::Default, [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        DispatchQueue::main([&] {
+            steps.push_back(loop.isMainThread() ? "result on main" : "result elsewhere");
+            DispatchQueue::global(QueuePriority::Background, [&] {
+                DispatchQueue::main([&] { steps.push_back("second result"); });
+            });
+        });
+    });
+
+    loop.runUntilIdle();
+
+    EXPECT_EQ(steps, (std::vector<std::string>{"result on main", "second result"}));
+    EXPECT_EQ(DispatchQueue::inFlight(), 0);
+}
+
+TEST_F(RunLoopTest, RunServesTasksUntilStopped) {
+    Clock::useRealTime();
+    loop.postDelayed(0.02, record("delayed"));
+    std::thread other([this] {
+        loop.post(record("from other thread"));
+        loop.postDelayed(0.05, [this] { loop.stop(); });
+    });
+
+    loop.run();
+    other.join();
+
+    EXPECT_EQ(ran, (std::vector<std::string>{"from other thread", "delayed"}));
+}
+
+}  // namespace

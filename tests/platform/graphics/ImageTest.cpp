@@ -1,0 +1,219 @@
+#include "platform/graphics/Image.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/foundation/FileLocations.h"
+#include "platform/graphics/Device.h"
+#include "platform/graphics/TestPictures.h"
+#include "support/TestEnvironment.h"
+
+namespace platform {
+namespace {
+
+using testing::colorsNear;
+using testing::pictureOf;
+
+const Color red = Color::rgb(1, 0, 0);
+const Color blue = Color::rgb(0, 0, 1);
+const Color halfGreen = Color::rgb(0, 1, 0, 128 / 255.0);
+
+// Smooth enough for JPEG to keep colours close, varied enough that quality changes the size.
+Image gradient() {
+    return pictureOf(64, 48, [](int x, int y) { return Color::rgb(x / 63.0, y / 47.0, 0.5); });
+}
+
+TEST(ImageTest, PngRoundTripKeepsEveryPixelAndItsAlpha) {
+    Image original = pictureOf(3, 2, [](int x, int y) {
+        Color row[] = {red, halfGreen, Color::clear()};
+        return y == 0 ? row[x] : Color::white(0.2, 0.8);
+    });
+
+    std::optional<Image> decoded = Image::decode(original.pngData());
+
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->pixelWidth(), 3);
+    EXPECT_EQ(decoded->pixelHeight(), 2);
+    EXPECT_EQ(decoded->bitmap().pixels, original.bitmap().pixels);
+    EXPECT_EQ(decoded->pixelAt(1, 0), halfGreen);
+}
+
+TEST(ImageTest, JpegRoundTripKeepsSizeAndColoursClose) {
+    Image original = gradient();
+
+    std::optional<Image> decoded = Image::decode(original.jpegData(0.9));
+
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->size(), original.size());
+    for (auto [x, y] : {std::pair{0, 0}, {63, 0}, {32, 24}, {63, 47}})
+        EXPECT_TRUE(colorsNear(decoded->pixelAt(x, y), original.pixelAt(x, y), 0.03)) << x << "," << y;
+}
+
+TEST(ImageTest, JpegQualityDecidesTheSizeOfTheData) {
+    Image picture = gradient();
+    EXPECT_LT(picture.jpegData(0.1).size(), picture.jpegData(0.5).size());
+    EXPECT_LT(picture.jpegData(0.5).size(), picture.jpegData(1.0).size());
+}
+
+TEST(ImageTest, JpegDropsAlphaAsIfDrawnOverBlack) {
+    std::optional<Image> decoded = Image::decode(Image::filled(Color::white(1, 0.5), {8, 8}).jpegData(1));
+    ASSERT_TRUE(decoded);
+    EXPECT_TRUE(colorsNear(decoded->pixelAt(4, 4), Color::white(0.5), 0.02));
+}
+
+TEST(ImageTest, DataThatIsNoPictureGivesNothing) {
+    Data png = gradient().pngData();
+    Data jpeg = gradient().jpegData(0.5);
+    struct Case {
+        const char* name;
+        Data data;
+    };
+    const Case cases[] = {
+        {"empty", {}},
+        {"text", Data{'h', 'e', 'l', 'l', 'o'}},
+        {"png signature only", Data(png.begin(), png.begin() + 8)},
+        {"truncated png", Data(png.begin(), png.begin() + static_cast<long>(png.size() / 2))},
+        {"png cut inside its pixel data", Data(png.begin(), png.end() - 40)},
+        {"jpeg start only", Data{0xff, 0xd8, 0xff}},
+        {"truncated jpeg", Data(jpeg.begin(), jpeg.begin() + static_cast<long>(jpeg.size() / 2))},
+        {"jpeg header with garbage", [&] {
+             Data garbled(jpeg.begin(), jpeg.begin() + 20);
+             garbled.resize(400, 0x5a);
+             return garbled;
+         }()},
+    };
+    for (const Case& test : cases)
+        EXPECT_FALSE(Image::decode(test.data)) << test.name;
+}
+
+TEST(ImageTest, DecodeRefusesAPngClaimingAHugeSize) {
+    Data png = Image::filled(red, {1, 1}).pngData();
+    // IHDR width at bytes 16..19: 0x00ffffff pixels wide; the CRC no longer matches either.
+    png[16] = 0x00;
+    png[17] = 0xff;
+    png[18] = 0xff;
+    png[19] = 0xff;
+    EXPECT_FALSE(Image::decode(png));
+}
+
+TEST(ImageTest, ResizedToPointsAtScaleHasThatManyPixelsAndStretchesThePicture) {
+    Image picture = pictureOf(300, 200, [](int x, int) { return x < 150 ? red : blue; });
+
+    Image icon = picture.resized({44, 44}, 2);
+
+    EXPECT_EQ(icon.pixelWidth(), 88);
+    EXPECT_EQ(icon.pixelHeight(), 88);
+    EXPECT_EQ(icon.size(), (Size{44, 44}));
+    EXPECT_EQ(icon.scale(), 2);
+    EXPECT_TRUE(colorsNear(icon.pixelAt(0, 0), red, 0.01));
+    EXPECT_TRUE(colorsNear(icon.pixelAt(40, 87), red, 0.01));
+    EXPECT_TRUE(colorsNear(icon.pixelAt(48, 44), blue, 0.01));
+    EXPECT_TRUE(colorsNear(icon.pixelAt(87, 87), blue, 0.01));
+}
+
+TEST(ImageTest, ResizedToALargePictureAtScaleThree) {
+    Image large = Image::filled(red, {10, 10}).resized({640, 640}, 3);
+    EXPECT_EQ(large.pixelWidth(), 1920);
+    EXPECT_TRUE(colorsNear(large.pixelAt(1919, 1919), red, 0.01));
+}
+
+TEST(ImageTest, TintedKeepsAlphaAndReplacesTheColour) {
+    Image icon = pictureOf(4, 1, [](int x, int) { return Color::rgb(0.1 * x, 0.5, 0.9, x / 3.0); });
+
+    Image tinted = icon.tinted(Color::rgb(1, 0.5, 0));
+
+    for (int x = 0; x < 4; ++x) {
+        Color expected = x == 0 ? Color::clear() : Color::rgb(1, 0.5, 0, x / 3.0);
+        EXPECT_TRUE(colorsNear(tinted.pixelAt(x, 0), expected, 0.01)) << x;
+    }
+}
+
+TEST(ImageTest, OverlayDrawsTheTopStretchedOverTheWholePicture) {
+    Image bottom = Image::filled(red, {10, 10}, 2);
+    Image top = pictureOf(4, 4, [](int x, int) { return x < 2 ? blue : Color::clear(); });
+
+    Image combined = bottom.overlay(top);
+
+    EXPECT_EQ(combined.size(), bottom.size());
+    EXPECT_EQ(combined.scale(), 2);
+    EXPECT_TRUE(colorsNear(combined.pixelAt(2, 10), blue, 0.01));
+    EXPECT_TRUE(colorsNear(combined.pixelAt(17, 10), red, 0.01));
+}
+
+TEST(ImageTest, OverlayIntoARectLeavesTheRestUntouched) {
+    Image combined = Image::filled(red, {10, 10}).overlay(Image::filled(blue, {1, 1}), Rect::make(6, 6, 4, 4));
+    EXPECT_EQ(combined.pixelAt(2, 2), red);
+    EXPECT_EQ(combined.pixelAt(8, 8), blue);
+}
+
+TEST(ImageTest, CroppedTakesTheRectInPointsAndLimitsItToThePicture) {
+    Image picture = pictureOf(8, 8, [](int x, int y) { return Color::white(x / 7.0, y < 4 ? 1 : 0.5); }, 2);
+
+    std::optional<Image> part = picture.cropped(Rect::make(1, 1, 10, 1));
+
+    ASSERT_TRUE(part);
+    EXPECT_EQ(part->pixelWidth(), 6);
+    EXPECT_EQ(part->pixelHeight(), 2);
+    EXPECT_EQ(part->scale(), 2);
+    EXPECT_EQ(part->pixelAt(0, 0), picture.pixelAt(2, 2));
+    EXPECT_EQ(part->pixelAt(5, 1), picture.pixelAt(7, 3));
+    EXPECT_FALSE(picture.cropped(Rect::make(5, 0, 2, 2)));
+}
+
+TEST(ImageTest, FilledCoversItsSizeAtScale) {
+    Image image = Image::filled(Color::rgb(1, 0.5, 0, 0.5), {10, 3}, 2);
+    EXPECT_EQ(image.pixelWidth(), 20);
+    EXPECT_EQ(image.pixelHeight(), 6);
+    EXPECT_TRUE(colorsNear(image.pixelAt(19, 5), Color::rgb(1, 0.5, 0, 0.5), 0.01));
+    EXPECT_EQ(image.pixelAt(20, 0), Color::clear());
+}
+
+TEST(ImageTest, HashFollowsThePixels) {
+    Image image = Image::filled(red, {2, 2});
+    EXPECT_EQ(image.hash().size(), 16u);
+    EXPECT_EQ(image.hash(), Image::filled(red, {1, 1}, 2).hash());
+    EXPECT_NE(image.hash(), Image::filled(blue, {2, 2}).hash());
+    EXPECT_NE(image.hash(), Image::filled(red, {4, 1}).hash());
+}
+
+class NamedImageTest : public FreshInstallation {
+protected:
+    void SetUp() override {
+        FreshInstallation::SetUp();
+        FileLocations::setResourcesDirectory(dataDirectory());
+        std::filesystem::create_directories(dataDirectory() / "images");
+    }
+
+    void write(const std::string& fileName, const Image& image) {
+        Data png = image.pngData();
+        std::ofstream(dataDirectory() / "images" / fileName, std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    }
+};
+
+TEST_F(NamedImageTest, PrefersTheVariantOfTheScreenScale) {
+    write("icon.png", Image::filled(red, {2, 2}));
+    write("icon@2x.png", Image::filled(blue, {4, 4}));
+
+    std::optional<Image> icon = Image::named("icon");
+
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->scale(), 2);
+    EXPECT_EQ(icon->size(), (Size{2, 2}));
+    EXPECT_EQ(icon->pixelAt(0, 0), blue);
+}
+
+TEST_F(NamedImageTest, FallsBackToThePlainFileAndGivesNothingForAMissingName) {
+    write("muscleman-front-cut.png", Image::filled(red, {3, 5}));
+
+    std::optional<Image> outline = Image::named("muscleman-front-cut");
+
+    ASSERT_TRUE(outline);
+    EXPECT_EQ(outline->scale(), 1);
+    EXPECT_EQ(outline->size(), (Size{3, 5}));
+    EXPECT_FALSE(Image::named("Biceps Femoris PM"));
+}
+
+}  // namespace
+}  // namespace platform

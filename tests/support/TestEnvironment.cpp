@@ -1,0 +1,37 @@
+#include "support/TestEnvironment.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/FileLocations.h"
+#include "platform/foundation/Locale.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
+
+void FreshInstallation::SetUp() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kelvaro-test-XXXXXX").string();
+    dataDirectory_ = mkdtemp(pattern.data());
+    platform::FileLocations::setDataDirectory(dataDirectory_);
+    platform::FileLocations::setResourcesDirectory(KELVARO_RESOURCES_DIR);
+    platform::UserDefaults::resetAll();
+    platform::Locale::setCurrent(platform::Locale::withIdentifier("en_US"));
+    platform::Locale::setSystemLanguages({"en"});
+    platform::Bundle::main().reloadStringTables();
+    platform::Clock::useVirtualTime(platform::Date{1.5e9});
+    platform::RunLoop::main().adoptCurrentThread();
+    platform::RunLoop::main().reset();
+    platform::NotificationCenter::defaultCenter().reset();
+}
+
+void FreshInstallation::TearDown() {
+    platform::DispatchQueue::waitUntilDrained();
+    platform::RunLoop::main().reset();
+    platform::NotificationCenter::defaultCenter().reset();
+    platform::UserDefaults::resetAll();
+    std::error_code ignored;
+    std::filesystem::remove_all(dataDirectory_, ignored);
+}
