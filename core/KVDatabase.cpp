@@ -191,10 +191,7 @@ void KVDatabase::addColumn(const std::string& column, const std::string& ofType,
 }
 
 platform::UserDefaults& KVDatabase::defaults() {
-    if (defaults_ == nullptr) {
-        defaults_ = &platform::UserDefaults::suite(KVConstants::sharedInstance().appGroupID());
-    }
-    return *defaults_;
+    return defaults_ ? *defaults_ : platform::UserDefaults::suite(KVConstants::sharedInstance().appGroupID());
 }
 
 void KVDatabase::setDefaults(platform::UserDefaults& defaults) {

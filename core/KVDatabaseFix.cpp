@@ -39,9 +39,13 @@ KVDatabaseFix& KVDatabaseFix::defaultDatabaseFix() {
     return fix;
 }
 
-KVDatabaseFix::KVDatabaseFix()
-    : settings(platform::UserDefaults::standardUserDefaults()),
-      defaults(platform::UserDefaults::suite(KVConstants::sharedInstance().appGroupID())) {}
+KVDatabaseFix::KVDatabaseFix() = default;
+
+platform::UserDefaults& KVDatabaseFix::settings() { return platform::UserDefaults::standardUserDefaults(); }
+
+platform::UserDefaults& KVDatabaseFix::defaults() {
+    return platform::UserDefaults::suite(KVConstants::sharedInstance().appGroupID());
+}
 
 void KVDatabaseFix::fixByVersion(int version) {
     switch (version) {
@@ -63,10 +67,10 @@ void KVDatabaseFix::fixByVersion(int version) {
 }
 
 void KVDatabaseFix::fixByVersion31() {
-    setIfAbsent(settings, "LastBreaktimer", false);
-    setIfAbsent(defaults, "LastBreaktimer", false);
-    setIfAbsent(defaults, "workoutLastLogsSettings", false);
-    setIfAbsent(defaults, "graphRotateSettings", true);
+    setIfAbsent(settings(), "LastBreaktimer", false);
+    setIfAbsent(defaults(), "LastBreaktimer", false);
+    setIfAbsent(defaults(), "workoutLastLogsSettings", false);
+    setIfAbsent(defaults(), "graphRotateSettings", true);
     auto& database = KVDatabase::defaultDatabase();
     database.open();
     database.addColumn("last_breaktimer", "text", "WORKOUT");

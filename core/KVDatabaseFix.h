@@ -26,8 +26,9 @@ public:
     void fixByVersion41();
     void fixForExerciseImage();
 
-    platform::UserDefaults& settings;
-    platform::UserDefaults& defaults;
+    // The standard and the application-group defaults.
+    platform::UserDefaults& settings();
+    platform::UserDefaults& defaults();
 
     // A picture stored as base64 JPEG (or PNG) text; nullopt when the text is no picture.
     static std::optional<platform::Image> decodedPicture(const std::string& pictureText);

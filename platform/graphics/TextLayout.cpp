@@ -23,10 +23,6 @@ std::unique_ptr<PangoFontDescription, FontDescriptionRelease> descriptionOf(cons
     return description;
 }
 
-std::unique_ptr<char, decltype(&g_free)> validUtf8(std::string_view text) {
-    return {g_utf8_make_valid(text.data(), static_cast<gssize>(text.size())), &g_free};
-}
-
 }  // namespace
 
 PangoContext* TextLayout::measuringContext() {
@@ -42,6 +38,14 @@ PangoContext* TextLayout::measuringContext() {
     return context.get();
 }
 
+std::string TextLayout::validUtf8(std::string_view text) {
+    if (text.empty())
+        return {};
+    std::unique_ptr<char, decltype(&g_free)> valid(g_utf8_make_valid(text.data(), static_cast<gssize>(text.size())),
+                                                   &g_free);
+    return valid.get();
+}
+
 void TextLayout::configure(PangoContext* context) {
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
@@ -53,8 +57,8 @@ void TextLayout::configure(PangoContext* context) {
 
 TextLayout::TextLayout(PangoContext* context, std::string_view text, const Font& font, double maxWidth)
     : layout_(pango_layout_new(context)) {
-    auto valid = validUtf8(text);
-    pango_layout_set_text(layout_.get(), valid.get(), -1);
+    std::string valid = validUtf8(text);
+    pango_layout_set_text(layout_.get(), valid.data(), static_cast<int>(valid.size()));
     auto description = descriptionOf(font);
     pango_layout_set_font_description(layout_.get(), description.get());
     if (maxWidth > 0 && maxWidth < unboundedWidth) {

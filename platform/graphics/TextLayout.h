@@ -4,6 +4,7 @@
 #include <pango/pangocairo.h>
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/graphics/Font.h"
@@ -29,6 +30,8 @@ public:
 
     // Applies the metrics settings to a context made for a cairo context.
     static void configure(PangoContext* context);
+    // The text with every invalid UTF-8 sequence replaced by U+FFFD.
+    static std::string validUtf8(std::string_view text);
 
 private:
     struct ObjectRelease {

@@ -1,16 +1,8 @@
 #include "platform/ui/SnapshotFormat.h"
 
-#include <algorithm>
-#include <cmath>
-#include <sstream>
+#include "platform/ui/SnapshotImages.h"
 
 namespace platform {
-
-namespace {
-
-int channel(double value) { return static_cast<int>(std::lround(std::clamp(value, 0.0, 1.0) * 255)); }
-
-}  // namespace
 
 nlohmann::json SnapshotFormat::rect(const Rect& rect) {
     return nlohmann::json::array({rect.minX(), rect.minY(), rect.width(), rect.height()});
@@ -20,13 +12,14 @@ nlohmann::json SnapshotFormat::point(const Point& point) { return nlohmann::json
 
 nlohmann::json SnapshotFormat::size(const Size& size) { return nlohmann::json::array({size.width, size.height}); }
 
-std::string SnapshotFormat::color(const Color& color) {
-    std::ostringstream text;
-    text << "rgba(" << channel(color.red) << ',' << channel(color.green) << ',' << channel(color.blue) << ','
-         << std::clamp(color.alpha, 0.0, 1.0) << ')';
-    return text.str();
+std::string SnapshotFormat::color(const Color& color) { return color.cssText(); }
+
+nlohmann::json SnapshotFormat::font(const Font& font) {
+    return {{"name", font.name}, {"size", font.pointSize}, {"css", font.cssText()}};
 }
 
-nlohmann::json SnapshotFormat::font(const Font& font) { return {{"name", font.name}, {"size", font.pointSize}}; }
+nlohmann::json SnapshotFormat::image(const Image& image) {
+    return {{"src", SnapshotImages::reference(image)}, {"size", size(image.size())}};
+}
 
 }  // namespace platform

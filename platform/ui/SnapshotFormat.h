@@ -6,6 +6,7 @@
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Geometry.h"
+#include "platform/graphics/Image.h"
 
 namespace platform {
 
@@ -18,6 +19,8 @@ public:
     // CSS form, e.g. "rgba(255,128,0,0.5)".
     static std::string color(const Color& color);
     static nlohmann::json font(const Font& font);
+    // {"src": "/api/image/<hash>", "size": [w, h]}; the picture is kept for the host.
+    static nlohmann::json image(const Image& image);
 };
 
 }  // namespace platform

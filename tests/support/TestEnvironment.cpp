@@ -11,6 +11,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/graphics/Device.h"
 
 void FreshInstallation::SetUp() {
     std::string pattern = (std::filesystem::temp_directory_path() / "kelvaro-test-XXXXXX").string();
@@ -21,6 +22,7 @@ void FreshInstallation::SetUp() {
     platform::Locale::setCurrent(platform::Locale::withIdentifier("en_US"));
     platform::Locale::setSystemLanguages({"en"});
     platform::Bundle::main().reloadStringTables();
+    platform::Device::setCurrent(platform::Device::phone());
     platform::Clock::useVirtualTime(platform::Date{1.5e9});
     platform::RunLoop::main().adoptCurrentThread();
     platform::RunLoop::main().reset();

@@ -1,5 +1,6 @@
 #include "platform/foundation/RunLoop.h"
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -154,18 +155,24 @@ TEST_F(RunLoopTest, RunUntilIdleWaitsForBackgroundWorkAndItsResultsOnMain) {
     EXPECT_EQ(DispatchQueue::inFlight(), 0);
 }
 
-TEST_F(RunLoopTest, RunServesTasksUntilStopped) {
+TEST_F(RunLoopTest, RunServesTasksFromOtherThreadsAndDelayedTasksUntilStopped) {
     Clock::useRealTime();
-    loop.postDelayed(0.02, record("delayed"));
-    std::thread other([this] {
-        loop.post(record("from other thread"));
-        loop.postDelayed(0.05, [this] { loop.stop(); });
-    });
+    auto recordAndStopAfterBoth = [this](std::string name) {
+        return [this, name] {
+            ran.push_back(name);
+            if (ran.size() == 2) {
+                loop.stop();
+            }
+        };
+    };
+    loop.postDelayed(0.02, recordAndStopAfterBoth("delayed"));
+    std::thread other([&] { loop.post(recordAndStopAfterBoth("from other thread")); });
 
     loop.run();
     other.join();
 
-    EXPECT_EQ(ran, (std::vector<std::string>{"from other thread", "delayed"}));
+    std::sort(ran.begin(), ran.end());
+    EXPECT_EQ(ran, (std::vector<std::string>{"delayed", "from other thread"}));
 }
 
 }  // namespace

@@ -1,0 +1,206 @@
+#include "platform/ui/Button.h"
+
+#include <algorithm>
+
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/SnapshotFormat.h"
+
+namespace platform {
+
+namespace {
+
+template <typename T>
+std::optional<T> lookup(const std::map<unsigned, std::optional<T>>& values, unsigned state) {
+    auto exact = values.find(state);
+    if (exact != values.end() && exact->second) {
+        return exact->second;
+    }
+    for (unsigned single : {unsigned(ControlStateDisabled), unsigned(ControlStateSelected),
+                            unsigned(ControlStateHighlighted)}) {
+        if (state & single) {
+            auto partial = values.find(single);
+            if (partial != values.end() && partial->second) {
+                return partial->second;
+            }
+        }
+    }
+    auto normal = values.find(ControlStateNormal);
+    return normal != values.end() ? normal->second : std::nullopt;
+}
+
+const char* buttonTypeName(ButtonType type) {
+    switch (type) {
+        case ButtonType::Custom:
+            return "custom";
+        case ButtonType::System:
+            return "system";
+        case ButtonType::DetailDisclosure:
+            return "detailDisclosure";
+        case ButtonType::InfoLight:
+            return "infoLight";
+        case ButtonType::InfoDark:
+            return "infoDark";
+        case ButtonType::ContactAdd:
+            break;
+    }
+    return "contactAdd";
+}
+
+}  // namespace
+
+Button::Button(ButtonType type, Rect frame) : Control(frame), type_(type) { setOpaque(false); }
+
+std::shared_ptr<Button> Button::create(ButtonType type, Rect frame) { return std::make_shared<Button>(type, frame); }
+
+void Button::setTitle(std::optional<std::string> title, unsigned state) {
+    titles_[state] = std::move(title);
+    titleLabel();
+    refreshContent();
+}
+
+std::optional<std::string> Button::titleForState(unsigned state) const {
+    if (auto attributed = attributedTitleForState(state)) {
+        return attributed->string();
+    }
+    return lookup(titles_, state);
+}
+
+void Button::setAttributedTitle(std::optional<AttributedString> title, unsigned state) {
+    attributedTitles_[state] = std::move(title);
+    titleLabel();
+    refreshContent();
+}
+
+std::optional<AttributedString> Button::attributedTitleForState(unsigned state) const {
+    return lookup(attributedTitles_, state);
+}
+
+void Button::setTitleColor(std::optional<Color> color, unsigned state) {
+    titleColors_[state] = color;
+    refreshContent();
+}
+
+std::optional<Color> Button::titleColorForState(unsigned state) const { return lookup(titleColors_, state); }
+
+void Button::setImage(std::optional<Image> image, unsigned state) {
+    images_[state] = std::move(image);
+    imageView();
+    refreshContent();
+}
+
+std::optional<Image> Button::imageForState(unsigned state) const { return lookup(images_, state); }
+
+void Button::setBackgroundImage(std::optional<Image> image, unsigned state) {
+    backgroundImages_[state] = std::move(image);
+}
+
+std::optional<Image> Button::backgroundImageForState(unsigned state) const { return lookup(backgroundImages_, state); }
+
+Color Button::currentTitleColor() const {
+    if (auto color = titleColorForState(state())) {
+        return *color;
+    }
+    if (type_ == ButtonType::Custom) {
+        return Color::white(1);
+    }
+    return isEnabled() ? tintColor() : Color::white(0.5, 0.5);
+}
+
+std::shared_ptr<Label> Button::titleLabel() {
+    if (!titleLabel_) {
+        titleLabel_ = Label::create();
+        titleLabel_->setTextAlignment(TextAlignment::Center);
+        titleLabel_->setFont(Font{"HelveticaNeue", type_ == ButtonType::Custom ? 15.0 : 18.0});
+        addSubview(titleLabel_);
+        refreshContent();
+    }
+    return titleLabel_;
+}
+
+std::shared_ptr<ImageView> Button::imageView() {
+    if (!imageView_) {
+        imageView_ = ImageView::create();
+        insertSubview(imageView_, 0);
+        refreshContent();
+    }
+    return imageView_;
+}
+
+void Button::stateDidChange() { refreshContent(); }
+
+void Button::refreshContent() {
+    if (titleLabel_) {
+        if (auto attributed = attributedTitleForState(state())) {
+            titleLabel_->setAttributedText(attributed);
+        } else {
+            titleLabel_->setText(currentTitle().value_or(""));
+        }
+        titleLabel_->setTextColor(currentTitleColor());
+    }
+    if (imageView_) {
+        imageView_->setImage(currentImage());
+    }
+    setNeedsLayout();
+}
+
+void Button::layoutSubviews() {
+    Rect content = contentInsets_.inset(bounds());
+    Size imageSize = imageView_ && imageView_->image() ? imageView_->image()->size() : Size{};
+    Size titleSize = titleLabel_ ? titleLabel_->sizeThatFits(content.size) : Size{};
+    titleSize.width = std::min(titleSize.width, std::max(0.0, content.width() - imageSize.width));
+    double left = content.minX() + (content.width() - imageSize.width - titleSize.width) / 2;
+    if (imageView_) {
+        Rect frame = Rect::make(left, content.minY() + (content.height() - imageSize.height) / 2, imageSize.width,
+                                imageSize.height);
+        imageView_->setFrame(imageInsets_.inset(frame));
+    }
+    if (titleLabel_) {
+        Rect frame = Rect::make(left + imageSize.width, content.minY() + (content.height() - titleSize.height) / 2,
+                                titleSize.width, titleSize.height);
+        titleLabel_->setFrame(titleInsets_.inset(frame));
+    }
+}
+
+Size Button::sizeThatFits(Size size) const {
+    std::optional<Image> image = currentImage();
+    Size imageSize = image ? image->size() : Size{};
+    Size titleSize = titleLabel_ ? titleLabel_->sizeThatFits(size) : Size{};
+    return Size{imageSize.width + titleSize.width + contentInsets_.left + contentInsets_.right,
+                std::max(imageSize.height, titleSize.height) + contentInsets_.top + contentInsets_.bottom};
+}
+
+void Button::snapshot(nlohmann::json& node) {
+    Control::snapshot(node);
+    node["buttonType"] = buttonTypeName(type_);
+    if (auto title = currentTitle()) {
+        node["title"] = *title;
+        node["titleColor"] = SnapshotFormat::color(currentTitleColor());
+        if (titleLabel_) {
+            node["font"] = SnapshotFormat::font(titleLabel_->font());
+            node["titleFrame"] = SnapshotFormat::rect(titleLabel_->frame());
+        }
+    }
+    if (auto attributed = attributedTitleForState(state())) {
+        node["runs"] = attributed->snapshot();
+    }
+    if (auto image = currentImage()) {
+        node["image"] = SnapshotFormat::image(*image);
+        if (imageView_) {
+            node["imageFrame"] = SnapshotFormat::rect(imageView_->frame());
+        }
+    }
+    if (auto background = currentBackgroundImage()) {
+        node["backgroundImage"] = SnapshotFormat::image(*background);
+    }
+}
+
+void Button::snapshotChildren(nlohmann::json& children) {
+    for (auto& child : subviews()) {
+        if (child != titleLabel_ && child != imageView_) {
+            children.push_back(child->snapshotTree());
+        }
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <optional>
+
+#include "platform/graphics/Font.h"
+#include "platform/ui/AttributedString.h"
+#include "platform/ui/View.h"
+
+namespace platform {
+
+enum class TextAlignment { Left, Center, Right, Justified, Natural };
+enum class LineBreakMode { WordWrapping, CharWrapping, Clipping, TruncatingHead, TruncatingTail, TruncatingMiddle };
+
+// Shows a text, plain or attributed (runs with inline pictures).
+class Label : public View {
+public:
+    explicit Label(Rect frame = {});
+    static std::shared_ptr<Label> create(Rect frame = {});
+    std::string typeName() const override { return "Label"; }
+
+    const std::string& text() const { return text_; }
+    void setText(std::string text);
+    const std::optional<AttributedString>& attributedText() const { return attributedText_; }
+    void setAttributedText(std::optional<AttributedString> text);
+    const Font& font() const { return font_; }
+    void setFont(Font font) { font_ = std::move(font); }
+    const Color& textColor() const { return textColor_; }
+    void setTextColor(Color color) { textColor_ = color; }
+    const std::optional<Color>& highlightedTextColor() const { return highlightedTextColor_; }
+    void setHighlightedTextColor(std::optional<Color> color) { highlightedTextColor_ = color; }
+    TextAlignment textAlignment() const { return alignment_; }
+    void setTextAlignment(TextAlignment alignment) { alignment_ = alignment; }
+    // 0: as many lines as the text needs.
+    int numberOfLines() const { return numberOfLines_; }
+    void setNumberOfLines(int lines) { numberOfLines_ = lines; }
+    LineBreakMode lineBreakMode() const { return lineBreakMode_; }
+    void setLineBreakMode(LineBreakMode mode) { lineBreakMode_ = mode; }
+    bool adjustsFontSizeToFitWidth() const { return adjustsFontSize_; }
+    void setAdjustsFontSizeToFitWidth(bool adjusts) { adjustsFontSize_ = adjusts; }
+    double minimumScaleFactor() const { return minimumScaleFactor_; }
+    void setMinimumScaleFactor(double factor) { minimumScaleFactor_ = factor; }
+    bool isHighlighted() const { return highlighted_; }
+    void setHighlighted(bool highlighted) { highlighted_ = highlighted; }
+    bool isEnabled() const { return enabled_; }
+    void setEnabled(bool enabled) { enabled_ = enabled; }
+
+    Size sizeThatFits(Size size) const override;
+    void snapshot(nlohmann::json& node) override;
+
+private:
+    std::string text_;
+    std::optional<AttributedString> attributedText_;
+    Font font_;
+    Color textColor_ = Color::white(0);
+    std::optional<Color> highlightedTextColor_;
+    TextAlignment alignment_ = TextAlignment::Natural;
+    int numberOfLines_ = 1;
+    LineBreakMode lineBreakMode_ = LineBreakMode::TruncatingTail;
+    bool adjustsFontSize_ = false;
+    double minimumScaleFactor_ = 0;
+    bool highlighted_ = false;
+    bool enabled_ = true;
+};
+
+}  // namespace platform

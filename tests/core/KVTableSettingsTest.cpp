@@ -1,0 +1,36 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "core/KVDatabase.h"
+#include "core/KVTableSettings.h"
+#include "support/CoreTestSupport.h"
+
+namespace {
+
+using KVTableSettingsTest = DatabaseTest;
+
+TEST_F(KVTableSettingsTest, CreateStatementComesFromTheDataSource) {
+    EXPECT_EQ(KVTableSettings::defaultTable().prepareCreateTableQuery(),
+              "create table SETTINGS (id integer primary key,flag text,value integer)");
+    EXPECT_FALSE(KVTableSettings::defaultTable().columnNameAtIndex(3));
+    EXPECT_THROW(KVTable::defaultTable(), std::invalid_argument);
+}
+
+TEST_F(KVTableSettingsTest, FlagsAreReadAndWrittenInOneRowEach) {
+    EXPECT_FALSE(KVTableSettings::defaultTable().converted());
+    KVTableSettings::defaultTable().createTableIfNotExists();
+    EXPECT_FALSE(KVTableSettings::defaultTable().converted());
+    EXPECT_EQ(rows("SELECT flag, value FROM SETTINGS"), std::vector<std::string>{"converted|0"});
+
+    KVTableSettings::defaultTable().setConverted(true);
+    KVTableSettings::defaultTable().setImageOptimized(true);
+    EXPECT_TRUE(KVTableSettings::defaultTable().converted());
+    EXPECT_TRUE(KVTableSettings::defaultTable().imageOptimized());
+    EXPECT_EQ(rows("SELECT flag, value FROM SETTINGS ORDER BY id"),
+              (std::vector<std::string>{"converted|1", "imageOptimized|1"}));
+    KVTableSettings::defaultTable().createTableIfNotExists();
+    EXPECT_EQ(value("SELECT count(*) FROM SETTINGS"), "2");
+}
+
+}  // namespace

@@ -1,0 +1,57 @@
+#include "platform/foundation/Locale.h"
+
+#include "platform/foundation/UserDefaults.h"
+#include "support/TestEnvironment.h"
+
+using namespace platform;
+
+namespace {
+
+class LocaleTest : public FreshInstallation {};
+
+struct LocaleFacts {
+    std::string identifier;
+    std::string languageCode;
+    std::string countryCode;
+    std::string measurementSystem;
+    std::string decimalSeparator;
+};
+
+TEST_F(LocaleTest, FactsFollowLanguageAndCountry) {
+    const std::vector<LocaleFacts> table{
+        {"en_US", "en", "US", "U.S.", "."}, {"en_GB", "en", "GB", "U.K.", "."},
+        {"de_DE", "de", "DE", "Metric", ","}, {"de", "de", "", "Metric", ","},
+        {"fr_FR", "fr", "FR", "Metric", ","}, {"en", "en", "", "U.S.", "."},
+        {"en_AU", "en", "AU", "Metric", "."}, {"es_LR", "es", "LR", "U.S.", ","},
+        {"pt-BR", "pt", "BR", "Metric", ","}, {"zh-Hans_CN", "zh", "CN", "Metric", "."},
+    };
+    for (const auto& facts : table) {
+        const Locale locale = Locale::withIdentifier(facts.identifier);
+        EXPECT_EQ(locale.identifier, facts.identifier);
+        EXPECT_EQ(locale.languageCode, facts.languageCode) << facts.identifier;
+        EXPECT_EQ(locale.countryCode, facts.countryCode) << facts.identifier;
+        EXPECT_EQ(locale.measurementSystem, facts.measurementSystem) << facts.identifier;
+        EXPECT_EQ(locale.decimalSeparator, facts.decimalSeparator) << facts.identifier;
+    }
+}
+
+TEST_F(LocaleTest, CurrentLocaleIsSettable) {
+    Locale::setCurrent(Locale::withIdentifier("de_DE"));
+    EXPECT_EQ(Locale::current().identifier, "de_DE");
+}
+
+TEST_F(LocaleTest, PreferredLanguagesComeFromAppleLanguagesOnlyWhenItIsAListOfTexts) {
+    Locale::setSystemLanguages({"fr", "en"});
+    auto& defaults = UserDefaults::standardUserDefaults();
+    EXPECT_EQ(Locale::preferredLanguages(), (std::vector<std::string>{"fr", "en"}));
+
+    for (const Value& unusable : {Value(List{}), Value("de"), Value(List{"de", 3})}) {
+        defaults.setObject("AppleLanguages", unusable);
+        EXPECT_EQ(Locale::preferredLanguages(), (std::vector<std::string>{"fr", "en"}));
+    }
+
+    defaults.setObject("AppleLanguages", List{"de-DE", "en"});
+    EXPECT_EQ(Locale::preferredLanguages(), (std::vector<std::string>{"de-DE", "en"}));
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+#include "support/CoreTestSupport.h"
+
+#include <sqlite3.h>
+
+#include <fstream>
+
+#include "app/Kelvaro2AppDelegate.h"
+#include "core/KVConstants.h"
+#include "core/KVDatabase.h"
+#include "core/KVDatabaseFix.h"
+#include "platform/foundation/Bundle.h"
+
+void DatabaseTest::SetUp() {
+    FreshInstallation::SetUp();
+    useEdition(KVConstants::kVeldeBundleID);
+    Kelvaro2AppDelegate delegate;
+    delegate.openDB();
+    delegate.createTableExercise();
+    delegate.createTableWorkout();
+    delegate.createTableLog();
+    delegate.createTableWeightTracker();
+    delegate.alterTablesDBversion1();
+    delegate.alterTablesDBversion2();
+    delegate.alterTablesDBversion3();
+    delegate.alterTablesDBversion4();
+    delegate.alterTablesDBversion5();
+    delegate.alterTableLogAddCalories();
+    delegate.closeDB();
+    KVDatabaseFix::defaultDatabaseFix().fixByVersion31();
+}
+
+void DatabaseTest::TearDown() {
+    while (KVDatabase::defaultDatabase().isOpen()) {
+        KVDatabase::defaultDatabase().close();
+    }
+    FreshInstallation::TearDown();
+}
+
+void DatabaseTest::useEdition(const std::string& bundleID) {
+    platform::Bundle::main().setBundleIdentifier(bundleID);
+    KVConstants::sharedInstance().setBundleID(bundleID);
+}
+
+std::filesystem::path DatabaseTest::databaseFile() const { return KVDatabase::databasePath(); }
+
+void DatabaseTest::execute(const std::string& sql) const {
+    sqlite3* handle = nullptr;
+    sqlite3_open(databaseFile().c_str(), &handle);
+    char* error = nullptr;
+    sqlite3_exec(handle, sql.c_str(), nullptr, nullptr, &error);
+    EXPECT_EQ(error, nullptr) << error << " in " << sql;
+    sqlite3_free(error);
+    sqlite3_close(handle);
+}
+
+std::vector<std::string> DatabaseTest::rows(const std::string& sql) const {
+    sqlite3* handle = nullptr;
+    sqlite3_open(databaseFile().c_str(), &handle);
+    sqlite3_stmt* statement = nullptr;
+    std::vector<std::string> result;
+    if (sqlite3_prepare_v2(handle, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            std::string row;
+            for (int column = 0; column < sqlite3_column_count(statement); ++column) {
+                const auto* text = sqlite3_column_text(statement, column);
+                row += (column ? "|" : "") + (text ? std::string(reinterpret_cast<const char*>(text)) : "NULL");
+            }
+            result.push_back(row);
+        }
+    } else {
+        ADD_FAILURE() << sqlite3_errmsg(handle) << " in " << sql;
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(handle);
+    return result;
+}
+
+std::string DatabaseTest::value(const std::string& sql) const {
+    const auto result = rows(sql);
+    return result.empty() ? "<no row>" : result.front();
+}
+
+std::vector<std::string> DatabaseTest::columnsOf(const std::string& table) const {
+    std::vector<std::string> names;
+    for (const auto& row : rows("SELECT name FROM pragma_table_info('" + table + "')")) {
+        names.push_back(row);
+    }
+    return names;
+}
+
+void writeFile(const std::filesystem::path& path, const std::string& contents) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << contents;
+}

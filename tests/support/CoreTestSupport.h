@@ -1,0 +1,27 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/TestEnvironment.h"
+
+// A fresh installation of one edition whose database already has every table and column.
+class DatabaseTest : public FreshInstallation {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs statements on a connection of the test's own.
+    void execute(const std::string& sql) const;
+    // The rows of a query, each row's columns as texts ("NULL" for NULL), joined by "|".
+    std::vector<std::string> rows(const std::string& sql) const;
+    std::string value(const std::string& sql) const;
+    std::vector<std::string> columnsOf(const std::string& table) const;
+
+    static void useEdition(const std::string& bundleID);
+    std::filesystem::path databaseFile() const;
+};
+
+// A resources folder of the test's own with the given files (relative path -> contents).
+void writeFile(const std::filesystem::path& path, const std::string& contents);
