@@ -98,11 +98,17 @@ std::optional<Data> decodeWith(const char* alphabet, const std::string& text, bo
 
 }  // namespace
 
-std::string Base64::encode(const Data& data) { return encodeWith(standardAlphabet, data, true); }
+std::string Base64::encode(const Data& data) {
+    return encodeWith(standardAlphabet, data, true);
+}
 
-std::optional<Data> Base64::decode(const std::string& text) { return decodeWith(standardAlphabet, text, true); }
+std::optional<Data> Base64::decode(const std::string& text) {
+    return decodeWith(standardAlphabet, text, true);
+}
 
-std::string Base64::encodeURLSafe(const Data& data, bool padding) { return encodeWith(urlSafeAlphabet, data, padding); }
+std::string Base64::encodeURLSafe(const Data& data, bool padding) {
+    return encodeWith(urlSafeAlphabet, data, padding);
+}
 
 std::optional<Data> Base64::decodeURLSafe(const std::string& text) {
     return decodeWith(urlSafeAlphabet, text, false);

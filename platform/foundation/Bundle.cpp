@@ -93,7 +93,8 @@ private:
         const auto key = std::make_pair(language, table);
         auto found = tables_.find(key);
         if (found == tables_.end()) {
-            const fs::path file = FileLocations::resourcesDirectory() / "strings" / language / (table + ".json");
+            const fs::path file =
+                FileLocations::resourcesDirectory() / "strings" / language / (table + ".json");
             found = tables_.emplace(key, readStringTable(file)).first;
         }
         return found->second;
@@ -112,9 +113,13 @@ Bundle& Bundle::main() {
     return bundle;
 }
 
-std::string Bundle::bundleIdentifier() const { return impl_->identifier(); }
+std::string Bundle::bundleIdentifier() const {
+    return impl_->identifier();
+}
 
-void Bundle::setBundleIdentifier(std::string identifier) { impl_->setIdentifier(std::move(identifier)); }
+void Bundle::setBundleIdentifier(std::string identifier) {
+    impl_->setIdentifier(std::move(identifier));
+}
 
 Dictionary Bundle::infoDictionary() const {
     return Dictionary{{"CFBundleIdentifier", bundleIdentifier()},
@@ -152,12 +157,16 @@ std::string Bundle::localizedString(const std::string& key, const std::string& d
     return defaultText.empty() ? key : defaultText;
 }
 
-void Bundle::reloadStringTables() { impl_->dropTables(); }
+void Bundle::reloadStringTables() {
+    impl_->dropTables();
+}
 
 std::string LocalizedUI(const std::string& key, const std::string& defaultText) {
     return Bundle::main().localizedString(key, defaultText, "UI");
 }
 
-std::string LocalizedCatalogue(const std::string& key) { return Bundle::main().localizedString(key); }
+std::string LocalizedCatalogue(const std::string& key) {
+    return Bundle::main().localizedString(key);
+}
 
 }  // namespace platform

@@ -12,8 +12,9 @@ namespace {
 
 using namespace std::chrono;
 
-constexpr std::array<const char*, 12> monthNames{"January", "February", "March",     "April",   "May",      "June",
-                                                 "July",    "August",   "September", "October", "November", "December"};
+constexpr std::array<const char*, 12> monthNames{"January",   "February", "March",    "April",
+                                                 "May",       "June",     "July",     "August",
+                                                 "September", "October",  "November", "December"};
 constexpr std::array<const char*, 7> weekdayNames{"Sunday",   "Monday", "Tuesday", "Wednesday",
                                                   "Thursday", "Friday", "Saturday"};
 
@@ -169,7 +170,8 @@ public:
             case 'y':
                 return readYear(count);
             case 'M':
-                return count >= 3 ? readName(monthNames, count, fields_.month, 1) : readNumber(count, fields_.month);
+                return count >= 3 ? readName(monthNames, count, fields_.month, 1)
+                                  : readNumber(count, fields_.month);
             case 'd':
                 return readNumber(count, fields_.day);
             case 'H':
@@ -239,7 +241,9 @@ private:
         return true;
     }
 
-    bool readNumber(int count, int& value) { return count == 1 ? readDigits(1, 2, value) : readDigits(count, count, value); }
+    bool readNumber(int count, int& value) {
+        return count == 1 ? readDigits(1, 2, value) : readDigits(count, count, value);
+    }
 
     bool readYear(int count) {
         if (count == 2) {
@@ -307,8 +311,8 @@ private:
 double localSeconds(const Fields& fields) {
     const sys_days day{year{fields.year} / month{static_cast<unsigned>(fields.month)} /
                        std::chrono::day{static_cast<unsigned>(fields.day)}};
-    return static_cast<double>(day.time_since_epoch().count()) * 86400 + fields.hour * 3600 + fields.minute * 60 +
-           fields.second;
+    return static_cast<double>(day.time_since_epoch().count()) * 86400 + fields.hour * 3600 +
+           fields.minute * 60 + fields.second;
 }
 
 // The instant whose wall-clock time in the zone is localTime.

@@ -38,7 +38,8 @@ public:
         {
             std::lock_guard lock(mutex_);
             ++inFlight_;
-            (priority == QueuePriority::Background ? backgroundTasks_ : defaultTasks_).push_back(std::move(task));
+            (priority == QueuePriority::Background ? backgroundTasks_ : defaultTasks_)
+                .push_back(std::move(task));
         }
         taskAvailable_.notify_one();
     }
@@ -69,7 +70,8 @@ private:
 
     Task nextTask() {
         std::unique_lock lock(mutex_);
-        taskAvailable_.wait(lock, [this] { return stopping_ || !defaultTasks_.empty() || !backgroundTasks_.empty(); });
+        taskAvailable_.wait(
+            lock, [this] { return stopping_ || !defaultTasks_.empty() || !backgroundTasks_.empty(); });
         if (stopping_) {
             return nullptr;
         }
@@ -101,12 +103,20 @@ private:
 
 }  // namespace
 
-void DispatchQueue::global(QueuePriority priority, Task task) { WorkerPool::shared().submit(priority, std::move(task)); }
+void DispatchQueue::global(QueuePriority priority, Task task) {
+    WorkerPool::shared().submit(priority, std::move(task));
+}
 
-void DispatchQueue::main(Task task) { RunLoop::main().post(std::move(task)); }
+void DispatchQueue::main(Task task) {
+    RunLoop::main().post(std::move(task));
+}
 
-int DispatchQueue::inFlight() { return WorkerPool::shared().inFlight(); }
+int DispatchQueue::inFlight() {
+    return WorkerPool::shared().inFlight();
+}
 
-void DispatchQueue::waitUntilDrained() { WorkerPool::shared().waitUntilDrained(); }
+void DispatchQueue::waitUntilDrained() {
+    WorkerPool::shared().waitUntilDrained();
+}
 
 }  // namespace platform

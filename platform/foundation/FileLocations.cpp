@@ -72,13 +72,21 @@ fs::path FileLocations::resourcesDirectory() {
     return locations().resourcesDirectory.value_or(fs::current_path() / "resources");
 }
 
-fs::path FileLocations::documents() { return createdFolder(dataDirectory() / "Documents"); }
+fs::path FileLocations::documents() {
+    return createdFolder(dataDirectory() / "Documents");
+}
 
-fs::path FileLocations::library() { return createdFolder(dataDirectory() / "Library"); }
+fs::path FileLocations::library() {
+    return createdFolder(dataDirectory() / "Library");
+}
 
-fs::path FileLocations::caches() { return createdFolder(library() / "Caches"); }
+fs::path FileLocations::caches() {
+    return createdFolder(library() / "Caches");
+}
 
-fs::path FileLocations::preferences() { return createdFolder(library() / "Preferences"); }
+fs::path FileLocations::preferences() {
+    return createdFolder(library() / "Preferences");
+}
 
 std::optional<fs::path> FileLocations::containerForAppGroup(const std::string& groupId) {
     if (!isValidGroupId(groupId)) {

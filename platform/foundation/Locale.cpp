@@ -11,8 +11,8 @@ namespace platform {
 
 namespace {
 
-const std::set<std::string> commaDecimalLanguages{"de", "fr", "es", "it", "pt", "ru", "nl",
-                                                  "pl", "tr", "cs", "hu", "el"};
+const std::set<std::string> commaDecimalLanguages{"de", "fr", "es", "it", "pt", "ru",
+                                                  "nl", "pl", "tr", "cs", "hu", "el"};
 const std::set<std::string> spaceGroupingLanguages{"fr", "ru", "pl", "cs", "hu"};
 const std::set<std::string> usMeasurementCountries{"US", "LR", "MM"};
 const std::string noBreakSpace = "\u00A0";
@@ -29,12 +29,10 @@ LocaleState& state() {
 }
 
 bool isRegion(const std::string& part) {
-    const bool letters = part.size() == 2 && std::all_of(part.begin(), part.end(), [](unsigned char c) {
-                             return std::isalpha(c);
-                         });
-    const bool digits = part.size() == 3 && std::all_of(part.begin(), part.end(), [](unsigned char c) {
-                            return std::isdigit(c);
-                        });
+    const bool letters = part.size() == 2 && std::all_of(part.begin(), part.end(),
+                                                         [](unsigned char c) { return std::isalpha(c); });
+    const bool digits = part.size() == 3 && std::all_of(part.begin(), part.end(),
+                                                        [](unsigned char c) { return std::isdigit(c); });
     return letters || digits;
 }
 

@@ -10,7 +10,7 @@ class Locale {
 public:
     std::string identifier = "en_US";  // e.g. "de_DE"
     std::string languageCode = "en";
-    std::string countryCode = "US";     // empty when the locale has none
+    std::string countryCode = "US";          // empty when the locale has none
     std::string measurementSystem = "U.S.";  // "Metric", "U.S." or "U.K."
     std::string decimalSeparator = ".";
     std::string groupingSeparator = ",";

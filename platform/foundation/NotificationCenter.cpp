@@ -115,6 +115,8 @@ void NotificationCenter::post(const std::string& name, std::any object, Dictiona
     impl_->post(Notification{name, std::move(object), std::move(userInfo)});
 }
 
-void NotificationCenter::reset() { impl_->removeAll(); }
+void NotificationCenter::reset() {
+    impl_->removeAll();
+}
 
 }  // namespace platform

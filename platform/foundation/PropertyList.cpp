@@ -64,7 +64,9 @@ plist_t newDict(const Dictionary& dictionary) {
 plist_t newNode(const Value& value) {
     struct Visitor {
         plist_t operator()(bool flag) const { return plist_new_bool(flag ? 1 : 0); }
-        plist_t operator()(std::int64_t integer) const { return plist_new_uint(static_cast<std::uint64_t>(integer)); }
+        plist_t operator()(std::int64_t integer) const {
+            return plist_new_uint(static_cast<std::uint64_t>(integer));
+        }
         plist_t operator()(double real) const { return plist_new_real(real); }
         plist_t operator()(const std::string& text) const { return plist_new_string(text.c_str()); }
         plist_t operator()(Date date) const { return newDate(date); }

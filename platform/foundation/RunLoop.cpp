@@ -224,7 +224,8 @@ void RunLoop::post(Task task) {
 
 void RunLoop::postDelayed(double seconds, Task task) {
     const bool immediate = !(seconds > 0);
-    impl_->enqueue(Entry{Clock::now().addingSeconds(immediate ? 0 : seconds), immediate, std::move(task), nullptr});
+    impl_->enqueue(
+        Entry{Clock::now().addingSeconds(immediate ? 0 : seconds), immediate, std::move(task), nullptr});
 }
 
 std::shared_ptr<Timer> RunLoop::scheduleTimer(double interval, bool repeats, Task task) {
@@ -244,16 +245,28 @@ void RunLoop::runUntilIdle(int maxIterations) {
     }
 }
 
-void RunLoop::run() { impl_->serveUntilStopped(); }
+void RunLoop::run() {
+    impl_->serveUntilStopped();
+}
 
-void RunLoop::stop() { impl_->requestStop(); }
+void RunLoop::stop() {
+    impl_->requestStop();
+}
 
-void RunLoop::wake() { impl_->wake(); }
+void RunLoop::wake() {
+    impl_->wake();
+}
 
-bool RunLoop::isMainThread() const { return impl_->isMainThread(); }
+bool RunLoop::isMainThread() const {
+    return impl_->isMainThread();
+}
 
-void RunLoop::adoptCurrentThread() { impl_->adoptCurrentThread(); }
+void RunLoop::adoptCurrentThread() {
+    impl_->adoptCurrentThread();
+}
 
-void RunLoop::reset() { impl_->dropEverything(); }
+void RunLoop::reset() {
+    impl_->dropEverything();
+}
 
 }  // namespace platform

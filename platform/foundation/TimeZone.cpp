@@ -50,7 +50,8 @@ private:
 long offsetInProcessZone(Date date) {
     tzset();
     constexpr double limit = 1e15;
-    const auto seconds = static_cast<std::time_t>(std::clamp(std::floor(date.secondsSince1970), -limit, limit));
+    const auto seconds =
+        static_cast<std::time_t>(std::clamp(std::floor(date.secondsSince1970), -limit, limit));
     std::tm broken{};
     if (!localtime_r(&seconds, &broken)) {
         return 0;
@@ -86,7 +87,9 @@ TimeZone TimeZone::local() {
     return TimeZone(Kind::Local, localZoneName());
 }
 
-TimeZone TimeZone::gmt() { return TimeZone(Kind::GMT, "GMT"); }
+TimeZone TimeZone::gmt() {
+    return TimeZone(Kind::GMT, "GMT");
+}
 
 TimeZone TimeZone::withName(const std::string& name) {
     if (name == "GMT" || name == "UTC" || !isInstalledZone(name)) {

@@ -151,8 +151,8 @@ UserDefaults& storeAt(const fs::path& file) {
 
 std::string standardFileName() {
     const std::string identifier = Bundle::main().bundleIdentifier();
-    const bool usable = !identifier.empty() && identifier.find('/') == std::string::npos && identifier != "." &&
-                        identifier != "..";
+    const bool usable = !identifier.empty() && identifier.find('/') == std::string::npos &&
+                        identifier != "." && identifier != "..";
     return (usable ? identifier : "kelvaro") + ".plist";
 }
 
@@ -182,7 +182,9 @@ void UserDefaults::resetAll() {
     registry().stores.clear();
 }
 
-std::optional<Value> UserDefaults::objectForKey(const std::string& key) const { return impl_->lookup(key); }
+std::optional<Value> UserDefaults::objectForKey(const std::string& key) const {
+    return impl_->lookup(key);
+}
 
 bool UserDefaults::boolForKey(const std::string& key) const {
     const auto value = objectForKey(key);
@@ -219,16 +221,28 @@ std::optional<Dictionary> UserDefaults::dictionaryForKey(const std::string& key)
     return value && value->isDictionary() ? std::optional<Dictionary>(*value->asDictionary()) : std::nullopt;
 }
 
-void UserDefaults::setObject(const std::string& key, Value value) { impl_->set(key, std::move(value)); }
+void UserDefaults::setObject(const std::string& key, Value value) {
+    impl_->set(key, std::move(value));
+}
 
-void UserDefaults::removeObjectForKey(const std::string& key) { impl_->remove(key); }
+void UserDefaults::removeObjectForKey(const std::string& key) {
+    impl_->remove(key);
+}
 
-void UserDefaults::registerDefaults(const Dictionary& defaults) { impl_->registerDefaults(defaults); }
+void UserDefaults::registerDefaults(const Dictionary& defaults) {
+    impl_->registerDefaults(defaults);
+}
 
-bool UserDefaults::synchronize() { return impl_->write(); }
+bool UserDefaults::synchronize() {
+    return impl_->write();
+}
 
-Dictionary UserDefaults::dictionaryRepresentation() const { return impl_->merged(); }
+Dictionary UserDefaults::dictionaryRepresentation() const {
+    return impl_->merged();
+}
 
-const fs::path& UserDefaults::filePath() const { return impl_->file(); }
+const fs::path& UserDefaults::filePath() const {
+    return impl_->file();
+}
 
 }  // namespace platform

@@ -30,7 +30,9 @@ public:
 
     void setObject(const std::string& key, Value value);
     void setBool(const std::string& key, bool value) { setObject(key, Value(value)); }
-    void setInteger(const std::string& key, std::int64_t value) { setObject(key, Value(static_cast<long long>(value))); }
+    void setInteger(const std::string& key, std::int64_t value) {
+        setObject(key, Value(static_cast<long long>(value)));
+    }
     void setDouble(const std::string& key, double value) { setObject(key, Value(value)); }
     void setString(const std::string& key, std::string value) { setObject(key, Value(std::move(value))); }
     void removeObjectForKey(const std::string& key);

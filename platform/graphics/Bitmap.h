@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -21,6 +22,14 @@ struct Bitmap {
     static bool acceptsSize(long long width, long long height) {
         return width > 0 && height > 0 && width <= maximumSide && height <= maximumSide &&
                width * height <= maximumPixelCount;
+    }
+
+    // Pixels for a length in points: rounded, at least one, at most maximumSide.
+    static int pixelsFor(double points, double scale) {
+        double pixels = std::round(points * scale);
+        if (!(pixels >= 1))
+            return 1;
+        return static_cast<int>(std::min<double>(pixels, maximumSide));
     }
 
     static std::uint32_t premultiplied(std::uint8_t red, std::uint8_t green, std::uint8_t blue,

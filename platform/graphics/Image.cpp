@@ -23,14 +23,6 @@ struct Image::Storage {
 
 namespace {
 
-// Pixels for a length in points: rounded, at least one, at most what a bitmap may hold.
-int pixelsFor(double points, double scale) {
-    double pixels = std::round(points * scale);
-    if (!(pixels >= 1))
-        return 1;
-    return static_cast<int>(std::min<double>(pixels, Bitmap::maximumSide));
-}
-
 // A pixel coordinate in points limited to 0...limit; NaN counts as 0.
 int pixelEdge(double points, double scale, int limit) {
     double pixels = std::round(points * scale);
@@ -133,7 +125,7 @@ std::optional<Image> Image::named(const std::string& name) {
 }
 
 Image Image::filled(Color color, Size size, double scale) {
-    Bitmap bitmap{pixelsFor(size.width, scale), pixelsFor(size.height, scale), {}};
+    Bitmap bitmap{Bitmap::pixelsFor(size.width, scale), Bitmap::pixelsFor(size.height, scale), {}};
     bitmap.pixels.assign(static_cast<std::size_t>(bitmap.width) * bitmap.height, pixelOf(color));
     return Image(std::move(bitmap), scale);
 }
@@ -160,8 +152,8 @@ Data Image::pngData() const { return PngCodec::encode(bitmap()); }
 Data Image::jpegData(double quality) const { return JpegCodec::encode(bitmap(), quality); }
 
 Image Image::resized(Size size, double scale) const {
-    int width = pixelsFor(size.width, scale);
-    int height = pixelsFor(size.height, scale);
+    int width = Bitmap::pixelsFor(size.width, scale);
+    int height = Bitmap::pixelsFor(size.height, scale);
     cairo::Drawing drawing(width, height, scale);
     cairo::drawImage(drawing.context.get(), *this, Rect::make(0, 0, width / scale, height / scale));
     return drawing.image();

@@ -213,8 +213,7 @@ private:
 }  // namespace
 
 Image Rasterizer::render(const Canvas& canvas, Size size, double scale) {
-    Image blank = Image::filled(Color::clear(), size, scale);
-    cairo::Drawing drawing(blank.pixelWidth(), blank.pixelHeight(), scale);
+    cairo::Drawing drawing(Bitmap::pixelsFor(size.width, scale), Bitmap::pixelsFor(size.height, scale), scale);
     Replay replay(drawing.context.get());
     for (const DrawCommand& command : canvas.commands())
         std::visit(replay, command);

@@ -6,12 +6,19 @@ using namespace platform;
 
 namespace {
 
-Data bytesOf(const std::string& text) { return Data(text.begin(), text.end()); }
+Data bytesOf(const std::string& text) {
+    return Data(text.begin(), text.end());
+}
 
 TEST(Base64Test, EncodesTheStandardVectors) {
     const std::vector<std::pair<std::string, std::string>> vectors{
-        {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
     };
     for (const auto& [plain, encoded] : vectors) {
         EXPECT_EQ(Base64::encode(bytesOf(plain)), encoded);
@@ -43,7 +50,8 @@ TEST(Base64Test, DecodingSkipsWhiteSpaceAndRefusesMalformedText) {
     EXPECT_EQ(Base64::decode("Zm9v\r\nYmFy\n"), bytesOf("foobar"));
     EXPECT_EQ(Base64::decode(" Zm9v YmE= "), bytesOf("fooba"));
     EXPECT_EQ(Base64::decodeURLSafe("Zm9v\nYg"), bytesOf("foob"));
-    for (const std::string malformed : {"Zm9v!", "Zg", "Zg=", "Z", "Zm9vY", "=Zg=", "Zg==Zg==", "Zg===", "Zm9v="}) {
+    for (const std::string malformed :
+         {"Zm9v!", "Zg", "Zg=", "Z", "Zm9vY", "=Zg=", "Zg==Zg==", "Zg===", "Zm9v="}) {
         EXPECT_FALSE(Base64::decode(malformed)) << malformed;
     }
     for (const std::string malformed : {"Z", "Zg=", "Zm9vY", "Zg===", "Zg==Zg"}) {

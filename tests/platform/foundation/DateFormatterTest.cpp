@@ -65,11 +65,13 @@ TEST(DateFormatterTest, ParsesLocalTimeWithTheLocalZone) {
 }
 
 TEST(DateFormatterTest, RoundTripsThroughText) {
-    for (const std::string pattern : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd hh:mm:ss a", "EEEE, d MMMM yyyy H:mm:ss Z"}) {
+    for (const std::string pattern :
+         {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd hh:mm:ss a", "EEEE, d MMMM yyyy H:mm:ss Z"}) {
         const DateFormatter formatter(pattern, TimeZone::withName("Europe/Berlin"), english);
         for (const double seconds : {0.0, 1551726309.0, 1563192000.0, 1711846800.0}) {
             const Date date{seconds};
-            EXPECT_EQ(formatter.dateFromString(formatter.stringFromDate(date)), date) << pattern << " " << seconds;
+            EXPECT_EQ(formatter.dateFromString(formatter.stringFromDate(date)), date)
+                << pattern << " " << seconds;
         }
     }
 }

@@ -14,7 +14,8 @@ TEST_F(FileLocationsTest, FoldersLieUnderTheDataDirectoryAndExistOnceAsked) {
         {FileLocations::library(), dataDirectory() / "Library"},
         {FileLocations::caches(), dataDirectory() / "Library" / "Caches"},
         {FileLocations::preferences(), dataDirectory() / "Library" / "Preferences"},
-        {*FileLocations::containerForAppGroup("group.kelvaro"), dataDirectory() / "AppGroups" / "group.kelvaro"},
+        {*FileLocations::containerForAppGroup("group.kelvaro"),
+         dataDirectory() / "AppGroups" / "group.kelvaro"},
     };
     for (const auto& [folder, expected] : folders) {
         EXPECT_EQ(folder, expected);

@@ -19,7 +19,7 @@ struct LocaleFacts {
 
 TEST_F(LocaleTest, FactsFollowLanguageAndCountry) {
     const std::vector<LocaleFacts> table{
-        {"en_US", "en", "US", "U.S.", "."}, {"en_GB", "en", "GB", "U.K.", "."},
+        {"en_US", "en", "US", "U.S.", "."},   {"en_GB", "en", "GB", "U.K.", "."},
         {"de_DE", "de", "DE", "Metric", ","}, {"de", "de", "", "Metric", ","},
         {"fr_FR", "fr", "FR", "Metric", ","}, {"en", "en", "", "U.S.", "."},
         {"en_AU", "en", "AU", "Metric", "."}, {"es_LR", "es", "LR", "U.S.", ","},

@@ -143,9 +143,8 @@ TEST_F(RunLoopTest, RunUntilIdleWaitsForBackgroundWorkAndItsResultsOnMain) {
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         DispatchQueue::main([&] {
             steps.push_back(loop.isMainThread() ? "result on main" : "result elsewhere");
-            DispatchQueue::global(QueuePriority::Background, [&] {
-                DispatchQueue::main([&] { steps.push_back("second result"); });
-            });
+            DispatchQueue::global(QueuePriority::Background,
+                                  [&] { DispatchQueue::main([&] { steps.push_back("second result"); }); });
         });
     });
 

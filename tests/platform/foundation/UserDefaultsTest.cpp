@@ -122,15 +122,16 @@ TEST_F(UserDefaultsTest, RegisteredDefaultsAreSeenButNeverStored) {
 
     defaults.setBool("stored", true);
     UserDefaults::resetAll();
-    EXPECT_EQ(UserDefaults::standardUserDefaults().dictionaryRepresentation(), (Dictionary{{"stored", true}}));
+    EXPECT_EQ(UserDefaults::standardUserDefaults().dictionaryRepresentation(),
+              (Dictionary{{"stored", true}}));
 }
 
 TEST_F(UserDefaultsTest, SuiteLivesInTheAppGroupContainerApartFromTheStandardStore) {
     auto& suite = UserDefaults::suite("group.kelvaro.shared");
     suite.setString("shared", "with watch");
 
-    EXPECT_EQ(suite.filePath(), dataDirectory() / "AppGroups" / "group.kelvaro.shared" / "Library" / "Preferences" /
-                                    "group.kelvaro.shared.plist");
+    EXPECT_EQ(suite.filePath(), dataDirectory() / "AppGroups" / "group.kelvaro.shared" / "Library" /
+                                    "Preferences" / "group.kelvaro.shared.plist");
     EXPECT_EQ(&UserDefaults::suite("group.kelvaro.shared"), &suite);
     EXPECT_FALSE(UserDefaults::standardUserDefaults().objectForKey("shared"));
     UserDefaults::resetAll();
