@@ -1,10 +1,14 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <fstream>
 #include <map>
 #include <mutex>
 #include <sstream>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/Bundle.h"
@@ -54,10 +58,13 @@ bool writeDictionary(const fs::path& file, const Dictionary& dictionary) {
     return true;
 }
 
+constexpr auto autosaveDelay = std::chrono::milliseconds(100);
+
 }  // namespace
 
-// Every change is written through at once; the file is read on first access.
-class UserDefaults::Impl {
+// Changes are kept in memory and written by the autosave thread shortly after; synchronize
+// writes at once, and resetAll and the end of the process write what is still unsaved.
+class UserDefaults::Impl : public std::enable_shared_from_this<UserDefaults::Impl> {
 public:
     explicit Impl(fs::path file) : file_(std::move(file)) {}
 
@@ -73,18 +80,8 @@ public:
         return std::nullopt;
     }
 
-    void set(const std::string& key, Value value) {
-        std::lock_guard lock(mutex_);
-        loadedValues().insert_or_assign(key, std::move(value));
-        writeDictionary(file_, values_);
-    }
-
-    void remove(const std::string& key) {
-        std::lock_guard lock(mutex_);
-        if (loadedValues().erase(key) > 0) {
-            writeDictionary(file_, values_);
-        }
-    }
+    void set(const std::string& key, Value value);
+    void remove(const std::string& key);
 
     void registerDefaults(const Dictionary& defaults) {
         std::lock_guard lock(mutex_);
@@ -93,9 +90,21 @@ public:
         }
     }
 
-    bool write() const {
+    bool write() {
         std::lock_guard lock(mutex_);
-        return writeDictionary(file_, loadedValues());
+        std::error_code error;
+        if (!unsaved_ && fs::exists(file_, error)) {
+            return true;
+        }
+        unsaved_ = !writeDictionary(file_, loadedValues());
+        return !unsaved_;
+    }
+
+    void saveIfChanged() {
+        std::lock_guard lock(mutex_);
+        if (unsaved_) {
+            unsaved_ = !writeDictionary(file_, values_);
+        }
     }
 
     Dictionary merged() const {
@@ -123,7 +132,84 @@ private:
     mutable bool loaded_ = false;
     mutable Dictionary values_;
     Dictionary registered_;
+    bool unsaved_ = false;
 };
+
+namespace {
+
+// One thread that writes changed stores a moment after their first unsaved change, so a burst
+// of changes costs one write.
+class Autosave {
+public:
+    static Autosave& shared() {
+        static Autosave autosave;
+        return autosave;
+    }
+
+    ~Autosave() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+
+    void schedule(std::weak_ptr<UserDefaults::Impl> store) {
+        {
+            std::lock_guard lock(mutex_);
+            pending_.push_back(std::move(store));
+        }
+        changed_.notify_all();
+    }
+
+private:
+    Autosave() : thread_([this] { work(); }) {}
+
+    void work() {
+        std::unique_lock lock(mutex_);
+        while (!stopping_ || !pending_.empty()) {
+            changed_.wait(lock, [this] { return stopping_ || !pending_.empty(); });
+            changed_.wait_for(lock, autosaveDelay, [this] { return stopping_; });
+            auto stores = std::exchange(pending_, {});
+            lock.unlock();
+            for (const auto& weakStore : stores) {
+                if (const auto store = weakStore.lock()) {
+                    store->saveIfChanged();
+                }
+            }
+            lock.lock();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::weak_ptr<UserDefaults::Impl>> pending_;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+}  // namespace
+
+void UserDefaults::Impl::set(const std::string& key, Value value) {
+    {
+        std::lock_guard lock(mutex_);
+        loadedValues().insert_or_assign(key, std::move(value));
+        unsaved_ = true;
+    }
+    Autosave::shared().schedule(weak_from_this());
+}
+
+void UserDefaults::Impl::remove(const std::string& key) {
+    {
+        std::lock_guard lock(mutex_);
+        if (loadedValues().erase(key) == 0) {
+            return;
+        }
+        unsaved_ = true;
+    }
+    Autosave::shared().schedule(weak_from_this());
+}
 
 namespace {
 
@@ -158,9 +244,11 @@ std::string standardFileName() {
 
 }  // namespace
 
-UserDefaults::UserDefaults(fs::path file) : impl_(std::make_unique<Impl>(std::move(file))) {}
+UserDefaults::UserDefaults(fs::path file) : impl_(std::make_shared<Impl>(std::move(file))) {}
 
-UserDefaults::~UserDefaults() = default;
+UserDefaults::~UserDefaults() {
+    impl_->saveIfChanged();
+}
 
 UserDefaults& UserDefaults::standardUserDefaults() {
     return storeAt(FileLocations::preferences() / standardFileName());
@@ -177,6 +265,7 @@ UserDefaults& UserDefaults::suite(const std::string& suiteName) {
 void UserDefaults::resetAll() {
     std::lock_guard lock(registry().mutex);
     for (auto& [file, store] : registry().stores) {
+        store->impl_->saveIfChanged();
         registry().retired.push_back(std::move(store));
     }
     registry().stores.clear();

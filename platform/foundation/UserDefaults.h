@@ -10,13 +10,17 @@
 namespace platform {
 
 // A user-defaults store persisted as an XML property list. Safe to use from any thread.
-// Lookups read the set values first, then the registered defaults.
+// Lookups read the set values first, then the registered defaults. The file is read on first
+// access; changes are written a moment later by a background thread, at once by synchronize,
+// and at the latest by resetAll or the end of the process.
 class UserDefaults {
 public:
     static UserDefaults& standardUserDefaults();
-    // The shared store of an application group (one instance per suite name).
+    // The shared store of an application group (one instance per suite name); the standard
+    // store for an empty or unusable name.
     static UserDefaults& suite(const std::string& suiteName);
-    // Forgets every loaded store so that the next access reads the files again (tests, restarts).
+    // Writes unsaved changes, then forgets every loaded store so that the next access reads the
+    // files again (tests, restarts). Stores handed out before stay valid but are no longer shared.
     static void resetAll();
 
     std::optional<Value> objectForKey(const std::string& key) const;
@@ -50,7 +54,7 @@ public:
     ~UserDefaults();
 
 private:
-    std::unique_ptr<Impl> impl_;
+    std::shared_ptr<Impl> impl_;
 };
 
 }  // namespace platform

@@ -16,15 +16,15 @@ Drawing::Drawing(int pixelWidth, int pixelHeight, double scale)
 
 Image Drawing::image() {
     cairo_surface_flush(surface.get());
-    Bitmap bitmap{cairo_image_surface_get_width(surface.get()), cairo_image_surface_get_height(surface.get()),
-                  {}};
+    Bitmap bitmap{
+        cairo_image_surface_get_width(surface.get()), cairo_image_surface_get_height(surface.get()), {}};
     bitmap.pixels.resize(static_cast<std::size_t>(bitmap.width) * bitmap.height);
     const unsigned char* data = cairo_image_surface_get_data(surface.get());
     int stride = cairo_image_surface_get_stride(surface.get());
     std::size_t rowBytes = static_cast<std::size_t>(bitmap.width) * 4;
     for (int y = 0; y < bitmap.height; ++y)
-        std::memcpy(&bitmap.pixels[static_cast<std::size_t>(y) * bitmap.width], data + std::size_t(y) * stride,
-                    rowBytes);
+        std::memcpy(&bitmap.pixels[static_cast<std::size_t>(y) * bitmap.width],
+                    data + std::size_t(y) * stride, rowBytes);
     return Image(std::move(bitmap), scale);
 }
 

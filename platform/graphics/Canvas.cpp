@@ -16,9 +16,13 @@ bool finite(std::initializer_list<double> values) {
     return std::ranges::all_of(values, [](double value) { return std::isfinite(value); });
 }
 
-bool finite(const Rect& rect) { return finite({rect.minX(), rect.minY(), rect.width(), rect.height()}); }
+bool finite(const Rect& rect) {
+    return finite({rect.minX(), rect.minY(), rect.width(), rect.height()});
+}
 
-bool finite(const Color& color) { return finite({color.red, color.green, color.blue, color.alpha}); }
+bool finite(const Color& color) {
+    return finite({color.red, color.green, color.blue, color.alpha});
+}
 
 // The same rect with a positive width and height.
 Rect standardized(const Rect& rect) {
@@ -28,13 +32,16 @@ Rect standardized(const Rect& rect) {
 
 std::string singleLine(const std::string& text) {
     std::string line = TextLayout::validUtf8(text);
-    std::ranges::replace_if(line, [](char c) { return c == '\n' || c == '\r' || c == '\t'; }, ' ');
+    std::ranges::replace_if(
+        line, [](char c) { return c == '\n' || c == '\r' || c == '\t'; }, ' ');
     return line;
 }
 
 }  // namespace
 
-void Canvas::record(DrawCommand command) { commands_.push_back(std::move(command)); }
+void Canvas::record(DrawCommand command) {
+    commands_.push_back(std::move(command));
+}
 
 void Canvas::save() {
     lineWidths_.push_back(lineWidth());
@@ -80,21 +87,28 @@ void Canvas::setLineWidth(double width) {
     record(draw::SetLineWidth{width});
 }
 
-void Canvas::setLineCap(LineCap cap) { record(draw::SetLineCap{cap}); }
+void Canvas::setLineCap(LineCap cap) {
+    record(draw::SetLineCap{cap});
+}
 
-void Canvas::setLineJoin(LineJoin join) { record(draw::SetLineJoin{join}); }
+void Canvas::setLineJoin(LineJoin join) {
+    record(draw::SetLineJoin{join});
+}
 
 void Canvas::setLineDash(double phase, std::vector<double> lengths) {
     if (!finite({phase}))
         return;
-    bool drawable = std::ranges::all_of(lengths, [](double length) { return std::isfinite(length) && length >= 0; }) &&
-                    std::ranges::any_of(lengths, [](double length) { return length > 0; });
+    bool drawable =
+        std::ranges::all_of(lengths, [](double length) { return std::isfinite(length) && length >= 0; }) &&
+        std::ranges::any_of(lengths, [](double length) { return length > 0; });
     if (!drawable)
         lengths.clear();
     record(draw::SetLineDash{phase, std::move(lengths)});
 }
 
-void Canvas::beginPath() { record(draw::BeginPath{}); }
+void Canvas::beginPath() {
+    record(draw::BeginPath{});
+}
 
 void Canvas::moveTo(double x, double y) {
     if (finite({x, y}))
@@ -106,7 +120,8 @@ void Canvas::lineTo(double x, double y) {
         record(draw::LineTo{x, y});
 }
 
-void Canvas::curveTo(double control1X, double control1Y, double control2X, double control2Y, double x, double y) {
+void Canvas::curveTo(double control1X, double control1Y, double control2X, double control2Y, double x,
+                     double y) {
     if (finite({control1X, control1Y, control2X, control2Y, x, y}))
         record(draw::CurveTo{control1X, control1Y, control2X, control2Y, x, y});
 }
@@ -117,7 +132,9 @@ void Canvas::addArc(double centerX, double centerY, double radius, double startA
         record(draw::Arc{centerX, centerY, radius, startAngle, endAngle, clockwise});
 }
 
-void Canvas::closePath() { record(draw::ClosePath{}); }
+void Canvas::closePath() {
+    record(draw::ClosePath{});
+}
 
 void Canvas::addRect(const Rect& rect) {
     if (finite(rect))
@@ -132,7 +149,9 @@ void Canvas::addRoundedRect(const Rect& rect, double cornerRadius) {
     record(draw::AddRoundedRect{positive, radius});
 }
 
-void Canvas::fill() { record(draw::Fill{}); }
+void Canvas::fill() {
+    record(draw::Fill{});
+}
 
 void Canvas::stroke() {
     if (lineWidth() > 0)
@@ -148,7 +167,9 @@ void Canvas::fillAndStroke() {
         record(draw::Fill{});
 }
 
-void Canvas::clip() { record(draw::Clip{}); }
+void Canvas::clip() {
+    record(draw::Clip{});
+}
 
 void Canvas::fillRect(const Rect& rect) {
     if (finite(rect))
@@ -161,10 +182,11 @@ void Canvas::strokeRect(const Rect& rect) {
 }
 
 void Canvas::drawText(const std::string& text, Point point, const Font& font, Color color,
-                      TextAlignment alignment) {
+                      TextAnchor anchor) {
     if (text.empty() || !finite({point.x, point.y, font.pointSize}) || font.pointSize <= 0 || !finite(color))
         return;
-    record(draw::DrawText{singleLine(text), point.x, point.y + TextMeasurer::ascent(font), font, color, alignment});
+    record(
+        draw::DrawText{singleLine(text), point.x, point.y + TextMeasurer::ascent(font), font, color, anchor});
 }
 
 void Canvas::drawImage(const Image& image, const Rect& rect) {

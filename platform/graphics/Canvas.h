@@ -46,7 +46,8 @@ public:
     void lineTo(double x, double y);
     void curveTo(double control1X, double control1Y, double control2X, double control2Y, double x, double y);
     // A line from the current point to the arc's start, then the arc.
-    void addArc(double centerX, double centerY, double radius, double startAngle, double endAngle, bool clockwise);
+    void addArc(double centerX, double centerY, double radius, double startAngle, double endAngle,
+                bool clockwise);
     void closePath();
     void addRect(const Rect& rect);
     // The radius is limited to half the shorter side.
@@ -60,9 +61,9 @@ public:
     void strokeRect(const Rect& rect);
 
     // One line of text whose line box starts at point.y; point.x is its left end, centre or
-    // right end by alignment. Line breaks and tabs are drawn as spaces.
+    // right end by anchor. Line breaks and tabs are drawn as spaces.
     void drawText(const std::string& text, Point point, const Font& font, Color color,
-                  TextAlignment alignment = TextAlignment::Left);
+                  TextAnchor anchor = TextAnchor::Left);
     void drawImage(const Image& image, const Rect& rect);
     // No colours draw nothing; one colour fills the rect with it.
     void fillLinearGradient(const Rect& rect, std::vector<Color> colorsFromTopToBottom);

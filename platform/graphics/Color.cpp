@@ -9,9 +9,13 @@ namespace platform {
 
 namespace {
 
-double bounded(double component) { return std::isnan(component) ? 0 : std::clamp(component, 0.0, 1.0); }
+double bounded(double component) {
+    return std::isnan(component) ? 0 : std::clamp(component, 0.0, 1.0);
+}
 
-long channel(double component) { return std::lround(bounded(component) * 255); }
+long channel(double component) {
+    return std::lround(bounded(component) * 255);
+}
 
 }  // namespace
 

@@ -14,7 +14,8 @@ namespace platform {
 
 enum class LineCap { Butt, Round, Square };
 enum class LineJoin { Miter, Round, Bevel };
-enum class TextAlignment { Left, Center, Right };
+// Which end of a line of text lies at the point it is drawn at.
+enum class TextAnchor { Left, Center, Right };
 
 // The entries of a Canvas's display list. Canvas.h describes what each does.
 namespace draw {
@@ -86,7 +87,7 @@ struct DrawText {
     double x, baseline;
     Font font;
     Color color;
-    TextAlignment alignment;
+    TextAnchor anchor;
 };
 struct DrawImage {
     Image image;
@@ -101,10 +102,11 @@ struct FillLinearGradient {
 
 using DrawCommand =
     std::variant<draw::Save, draw::Restore, draw::Translate, draw::Scale, draw::Rotate, draw::SetFillColor,
-                 draw::SetStrokeColor, draw::SetLineWidth, draw::SetLineCap, draw::SetLineJoin, draw::SetLineDash,
-                 draw::BeginPath, draw::MoveTo, draw::LineTo, draw::CurveTo, draw::Arc, draw::ClosePath,
-                 draw::AddRect, draw::AddRoundedRect, draw::Fill, draw::Stroke, draw::FillAndStroke, draw::Clip,
-                 draw::FillRect, draw::StrokeRect, draw::DrawText, draw::DrawImage, draw::FillLinearGradient>;
+                 draw::SetStrokeColor, draw::SetLineWidth, draw::SetLineCap, draw::SetLineJoin,
+                 draw::SetLineDash, draw::BeginPath, draw::MoveTo, draw::LineTo, draw::CurveTo, draw::Arc,
+                 draw::ClosePath, draw::AddRect, draw::AddRoundedRect, draw::Fill, draw::Stroke,
+                 draw::FillAndStroke, draw::Clip, draw::FillRect, draw::StrokeRect, draw::DrawText,
+                 draw::DrawImage, draw::FillLinearGradient>;
 
 // {"op": name, arguments...}, e.g. {"op":"lineTo","x":10,"y":20}.
 nlohmann::json toJson(const DrawCommand& command);

@@ -16,7 +16,9 @@ std::string lowercase(std::string text) {
     return text;
 }
 
-std::string familyPart(const std::string& name) { return name.substr(0, name.find('-')); }
+std::string familyPart(const std::string& name) {
+    return name.substr(0, name.find('-'));
+}
 
 std::string stylePart(const std::string& name) {
     auto dash = name.find('-');
@@ -37,14 +39,14 @@ std::string Font::family() const {
 int Font::weight() const {
     // Longer names first: "ultralight" also contains "light", "semibold" contains "bold".
     static constexpr std::array<std::pair<const char*, int>, 9> weights{{{"ultralight", 200},
-                                                                        {"thin", 100},
-                                                                        {"light", 300},
-                                                                        {"medium", 500},
-                                                                        {"semibold", 600},
-                                                                        {"demibold", 600},
-                                                                        {"bold", 700},
-                                                                        {"heavy", 800},
-                                                                        {"black", 900}}};
+                                                                         {"thin", 100},
+                                                                         {"light", 300},
+                                                                         {"medium", 500},
+                                                                         {"semibold", 600},
+                                                                         {"demibold", 600},
+                                                                         {"bold", 700},
+                                                                         {"heavy", 800},
+                                                                         {"black", 900}}};
     std::string style = stylePart(name);
     for (const auto& [word, weight] : weights)
         if (style.find(word) != std::string::npos)

@@ -38,7 +38,8 @@ std::uint8_t byteOf(double component) {
 }
 
 std::uint32_t pixelOf(Color color) {
-    return Bitmap::premultiplied(byteOf(color.red), byteOf(color.green), byteOf(color.blue), byteOf(color.alpha));
+    return Bitmap::premultiplied(byteOf(color.red), byteOf(color.green), byteOf(color.blue),
+                                 byteOf(color.alpha));
 }
 
 std::string hexOfPixels(const Bitmap& bitmap) {
@@ -86,7 +87,8 @@ std::optional<Image> cachedContentsOfFile(const std::filesystem::path& path) {
 
 Image::Image(Bitmap bitmap, double scale) : scale_(scale) {
     if (bitmap.width < 1 || bitmap.height < 1 ||
-        bitmap.pixels.size() != static_cast<std::size_t>(bitmap.width) * static_cast<std::size_t>(bitmap.height))
+        bitmap.pixels.size() !=
+            static_cast<std::size_t>(bitmap.width) * static_cast<std::size_t>(bitmap.height))
         throw std::invalid_argument("an image needs width x height pixels, at least one");
     if (!(scale > 0) || !std::isfinite(scale))
         throw std::invalid_argument("an image needs a positive scale");
@@ -130,9 +132,13 @@ Image Image::filled(Color color, Size size, double scale) {
     return Image(std::move(bitmap), scale);
 }
 
-Size Image::size() const { return Size{pixelWidth() / scale_, pixelHeight() / scale_}; }
+Size Image::size() const {
+    return Size{pixelWidth() / scale_, pixelHeight() / scale_};
+}
 
-const Bitmap& Image::bitmap() const { return storage_->bitmap; }
+const Bitmap& Image::bitmap() const {
+    return storage_->bitmap;
+}
 
 Color Image::pixelAt(int x, int y) const {
     if (x < 0 || y < 0 || x >= pixelWidth() || y >= pixelHeight())
@@ -147,9 +153,13 @@ const std::string& Image::hash() const {
     return storage_->hash;
 }
 
-Data Image::pngData() const { return PngCodec::encode(bitmap()); }
+Data Image::pngData() const {
+    return PngCodec::encode(bitmap());
+}
 
-Data Image::jpegData(double quality) const { return JpegCodec::encode(bitmap(), quality); }
+Data Image::jpegData(double quality) const {
+    return JpegCodec::encode(bitmap(), quality);
+}
 
 Image Image::resized(Size size, double scale) const {
     int width = Bitmap::pixelsFor(size.width, scale);
@@ -159,7 +169,9 @@ Image Image::resized(Size size, double scale) const {
     return drawing.image();
 }
 
-Image Image::overlay(const Image& top) const { return overlay(top, Rect{{0, 0}, size()}); }
+Image Image::overlay(const Image& top) const {
+    return overlay(top, Rect{{0, 0}, size()});
+}
 
 Image Image::overlay(const Image& top, const Rect& rect) const {
     cairo::Drawing drawing(pixelWidth(), pixelHeight(), scale_);

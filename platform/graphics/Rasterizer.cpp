@@ -184,16 +184,17 @@ private:
         TextLayout::configure(pango.get());
         TextLayout layout(pango.get(), c.text, c.font);
         double width = layout.size().width;
-        double left = c.alignment == TextAlignment::Center ? c.x - width / 2
-                      : c.alignment == TextAlignment::Right ? c.x - width
-                                                             : c.x;
+        double left = c.anchor == TextAnchor::Center  ? c.x - width / 2
+                      : c.anchor == TextAnchor::Right ? c.x - width
+                                                      : c.x;
         setSource(context_, c.color);
         layout.show(context_, left, c.baseline - layout.baseline());
     }
 
     void fillGradient(const draw::FillLinearGradient& c) {
         const Rect& rect = c.rect;
-        cairo::Pattern gradient(cairo_pattern_create_linear(rect.minX(), rect.minY(), rect.minX(), rect.maxY()));
+        cairo::Pattern gradient(
+            cairo_pattern_create_linear(rect.minX(), rect.minY(), rect.minX(), rect.maxY()));
         double last = static_cast<double>(c.colors.size() - 1);
         for (std::size_t i = 0; i < c.colors.size(); ++i) {
             const Color& color = c.colors[i];
@@ -213,7 +214,8 @@ private:
 }  // namespace
 
 Image Rasterizer::render(const Canvas& canvas, Size size, double scale) {
-    cairo::Drawing drawing(Bitmap::pixelsFor(size.width, scale), Bitmap::pixelsFor(size.height, scale), scale);
+    cairo::Drawing drawing(Bitmap::pixelsFor(size.width, scale), Bitmap::pixelsFor(size.height, scale),
+                           scale);
     Replay replay(drawing.context.get());
     for (const DrawCommand& command : canvas.commands())
         std::visit(replay, command);

@@ -17,7 +17,8 @@ std::unique_ptr<PangoFontDescription, FontDescriptionRelease> descriptionOf(cons
     std::unique_ptr<PangoFontDescription, FontDescriptionRelease> description(pango_font_description_new());
     pango_font_description_set_family(description.get(), font.family().c_str());
     pango_font_description_set_weight(description.get(), static_cast<PangoWeight>(font.weight()));
-    pango_font_description_set_style(description.get(), font.italic() ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    pango_font_description_set_style(description.get(),
+                                     font.italic() ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
     double size = std::isfinite(font.pointSize) && font.pointSize > 0 ? font.pointSize : 1;
     pango_font_description_set_absolute_size(description.get(), size * PANGO_SCALE);
     return description;
@@ -41,8 +42,8 @@ PangoContext* TextLayout::measuringContext() {
 std::string TextLayout::validUtf8(std::string_view text) {
     if (text.empty())
         return {};
-    std::unique_ptr<char, decltype(&g_free)> valid(g_utf8_make_valid(text.data(), static_cast<gssize>(text.size())),
-                                                   &g_free);
+    std::unique_ptr<char, decltype(&g_free)> valid(
+        g_utf8_make_valid(text.data(), static_cast<gssize>(text.size())), &g_free);
     return valid.get();
 }
 
@@ -70,7 +71,8 @@ TextLayout::TextLayout(PangoContext* context, std::string_view text, const Font&
 Size TextLayout::size() const {
     PangoRectangle logical;
     pango_layout_get_extents(layout_.get(), nullptr, &logical);
-    return Size{static_cast<double>(logical.width) / PANGO_SCALE, static_cast<double>(logical.height) / PANGO_SCALE};
+    return Size{static_cast<double>(logical.width) / PANGO_SCALE,
+                static_cast<double>(logical.height) / PANGO_SCALE};
 }
 
 double TextLayout::baseline() const {

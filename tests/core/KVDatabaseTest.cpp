@@ -27,22 +27,28 @@ protected:
     static platform::UserDefaults& group() { return database().defaults(); }
 
     void insertLog(const std::string& exercise, const std::string& workout, const std::string& set,
-                   const std::string& date, const std::string& weight = "80", const std::string& group = "Chest") {
-        execute("INSERT INTO LOG (exercise_name, workout_name, set_nr, weight, reps, notes, date, "
-                "exercise_musclegroup, exercise_id, superset, workout_time, calories) VALUES ('" +
-                exercise + "', '" + workout + "', '" + set + "', '" + weight + "', '10', '', '" + date + "', '" +
-                group + "', '1', 'NO', '00:01:00', '5')");
+                   const std::string& date, const std::string& weight = "80",
+                   const std::string& group = "Chest") {
+        execute(
+            "INSERT INTO LOG (exercise_name, workout_name, set_nr, weight, reps, notes, date, "
+            "exercise_musclegroup, exercise_id, superset, workout_time, calories) VALUES ('" +
+            exercise + "', '" + workout + "', '" + set + "', '" + weight + "', '10', '', '" + date + "', '" +
+            group + "', '1', 'NO', '00:01:00', '5')");
     }
     static std::vector<std::string> setNumbers(const std::vector<KVDatabase::LogRow>& rows) {
         std::vector<std::string> numbers;
-        for (const auto& row : rows) numbers.push_back(row[3]);
+        for (const auto& row : rows)
+            numbers.push_back(row[3]);
         return numbers;
     }
 };
 
 TEST_F(KVDatabaseTest, RunnersReturnTheirFailureValues) {
-    execute("CREATE TABLE numbers (n INTEGER, t TEXT); INSERT INTO numbers VALUES (3, 'YES'), (5, NULL), (7, 'x');");
-    EXPECT_EQ(database().runIntegerSingleSelectionQuery("SELECT n FROM numbers WHERE n = 99"), KVDatabase::kNotFound);
+    execute(
+        "CREATE TABLE numbers (n INTEGER, t TEXT); INSERT INTO numbers VALUES (3, 'YES'), (5, NULL), (7, "
+        "'x');");
+    EXPECT_EQ(database().runIntegerSingleSelectionQuery("SELECT n FROM numbers WHERE n = 99"),
+              KVDatabase::kNotFound);
     EXPECT_EQ(database().runIntegerSingleSelectionQuery("SELECT t FROM numbers WHERE n = 5"), 0);
     EXPECT_FALSE(database().runBoolSingleSelectionQuery("SELECT t FROM numbers WHERE n = 3"));
     EXPECT_TRUE(database().runBoolSingleSelectionQuery("SELECT n FROM numbers WHERE n = 3"));
@@ -68,7 +74,8 @@ TEST_F(KVDatabaseTest, NestedOpenKeepsTheOuterConnection) {
 TEST_F(KVDatabaseTest, DatabasePathPrefersTheGroupFile) {
     const auto documentsFile = platform::FileLocations::documents() / "database.sql";
     EXPECT_EQ(KVDatabase::databasePath(), documentsFile);
-    const auto groupFile = *platform::FileLocations::containerForAppGroup("group.apple.watch") / "database.sql";
+    const auto groupFile =
+        *platform::FileLocations::containerForAppGroup("group.apple.watch") / "database.sql";
     writeFile(groupFile, "");
     EXPECT_EQ(KVDatabase::databasePath(), groupFile);
 }
@@ -99,7 +106,8 @@ TEST_F(KVDatabaseTest, DayKeysAreDistinctAndNewestFirst) {
     insertLog("Squat", "A", "1", "2019-03-04 09:00:00 +0000");
     insertLog("Squat", "A", "2", "2019-03-04 10:00:00 +0000");
     insertLog("Squat", "B", "1", "2019-03-06 10:00:00 +0000");
-    EXPECT_THAT(*database().dateKeyArrayForExerciseName("Squat", "A", false), ElementsAre("2019-03-06", "2019-03-04"));
+    EXPECT_THAT(*database().dateKeyArrayForExerciseName("Squat", "A", false),
+                ElementsAre("2019-03-06", "2019-03-04"));
     group().setBool("workoutLastLogsSettings", true);
     EXPECT_THAT(*database().dateKeyArrayForExerciseName("Squat", "A", true), ElementsAre("2019-03-04"));
     EXPECT_FALSE(database().dateKeyArrayForExerciseName("Deadlift", "A", false));
@@ -110,8 +118,12 @@ TEST_F(KVDatabaseTest, LogsOfADayAndFromADate) {
     insertLog("Bench", "B", "1", "2019-03-04 10:00:00 +0000");
     insertLog("Bench", "B", "2", "2019-03-02 10:00:00 +0000");
 
-    EXPECT_EQ(database().arrayOfLogsByWorkoutNameShortDateKey(std::string(), std::string("2019-03-04"))->size(), 2u);
-    EXPECT_EQ(database().arrayOfLogsByWorkoutNameShortDateKey(std::string("B"), std::string("2019-03-04"))->size(), 1u);
+    EXPECT_EQ(
+        database().arrayOfLogsByWorkoutNameShortDateKey(std::string(), std::string("2019-03-04"))->size(),
+        2u);
+    EXPECT_EQ(
+        database().arrayOfLogsByWorkoutNameShortDateKey(std::string("B"), std::string("2019-03-04"))->size(),
+        1u);
     EXPECT_FALSE(database().arrayOfLogsByWorkoutNameShortDateKey(std::string("B"), std::nullopt));
 
     const auto day = platform::DateFormatter("yyyy-MM-dd").dateFromString("2019-03-03");
@@ -119,13 +131,16 @@ TEST_F(KVDatabaseTest, LogsOfADayAndFromADate) {
     const auto logs = database().arrayOfLogsByWorkoutNameFromDate("A", *day);
     ASSERT_EQ(logs.size(), 1u);
     ASSERT_TRUE(logs[0].date);
-    EXPECT_EQ(platform::DateFormatter("yyyy-MM-dd HH:mm:ss").stringFromDate(*logs[0].date), "2019-03-04 19:05:09");
+    EXPECT_EQ(platform::DateFormatter("yyyy-MM-dd HH:mm:ss").stringFromDate(*logs[0].date),
+              "2019-03-04 19:05:09");
 }
 
 TEST_F(KVDatabaseTest, TrainedMusclesFollowRowOrderOnce) {
     execute(
-        "INSERT INTO EXERCISE (name, primary_muscle, secondary_muscle) VALUES ('Squat', 'Quadriceps Femoris', "
-        "'Gluteus Maximus'), ('Lunge', 'Quadriceps Femoris', 'Adductor'), ('Row', 'Latissimus Dorsi', 'Trapezius');"
+        "INSERT INTO EXERCISE (name, primary_muscle, secondary_muscle) VALUES ('Squat', 'Quadriceps "
+        "Femoris', "
+        "'Gluteus Maximus'), ('Lunge', 'Quadriceps Femoris', 'Adductor'), ('Row', 'Latissimus Dorsi', "
+        "'Trapezius');"
         "INSERT INTO WORKOUT (workout_name, workout_exercise_name, order_nr) VALUES ('Legs', NULL, '0'), "
         "('Legs', 'Row', '10'), ('Legs', 'Squat', '2'), ('Legs', 'Day 1', '1'), ('Legs', 'Lunge', '3');");
     EXPECT_THAT(database().trainedMusclesForWorkoutWithName("Legs"),
@@ -147,12 +162,14 @@ TEST_F(KVDatabaseTest, GeneratedWorkoutIsPlacedLast) {
     }
     exercises[1].localizedName = "Jumper's Lunge";
     database().insertWorkoutName("Mike's Plan", "Fat loss", exercises);
-    EXPECT_EQ(value("SELECT order_nr FROM WORKOUT WHERE workout_name = 'Mike''s Plan' AND workout_exercise_name IS "
-                    "NULL"),
-              "5");
-    EXPECT_THAT(rows("SELECT order_nr, workout_exercise_name, target_set_nr, superset, last_breaktimer FROM WORKOUT "
-                     "WHERE workout_name = 'Mike''s Plan' AND workout_exercise_name IS NOT NULL ORDER BY workout_id"),
-                ElementsAre("0|Push-up 0|1|NO|", "1|Jumper's Lunge|1|NO|", "2|Push-up 2|1|NO|"));
+    EXPECT_EQ(
+        value("SELECT order_nr FROM WORKOUT WHERE workout_name = 'Mike''s Plan' AND workout_exercise_name IS "
+              "NULL"),
+        "5");
+    EXPECT_THAT(
+        rows("SELECT order_nr, workout_exercise_name, target_set_nr, superset, last_breaktimer FROM WORKOUT "
+             "WHERE workout_name = 'Mike''s Plan' AND workout_exercise_name IS NOT NULL ORDER BY workout_id"),
+        ElementsAre("0|Push-up 0|1|NO|", "1|Jumper's Lunge|1|NO|", "2|Push-up 2|1|NO|"));
 }
 
 TEST_F(KVDatabaseTest, ExerciseQueries) {

@@ -41,7 +41,9 @@ void DatabaseTest::useEdition(const std::string& bundleID) {
     KVConstants::sharedInstance().setBundleID(bundleID);
 }
 
-std::filesystem::path DatabaseTest::databaseFile() const { return KVDatabase::databasePath(); }
+std::filesystem::path DatabaseTest::databaseFile() const {
+    return KVDatabase::databasePath();
+}
 
 void DatabaseTest::execute(const std::string& sql) const {
     sqlite3* handle = nullptr;
@@ -63,7 +65,8 @@ std::vector<std::string> DatabaseTest::rows(const std::string& sql) const {
             std::string row;
             for (int column = 0; column < sqlite3_column_count(statement); ++column) {
                 const auto* text = sqlite3_column_text(statement, column);
-                row += (column ? "|" : "") + (text ? std::string(reinterpret_cast<const char*>(text)) : "NULL");
+                row +=
+                    (column ? "|" : "") + (text ? std::string(reinterpret_cast<const char*>(text)) : "NULL");
             }
             result.push_back(row);
         }

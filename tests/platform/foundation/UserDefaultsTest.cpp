@@ -1,5 +1,6 @@
 #include "platform/foundation/UserDefaults.h"
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -59,17 +60,30 @@ TEST_F(UserDefaultsTest, EveryValueTypeSurvivesARestart) {
 
 TEST_F(UserDefaultsTest, StandardStoreIsAnXmlPropertyListNamedAfterTheBundle) {
     UserDefaults::standardUserDefaults().setInteger("answer", 42);
+    ASSERT_TRUE(UserDefaults::standardUserDefaults().synchronize());
     const auto unnamed = FileLocations::preferences() / "kelvaro.plist";
     EXPECT_EQ(UserDefaults::standardUserDefaults().filePath(), unnamed);
 
     Bundle::main().setBundleIdentifier("com.example.logbook");
     UserDefaults::standardUserDefaults().setBool("named", true);
+    ASSERT_TRUE(UserDefaults::standardUserDefaults().synchronize());
 
     const auto named = FileLocations::preferences() / "com.example.logbook.plist";
     EXPECT_EQ(UserDefaults::standardUserDefaults().filePath(), named);
     EXPECT_NE(contentsOf(unnamed).find("<key>answer</key>"), std::string::npos);
     EXPECT_EQ(contentsOf(named).rfind("<?xml", 0), 0u);
     EXPECT_FALSE(UserDefaults::standardUserDefaults().objectForKey("answer"));
+}
+
+TEST_F(UserDefaultsTest, ChangesReachTheFileWithoutSynchronize) {
+    auto& defaults = UserDefaults::standardUserDefaults();
+    defaults.setString("unsynchronized", "kept");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (contentsOf(defaults.filePath()).find("unsynchronized") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_NE(contentsOf(defaults.filePath()).find("<string>kept</string>"), std::string::npos);
 }
 
 TEST_F(UserDefaultsTest, AbsentKeyDiffersFromStoredZero) {

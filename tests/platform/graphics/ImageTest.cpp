@@ -77,7 +77,8 @@ TEST(ImageTest, DataThatIsNoPictureGivesNothing) {
         {"png cut inside its pixel data", Data(png.begin(), png.end() - 40)},
         {"jpeg start only", Data{0xff, 0xd8, 0xff}},
         {"truncated jpeg", Data(jpeg.begin(), jpeg.begin() + static_cast<long>(jpeg.size() / 2))},
-        {"jpeg header with garbage", [&] {
+        {"jpeg header with garbage",
+         [&] {
              Data garbled(jpeg.begin(), jpeg.begin() + 20);
              garbled.resize(400, 0x5a);
              return garbled;
@@ -142,13 +143,15 @@ TEST(ImageTest, OverlayDrawsTheTopStretchedOverTheWholePicture) {
 }
 
 TEST(ImageTest, OverlayIntoARectLeavesTheRestUntouched) {
-    Image combined = Image::filled(red, {10, 10}).overlay(Image::filled(blue, {1, 1}), Rect::make(6, 6, 4, 4));
+    Image combined =
+        Image::filled(red, {10, 10}).overlay(Image::filled(blue, {1, 1}), Rect::make(6, 6, 4, 4));
     EXPECT_EQ(combined.pixelAt(2, 2), red);
     EXPECT_EQ(combined.pixelAt(8, 8), blue);
 }
 
 TEST(ImageTest, CroppedTakesTheRectInPointsAndLimitsItToThePicture) {
-    Image picture = pictureOf(8, 8, [](int x, int y) { return Color::white(x / 7.0, y < 4 ? 1 : 0.5); }, 2);
+    Image picture = pictureOf(
+        8, 8, [](int x, int y) { return Color::white(x / 7.0, y < 4 ? 1 : 0.5); }, 2);
 
     std::optional<Image> part = picture.cropped(Rect::make(1, 1, 10, 1));
 

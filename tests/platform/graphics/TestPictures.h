@@ -16,20 +16,22 @@ inline Image pictureOf(int width, int height, const std::function<Color(int x, i
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             Color color = colorAt(x, y);
-            bitmap.pixels.push_back(
-                Bitmap::premultiplied(byte(color.red), byte(color.green), byte(color.blue), byte(color.alpha)));
+            bitmap.pixels.push_back(Bitmap::premultiplied(byte(color.red), byte(color.green),
+                                                          byte(color.blue), byte(color.alpha)));
         }
     return Image(std::move(bitmap), scale);
 }
 
 inline ::testing::AssertionResult colorsNear(const Color& actual, const Color& expected, double tolerance) {
-    if (std::abs(actual.red - expected.red) <= tolerance && std::abs(actual.green - expected.green) <= tolerance &&
-        std::abs(actual.blue - expected.blue) <= tolerance && std::abs(actual.alpha - expected.alpha) <= tolerance)
+    if (std::abs(actual.red - expected.red) <= tolerance &&
+        std::abs(actual.green - expected.green) <= tolerance &&
+        std::abs(actual.blue - expected.blue) <= tolerance &&
+        std::abs(actual.alpha - expected.alpha) <= tolerance)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "rgba(" << actual.red << ", " << actual.green << ", " << actual.blue
-                                         << ", " << actual.alpha << ") is not within " << tolerance << " of rgba("
-                                         << expected.red << ", " << expected.green << ", " << expected.blue
-                                         << ", " << expected.alpha << ")";
+    return ::testing::AssertionFailure()
+           << "rgba(" << actual.red << ", " << actual.green << ", " << actual.blue << ", " << actual.alpha
+           << ") is not within " << tolerance << " of rgba(" << expected.red << ", " << expected.green << ", "
+           << expected.blue << ", " << expected.alpha << ")";
 }
 
 }  // namespace platform::testing

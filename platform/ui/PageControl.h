@@ -1,0 +1,38 @@
+#pragma once
+
+#include <optional>
+
+#include "platform/ui/Control.h"
+
+namespace platform {
+
+// A row of dots, one per page; a tap moves one page towards the tapped side.
+class PageControl : public Control {
+public:
+    explicit PageControl(Rect frame = {});
+    static std::shared_ptr<PageControl> create(Rect frame = {});
+    std::string typeName() const override { return "PageControl"; }
+
+    long numberOfPages() const { return pages_; }
+    void setNumberOfPages(long pages);
+    long currentPage() const { return current_; }
+    void setCurrentPage(long page);
+    bool hidesForSinglePage() const { return hidesForSinglePage_; }
+    void setHidesForSinglePage(bool hides) { hidesForSinglePage_ = hides; }
+    const std::optional<Color>& pageIndicatorTintColor() const { return indicatorTint_; }
+    void setPageIndicatorTintColor(std::optional<Color> color) { indicatorTint_ = color; }
+    const std::optional<Color>& currentPageIndicatorTintColor() const { return currentIndicatorTint_; }
+    void setCurrentPageIndicatorTintColor(std::optional<Color> color) { currentIndicatorTint_ = color; }
+
+    bool handleTap(Point location) override;
+    void snapshot(nlohmann::json& node) override;
+
+private:
+    long pages_ = 0;
+    long current_ = 0;
+    bool hidesForSinglePage_ = false;
+    std::optional<Color> indicatorTint_;
+    std::optional<Color> currentIndicatorTint_;
+};
+
+}  // namespace platform

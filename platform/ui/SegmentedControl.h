@@ -1,0 +1,58 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "platform/graphics/Font.h"
+#include "platform/graphics/Image.h"
+#include "platform/ui/Control.h"
+
+namespace platform {
+
+// A row of segments with titles or pictures; one is selected (or none: noSegment).
+class SegmentedControl : public Control {
+public:
+    static constexpr long noSegment = -1;
+
+    explicit SegmentedControl(std::vector<std::string> titles = {});
+    static std::shared_ptr<SegmentedControl> create(std::vector<std::string> titles = {});
+    std::string typeName() const override { return "SegmentedControl"; }
+
+    std::size_t numberOfSegments() const { return segments_.size(); }
+    void insertSegment(std::string title, std::size_t index, bool animated = false);
+    void insertSegment(Image image, std::size_t index, bool animated = false);
+    void removeSegment(std::size_t index, bool animated = false);
+    void removeAllSegments();
+    void setTitle(std::string title, std::size_t index);
+    std::optional<std::string> titleForSegment(std::size_t index) const;
+    void setImage(std::optional<Image> image, std::size_t index);
+    void setEnabled(bool enabled, std::size_t index);
+    bool isEnabledForSegment(std::size_t index) const;
+    using Control::setEnabled;
+
+    long selectedSegmentIndex() const { return selected_; }
+    void setSelectedSegmentIndex(long index);
+    bool isMomentary() const { return momentary_; }
+    void setMomentary(bool momentary) { momentary_ = momentary; }
+    const std::optional<Font>& titleFont() const { return titleFont_; }
+    void setTitleFont(std::optional<Font> font) { titleFont_ = std::move(font); }
+
+    // The user taps a segment: it becomes selected and ValueChanged is sent (also for the
+    // selected one in momentary mode); false for a disabled or missing segment.
+    bool userSelect(long index);
+    bool handleTap(Point location) override;
+    void snapshot(nlohmann::json& node) override;
+
+private:
+    struct Segment {
+        std::optional<std::string> title;
+        std::optional<Image> image;
+        bool enabled = true;
+    };
+    std::vector<Segment> segments_;
+    long selected_ = noSegment;
+    bool momentary_ = false;
+    std::optional<Font> titleFont_;
+};
+
+}  // namespace platform

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+
+#include "platform/ui/Control.h"
+
+namespace platform {
+
+// An on/off switch; a tap flips it and sends ValueChanged.
+class Switch : public Control {
+public:
+    explicit Switch(Rect frame = {});
+    static std::shared_ptr<Switch> create(Rect frame = {});
+    std::string typeName() const override { return "Switch"; }
+
+    bool isOn() const { return on_; }
+    void setOn(bool on, bool animated = false);
+    const std::optional<Color>& onTintColor() const { return onTintColor_; }
+    void setOnTintColor(std::optional<Color> color) { onTintColor_ = color; }
+    const std::optional<Color>& thumbTintColor() const { return thumbTintColor_; }
+    void setThumbTintColor(std::optional<Color> color) { thumbTintColor_ = color; }
+
+    // The user turns it to the value; ValueChanged follows when it changed.
+    void userSetOn(bool on);
+    bool handleTap(Point location) override;
+    void snapshot(nlohmann::json& node) override;
+
+private:
+    bool on_ = false;
+    std::optional<Color> onTintColor_;
+    std::optional<Color> thumbTintColor_;
+};
+
+}  // namespace platform

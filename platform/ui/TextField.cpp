@@ -1,0 +1,211 @@
+#include "platform/ui/TextField.h"
+
+#include <algorithm>
+
+#include "platform/graphics/TextMeasurer.h"
+#include "platform/ui/SnapshotFormat.h"
+
+namespace platform {
+
+namespace {
+
+bool shows(TextFieldViewMode mode, bool editing) {
+    switch (mode) {
+        case TextFieldViewMode::Never:
+            return false;
+        case TextFieldViewMode::WhileEditing:
+            return editing;
+        case TextFieldViewMode::UnlessEditing:
+            return !editing;
+        case TextFieldViewMode::Always:
+            break;
+    }
+    return true;
+}
+
+}  // namespace
+
+TextField::TextField(Rect frame) : Control(frame) { setOpaque(false); }
+
+std::shared_ptr<TextField> TextField::create(Rect frame) { return std::make_shared<TextField>(frame); }
+
+void TextField::setText(std::string text) {
+    text_ = std::move(text);
+    attributedText_.reset();
+}
+
+void TextField::setAttributedText(std::optional<AttributedString> text) {
+    attributedText_ = std::move(text);
+    text_ = attributedText_ ? attributedText_->string() : std::string();
+}
+
+void TextField::setAttributedPlaceholder(std::optional<AttributedString> placeholder) {
+    attributedPlaceholder_ = std::move(placeholder);
+    placeholder_ = attributedPlaceholder_ ? attributedPlaceholder_->string() : std::string();
+}
+
+void TextField::setLeftView(std::shared_ptr<View> view, TextFieldViewMode mode) {
+    if (leftView_) {
+        leftView_->removeFromSuperview();
+    }
+    leftView_ = std::move(view);
+    leftViewMode_ = mode;
+    if (leftView_) {
+        addSubview(leftView_);
+    }
+}
+
+void TextField::setRightView(std::shared_ptr<View> view, TextFieldViewMode mode) {
+    if (rightView_) {
+        rightView_->removeFromSuperview();
+    }
+    rightView_ = std::move(view);
+    rightViewMode_ = mode;
+    if (rightView_) {
+        addSubview(rightView_);
+    }
+}
+
+bool TextField::becomeFirstResponder() {
+    if (editing_) {
+        return true;
+    }
+    auto keepAlive = shared_from_this();
+    auto observer = delegate();
+    if (!isEnabled() || (observer && !observer->shouldBeginEditing(*this))) {
+        return false;
+    }
+    if (!Control::becomeFirstResponder()) {
+        return false;
+    }
+    editing_ = true;
+    if (clearsOnBeginEditing_) {
+        setText("");
+    }
+    if (observer) {
+        observer->didBeginEditing(*this);
+    }
+    sendActions(ControlEvent::EditingDidBegin);
+    setNeedsLayout();
+    return true;
+}
+
+bool TextField::resignFirstResponder() {
+    if (!editing_) {
+        return Control::resignFirstResponder();
+    }
+    auto keepAlive = shared_from_this();
+    auto observer = delegate();
+    if (observer && !observer->shouldEndEditing(*this)) {
+        return false;
+    }
+    Control::resignFirstResponder();
+    editing_ = false;
+    if (observer) {
+        observer->didEndEditing(*this);
+    }
+    sendActions(ControlEvent::EditingDidEnd);
+    setNeedsLayout();
+    return true;
+}
+
+bool TextField::replaceText(TextRange range, const std::string& replacement) {
+    auto keepAlive = shared_from_this();
+    if (auto observer = delegate(); observer && !observer->shouldChangeCharacters(*this, range, replacement)) {
+        return false;
+    }
+    setText(TextRange::replacing(text_, range, replacement));
+    sendActions(ControlEvent::EditingChanged);
+    return true;
+}
+
+bool TextField::typeText(const std::string& newText) {
+    std::string replacement;
+    TextRange range = TextRange::changeBetween(text_, newText, replacement);
+    if (range.length == 0 && replacement.empty()) {
+        return true;
+    }
+    return replaceText(range, replacement);
+}
+
+void TextField::pressReturn() {
+    auto keepAlive = shared_from_this();
+    if (auto observer = delegate(); observer && !observer->shouldReturn(*this)) {
+        return;
+    }
+    if (hasActions(ControlEvent::EditingDidEndOnExit)) {
+        sendActions(ControlEvent::EditingDidEndOnExit);
+        resignFirstResponder();
+    }
+}
+
+void TextField::clearButtonPressed() {
+    auto keepAlive = shared_from_this();
+    if (auto observer = delegate(); observer && !observer->shouldClear(*this)) {
+        return;
+    }
+    setText("");
+    sendActions(ControlEvent::EditingChanged);
+}
+
+Rect TextField::textRectForBounds(Rect bounds) const {
+    double inset = borderStyle_ == TextBorderStyle::None ? 0 : 7;
+    return Rect::make(bounds.minX() + inset, bounds.minY(), bounds.width() - 2 * inset, bounds.height());
+}
+
+Rect TextField::editingRectForBounds(Rect bounds) const { return textRectForBounds(bounds); }
+
+Rect TextField::caretRect() const {
+    Rect editing = editingRectForBounds(bounds());
+    double width = TextMeasurer::sizeOfText(traits_.secureTextEntry ? std::string(text_.size(), '*') : text_, font_).width;
+    double height = font_.pointSize * 1.2;
+    return Rect::make(editing.minX() + std::min(width, editing.width()), editing.minY() + (editing.height() - height) / 2,
+                      2, height);
+}
+
+bool TextField::handleTap(Point) {
+    if (!isEnabled()) {
+        return false;
+    }
+    sendActions(ControlEvent::TouchDown);
+    becomeFirstResponder();
+    return true;
+}
+
+void TextField::layoutSubviews() {
+    if (leftView_) {
+        leftView_->setHidden(!shows(leftViewMode_, editing_));
+        Rect frame = leftView_->frame();
+        leftView_->setFrame(Rect::make(0, (bounds().height() - frame.height()) / 2, frame.width(), frame.height()));
+    }
+    if (rightView_) {
+        rightView_->setHidden(!shows(rightViewMode_, editing_));
+        Rect frame = rightView_->frame();
+        rightView_->setFrame(Rect::make(bounds().width() - frame.width(), (bounds().height() - frame.height()) / 2,
+                                        frame.width(), frame.height()));
+    }
+}
+
+void TextField::snapshot(nlohmann::json& node) {
+    Control::snapshot(node);
+    node["text"] = traits_.secureTextEntry ? std::string(text_.size(), '*') : text_;
+    node["placeholder"] = placeholder_;
+    if (attributedText_ && !traits_.secureTextEntry) {
+        node["runs"] = attributedText_->snapshot();
+    }
+    node["font"] = SnapshotFormat::font(font_);
+    node["textColor"] = SnapshotFormat::color(textColor_);
+    node["editing"] = editing_;
+    node["textRect"] = SnapshotFormat::rect(editing_ ? editingRectForBounds(bounds()) : textRectForBounds(bounds()));
+    if (editing_) {
+        node["caret"] = SnapshotFormat::rect(caretRect());
+    }
+    node["keyboard"] = traits_.snapshot();
+    if (inputView_) {
+        node["keyboard"]["inputView"] = true;
+    }
+    node["clearButton"] = shows(clearButtonMode_, editing_) && !text_.empty();
+    node["borderStyle"] = static_cast<int>(borderStyle_);
+}
+
+}  // namespace platform

@@ -1,0 +1,154 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/Kelvaro2AppDelegate.h"
+#include "catalog/KVCatalogManager.h"
+#include "core/KVConnectivityService.h"
+#include "core/KVConstants.h"
+#include "generator/TQWorkoutGenerator.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/FileLocations.h"
+#include "platform/foundation/Locale.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
+#include "settings/VXConvertWelcomeController.h"
+#include "settings/VXSetupWelcomeContoller.h"
+#include "support/CoreTestSupport.h"
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+
+namespace {
+
+platform::UserDefaults& standard() {
+    return platform::UserDefaults::standardUserDefaults();
+}
+platform::UserDefaults& group() {
+    return platform::UserDefaults::suite(KVConstants::sharedInstance().appGroupID());
+}
+
+// Start-up on an empty data directory, as the program does it, without the launch delay.
+class StartUpTest : public DatabaseTest {
+protected:
+    void SetUp() override { FreshInstallation::SetUp(); }
+
+    void launch(const std::string& bundleID, const std::string& language = "en") {
+        useEdition(bundleID);
+        platform::Locale::setSystemLanguages({language});
+        platform::Bundle::main().reloadStringTables();
+        delegate_ = std::make_unique<Kelvaro2AppDelegate>();
+        delegate_->loadInBackground();
+        platform::RunLoop::main().runUntilIdle();
+        ASSERT_TRUE(delegate_->didFinishLaunching);
+    }
+
+    std::unique_ptr<Kelvaro2AppDelegate> delegate_;
+};
+
+struct EditionCase {
+    const char* bundleID;
+    bool loadsEquipmentExercises;
+};
+
+class FreshStartOfEachEdition : public StartUpTest, public ::testing::WithParamInterface<EditionCase> {};
+
+TEST_P(FreshStartOfEachEdition, BuildsTheWholeSchemaAndLoadsItsExercises) {
+    const auto edition = GetParam();
+    const int demoRequests = KVCatalogManager::defaultManager().demoWorkoutRequests();
+    const int generated = TQWorkoutGenerator::generatedCount();
+    launch(edition.bundleID);
+
+    EXPECT_EQ(standard().integerForKey("DBversion"), 43);
+    EXPECT_FALSE(standard().boolForKey("FirstLaunch"));
+    EXPECT_EQ(databaseFile().parent_path(),
+              *platform::FileLocations::containerForAppGroup(KVConstants::sharedInstance().appGroupID()));
+    EXPECT_FALSE(std::filesystem::exists(platform::FileLocations::documents() / "database.sql"));
+    EXPECT_THAT(columnsOf("EXERCISE"),
+                ElementsAre("name", "musclegroup", "primary_muscle", "secondary_muscle", "icon", "image",
+                            "video", "description", "skill_level", "id"));
+    EXPECT_THAT(columnsOf("WORKOUT"),
+                ElementsAre("workout_id", "workout_name", "workout_exercise_name", "order_nr", "is_separator",
+                            "exercise_musclegroup", "target_set_nr", "target_reps_nr", "exercise_id",
+                            "workout_description", "last_weight", "last_reps", "last_note", "superset",
+                            "last_breaktimer"));
+    EXPECT_THAT(columnsOf("LOG"), ElementsAre("log_id", "exercise_name", "workout_name", "set_nr", "weight",
+                                              "reps", "notes", "date", "exercise_musclegroup", "exercise_id",
+                                              "superset", "workout_time", "calories"));
+    EXPECT_EQ(columnsOf("TRACKER").size(), 17u);
+    EXPECT_THAT(rows("SELECT flag, value FROM SETTINGS"), ElementsAre("imageOptimized|1"));
+
+    EXPECT_EQ(value("SELECT name FROM EXERCISE WHERE id = '10003'"), "Crunch");
+    EXPECT_EQ(value("SELECT count(*) FROM EXERCISE WHERE name = icon || 'N'"), "0");
+    EXPECT_EQ(value("SELECT count(*) FROM EXERCISE WHERE id = '100015'"),
+              edition.loadsEquipmentExercises ? "1" : "0");
+    EXPECT_EQ(value("SELECT image FROM EXERCISE WHERE id = '1000235'"),
+              edition.loadsEquipmentExercises ? "Single-Leg-Squat-Barbell" : "<no row>");
+
+    ASSERT_TRUE(delegate_->setupWelcomeController);
+    EXPECT_TRUE(delegate_->setupWelcomeController->isShown());
+    EXPECT_FALSE(delegate_->convertWelcomeController);
+    EXPECT_TRUE(delegate_->updateExercisesAlerts.empty());
+    const bool torsa = KVConstants::sharedInstance().isKelvaroTorsa();
+    EXPECT_EQ(KVCatalogManager::defaultManager().demoWorkoutRequests(), demoRequests + (torsa ? 0 : 1));
+    EXPECT_EQ(TQWorkoutGenerator::generatedCount(), generated + (torsa ? 1 : 0));
+
+    EXPECT_EQ(group().stringForKey("UnitWeight"), "Lb");
+    EXPECT_EQ(group().stringForKey("UnitCalories"), "kcal");
+    EXPECT_EQ(group().stringForKey("lastWeight"), "0");
+    EXPECT_EQ(group().integerForKey("TimerRow"), 1);
+    EXPECT_EQ(group().arrayForKey("WKnotesArrayWatch"), platform::List{platform::Value("Notes")});
+    const auto uuid = group().stringForKey("UUID");
+    ASSERT_TRUE(uuid);
+    EXPECT_EQ(uuid->size(), 36u);
+    EXPECT_EQ(uuid->find_first_of("ABCDEF"), std::string::npos);
+    EXPECT_TRUE(standard().boolForKey("autoScreenLock"));
+    EXPECT_TRUE(standard().boolForKey("tippMuscleGroups"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, FreshStartOfEachEdition,
+                         ::testing::Values(EditionCase{KVConstants::kVeldeBundleID, true},
+                                           EditionCase{KVConstants::kOstraBundleID, true},
+                                           EditionCase{KVConstants::kNinfaOstraBundleID, true},
+                                           EditionCase{KVConstants::kNinfaVeldeBundleID, true},
+                                           EditionCase{KVConstants::kTorsaBundleID, false}));
+
+TEST_F(StartUpTest, ALaterStartInAnotherLanguageRenamesEveryExercise) {
+    launch(KVConstants::kVeldeBundleID);
+    execute(
+        "INSERT INTO WORKOUT (workout_name, workout_exercise_name, exercise_id) VALUES ('A', 'Bench Press', "
+        "'100025'); INSERT INTO LOG (exercise_name, exercise_id) VALUES ('Bench Press', '100025');");
+    const int exports = KVConnectivityService::defaultService().forcedExportCount();
+    standard().setBool("LanguageChanged", true);
+
+    launch(KVConstants::kVeldeBundleID, "de-DE");
+    EXPECT_EQ(value("SELECT name FROM EXERCISE WHERE id = '100025'"), "Bankdrücken");
+    EXPECT_EQ(value("SELECT workout_exercise_name FROM WORKOUT WHERE exercise_id = '100025'"), "Bankdrücken");
+    EXPECT_EQ(value("SELECT exercise_name FROM LOG WHERE exercise_id = '100025'"), "Bankdrücken");
+    EXPECT_FALSE(standard().boolForKey("LanguageChanged"));
+    EXPECT_EQ(standard().integerForKey("Language"), 1);
+    EXPECT_EQ(KVConnectivityService::defaultService().forcedExportCount(), exports + 1);
+}
+
+TEST_F(StartUpTest, AnInstallationStoppedAtStep14ShowsItsUpdateAlerts) {
+    standard().setInteger("DBversion", 14);
+    launch(KVConstants::kVeldeBundleID, "tr");
+    ASSERT_EQ(delegate_->updateExercisesAlerts.size(), 2u);
+    EXPECT_THAT(delegate_->updateExercisesAlerts[0].message, ::testing::StartsWith("Exercise descriptions"));
+    EXPECT_THAT(delegate_->updateExercisesAlerts[1].message, ::testing::StartsWith("Egzersiz"));
+    EXPECT_EQ(delegate_->updateExercisesAlerts[1].otherButtonTitle, "OK");
+    ASSERT_TRUE(delegate_->convertWelcomeController);
+    EXPECT_FALSE(delegate_->setupWelcomeController);
+    EXPECT_EQ(standard().integerForKey("DBversion"), 43);
+}
+
+TEST(LanguageIndex, FirstMatchingCodeDecides) {
+    const std::vector<std::pair<std::string, int>> cases = {
+        {"pt-BR", 5}, {"en-GB", 0}, {"zh-Hant-TW", 11}, {"zh-Hans", 10}, {"sv", 0}, {"de", 1}, {"cs", 17}};
+    for (const auto& [code, index] : cases) {
+        EXPECT_EQ(Kelvaro2AppDelegate::languageIndexForLanguageCode(code), index) << code;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "core/KVConstants.h"
+#include "core/RZCSVParser.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/FileLocations.h"
+#include "platform/foundation/Locale.h"
+#include "support/CoreTestSupport.h"
+
+using ::testing::ElementsAre;
+using ::testing::UnorderedElementsAre;
+
+namespace {
+
+constexpr const char* kHeader =
+    "name;musclegroup;primary_muscle;secondary_muscle;icon;image;video;description;skill_level;id";
+
+std::string line(const std::string& slug, const std::string& group, const std::string& id) {
+    return slug + "N;" + group + ";Deltoid;Trapezius;" + slug + ";" + slug + ";video;" + slug + "D;skill;" +
+           id;
+}
+
+// The loader reads resources of the test's own: CSV files and the catalogue texts.
+class RZCSVParserTest : public DatabaseTest {
+protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        resources_ = dataDirectory() / "resources";
+        platform::FileLocations::setResourcesDirectory(resources_);
+        writeStrings("en", R"({"pressN": "Press", "pressD": "Don't lock out.", "rowN": "Row", "rowD": "Pull.",
+                              "runN": "Run", "runD": "Jog."})");
+        writeStrings("de", R"({"pressN": "Drücken", "pressD": "Nicht durchstrecken.", "rowN": "Rudern"})");
+        platform::Bundle::main().reloadStringTables();
+    }
+    void writeStrings(const std::string& language, const std::string& json) {
+        writeFile(resources_ / "strings" / language / "Localizable.json", json);
+    }
+    void writeCSV(const std::string& file, const std::vector<std::string>& lines) {
+        std::string text = kHeader;
+        for (const auto& entry : lines)
+            text += "\n" + entry;
+        writeFile(resources_ / file, text);
+    }
+    void useLanguage(const std::string& language) {
+        platform::Locale::setSystemLanguages({language});
+        platform::Bundle::main().reloadStringTables();
+    }
+
+    std::filesystem::path resources_;
+    RZCSVParser parser_;
+};
+
+TEST_F(RZCSVParserTest, InsertsEveryLineWithItsCatalogueTexts) {
+    writeCSV("Exercises70.csv", {line("press", "Shoulders", "10001"), line("row", "Back", "10002\r"),
+                                 line("squat", "Legs", "10003"), "", "short;line"});
+    parser_.insertBasicExercises();
+    EXPECT_THAT(
+        rows("SELECT name, musclegroup, icon, image, video, description, skill_level, id FROM EXERCISE"),
+        UnorderedElementsAre("Press|Shoulders|press|press|video|Don't lock out.|skill|10001",
+                             "Row|Back|row|row|video|Pull.|skill|10002",
+                             "squatN|Legs|squat|squat|video|squatD|skill|10003"));
+}
+
+TEST_F(RZCSVParserTest, FilesWithoutLinesOrUnreadableWriteNothing) {
+    writeCSV("Exercises70.csv", {});
+    writeFile(resources_ / "ExercisesVelde.csv",
+              std::string(kHeader) + "\n" + line("press", "Shoulders", "1") + "\xff");
+    parser_.insertBasicExercises();
+    parser_.insertVeldeExercises();
+    parser_.insertVeldeExercisesNew();
+    EXPECT_EQ(value("SELECT count(*) FROM EXERCISE"), "0");
+}
+
+TEST_F(RZCSVParserTest, LanguageChangeRenamesExerciseWorkoutRowsAndLogs) {
+    writeCSV("Exercises70.csv", {line("press", "Shoulders", "10001")});
+    writeCSV("ExercisesTorsa.csv", {line("row", "Back", "10002")});
+    parser_.insertBasicExercises();
+    parser_.insertTorsaExercises();
+    execute(
+        "UPDATE EXERCISE SET image = 'custom' WHERE id = '10001';"
+        "INSERT INTO WORKOUT (workout_name, workout_exercise_name, exercise_id) VALUES ('A', 'Press', "
+        "'10001');"
+        "INSERT INTO LOG (exercise_name, exercise_id) VALUES ('Press', '10001'), ('Mine', 'id');");
+
+    useLanguage("de");
+    parser_.updateExercises();
+    EXPECT_THAT(rows("SELECT name, description, image FROM EXERCISE ORDER BY id"),
+                ElementsAre("Drücken|Nicht durchstrecken.|custom", "Rudern|Pull.|row"));
+    EXPECT_EQ(value("SELECT workout_exercise_name FROM WORKOUT"), "Drücken");
+    EXPECT_THAT(rows("SELECT exercise_name FROM LOG ORDER BY log_id"), ElementsAre("Drücken", "Mine"));
+}
+
+TEST_F(RZCSVParserTest, TorsaFilesDependOnTheEdition) {
+    writeCSV("ExercisesTorsa.csv", {line("press", "Shoulders", "10001")});
+    writeCSV("ExercisesTorsaOld.csv", {line("row", "Back", "10002")});
+    parser_.insertTorsaExercises();
+    EXPECT_EQ(value("SELECT count(*) FROM EXERCISE"), "1");
+    useEdition(KVConstants::kTorsaBundleID);
+    parser_.insertTorsaExercises();
+    EXPECT_EQ(value("SELECT count(*) FROM EXERCISE"), "2");
+}
+
+TEST_F(RZCSVParserTest, WorkoutRowsFromExerciseNumbers) {
+    writeCSV("Exercises70.csv", {line("press", "Shoulders", "10001"), line("run", "Cardio", "10002")});
+    writeCSV("ExercisesVelde.csv", {line("press", "Shoulders", "10001")});
+    parser_.insertWorkoutwithExerciseID("10002", "3", "2", "20", "Mike's Plan", "Easy's", "NO", "60");
+    EXPECT_EQ(
+        value("SELECT workout_name, workout_exercise_name, order_nr, is_separator, exercise_musclegroup, "
+              "target_set_nr, target_reps_nr, exercise_id, workout_description, last_weight, superset, "
+              "last_breaktimer FROM WORKOUT"),
+        "Mike's Plan|Run|3|NO|Cardio|2|20 min.|10002|Easy's||NO|60");
+    parser_.insertWorkoutwithExerciseID("10001", "4", "3", "10", "Mike's Plan", "", "NO", "");
+    EXPECT_THAT(rows("SELECT target_reps_nr FROM WORKOUT WHERE exercise_id = '10001'"),
+                ElementsAre("10 reps.", "10 reps."));
+}
+
+TEST_F(RZCSVParserTest, PreparingWorkoutExercisesKeepsOneRowPerNumber) {
+    writeCSV("Exercises70.csv", {line("press", "Shoulders", "10001"), line("row", "Back", "10002")});
+    useLanguage("de");
+    parser_.insertBasicExercises();
+    useLanguage("en");
+    parser_.prepareExercisesForWorkoutWithIDS({"10001"});
+    EXPECT_THAT(rows("SELECT name FROM EXERCISE ORDER BY id"), ElementsAre("Press", "Rudern"));
+}
+
+}  // namespace
