@@ -32,7 +32,10 @@ platform::UserDefaults& group() {
 // Start-up on an empty data directory, as the program does it, without the launch delay.
 class StartUpTest : public DatabaseTest {
 protected:
-    void SetUp() override { FreshInstallation::SetUp(); }
+    void SetUp() override {
+        FreshInstallation::SetUp();
+        useEdition(KVConstants::kVeldeBundleID);
+    }
 
     void launch(const std::string& bundleID, const std::string& language = "en") {
         useEdition(bundleID);
