@@ -88,11 +88,9 @@ TEST_F(SchemaOperationsTest, TrackerEntriesAreNormalisedAndHeightsConverted) {
 }
 
 TEST_F(SchemaOperationsTest, PictureMigrationMovesPictureFilesIntoTheDatabase) {
-    const auto picture = platform::Image::filled(platform::Color::rgb(1, 0, 0), {8, 8});
-    writeFile(platform::FileLocations::documents() / "Mine.png",
-              std::string(picture.pngData().begin(), picture.pngData().end()));
-    writeFile(dataDirectory() / "Secret.png",
-              std::string(picture.pngData().begin(), picture.pngData().end()));
+    const auto png = platform::Image::filled(platform::Color::rgb(1, 0, 0), {8, 8}).pngData();
+    writeFile(platform::FileLocations::documents() / "Mine.png", std::string(png.begin(), png.end()));
+    writeFile(dataDirectory() / "Secret.png", std::string(png.begin(), png.end()));
     execute(
         "INSERT INTO EXERCISE (name, image, id) VALUES ('A', 'Mine', 'id'), ('B', 'Lost', 'id'), "
         "('C', '../Secret', 'id'), ('D', 'bench-press', '100025')");
