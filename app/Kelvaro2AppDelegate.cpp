@@ -212,39 +212,48 @@ void Kelvaro2AppDelegate::createTableWeightTracker() {
 }
 
 void Kelvaro2AppDelegate::alterTablesDBversion1() {
-    runQuery("ALTER TABLE WORKOUT ADD exercise_musclegroup TEXT",
-             [this] { runQuery("UPDATE WORKOUT SET 'exercise_musclegroup'='musclegroup'"); });
-    runQuery("ALTER TABLE WORKOUT ADD target_set_nr TEXT",
-             [this] { runQuery("UPDATE WORKOUT SET 'target_set_nr'='0'"); });
-    runQuery("ALTER TABLE WORKOUT ADD target_reps_nr TEXT",
-             [this] { runQuery("UPDATE WORKOUT SET 'target_reps_nr'='0'"); });
-    runQuery("ALTER TABLE LOG ADD exercise_musclegroup TEXT",
-             [this] { runQuery("UPDATE LOG SET 'exercise_musclegroup'='musclegroup'"); });
+    database_.inTransaction([this] {
+        runQuery("ALTER TABLE WORKOUT ADD exercise_musclegroup TEXT",
+                 [this] { runQuery("UPDATE WORKOUT SET 'exercise_musclegroup'='musclegroup'"); });
+        runQuery("ALTER TABLE WORKOUT ADD target_set_nr TEXT",
+                 [this] { runQuery("UPDATE WORKOUT SET 'target_set_nr'='0'"); });
+        runQuery("ALTER TABLE WORKOUT ADD target_reps_nr TEXT",
+                 [this] { runQuery("UPDATE WORKOUT SET 'target_reps_nr'='0'"); });
+        runQuery("ALTER TABLE LOG ADD exercise_musclegroup TEXT",
+                 [this] { runQuery("UPDATE LOG SET 'exercise_musclegroup'='musclegroup'"); });
+    });
 }
 
 void Kelvaro2AppDelegate::alterTablesDBversion2() {
-    runQuery("ALTER TABLE EXERCISE ADD id TEXT", [this] { runQuery("UPDATE EXERCISE SET 'id'='id'"); });
-    runQuery("ALTER TABLE WORKOUT ADD exercise_id TEXT",
-             [this] { runQuery("UPDATE WORKOUT SET 'exercise_id'='id'"); });
-    runQuery("ALTER TABLE LOG ADD exercise_id TEXT",
-             [this] { runQuery("UPDATE LOG SET 'exercise_id' ='id'"); });
+    database_.inTransaction([this] {
+        runQuery("ALTER TABLE EXERCISE ADD id TEXT", [this] { runQuery("UPDATE EXERCISE SET 'id'='id'"); });
+        runQuery("ALTER TABLE WORKOUT ADD exercise_id TEXT",
+                 [this] { runQuery("UPDATE WORKOUT SET 'exercise_id'='id'"); });
+        runQuery("ALTER TABLE LOG ADD exercise_id TEXT",
+                 [this] { runQuery("UPDATE LOG SET 'exercise_id' ='id'"); });
+    });
 }
 
 void Kelvaro2AppDelegate::alterTablesDBversion3() {
-    runQuery("ALTER TABLE WORKOUT ADD workout_description TEXT",
-             [this] { runQuery("UPDATE WORKOUT SET 'workout_description'=''"); });
+    database_.inTransaction([this] {
+        runQuery("ALTER TABLE WORKOUT ADD workout_description TEXT",
+                 [this] { runQuery("UPDATE WORKOUT SET 'workout_description'=''"); });
+    });
 }
 
 void Kelvaro2AppDelegate::alterTablesDBversion4() {
-    runQuery("ALTER TABLE WORKOUT ADD 'last_weight' TEXT",
-             [this] { runQuery("UPDATE WORKOUT SET 'last_weight'=''"); });
-    runQuery("ALTER TABLE WORKOUT ADD 'last_reps' TEXT",
-             [this] { runQuery("UPDATE WORKOUT SET 'last_reps'=''"); });
-    runQuery("ALTER TABLE WORKOUT ADD 'last_note' TEXT",
-             [this] { runQuery("UPDATE WORKOUT SET 'last_note'=''"); });
-    runQuery("ALTER TABLE WORKOUT ADD 'superset' TEXT",
-             [this] { runQuery("UPDATE WORKOUT SET 'superset'='NO'"); });
-    runQuery("ALTER TABLE LOG ADD 'superset' TEXT", [this] { runQuery("UPDATE LOG SET 'superset'='NO'"); });
+    database_.inTransaction([this] {
+        runQuery("ALTER TABLE WORKOUT ADD 'last_weight' TEXT",
+                 [this] { runQuery("UPDATE WORKOUT SET 'last_weight'=''"); });
+        runQuery("ALTER TABLE WORKOUT ADD 'last_reps' TEXT",
+                 [this] { runQuery("UPDATE WORKOUT SET 'last_reps'=''"); });
+        runQuery("ALTER TABLE WORKOUT ADD 'last_note' TEXT",
+                 [this] { runQuery("UPDATE WORKOUT SET 'last_note'=''"); });
+        runQuery("ALTER TABLE WORKOUT ADD 'superset' TEXT",
+                 [this] { runQuery("UPDATE WORKOUT SET 'superset'='NO'"); });
+        runQuery("ALTER TABLE LOG ADD 'superset' TEXT",
+                 [this] { runQuery("UPDATE LOG SET 'superset'='NO'"); });
+    });
 }
 
 void Kelvaro2AppDelegate::alterTablesDBversion5() {

@@ -9,9 +9,10 @@
 
 namespace platform {
 
-// Formats and parses dates with the platform's patterns: yyyy, MM, M, dd, d, HH, H, hh, h,
-// mm, ss, a (AM/PM), EEE, EEEE, MMM, MMMM (English names), Z (+0000) and quoted literals.
-// Parsing is strict: the whole text must match the pattern.
+// Formats and parses dates with the platform's patterns: yyyy, yy, MM, M, dd, d, HH, H, hh, h,
+// mm, m, ss, s, a (AM/PM, read in any case), EEE, EEEE, MMM, MMMM (English names), Z (+0000;
+// reads "Z" too) and quoted literals. Parsing is strict: the whole text must match the pattern
+// and every field must lie in its range. A parsed offset (Z) wins over the formatter's zone.
 class DateFormatter {
 public:
     DateFormatter(std::string pattern, TimeZone zone = TimeZone::local(), Locale locale = Locale::current());
