@@ -1,5 +1,9 @@
 #pragma once
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/Image.h"
 
@@ -8,4 +12,15 @@ class KVImageUtility {
 public:
     // The whole picture stretched into size points at the main screen's scale.
     static platform::Image resizeImage(const platform::Image& image, platform::Size bySize);
+    // The body outline (front, or back for a back muscle's overlay) with the named overlay.
+    static std::optional<platform::Image> muscleManImageSetup(const std::string& overlayName);
+    // The outline with the primary-muscle overlay of every front (or back) muscle of the list.
+    static std::optional<platform::Image> trainedMuscleFrontWithArray(
+        const std::vector<std::string>& muscles);
+    static std::optional<platform::Image> trainedMuscleBackWithArray(const std::vector<std::string>& muscles);
+
+    static bool isBackMuscle(const std::string& muscle);
+
+private:
+    static std::optional<platform::Image> trainedMuscles(const std::vector<std::string>& muscles, bool back);
 };
