@@ -4,12 +4,22 @@
 #include <utility>
 
 #include "app/KVSchemaLadder.h"
+#include "app/LaunchViewController.h"
+#include "app/TabBarViewController.h"
+#include "body/BodyViewController.h"
+#include "body/WeightTrackerViewController.h"
 #include "core/KVConnectivityService.h"
 #include "core/KVConstants.h"
 #include "core/KVDatabase.h"
 #include "core/KVStyle.h"
 #include "core/SQLiteStatement.h"
 #include "core/VXConvertUnitUtility.h"
+#include "exercises/ExerciseListViewController.h"
+#include "exercises/ExerciseViewController.h"
+#include "logging/BreakTimer.h"
+#include "logging/LogCalendarViewController.h"
+#include "logging/LogExerciseViewController.h"
+#include "logging/WorkoutTimer.h"
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
@@ -19,9 +29,22 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/graphics/Device.h"
 #include "platform/graphics/Image.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/SplitViewController.h"
+#include "platform/ui/TabBarItem.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/Window.h"
+#include "settings/SettingsViewController.h"
 #include "settings/VXConvertWelcomeController.h"
 #include "settings/VXSetupWelcomeContoller.h"
+#include "workouts/WorkoutExerciseListViewController.h"
+#include "workouts/WorkoutViewController.h"
 
 namespace {
 
@@ -80,9 +103,42 @@ Kelvaro2AppDelegate::Kelvaro2AppDelegate() : ladder_(std::make_unique<KVSchemaLa
 
 Kelvaro2AppDelegate::~Kelvaro2AppDelegate() = default;
 
-bool Kelvaro2AppDelegate::applicationDidFinishLaunchingWithOptions() {
-    platform::RunLoop::main().postDelayed(kLoadDelaySeconds, [this] { runLoadInBackground(); });
-    return true;
+bool Kelvaro2AppDelegate::didFinishLaunchingWithOptions(platform::Application& application,
+                                                        const platform::LaunchOptions& options) {
+    KVStyle::configureStyle();
+    KVConnectivityService::defaultService().activate();
+    workoutTimer = std::make_unique<WorkoutTimer>();
+    breakTimer = std::make_unique<BreakTimer>();
+    observeNotifications();
+    showLaunchScreen(*application.window());
+    bool handledHere = true;
+    if (platform::Device::current().systemMajorVersion() >= 9 && options.shortcutItem) {
+        launchedShortcutItem = options.shortcutItem;
+        handledHere = false;
+    }
+    std::weak_ptr<Kelvaro2AppDelegate> weakSelf = weak_from_this();
+    platform::RunLoop::main().postDelayed(kLoadDelaySeconds, [weakSelf] {
+        if (const auto self = weakSelf.lock()) {
+            self->runLoadInBackground();
+        }
+    });
+    return handledHere;
+}
+
+void Kelvaro2AppDelegate::observeNotifications() {
+    auto& center = platform::NotificationCenter::defaultCenter();
+    observations_.push_back(
+        center.addObserver(KVStyle::kStyleDidChangeNotification,
+                           [this](const platform::Notification&) { styleDidChangeNotification(); }));
+    observations_.push_back(center.addObserver(
+        "CaloriesWeightEntered", [this](const platform::Notification& note) { receiveNotification(note); }));
+}
+
+void Kelvaro2AppDelegate::showLaunchScreen(platform::Window& window) {
+    launchViewController = std::make_shared<LaunchViewController>();
+    window.setRootViewController(launchViewController);
+    window.makeKeyAndVisible();
+    launchViewController->startIndicator();
 }
 
 void Kelvaro2AppDelegate::runLoadInBackground() {
@@ -107,6 +163,9 @@ void Kelvaro2AppDelegate::loadInBackground() {
     standardDefaults().setInteger("Language", languageIndexForLanguageCode(firstPreferredLanguage()));
     standardDefaults().synchronize();
     reloadExerciseTextsIfLanguageChanged();
+    const bool autoScreenLock = standardDefaults().boolForKey("autoScreenLock");
+    platform::DispatchQueue::main(
+        [autoScreenLock] { platform::Application::shared().setIdleTimerDisabled(!autoScreenLock); });
     platform::DispatchQueue::main([this] { finishedLoading(); });
 }
 
@@ -137,11 +196,288 @@ void Kelvaro2AppDelegate::reloadExerciseTextsIfLanguageChanged() {
 }
 
 void Kelvaro2AppDelegate::finishedLoading() {
+    buildTabs();
+    importDataFromHealthKit();
+    performLaunchedShortcutItem();
     ladder_->runMainThreadSteps(25, 42, [this] {
         for (const char* key : kCoachMarkKeys) {
             standardDefaults().setBool(key, true);
         }
         didFinishLaunching = true;
+    });
+}
+
+namespace {
+
+struct TabDescription {
+    const char* titleKey;
+    const char* defaultTitle;
+    long tag;
+    const char* image;
+    const char* selectedImage;
+};
+
+constexpr TabDescription kExercisesTab{"EXERCISES", "Exercises", 0, "000-dumbbell", "000-dumbbell-selected"};
+constexpr TabDescription kWorkoutsTab{"WORKOUTS", "Workouts", 1, "809-clipboard56", "809-clipboard-selected"};
+constexpr TabDescription kLogsTab{"LOGS", "Logs", 2, "851-calendar", "851-calendar-selected"};
+constexpr TabDescription kSettingsTab{"Settings", "Settings", 3, "740-gear", "740-gear-selected"};
+constexpr TabDescription kBodyStatsTab{"BodyStats", "Body Stats", 5, "884-ruler", "884-ruler-selected"};
+
+std::shared_ptr<platform::TabBarItem> tabBarItem(const TabDescription& tab, long tag) {
+    return platform::TabBarItem::create(platform::LocalizedUI(tab.titleKey, tab.defaultTitle),
+                                        platform::Image::named(tab.image),
+                                        platform::Image::named(tab.selectedImage), tag);
+}
+
+std::shared_ptr<platform::SplitViewController> splitView(std::shared_ptr<platform::ViewController> list,
+                                                         std::shared_ptr<platform::ViewController> detail,
+                                                         const TabDescription& tab, long tag,
+                                                         long detailTag) {
+    auto detailStack = platform::NavigationController::create(std::move(detail));
+    detailStack->setTabBarItem(tabBarItem(tab, detailTag));
+    auto split = platform::SplitViewController::create();
+    split->setExtendedLayoutIncludesOpaqueBars(true);
+    split->setViewControllers({std::move(list), detailStack});
+    split->setTabBarItem(tabBarItem(tab, tag));
+    return split;
+}
+
+bool isTablet() {
+    return platform::Device::current().idiom == platform::InterfaceIdiom::Pad;
+}
+
+}  // namespace
+
+void Kelvaro2AppDelegate::buildTabs() {
+    auto exercises = std::make_shared<ExerciseViewController>();
+    exerciseController = exercises;
+    workoutController = std::make_shared<WorkoutViewController>();
+    auto settings = std::make_shared<SettingsViewController>();
+    auto body = std::make_shared<BodyViewController>();
+    auto logs = std::make_shared<LogCalendarViewController>(standardDefaults().boolForKey("WeekStart"));
+    workoutNavController = platform::NavigationController::create(workoutController);
+    const std::vector<std::shared_ptr<platform::NavigationController>> stacks = {
+        platform::NavigationController::create(exercises), workoutNavController,
+        platform::NavigationController::create(logs), platform::NavigationController::create(settings),
+        platform::NavigationController::create(body)};
+    tabController = TabBarViewController::create();
+    tabController->setViewControllers(isTablet() ? tabletTabs(stacks) : phoneTabs(stacks));
+    styleMoreList();
+    platform::TableViewCell::appearance().tintColor = KVStyle::orangeColor();
+    restoreTabs();
+    tabController->setCustomizableViewControllers(tabController->viewControllers());
+    if (launchViewController) {
+        launchViewController->stopIndicator();
+    }
+    auto window = platform::Application::shared().window();
+    window->setRootViewController(tabController);
+    window->setTintColor(KVStyle::orangeColor());
+    window->makeKeyAndVisible();
+}
+
+std::vector<std::shared_ptr<platform::ViewController>> Kelvaro2AppDelegate::phoneTabs(
+    const std::vector<std::shared_ptr<platform::NavigationController>>& stacks) {
+    const std::array<const TabDescription*, 5> tabs = {&kExercisesTab, &kWorkoutsTab, &kLogsTab,
+                                                       &kSettingsTab, &kBodyStatsTab};
+    for (size_t i = 0; i < stacks.size(); ++i) {
+        stacks[i]->setTabBarItem(tabBarItem(*tabs[i], tabs[i]->tag));
+    }
+    return {stacks[0], stacks[1], stacks[2], stacks[4], stacks[3]};
+}
+
+std::vector<std::shared_ptr<platform::ViewController>> Kelvaro2AppDelegate::tabletTabs(
+    const std::vector<std::shared_ptr<platform::NavigationController>>& stacks) {
+    exerciseList = std::make_shared<ExerciseListViewController>();
+    exerciseList->setTitle(platform::LocalizedUI("All", "All"));
+    auto weight = std::make_shared<WeightTrackerViewController>(platform::TableViewStyle::Plain);
+    weight->databaseRow = "weight";
+    weight->setTitle(platform::LocalizedUI("Weight", "Weight"));
+    stacks[3]->setTabBarItem(tabBarItem(kSettingsTab, kSettingsTab.tag));
+    return {splitView(stacks[0], exerciseList, kExercisesTab, 0, 0),
+            splitView(stacks[1], std::make_shared<WorkoutExerciseListViewController>(), kWorkoutsTab, 1, 1),
+            splitView(stacks[2], std::make_shared<LogExerciseViewController>(), kLogsTab, 2, 2),
+            splitView(stacks[4], weight, kBodyStatsTab, 4, 5), stacks[3]};
+}
+
+void Kelvaro2AppDelegate::styleMoreList() {
+    auto more = tabController->moreNavigationController();
+    const auto list = more ? more->topViewController() : nullptr;
+    moreTableView = list ? std::dynamic_pointer_cast<platform::TableView>(list->view()) : nullptr;
+    if (!moreTableView) {
+        return;
+    }
+    moreTableView->setSeparatorStyle(platform::TableViewSeparatorStyle::SingleLine);
+    moreTableView->setBackgroundColor(KVStyle::tableViewBackgroundColor());
+    moreTableView->setTableFooterView(platform::View::create());
+    for (const auto& cell : moreTableView->visibleCells()) {
+        cell->setSelectionStyle(platform::TableViewCellSelectionStyle::Gray);
+        cell->textLabel()->setTextColor(KVStyle::cellTextColor());
+        cell->textLabel()->setFont(KVStyle::regularFontWithSize(20, false));
+        cell->setBackgroundColor(KVStyle::cellBackgroundColor());
+        cell->imageView()->setTintColor(KVStyle::orangeColor());
+    }
+}
+
+void Kelvaro2AppDelegate::restoreTabs() {
+    auto& defaults = standardDefaults();
+    if (defaults.integerForKey("kWhichTab") == 0) {
+        defaults.registerDefaults({{"kWhichTab", platform::Value(0)}});
+    }
+    if (!isTablet()) {
+        restoreTabOrder();
+    }
+    const long index = static_cast<long>(defaults.integerForKey("kWhichTab"));
+    const long tabs = static_cast<long>(tabController->viewControllers().size());
+    if (!isTablet() && index == platform::TabBarController::notFound) {
+        tabController->setSelectedViewController(tabController->moreNavigationController());
+    } else {
+        tabController->setSelectedIndex(index >= 0 && index < tabs ? index : 0);
+    }
+}
+
+void Kelvaro2AppDelegate::restoreTabOrder() {
+    const auto saved = standardDefaults().arrayForKey("kTabBarOrder");
+    if (!saved || saved->empty()) {
+        return;
+    }
+    auto remaining = tabController->viewControllers();
+    std::vector<std::shared_ptr<platform::ViewController>> ordered;
+    for (const auto& name : *saved) {
+        const auto text = name.stringValue().value_or("");
+        const auto match = std::find_if(remaining.begin(), remaining.end(), [&](const auto& tab) {
+            return TabBarViewController::tabName(*tab) == text;
+        });
+        if (match != remaining.end()) {
+            ordered.push_back(*match);
+            remaining.erase(match);
+        }
+    }
+    if (ordered.size() == tabController->viewControllers().size()) {
+        tabController->setViewControllers(ordered);
+    }
+}
+
+bool Kelvaro2AppDelegate::isTabControllerRoot() const {
+    return tabController && platform::Application::shared().window()->rootViewController() == tabController;
+}
+
+void Kelvaro2AppDelegate::performLaunchedShortcutItem() {
+    if (launchedShortcutItem && isTabControllerRoot()) {
+        handleApplicationShortcutItem(*launchedShortcutItem);
+        launchedShortcutItem.reset();
+    }
+}
+
+bool Kelvaro2AppDelegate::handleApplicationShortcutItem(const platform::ApplicationShortcutItem& item) {
+    if (item.type != "workout" || !tabController) {
+        return false;
+    }
+    const auto& tabs = tabController->viewControllers();
+    for (size_t index = 0; index < tabs.size(); ++index) {
+        const auto split = std::dynamic_pointer_cast<platform::SplitViewController>(tabs[index]);
+        const bool holdsWorkouts =
+            tabs[index] == workoutNavController || (split && !split->viewControllers().empty() &&
+                                                    split->viewControllers().front() == workoutNavController);
+        if (holdsWorkouts) {
+            tabController->setSelectedIndex(static_cast<long>(index));
+        }
+    }
+    workoutNavController->popToRootViewController(false);
+    platform::NotificationCenter::defaultCenter().post("quickActionPerformed", item.userInfo);
+    return true;
+}
+
+void Kelvaro2AppDelegate::performActionForShortcutItem(platform::Application&,
+                                                       const platform::ApplicationShortcutItem& item,
+                                                       std::function<void(bool)> completion) {
+    const bool handled = handleApplicationShortcutItem(item);
+    if (completion) {
+        completion(handled);
+    }
+}
+
+void Kelvaro2AppDelegate::didBecomeActive(platform::Application&) {
+    stopWorkoutTimerIfTimeout();
+    KVConnectivityService::defaultService().activate();
+    if (workoutTimer) {
+        workoutTimer->resume();
+    }
+    performLaunchedShortcutItem();
+    importDataFromHealthKit();
+}
+
+void Kelvaro2AppDelegate::didEnterBackground(platform::Application&) {
+    setupLastActiveDateForWorkoutTimerTimeout();
+}
+
+void Kelvaro2AppDelegate::setupLastActiveDateForWorkoutTimerTimeout() {
+    if (KVConstants::sharedInstance().isKelvaroTorsa() || !workoutTimer || !workoutTimer->isActive()) {
+        return;
+    }
+    groupDefaults().setObject("LastActiveDate", platform::Clock::now());
+    groupDefaults().synchronize();
+}
+
+void Kelvaro2AppDelegate::stopWorkoutTimerIfTimeout() {
+    constexpr double kForgottenAfterSeconds = 10800;
+    if (KVConstants::sharedInstance().isKelvaroTorsa() || !workoutTimer || !workoutTimer->isActive()) {
+        return;
+    }
+    const auto lastActive = groupDefaults().dateForKey("LastActiveDate");
+    if (!lastActive) {
+        return;
+    }
+    if (platform::Clock::now().secondsSince(*lastActive) > kForgottenAfterSeconds) {
+        for (const char* key :
+             {"WKworkoutTimerStartDate", "WKworkoutTimerSavedDate", "WKworkoutCaloriesDouble"}) {
+            groupDefaults().removeObjectForKey(key);
+        }
+        groupDefaults().setBool("WKworkoutTimerRunning", false);
+        workoutTimer->stop();
+    }
+    groupDefaults().removeObjectForKey("LastActiveDate");
+    groupDefaults().synchronize();
+}
+
+unsigned Kelvaro2AppDelegate::supportedInterfaceOrientationsForWindow(platform::Application&,
+                                                                      platform::Window*) {
+    return isTablet() ? platform::InterfaceOrientationMaskLandscape
+                      : platform::InterfaceOrientationMaskPortrait;
+}
+
+void Kelvaro2AppDelegate::styleDidChangeNotification() {
+    if (!moreTableView) {
+        return;
+    }
+    moreTableView->setBackgroundColor(KVStyle::tableViewBackgroundColor());
+    for (const auto& cell : moreTableView->visibleCells()) {
+        cell->setBackgroundColor(KVStyle::cellBackgroundColor());
+        cell->textLabel()->setTextColor(KVStyle::cellTextColor());
+    }
+}
+
+void Kelvaro2AppDelegate::receiveNotification(const platform::Notification& notification) {
+    if (notification.name == "CaloriesWeightEntered") {
+        standardDefaults().setBool("settingCalories", true);
+        standardDefaults().synchronize();
+    }
+}
+
+void Kelvaro2AppDelegate::saveTabOrder() {
+    if (tabController) {
+        tabController->saveTabOrder();
+    }
+}
+
+void Kelvaro2AppDelegate::importDataFromHealthKit() {}
+
+void Kelvaro2AppDelegate::clickedButtonAtIndex(platform::AlertView& alertView, long buttonIndex) {
+    if (&alertView != updateExercisesAlert.get() || buttonIndex != 1) {
+        return;
+    }
+    platform::DispatchQueue::global(platform::QueuePriority::Background, [] {
+        RZCSVParser parser;
+        parser.updateExercises();
     });
 }
 
@@ -350,9 +686,12 @@ void Kelvaro2AppDelegate::updateCutomImages(std::function<void()> completion) {
 void Kelvaro2AppDelegate::removeLocalNotificationReminder() {}
 
 void Kelvaro2AppDelegate::showUpdateExercisesAlert(const std::string& message) {
-    KVUpdateExercisesAlert alert{platform::LocalizedUI("TransferAttention", "Attention!"),
-                                 platform::LocalizedUI("WarningExerciseUpdate", message),
-                                 platform::LocalizedUI("Cancel", "Cancel"),
-                                 platform::LocalizedUI("Ok", "OK")};
-    platform::DispatchQueue::main([this, alert] { updateExercisesAlerts.push_back(alert); });
+    platform::DispatchQueue::main([this, message] {
+        updateExercisesAlert = platform::AlertView::create(
+            platform::LocalizedUI("TransferAttention", "Attention!"),
+            platform::LocalizedUI("WarningExerciseUpdate", message), weak_from_this(),
+            platform::LocalizedUI("Cancel", "Cancel"), {platform::LocalizedUI("Ok", "OK")});
+        updateExercisesAlerts.push_back(updateExercisesAlert);
+        updateExercisesAlert->show();
+    });
 }

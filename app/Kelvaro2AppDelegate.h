@@ -10,31 +10,61 @@
 #include "core/RZCSVParser.h"
 #include "core/SQLiteConnection.h"
 #include "platform/foundation/Date.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/AlertViewDelegate.h"
+#include "platform/ui/ApplicationDelegate.h"
+#include "platform/ui/ApplicationShortcutItem.h"
 
 class VXSetupWelcomeContoller;
 class VXConvertWelcomeController;
 class KVSchemaLadder;
-
-// The alert that offers to reload the built-in exercise texts (shown by the window).
-struct KVUpdateExercisesAlert {
-    std::string title;
-    std::string message;
-    std::string cancelButtonTitle;
-    std::string otherButtonTitle;
-};
+class LaunchViewController;
+class TabBarViewController;
+class ExerciseViewController;
+class ExerciseListViewController;
+class WorkoutViewController;
+class WorkoutTimer;
+class BreakTimer;
+namespace platform {
+class AlertView;
+class NavigationController;
+class TableView;
+class ViewController;
+class Window;
+}  // namespace platform
 
 // The application's spine: start-up (background load and schema ladder), its own database
 // connection with the table operations, and the objects every screen shares.
-class Kelvaro2AppDelegate {
+class Kelvaro2AppDelegate : public platform::ApplicationDelegate,
+                            public platform::AlertViewDelegate,
+                            public std::enable_shared_from_this<Kelvaro2AppDelegate> {
 public:
     Kelvaro2AppDelegate();
-    ~Kelvaro2AppDelegate();
+    ~Kelvaro2AppDelegate() override;
 
-    // Start-up: schedules the background load; the window shows the launch screen meanwhile.
-    bool applicationDidFinishLaunchingWithOptions();
+    // Platform entry points.
+    bool didFinishLaunchingWithOptions(platform::Application& application,
+                                       const platform::LaunchOptions& options) override;
+    void didBecomeActive(platform::Application& application) override;
+    void didEnterBackground(platform::Application& application) override;
+    void performActionForShortcutItem(platform::Application& application,
+                                      const platform::ApplicationShortcutItem& item,
+                                      std::function<void(bool)> completion) override;
+    unsigned supportedInterfaceOrientationsForWindow(platform::Application& application,
+                                                     platform::Window* window) override;
+    void clickedButtonAtIndex(platform::AlertView& alertView, long buttonIndex) override;
+
+    // Start-up.
     void runLoadInBackground();
     void loadInBackground();
     void finishedLoading();
+    bool handleApplicationShortcutItem(const platform::ApplicationShortcutItem& item);
+    void setupLastActiveDateForWorkoutTimerTimeout();
+    void stopWorkoutTimerIfTimeout();
+    void styleDidChangeNotification();
+    void receiveNotification(const platform::Notification& notification);
+    void saveTabOrder();
+    void importDataFromHealthKit();
     // The "Language" index of a preferred language code.
     static int languageIndexForLanguageCode(const std::string& code);
 
@@ -70,13 +100,27 @@ public:
     void removeLocalNotificationReminder();
     void showUpdateExercisesAlert(const std::string& message);
 
+    std::shared_ptr<LaunchViewController> launchViewController;
+    std::shared_ptr<TabBarViewController> tabController;
+    std::weak_ptr<ExerciseViewController> exerciseController;
+    std::shared_ptr<ExerciseListViewController> exerciseList;
+    std::shared_ptr<WorkoutViewController> workoutController;
+    std::shared_ptr<platform::NavigationController> workoutNavController;
+    std::shared_ptr<platform::TableView> moreTableView;
+    std::unique_ptr<WorkoutTimer> workoutTimer;
+    std::unique_ptr<BreakTimer> breakTimer;
+    std::optional<platform::ApplicationShortcutItem> launchedShortcutItem;
+    std::string exerciseNameForDB;
+    long order_nr = 0;
+
     std::unique_ptr<RZCSVParser> csvParser;
     platform::Date myDate;
     std::vector<std::string> allExercisesArray;
     std::shared_ptr<VXSetupWelcomeContoller> setupWelcomeController;
     std::shared_ptr<VXConvertWelcomeController> convertWelcomeController;
-    // The exercise-update alerts asked for, in order, until the window shows them.
-    std::vector<KVUpdateExercisesAlert> updateExercisesAlerts;
+    // The latest exercise-update alert, and every one shown in this launch.
+    std::shared_ptr<platform::AlertView> updateExercisesAlert;
+    std::vector<std::shared_ptr<platform::AlertView>> updateExercisesAlerts;
     bool didFinishLaunching = false;
 
 private:
@@ -84,7 +128,20 @@ private:
     void seedLocaleDefaults();
     void createTables();
     void reloadExerciseTextsIfLanguageChanged();
+    void observeNotifications();
+    void showLaunchScreen(platform::Window& window);
+    void buildTabs();
+    std::vector<std::shared_ptr<platform::ViewController>> phoneTabs(
+        const std::vector<std::shared_ptr<platform::NavigationController>>& stacks);
+    std::vector<std::shared_ptr<platform::ViewController>> tabletTabs(
+        const std::vector<std::shared_ptr<platform::NavigationController>>& stacks);
+    void styleMoreList();
+    void restoreTabs();
+    void restoreTabOrder();
+    void performLaunchedShortcutItem();
+    bool isTabControllerRoot() const;
 
     SQLiteConnection database_;
     std::unique_ptr<KVSchemaLadder> ladder_;
+    std::vector<platform::ObservationToken> observations_;
 };

@@ -1,10 +1,349 @@
 #include "core/KVConnectivityService.h"
 
+#include <random>
+
+#include "core/KVConnectivityServiceStrategyDictionary.h"
+#include "core/KVConstants.h"
+#include "core/KVDatabase.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/FileLocations.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/WatchSession.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kDatabaseFileName = "database.sql";
+
+std::string yesOrNo(bool value) {
+    return value ? "YES" : "NO";
+}
+
+std::string uniqueFolderName() {
+    static std::mutex mutex;
+    static std::mt19937_64 generator{std::random_device{}()};
+    std::lock_guard lock(mutex);
+    const std::string digits = "0123456789abcdef";
+    std::string name;
+    for (std::uint64_t value = generator(); name.size() < 16; value >>= 4) {
+        name += digits[value & 0xf];
+    }
+    return name;
+}
+
+void postOnMainQueue(const std::string& name) {
+    platform::DispatchQueue::main([name] { platform::NotificationCenter::defaultCenter().post(name); });
+}
+
+}  // namespace
+
+const std::vector<std::string>& KVConnectivityService::mirroredTables() {
+    static const std::vector<std::string> tables = {"EXERCISE", "WORKOUT", "LOG", "TRACKER"};
+    return tables;
+}
+
 KVConnectivityService& KVConnectivityService::defaultService() {
     static KVConnectivityService service;
     return service;
 }
 
+KVConnectivityService::KVConnectivityService() {
+    std::error_code ignored;
+    fs::remove_all(transfersFolder(), ignored);
+    platform::WatchSession::defaultSession().setDelegate(this);
+}
+
+platform::WatchSession* KVConnectivityService::session() const {
+    return platform::WatchSession::isSupported() ? &platform::WatchSession::defaultSession() : nullptr;
+}
+
+platform::UserDefaults& KVConnectivityService::groupDefaults() const {
+    return platform::UserDefaults::suite(KVConstants::sharedInstance().appGroupID());
+}
+
+fs::path KVConnectivityService::transfersFolder() {
+    return platform::FileLocations::caches() / "WatchTransfers";
+}
+
+void KVConnectivityService::activate() {
+    auto* watchSession = session();
+    if (!watchSession) {
+        return;
+    }
+    watchSession->activate();
+    reportWatchOnce(*watchSession);
+}
+
+void KVConnectivityService::reportWatchOnce(platform::WatchSession& watchSession) {
+    if (groupDefaults().boolForKey(kWatchCheck)) {
+        return;
+    }
+    platform::Analytics::logEvent("Apple Watch", {{"paired", yesOrNo(watchSession.isPaired())}});
+    platform::Analytics::logEvent("Apple Watch",
+                                  {{"app installed", yesOrNo(watchSession.isWatchAppInstalled())}});
+    groupDefaults().setBool(kWatchCheck, true);
+    groupDefaults().synchronize();
+}
+
+void KVConnectivityService::sessionActivationDidCompleteWithStateError(
+    platform::WatchSession&, platform::WatchSessionActivationState activationState,
+    const std::optional<platform::WatchSessionError>&) {
+    if (activationState == platform::WatchSessionActivationState::Activated) {
+        drainPendingLists();
+    }
+}
+
+void KVConnectivityService::sessionDidBecomeInactive(platform::WatchSession&) {
+    platform::DispatchQueue::main([this] {
+        activate();
+        platform::NotificationCenter::defaultCenter().post(kSessionWatchStateDidChangeNotification);
+    });
+}
+
+void KVConnectivityService::sessionDidDeactivate(platform::WatchSession&) {
+    platform::DispatchQueue::main([this] {
+        activate();
+        platform::NotificationCenter::defaultCenter().post(kSessionWatchStateDidChangeNotification);
+    });
+}
+
+void KVConnectivityService::sessionWatchStateDidChange(platform::WatchSession&) {
+    postOnMainQueue(kSessionWatchStateDidChangeNotification);
+}
+
+void KVConnectivityService::sessionDidReceiveMessage(platform::WatchSession&,
+                                                     const platform::Dictionary& message) {
+    platform::DispatchQueue::main([this, message] { receive(message); });
+}
+
+void KVConnectivityService::sessionDidReceiveApplicationContext(
+    platform::WatchSession&, const platform::Dictionary& applicationContext) {
+    platform::DispatchQueue::main([this, applicationContext] { receive(applicationContext); });
+}
+
+void KVConnectivityService::sessionDidReceiveUserInfo(platform::WatchSession&,
+                                                      const platform::Dictionary& userInfo) {
+    platform::DispatchQueue::main([this, userInfo] { receive(userInfo); });
+}
+
+// Every private copy is removed once its transfer has ended, delivered, failed or cancelled.
+void KVConnectivityService::sessionDidFinishFileTransferError(
+    platform::WatchSession&, const std::shared_ptr<platform::WatchSessionFileTransfer>& fileTransfer,
+    const std::optional<platform::WatchSessionError>&) {
+    const fs::path copyFolder = fileTransfer->file().parent_path();
+    if (copyFolder.parent_path() == transfersFolder()) {
+        std::error_code ignored;
+        fs::remove_all(copyFolder, ignored);
+    }
+}
+
+void KVConnectivityService::receive(const platform::Dictionary& dictionary) {
+    KVConnectivityServiceStrategyDictionary strategy;
+    strategy.messageDictionary = dictionary;
+    context.strategy = &strategy;
+    context.handle();
+    context.strategy = nullptr;
+}
+
+bool KVConnectivityService::mayReachWatch(platform::WatchSession* watchSession) const {
+    return watchSession && watchSession->isPaired() && watchSession->isWatchAppInstalled();
+}
+
+void KVConnectivityService::sendMessage(const platform::Dictionary& message) {
+    auto* watchSession = session();
+    if (mayReachWatch(watchSession)) {
+        activate();
+        watchSession->sendMessage(message, nullptr, nullptr);
+    }
+}
+
+void KVConnectivityService::sendApplicationContext(const platform::Dictionary& applicationContext) {
+    auto* watchSession = session();
+    if (mayReachWatch(watchSession)) {
+        activate();
+        watchSession->updateApplicationContext(applicationContext);
+    }
+}
+
+void KVConnectivityService::sendUserInfo(const platform::Dictionary& userInfo) {
+    auto* watchSession = session();
+    if (mayReachWatch(watchSession)) {
+        activate();
+        watchSession->transferUserInfo(userInfo);
+    }
+}
+
+void KVConnectivityService::sendFile(const fs::path& file,
+                                     const std::optional<platform::Dictionary>& metadata) {
+    auto* watchSession = session();
+    if (!mayReachWatch(watchSession)) {
+        return;
+    }
+    activate();
+    const fs::path copyFolder = transfersFolder() / uniqueFolderName();
+    const fs::path copy = copyFolder / kDatabaseFileName;
+    std::error_code error;
+    fs::create_directories(copyFolder, error);
+    if (error || !fs::copy_file(file, copy, error)) {
+        fs::remove_all(copyFolder, error);
+        return;
+    }
+    watchSession->transferFile(copy, metadata);
+}
+
+bool KVConnectivityService::isWatchAppInstalled() {
+    auto* watchSession = session();
+    return watchSession && watchSession->isWatchAppInstalled();
+}
+
+void KVConnectivityService::transferDatabaseIncludingUserDefaults() {
+    const fs::path database = KVDatabase::databasePath();
+    std::error_code error;
+    if (!fs::exists(database, error)) {
+        return;
+    }
+    KVDatabase::defaultDatabase().open();
+    KVDatabase::defaultDatabase().rebuild();
+    KVDatabase::defaultDatabase().close();
+    if (auto* watchSession = session()) {
+        for (const auto& transfer : watchSession->outstandingFileTransfers()) {
+            if (!transfer->metadata()) {
+                transfer->cancel();
+            }
+        }
+    }
+    sendFile(database, std::nullopt);
+    needExportUserDefaultsToWatchAsUserInfo();
+}
+
+void KVConnectivityService::needExportUserDefaultsToWatchAsApplicationContext() {
+    sendMessageOrApplicationContext(
+        {{kMessageKey, kUserDefaultsKey}, {kUserDefaultsKey, groupDefaults().dictionaryRepresentation()}});
+}
+
+void KVConnectivityService::needExportUserDefaultsToWatchAsUserInfo() {
+    sendMessageOrUserInfo(
+        {{kMessageKey, kUserDefaultsKey}, {kUserDefaultsKey, groupDefaults().dictionaryRepresentation()}});
+}
+
+void KVConnectivityService::needExportQuery(const std::string& query,
+                                            const std::optional<std::string>& andSendNotification) {
+    platform::Dictionary message = {{kMessageKey, kQueryKey}, {kQueryKey, query}};
+    if (andSendNotification) {
+        message[kNotificationKey] = *andSendNotification;
+    }
+    sendMessageOrUserInfo(message);
+}
+
 void KVConnectivityService::forceExportDatabase() {
-    ++forcedExportCount_;
+    sendMessageOrUserInfo({{kMessageKey, kWillPrepareForceExport}});
+}
+
+void KVConnectivityService::sendMessageOrUserInfo(const platform::Dictionary& dictionary) {
+    sendMessageOr(dictionary, Fallback::UserInfo);
+}
+
+void KVConnectivityService::sendMessageOrApplicationContext(const platform::Dictionary& dictionary) {
+    sendMessageOr(dictionary, Fallback::ApplicationContext);
+}
+
+// While the session is not activated, and while pending dictionaries are still being sent,
+// a new one joins the pending lists, so everything reaches the watch in the order handed over.
+void KVConnectivityService::sendMessageOr(const platform::Dictionary& dictionary, Fallback fallback) {
+    auto* watchSession = session();
+    if (!mayReachWatch(watchSession)) {
+        return;
+    }
+    activate();
+    {
+        std::lock_guard lock(pendingMutex_);
+        auto& pending =
+            fallback == Fallback::UserInfo ? arrayOfMessageOrUserInfo_ : arrayOfMessageOrApplicationContext_;
+        if (watchSession->activationState() != platform::WatchSessionActivationState::Activated ||
+            draining_ || !pending.empty()) {
+            pending.push_back({dictionary, fallback});
+            return;
+        }
+    }
+    deliver(*watchSession, dictionary, fallback);
+}
+
+void KVConnectivityService::deliver(platform::WatchSession& watchSession,
+                                    const platform::Dictionary& dictionary, Fallback fallback) {
+    if (!watchSession.isReachable()) {
+        sendByFallback(watchSession, dictionary, fallback);
+        return;
+    }
+    watchSession.sendMessage(dictionary, nullptr,
+                             [this, &watchSession, dictionary, fallback](const platform::WatchSessionError&) {
+                                 sendByFallback(watchSession, dictionary, fallback);
+                             });
+}
+
+void KVConnectivityService::sendByFallback(platform::WatchSession& watchSession,
+                                           const platform::Dictionary& dictionary, Fallback fallback) {
+    if (fallback == Fallback::UserInfo) {
+        watchSession.transferUserInfo(dictionary);
+    } else {
+        watchSession.updateApplicationContext(dictionary);
+    }
+}
+
+// The application-context list first, then the user-info list; what is appended meanwhile is
+// sent by this drain. A session that is no longer activated keeps the rest for its next
+// activation.
+void KVConnectivityService::drainPendingLists() {
+    {
+        std::lock_guard lock(pendingMutex_);
+        draining_ = true;
+    }
+    while (const auto next = takeNextPending()) {
+        auto* watchSession = session();
+        if (!mayReachWatch(watchSession)) {
+            continue;
+        }
+        if (watchSession->activationState() != platform::WatchSessionActivationState::Activated) {
+            std::lock_guard lock(pendingMutex_);
+            auto& pending = next->fallback == Fallback::UserInfo ? arrayOfMessageOrUserInfo_
+                                                                 : arrayOfMessageOrApplicationContext_;
+            pending.push_front(*next);
+            draining_ = false;
+            return;
+        }
+        deliver(*watchSession, next->dictionary, next->fallback);
+    }
+}
+
+std::optional<KVConnectivityService::Pending> KVConnectivityService::takeNextPending() {
+    std::lock_guard lock(pendingMutex_);
+    for (auto* pending : {&arrayOfMessageOrApplicationContext_, &arrayOfMessageOrUserInfo_}) {
+        if (!pending->empty()) {
+            Pending next = std::move(pending->front());
+            pending->pop_front();
+            return next;
+        }
+    }
+    draining_ = false;
+    return std::nullopt;
+}
+
+std::vector<platform::Dictionary> KVConnectivityService::arrayOfMessageOrApplicationContext() const {
+    std::lock_guard lock(pendingMutex_);
+    std::vector<platform::Dictionary> dictionaries;
+    for (const auto& pending : arrayOfMessageOrApplicationContext_) {
+        dictionaries.push_back(pending.dictionary);
+    }
+    return dictionaries;
+}
+
+std::vector<platform::Dictionary> KVConnectivityService::arrayOfMessageOrUserInfo() const {
+    std::lock_guard lock(pendingMutex_);
+    std::vector<platform::Dictionary> dictionaries;
+    for (const auto& pending : arrayOfMessageOrUserInfo_) {
+        dictionaries.push_back(pending.dictionary);
+    }
+    return dictionaries;
 }

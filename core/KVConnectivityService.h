@@ -1,15 +1,123 @@
 #pragma once
 
-// The watch mirroring service. Only what the start-up needs so far: sending the whole
-// database file after the exercise texts were reloaded.
-class KVConnectivityService {
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/KVConnectivityServiceContext.h"
+#include "platform/foundation/Value.h"
+#include "platform/services/WatchSessionDelegate.h"
+
+namespace platform {
+class UserDefaults;
+class WatchSession;
+}  // namespace platform
+
+// The watch mirroring service: hands the statements that changed the shared tables, the group
+// defaults, timer events and the database file to the watch, and applies on the main thread
+// what the watch sends back. A dictionary goes as a live message while the watch is reachable
+// (falling back once to its other route when that fails), else as a user-info transfer or the
+// application context; before the session is activated it waits in a pending list.
+class KVConnectivityService : public platform::WatchSessionDelegate {
 public:
+    static constexpr const char* kSessionWatchStateDidChangeNotification =
+        "KVConnectivityServiceSessionWatchStateDidChangeNotification";
+
+    static constexpr const char* kMessageKey = "messageKey";
+    static constexpr const char* kQueryKey = "query";
+    static constexpr const char* kNotificationKey = "notification";
+    static constexpr const char* kUserDefaultsKey = "userDefaults";
+    static constexpr const char* kWillPrepareForceExport = "willPrepareForceExport";
+    static constexpr const char* kDidPrepareForceExport = "didPrepareForceExport";
+    static constexpr const char* kExerciseImage = "exerciseImage";
+    static constexpr const char* kExerciseName = "exerciseName";
+    static constexpr const char* kExerciseQuery = "exerciseQuery";
+
+    static constexpr const char* kWatchCheck = "WatchCheck";
+    static constexpr const char* kWorkoutTimerStarted = "WKworkoutTimerStarted";
+    static constexpr const char* kWorkoutTimerStopped = "WKworkoutTimerStopped";
+    static constexpr const char* kBreakTimerStarted = "WKbreakTimerStarted";
+    static constexpr const char* kBreakTimerStopped = "WKbreakTimerStopped";
+    static constexpr const char* kWorkoutTimerStartDate = "WKworkoutTimerStartDate";
+    static constexpr const char* kWorkoutTimerSavedDate = "WKworkoutTimerSavedDate";
+    static constexpr const char* kWorkoutTimerRunning = "WKworkoutTimerRunning";
+    static constexpr const char* kWorkoutCaloriesDouble = "WKworkoutCaloriesDouble";
+    static constexpr const char* kBreakTimerStartDate = "WKbreakTimerStartDate";
+    static constexpr const char* kBreakTimerRunning = "WKbreakTimerRunning";
+    static constexpr const char* kTimerSeconds = "TimerSeconds";
+    static constexpr const char* kFinishImportUserDefaults = "finishImportUserDefaults";
+
+    // The tables the watch mirrors; statements from the watch may change rows of these only.
+    static const std::vector<std::string>& mirroredTables();
+
     static KVConnectivityService& defaultService();
 
+    void activate();
+
+    void sessionActivationDidCompleteWithStateError(
+        platform::WatchSession& session, platform::WatchSessionActivationState activationState,
+        const std::optional<platform::WatchSessionError>& error) override;
+    void sessionDidBecomeInactive(platform::WatchSession& session) override;
+    void sessionDidDeactivate(platform::WatchSession& session) override;
+    void sessionWatchStateDidChange(platform::WatchSession& session) override;
+    void sessionDidReceiveMessage(platform::WatchSession& session,
+                                  const platform::Dictionary& message) override;
+    void sessionDidReceiveApplicationContext(platform::WatchSession& session,
+                                             const platform::Dictionary& applicationContext) override;
+    void sessionDidReceiveUserInfo(platform::WatchSession& session,
+                                   const platform::Dictionary& userInfo) override;
+    void sessionDidFinishFileTransferError(
+        platform::WatchSession& session,
+        const std::shared_ptr<platform::WatchSessionFileTransfer>& fileTransfer,
+        const std::optional<platform::WatchSessionError>& error) override;
+
+    void sendMessage(const platform::Dictionary& message);
+    void sendApplicationContext(const platform::Dictionary& applicationContext);
+    void sendUserInfo(const platform::Dictionary& userInfo);
+    // Sends a private copy named database.sql, so transfers under way never share a file.
+    void sendFile(const std::filesystem::path& file, const std::optional<platform::Dictionary>& metadata);
+    bool isWatchAppInstalled();
+    void transferDatabaseIncludingUserDefaults();
+    void needExportUserDefaultsToWatchAsApplicationContext();
+    void needExportUserDefaultsToWatchAsUserInfo();
+    void needExportQuery(const std::string& query, const std::optional<std::string>& andSendNotification);
     void forceExportDatabase();
-    int forcedExportCount() const { return forcedExportCount_; }
+    void sendMessageOrUserInfo(const platform::Dictionary& dictionary);
+    void sendMessageOrApplicationContext(const platform::Dictionary& dictionary);
+
+    std::vector<platform::Dictionary> arrayOfMessageOrApplicationContext() const;
+    std::vector<platform::Dictionary> arrayOfMessageOrUserInfo() const;
+    // Null where the device supports no watch.
+    platform::WatchSession* session() const;
+    platform::UserDefaults& groupDefaults() const;
+    // Where the private copies of sendFile lie, one folder each.
+    static std::filesystem::path transfersFolder();
+
+    KVConnectivityServiceContext context;
 
 private:
-    KVConnectivityService() = default;
-    int forcedExportCount_ = 0;
+    enum class Fallback { ApplicationContext, UserInfo };
+    struct Pending {
+        platform::Dictionary dictionary;
+        Fallback fallback;
+    };
+
+    KVConnectivityService();
+    void sendMessageOr(const platform::Dictionary& dictionary, Fallback fallback);
+    bool mayReachWatch(platform::WatchSession* session) const;
+    void deliver(platform::WatchSession& session, const platform::Dictionary& dictionary, Fallback fallback);
+    void sendByFallback(platform::WatchSession& session, const platform::Dictionary& dictionary,
+                        Fallback fallback);
+    void drainPendingLists();
+    std::optional<Pending> takeNextPending();
+    void receive(const platform::Dictionary& dictionary);
+    void reportWatchOnce(platform::WatchSession& session);
+
+    mutable std::mutex pendingMutex_;
+    std::deque<Pending> arrayOfMessageOrApplicationContext_;
+    std::deque<Pending> arrayOfMessageOrUserInfo_;
+    bool draining_ = false;
 };

@@ -15,6 +15,11 @@
 #include "platform/foundation/TimeZone.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Device.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/ViewController.h"
 
 namespace {
 
@@ -300,4 +305,75 @@ std::string KVStyle::timeStringFromTimeInSeconds(long seconds) {
     std::snprintf(text.data(), text.size(), "%02ld:%02ld:%02ld", seconds / 3600, (seconds % 3600) / 60,
                   seconds % 60);
     return text.data();
+}
+
+platform::Image KVStyle::imageWithColor(platform::Color color, platform::Rect rect) {
+    return platform::Image::filled(color, rect.size, 1);
+}
+
+platform::Image KVStyle::imageWithColor(platform::Color color) {
+    return imageWithColor(color, platform::Rect::make(0, 0, 1, 1));
+}
+
+platform::Image KVStyle::navigationBarBackgroundImage() {
+    return imageWithColor(navigationBarBackgroundColor(), platform::Rect::make(0, 0, 1, 1));
+}
+
+platform::Image KVStyle::tabBarBackgroundImage() {
+    return imageWithColor(navigationBarBackgroundColor(), platform::Rect::make(0, 0, 1, 1));
+}
+
+platform::Image KVStyle::navigationBarShadowImage() {
+    const auto color =
+        checkIfDarkTheme() ? platform::Color::white(2.0 / 3.0) : platform::Color::white(1.0 / 3.0, 0.5);
+    return imageWithColor(color, platform::Rect::make(0, 0, 1, 0.5));
+}
+
+platform::Image KVStyle::tabBarShadowImage() {
+    const auto color =
+        checkIfDarkTheme() ? platform::Color::white(2.0 / 3.0, 0.5) : platform::Color::white(1.0 / 3.0, 0.5);
+    return imageWithColor(color, platform::Rect::make(0, 0, 1, 0.5));
+}
+
+namespace {
+
+void styleNavigationBar(platform::NavigationBar& bar) {
+    bar.setBackgroundImage(KVStyle::navigationBarBackgroundImage());
+    bar.setTintColor(KVStyle::navigationBarTintColor());
+    bar.setTitleColor(KVStyle::navigationBarTitleColor());
+    bar.setTitleFont(KVStyle::navigationBarTitleFont());
+    bar.setTranslucent(false);
+}
+
+void styleTabBar(platform::TabBar& bar) {
+    bar.setBarTintColor(KVStyle::navigationBarBackgroundColor());
+    bar.setTintColor(KVStyle::navigationBarTintColor());
+    bar.setTranslucent(false);
+}
+
+}  // namespace
+
+void KVStyle::configureStyle() {
+    auto& navigationBar = platform::NavigationBar::appearance();
+    navigationBar.backgroundImage = navigationBarBackgroundImage();
+    navigationBar.tintColor = navigationBarTintColor();
+    navigationBar.titleColor = navigationBarTitleColor();
+    navigationBar.titleFont = navigationBarTitleFont();
+    navigationBar.translucent = false;
+    auto& tabBar = platform::TabBar::appearance();
+    tabBar.backgroundImage = tabBarBackgroundImage();
+    tabBar.tintColor = tabBarTintColor();
+    tabBar.translucent = false;
+}
+
+void KVStyle::configureStyleForViewController(platform::ViewController* viewController) {
+    if (viewController == nullptr) {
+        return;
+    }
+    if (const auto navigation = viewController->navigationController()) {
+        styleNavigationBar(*navigation->navigationBar());
+    }
+    if (const auto tabs = viewController->tabBarController()) {
+        styleTabBar(*tabs->tabBar());
+    }
 }

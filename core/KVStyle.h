@@ -7,6 +7,11 @@
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Geometry.h"
+#include "platform/graphics/Image.h"
+
+namespace platform {
+class ViewController;
+}
 
 // The system's look: theme colours, the screen scale factor and scaled fonts, plus the text
 // helpers every SQL statement and date text goes through. Holds no state: the theme, the screen
@@ -50,6 +55,16 @@ public:
     static platform::Color workoutListBottomViewLineColor();
     static platform::Color navigationBarTitleColor();
     static platform::Font navigationBarTitleFont();
+
+    // Bars: the appearance of bars made from now on, and the bars of one screen that exist.
+    static void configureStyle();
+    static void configureStyleForViewController(platform::ViewController* viewController);
+    static platform::Image imageWithColor(platform::Color color, platform::Rect rect);
+    static platform::Image imageWithColor(platform::Color color);
+    static platform::Image navigationBarBackgroundImage();
+    static platform::Image navigationBarShadowImage();
+    static platform::Image tabBarBackgroundImage();
+    static platform::Image tabBarShadowImage();
 
     // 1.17 on 375-point screens, 1.29 on 414-point screens (single precision), else 1.
     static double factor();

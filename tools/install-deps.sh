@@ -6,8 +6,17 @@ packages=(
   build-essential cmake pkg-config sqlite3
   libsqlite3-dev nlohmann-json3-dev libcpp-httplib-dev libcairo2-dev libpango1.0-dev
   fonts-liberation2 libjpeg-dev libpng-dev libplist-dev libpugixml-dev libcurl4-openssl-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev librsvg2-bin
+  chromium
 )
+
+# The browser tests need Node.js with npm; a Node.js from elsewhere is kept.
+if ! command -v node >/dev/null 2>&1; then
+  packages+=(nodejs)
+fi
+if ! command -v npm >/dev/null 2>&1; then
+  packages+=(npm)
+fi
 
 missing=()
 for package in "${packages[@]}"; do

@@ -6,7 +6,9 @@ namespace platform {
 
 namespace {
 
-double sideOf(ActivityIndicatorViewStyle style) { return style == ActivityIndicatorViewStyle::WhiteLarge ? 37 : 20; }
+double sideOf(ActivityIndicatorViewStyle style) {
+    return style == ActivityIndicatorViewStyle::WhiteLarge ? 37 : 20;
+}
 
 }  // namespace
 
@@ -50,7 +52,9 @@ void ActivityIndicatorView::snapshot(nlohmann::json& node) {
     node["style"] = style_ == ActivityIndicatorViewStyle::WhiteLarge ? "whiteLarge"
                     : style_ == ActivityIndicatorViewStyle::White    ? "white"
                                                                      : "gray";
-    Color shown = color_ ? *color_ : style_ == ActivityIndicatorViewStyle::Gray ? Color::gray() : Color::white(1);
+    Color shown = color_                                       ? *color_
+                  : style_ == ActivityIndicatorViewStyle::Gray ? Color::gray()
+                                                               : Color::white(1);
     node["color"] = SnapshotFormat::color(shown);
 }
 

@@ -80,9 +80,9 @@ bool AttributedString::operator==(const AttributedString& other) const {
         const Run& b = other.runs_[i];
         bool sameAttachment = a.attachment.has_value() == b.attachment.has_value() &&
                               (!a.attachment || a.attachment->hash() == b.attachment->hash());
-        if (a.text != b.text || a.font != b.font || a.color != b.color || a.backgroundColor != b.backgroundColor ||
-            a.baselineOffset != b.baselineOffset || a.underline != b.underline || !sameAttachment ||
-            a.attachmentBounds != b.attachmentBounds) {
+        if (a.text != b.text || a.font != b.font || a.color != b.color ||
+            a.backgroundColor != b.backgroundColor || a.baselineOffset != b.baselineOffset ||
+            a.underline != b.underline || !sameAttachment || a.attachmentBounds != b.attachmentBounds) {
             return false;
         }
     }

@@ -29,7 +29,8 @@ public:
     explicit AttributedString(std::string text, std::optional<Font> font = std::nullopt,
                               std::optional<Color> color = std::nullopt);
 
-    void append(std::string text, std::optional<Font> font = std::nullopt, std::optional<Color> color = std::nullopt);
+    void append(std::string text, std::optional<Font> font = std::nullopt,
+                std::optional<Color> color = std::nullopt);
     void appendAttachment(Image image, Rect bounds);
     void append(const AttributedString& other);
     void appendRun(Run run) { runs_.push_back(std::move(run)); }

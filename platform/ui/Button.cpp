@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/graphics/Canvas.h"
+
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/SnapshotFormat.h"
@@ -49,9 +51,13 @@ const char* buttonTypeName(ButtonType type) {
 
 }  // namespace
 
-Button::Button(ButtonType type, Rect frame) : Control(frame), type_(type) { setOpaque(false); }
+Button::Button(ButtonType type, Rect frame) : Control(frame), type_(type) {
+    setOpaque(false);
+}
 
-std::shared_ptr<Button> Button::create(ButtonType type, Rect frame) { return std::make_shared<Button>(type, frame); }
+std::shared_ptr<Button> Button::create(ButtonType type, Rect frame) {
+    return std::make_shared<Button>(type, frame);
+}
 
 void Button::setTitle(std::optional<std::string> title, unsigned state) {
     titles_[state] = std::move(title);
@@ -81,7 +87,9 @@ void Button::setTitleColor(std::optional<Color> color, unsigned state) {
     refreshContent();
 }
 
-std::optional<Color> Button::titleColorForState(unsigned state) const { return lookup(titleColors_, state); }
+std::optional<Color> Button::titleColorForState(unsigned state) const {
+    return lookup(titleColors_, state);
+}
 
 void Button::setImage(std::optional<Image> image, unsigned state) {
     images_[state] = std::move(image);
@@ -89,13 +97,17 @@ void Button::setImage(std::optional<Image> image, unsigned state) {
     refreshContent();
 }
 
-std::optional<Image> Button::imageForState(unsigned state) const { return lookup(images_, state); }
+std::optional<Image> Button::imageForState(unsigned state) const {
+    return lookup(images_, state);
+}
 
 void Button::setBackgroundImage(std::optional<Image> image, unsigned state) {
     backgroundImages_[state] = std::move(image);
 }
 
-std::optional<Image> Button::backgroundImageForState(unsigned state) const { return lookup(backgroundImages_, state); }
+std::optional<Image> Button::backgroundImageForState(unsigned state) const {
+    return lookup(backgroundImages_, state);
+}
 
 Color Button::currentTitleColor() const {
     if (auto color = titleColorForState(state())) {
@@ -127,7 +139,9 @@ std::shared_ptr<ImageView> Button::imageView() {
     return imageView_;
 }
 
-void Button::stateDidChange() { refreshContent(); }
+void Button::stateDidChange() {
+    refreshContent();
+}
 
 void Button::refreshContent() {
     if (titleLabel_) {
@@ -151,13 +165,14 @@ void Button::layoutSubviews() {
     titleSize.width = std::min(titleSize.width, std::max(0.0, content.width() - imageSize.width));
     double left = content.minX() + (content.width() - imageSize.width - titleSize.width) / 2;
     if (imageView_) {
-        Rect frame = Rect::make(left, content.minY() + (content.height() - imageSize.height) / 2, imageSize.width,
-                                imageSize.height);
+        Rect frame = Rect::make(left, content.minY() + (content.height() - imageSize.height) / 2,
+                                imageSize.width, imageSize.height);
         imageView_->setFrame(imageInsets_.inset(frame));
     }
     if (titleLabel_) {
-        Rect frame = Rect::make(left + imageSize.width, content.minY() + (content.height() - titleSize.height) / 2,
-                                titleSize.width, titleSize.height);
+        Rect frame =
+            Rect::make(left + imageSize.width, content.minY() + (content.height() - titleSize.height) / 2,
+                       titleSize.width, titleSize.height);
         titleLabel_->setFrame(titleInsets_.inset(frame));
     }
 }
@@ -200,6 +215,12 @@ void Button::snapshotChildren(nlohmann::json& children) {
         if (child != titleLabel_ && child != imageView_) {
             children.push_back(child->snapshotTree());
         }
+    }
+}
+
+void Button::renderContent(Canvas& canvas) {
+    if (auto background = currentBackgroundImage()) {
+        canvas.drawImage(*background, bounds());
     }
 }
 

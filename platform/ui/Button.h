@@ -55,6 +55,7 @@ public:
     void layoutSubviews() override;
     Size sizeThatFits(Size size) const override;
     void snapshot(nlohmann::json& node) override;
+    void renderContent(Canvas& canvas) override;
 
 protected:
     void stateDidChange() override;

@@ -18,10 +18,13 @@ void Control::removeActions(ControlEvent event) {
     std::erase_if(actions_, [event](const Entry& entry) { return entry.event == event; });
 }
 
-void Control::removeAllActions() { actions_.clear(); }
+void Control::removeAllActions() {
+    actions_.clear();
+}
 
 bool Control::hasActions(ControlEvent event) const {
-    return std::any_of(actions_.begin(), actions_.end(), [event](const Entry& entry) { return entry.event == event; });
+    return std::any_of(actions_.begin(), actions_.end(),
+                       [event](const Entry& entry) { return entry.event == event; });
 }
 
 void Control::sendActions(ControlEvent event) {

@@ -55,7 +55,9 @@ public:
     virtual void setHighlighted(bool highlighted);
     unsigned state() const;
     ContentHorizontalAlignment contentHorizontalAlignment() const { return horizontalAlignment_; }
-    void setContentHorizontalAlignment(ContentHorizontalAlignment alignment) { horizontalAlignment_ = alignment; }
+    void setContentHorizontalAlignment(ContentHorizontalAlignment alignment) {
+        horizontalAlignment_ = alignment;
+    }
 
     // A touch: down, then up inside.
     bool handleTap(Point location) override;

@@ -25,7 +25,9 @@ const char* modeName(DatePickerMode mode) {
 
 DatePicker::DatePicker(Rect frame) : Control(frame), date_(Clock::now()) {}
 
-std::shared_ptr<DatePicker> DatePicker::create(Rect frame) { return std::make_shared<DatePicker>(frame); }
+std::shared_ptr<DatePicker> DatePicker::create(Rect frame) {
+    return std::make_shared<DatePicker>(frame);
+}
 
 void DatePicker::setDate(Date date, bool) {
     if (minimumDate_ && date < *minimumDate_) {
@@ -47,7 +49,9 @@ void DatePicker::setMaximumDate(std::optional<Date> date) {
     setDate(date_);
 }
 
-TimeZone DatePicker::timeZone() const { return timeZone_ ? *timeZone_ : TimeZone::local(); }
+TimeZone DatePicker::timeZone() const {
+    return timeZone_ ? *timeZone_ : TimeZone::local();
+}
 
 bool DatePicker::userSetDate(Date date) {
     if (!isEnabled()) {

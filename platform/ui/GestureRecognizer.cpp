@@ -24,7 +24,8 @@ bool GestureRecognizer::perform(Point location, const std::vector<GestureRecogni
         return false;
     }
     auto delegate = delegate_.lock();
-    if (delegate && (!delegate->shouldReceiveTouch(*this, *own) || !delegate->gestureRecognizerShouldBegin(*this))) {
+    if (delegate &&
+        (!delegate->shouldReceiveTouch(*this, *own) || !delegate->gestureRecognizerShouldBegin(*this))) {
         return false;
     }
     auto keepAlive = shared_from_this();

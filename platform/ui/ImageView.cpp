@@ -1,6 +1,9 @@
 #include "platform/ui/ImageView.h"
 
+#include <algorithm>
+
 #include "platform/foundation/RunLoop.h"
+#include "platform/graphics/Canvas.h"
 #include "platform/ui/SnapshotFormat.h"
 
 namespace platform {
@@ -80,7 +83,9 @@ void ImageView::stopAnimating() {
     ++animationRun_;
 }
 
-Size ImageView::sizeThatFits(Size) const { return image_ ? image_->size() : Size{}; }
+Size ImageView::sizeThatFits(Size) const {
+    return image_ ? image_->size() : Size{};
+}
 
 void ImageView::snapshot(nlohmann::json& node) {
     View::snapshot(node);
@@ -97,9 +102,44 @@ void ImageView::snapshot(nlohmann::json& node) {
         for (const Image& frame : animationImages_) {
             frames.push_back(SnapshotFormat::image(frame));
         }
-        node["animation"] = {
-            {"frames", std::move(frames)}, {"duration", animationDuration_}, {"repeatCount", animationRepeatCount_}};
+        node["animation"] = {{"frames", std::move(frames)},
+                             {"duration", animationDuration_},
+                             {"repeatCount", animationRepeatCount_}};
     }
+}
+
+void ImageView::renderContent(Canvas& canvas) {
+    const std::optional<Image>& shown = highlighted_ && highlightedImage_ ? highlightedImage_ : image_;
+    if (!shown) {
+        return;
+    }
+    Image picture =
+        renderingMode_ == ImageRenderingMode::AlwaysTemplate ? shown->tinted(tintColor()) : *shown;
+    Size size = picture.size();
+    Rect area = bounds();
+    Rect target = area;
+    double widthRatio = size.width > 0 ? area.width() / size.width : 1;
+    double heightRatio = size.height > 0 ? area.height() / size.height : 1;
+    switch (contentMode()) {
+        case ContentMode::ScaleToFill:
+        case ContentMode::Redraw:
+            break;
+        case ContentMode::ScaleAspectFit:
+        case ContentMode::ScaleAspectFill: {
+            double ratio = contentMode() == ContentMode::ScaleAspectFit ? std::min(widthRatio, heightRatio)
+                                                                        : std::max(widthRatio, heightRatio);
+            Size scaled{size.width * ratio, size.height * ratio};
+            target =
+                Rect::make(area.minX() + (area.width() - scaled.width) / 2,
+                           area.minY() + (area.height() - scaled.height) / 2, scaled.width, scaled.height);
+            break;
+        }
+        default:
+            target = Rect::make(area.minX() + (area.width() - size.width) / 2,
+                                area.minY() + (area.height() - size.height) / 2, size.width, size.height);
+            break;
+    }
+    canvas.drawImage(picture, target);
 }
 
 }  // namespace platform

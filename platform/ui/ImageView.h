@@ -40,6 +40,7 @@ public:
 
     Size sizeThatFits(Size size) const override;
     void snapshot(nlohmann::json& node) override;
+    void renderContent(Canvas& canvas) override;
 
 private:
     std::optional<Image> image_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/graphics/Canvas.h"
 #include "platform/graphics/TextMeasurer.h"
 #include "platform/ui/SnapshotFormat.h"
 
@@ -51,7 +52,9 @@ Label::Label(Rect frame) : View(frame) {
     setOpaque(false);
 }
 
-std::shared_ptr<Label> Label::create(Rect frame) { return std::make_shared<Label>(frame); }
+std::shared_ptr<Label> Label::create(Rect frame) {
+    return std::make_shared<Label>(frame);
+}
 
 void Label::setText(std::string text) {
     text_ = std::move(text);
@@ -82,7 +85,8 @@ void Label::snapshot(nlohmann::json& node) {
         node["runs"] = attributedText_->snapshot();
     }
     node["font"] = SnapshotFormat::font(font_);
-    node["textColor"] = SnapshotFormat::color(highlighted_ && highlightedTextColor_ ? *highlightedTextColor_ : textColor_);
+    node["textColor"] =
+        SnapshotFormat::color(highlighted_ && highlightedTextColor_ ? *highlightedTextColor_ : textColor_);
     node["textAlignment"] = alignmentName(alignment_);
     node["numberOfLines"] = numberOfLines_;
     node["lineBreakMode"] = lineBreakName(lineBreakMode_);
@@ -91,6 +95,50 @@ void Label::snapshot(nlohmann::json& node) {
     }
     if (!enabled_) {
         node["enabled"] = false;
+    }
+}
+
+void Label::renderContent(Canvas& canvas) {
+    if (text_.empty()) {
+        return;
+    }
+    Color color = highlighted_ && highlightedTextColor_ ? *highlightedTextColor_ : textColor_;
+    double lineHeight = TextMeasurer::sizeOfText("X", font_).height;
+    if (attributedText_) {
+        double x = 0;
+        double top = (bounds().height() - lineHeight) / 2;
+        double baseline = top + TextMeasurer::ascent(font_);
+        for (const auto& run : attributedText_->runs()) {
+            if (run.attachment) {
+                Rect box = run.attachmentBounds;
+                canvas.drawImage(*run.attachment,
+                                 Rect::make(x + box.minX(), baseline - box.minY() - box.height(), box.width(),
+                                            box.height()));
+                x += box.width();
+                continue;
+            }
+            Font font = run.font.value_or(font_);
+            canvas.drawText(run.text, Point{x, top - run.baselineOffset}, font, run.color.value_or(color));
+            x += TextMeasurer::sizeOfText(run.text, font).width;
+        }
+        return;
+    }
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text_.find('\n', start)) != std::string::npos; start = end + 1) {
+        lines.push_back(text_.substr(start, end - start));
+    }
+    lines.push_back(text_.substr(start));
+    TextAnchor anchor = alignment_ == TextAlignment::Center  ? TextAnchor::Center
+                        : alignment_ == TextAlignment::Right ? TextAnchor::Right
+                                                             : TextAnchor::Left;
+    double x = anchor == TextAnchor::Center  ? bounds().width() / 2
+               : anchor == TextAnchor::Right ? bounds().width()
+                                             : 0;
+    double top = (bounds().height() - lineHeight * double(lines.size())) / 2;
+    for (const auto& line : lines) {
+        canvas.drawText(line, Point{x, top}, font_, color, anchor);
+        top += lineHeight;
     }
 }
 

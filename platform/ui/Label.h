@@ -9,7 +9,14 @@
 namespace platform {
 
 enum class TextAlignment { Left, Center, Right, Justified, Natural };
-enum class LineBreakMode { WordWrapping, CharWrapping, Clipping, TruncatingHead, TruncatingTail, TruncatingMiddle };
+enum class LineBreakMode {
+    WordWrapping,
+    CharWrapping,
+    Clipping,
+    TruncatingHead,
+    TruncatingTail,
+    TruncatingMiddle
+};
 
 // Shows a text, plain or attributed (runs with inline pictures).
 class Label : public View {
@@ -46,6 +53,7 @@ public:
 
     Size sizeThatFits(Size size) const override;
     void snapshot(nlohmann::json& node) override;
+    void renderContent(Canvas& canvas) override;
 
 private:
     std::string text_;

@@ -7,6 +7,8 @@
 namespace platform {
 
 // Views and controllers live on the main thread only.
-inline void assertMainThread() { assert(RunLoop::main().isMainThread()); }
+inline void assertMainThread() {
+    assert(RunLoop::main().isMainThread());
+}
 
 }  // namespace platform

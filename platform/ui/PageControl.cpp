@@ -8,14 +8,18 @@ namespace platform {
 
 PageControl::PageControl(Rect frame) : Control(frame) {}
 
-std::shared_ptr<PageControl> PageControl::create(Rect frame) { return std::make_shared<PageControl>(frame); }
+std::shared_ptr<PageControl> PageControl::create(Rect frame) {
+    return std::make_shared<PageControl>(frame);
+}
 
 void PageControl::setNumberOfPages(long pages) {
     pages_ = std::max(0L, pages);
     setCurrentPage(current_);
 }
 
-void PageControl::setCurrentPage(long page) { current_ = std::clamp(page, 0L, std::max(0L, pages_ - 1)); }
+void PageControl::setCurrentPage(long page) {
+    current_ = std::clamp(page, 0L, std::max(0L, pages_ - 1));
+}
 
 bool PageControl::handleTap(Point location) {
     if (!isEnabled() || pages_ == 0) {

@@ -8,9 +8,13 @@
 
 namespace platform {
 
-ScrollView::ScrollView(Rect frame) : View(frame) { setClipsToBounds(true); }
+ScrollView::ScrollView(Rect frame) : View(frame) {
+    setClipsToBounds(true);
+}
 
-std::shared_ptr<ScrollView> ScrollView::create(Rect frame) { return std::make_shared<ScrollView>(frame); }
+std::shared_ptr<ScrollView> ScrollView::create(Rect frame) {
+    return std::make_shared<ScrollView>(frame);
+}
 
 void ScrollView::setContentSize(Size size) {
     if (size == contentSize_) {
@@ -39,7 +43,9 @@ void ScrollView::applyOffset(Point offset) {
     }
 }
 
-void ScrollView::setContentOffset(Point offset) { applyOffset(offset); }
+void ScrollView::setContentOffset(Point offset) {
+    applyOffset(offset);
+}
 
 void ScrollView::setContentOffset(Point offset, bool animated) {
     applyOffset(offset);
@@ -104,7 +110,8 @@ void ScrollView::snapshot(nlohmann::json& node) {
     node["contentSize"] = SnapshotFormat::size(contentSize_);
     node["contentOffset"] = SnapshotFormat::point(contentOffset());
     if (contentInset_ != EdgeInsets{}) {
-        node["contentInset"] = {contentInset_.top, contentInset_.left, contentInset_.bottom, contentInset_.right};
+        node["contentInset"] = {contentInset_.top, contentInset_.left, contentInset_.bottom,
+                                contentInset_.right};
     }
     if (pagingEnabled_) {
         node["pagingEnabled"] = true;

@@ -83,7 +83,8 @@ void SegmentedControl::setSelectedSegmentIndex(long index) {
 }
 
 bool SegmentedControl::userSelect(long index) {
-    if (!isEnabled() || index < 0 || index >= long(segments_.size()) || !segments_[std::size_t(index)].enabled) {
+    if (!isEnabled() || index < 0 || index >= long(segments_.size()) ||
+        !segments_[std::size_t(index)].enabled) {
         return false;
     }
     bool changed = selected_ != index;

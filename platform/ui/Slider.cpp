@@ -8,9 +8,13 @@ namespace platform {
 
 Slider::Slider(Rect frame) : Control(frame) {}
 
-std::shared_ptr<Slider> Slider::create(Rect frame) { return std::make_shared<Slider>(frame); }
+std::shared_ptr<Slider> Slider::create(Rect frame) {
+    return std::make_shared<Slider>(frame);
+}
 
-void Slider::setValue(double value, bool) { value_ = std::clamp(value, minimum_, std::max(minimum_, maximum_)); }
+void Slider::setValue(double value, bool) {
+    value_ = std::clamp(value, minimum_, std::max(minimum_, maximum_));
+}
 
 void Slider::setMinimumValue(double value) {
     minimum_ = value;

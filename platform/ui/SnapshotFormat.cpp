@@ -8,11 +8,17 @@ nlohmann::json SnapshotFormat::rect(const Rect& rect) {
     return nlohmann::json::array({rect.minX(), rect.minY(), rect.width(), rect.height()});
 }
 
-nlohmann::json SnapshotFormat::point(const Point& point) { return nlohmann::json::array({point.x, point.y}); }
+nlohmann::json SnapshotFormat::point(const Point& point) {
+    return nlohmann::json::array({point.x, point.y});
+}
 
-nlohmann::json SnapshotFormat::size(const Size& size) { return nlohmann::json::array({size.width, size.height}); }
+nlohmann::json SnapshotFormat::size(const Size& size) {
+    return nlohmann::json::array({size.width, size.height});
+}
 
-std::string SnapshotFormat::color(const Color& color) { return color.cssText(); }
+std::string SnapshotFormat::color(const Color& color) {
+    return color.cssText();
+}
 
 nlohmann::json SnapshotFormat::font(const Font& font) {
     return {{"name", font.name}, {"size", font.pointSize}, {"css", font.cssText()}};

@@ -6,9 +6,13 @@ namespace platform {
 
 Switch::Switch(Rect frame) : Control(Rect{frame.origin, Size{51, 31}}) {}
 
-std::shared_ptr<Switch> Switch::create(Rect frame) { return std::make_shared<Switch>(frame); }
+std::shared_ptr<Switch> Switch::create(Rect frame) {
+    return std::make_shared<Switch>(frame);
+}
 
-void Switch::setOn(bool on, bool) { on_ = on; }
+void Switch::setOn(bool on, bool) {
+    on_ = on;
+}
 
 void Switch::userSetOn(bool on) {
     if (on == on_) {

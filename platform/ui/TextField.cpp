@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/graphics/Canvas.h"
 #include "platform/graphics/TextMeasurer.h"
 #include "platform/ui/SnapshotFormat.h"
+#include "platform/ui/Window.h"
 
 namespace platform {
 
@@ -25,9 +27,13 @@ bool shows(TextFieldViewMode mode, bool editing) {
 
 }  // namespace
 
-TextField::TextField(Rect frame) : Control(frame) { setOpaque(false); }
+TextField::TextField(Rect frame) : Control(frame) {
+    setOpaque(false);
+}
 
-std::shared_ptr<TextField> TextField::create(Rect frame) { return std::make_shared<TextField>(frame); }
+std::shared_ptr<TextField> TextField::create(Rect frame) {
+    return std::make_shared<TextField>(frame);
+}
 
 void TextField::setText(std::string text) {
     text_ = std::move(text);
@@ -79,6 +85,10 @@ bool TextField::becomeFirstResponder() {
         return false;
     }
     editing_ = true;
+    if (auto owner = window(); owner && (inputView_ || inputAccessoryView_)) {
+        owner->showInputViews(inputView_ ? inputView_ : inputAccessoryView_,
+                              inputView_ ? inputAccessoryView_ : nullptr);
+    }
     if (clearsOnBeginEditing_) {
         setText("");
     }
@@ -101,6 +111,9 @@ bool TextField::resignFirstResponder() {
     }
     Control::resignFirstResponder();
     editing_ = false;
+    if (auto owner = window()) {
+        owner->hideInputViews(inputView_ ? inputView_ : inputAccessoryView_);
+    }
     if (observer) {
         observer->didEndEditing(*this);
     }
@@ -111,7 +124,8 @@ bool TextField::resignFirstResponder() {
 
 bool TextField::replaceText(TextRange range, const std::string& replacement) {
     auto keepAlive = shared_from_this();
-    if (auto observer = delegate(); observer && !observer->shouldChangeCharacters(*this, range, replacement)) {
+    if (auto observer = delegate();
+        observer && !observer->shouldChangeCharacters(*this, range, replacement)) {
         return false;
     }
     setText(TextRange::replacing(text_, range, replacement));
@@ -153,14 +167,18 @@ Rect TextField::textRectForBounds(Rect bounds) const {
     return Rect::make(bounds.minX() + inset, bounds.minY(), bounds.width() - 2 * inset, bounds.height());
 }
 
-Rect TextField::editingRectForBounds(Rect bounds) const { return textRectForBounds(bounds); }
+Rect TextField::editingRectForBounds(Rect bounds) const {
+    return textRectForBounds(bounds);
+}
 
 Rect TextField::caretRect() const {
     Rect editing = editingRectForBounds(bounds());
-    double width = TextMeasurer::sizeOfText(traits_.secureTextEntry ? std::string(text_.size(), '*') : text_, font_).width;
+    double width =
+        TextMeasurer::sizeOfText(traits_.secureTextEntry ? std::string(text_.size(), '*') : text_, font_)
+            .width;
     double height = font_.pointSize * 1.2;
-    return Rect::make(editing.minX() + std::min(width, editing.width()), editing.minY() + (editing.height() - height) / 2,
-                      2, height);
+    return Rect::make(editing.minX() + std::min(width, editing.width()),
+                      editing.minY() + (editing.height() - height) / 2, 2, height);
 }
 
 bool TextField::handleTap(Point) {
@@ -176,13 +194,15 @@ void TextField::layoutSubviews() {
     if (leftView_) {
         leftView_->setHidden(!shows(leftViewMode_, editing_));
         Rect frame = leftView_->frame();
-        leftView_->setFrame(Rect::make(0, (bounds().height() - frame.height()) / 2, frame.width(), frame.height()));
+        leftView_->setFrame(
+            Rect::make(0, (bounds().height() - frame.height()) / 2, frame.width(), frame.height()));
     }
     if (rightView_) {
         rightView_->setHidden(!shows(rightViewMode_, editing_));
         Rect frame = rightView_->frame();
-        rightView_->setFrame(Rect::make(bounds().width() - frame.width(), (bounds().height() - frame.height()) / 2,
-                                        frame.width(), frame.height()));
+        rightView_->setFrame(Rect::make(bounds().width() - frame.width(),
+                                        (bounds().height() - frame.height()) / 2, frame.width(),
+                                        frame.height()));
     }
 }
 
@@ -196,7 +216,8 @@ void TextField::snapshot(nlohmann::json& node) {
     node["font"] = SnapshotFormat::font(font_);
     node["textColor"] = SnapshotFormat::color(textColor_);
     node["editing"] = editing_;
-    node["textRect"] = SnapshotFormat::rect(editing_ ? editingRectForBounds(bounds()) : textRectForBounds(bounds()));
+    node["textRect"] =
+        SnapshotFormat::rect(editing_ ? editingRectForBounds(bounds()) : textRectForBounds(bounds()));
     if (editing_) {
         node["caret"] = SnapshotFormat::rect(caretRect());
     }
@@ -206,6 +227,26 @@ void TextField::snapshot(nlohmann::json& node) {
     }
     node["clearButton"] = shows(clearButtonMode_, editing_) && !text_.empty();
     node["borderStyle"] = static_cast<int>(borderStyle_);
+}
+
+void TextField::renderContent(Canvas& canvas) {
+    bool showsPlaceholder = text_.empty();
+    std::string shown = showsPlaceholder          ? placeholder_
+                        : traits_.secureTextEntry ? std::string(text_.size(), '*')
+                                                  : text_;
+    if (shown.empty()) {
+        return;
+    }
+    Rect area = editing_ ? editingRectForBounds(bounds()) : textRectForBounds(bounds());
+    double lineHeight = TextMeasurer::sizeOfText("X", font_).height;
+    TextAnchor anchor = alignment_ == TextAlignment::Center  ? TextAnchor::Center
+                        : alignment_ == TextAlignment::Right ? TextAnchor::Right
+                                                             : TextAnchor::Left;
+    double x = anchor == TextAnchor::Center  ? area.minX() + area.width() / 2
+               : anchor == TextAnchor::Right ? area.maxX()
+                                             : area.minX();
+    Color color = showsPlaceholder ? Color::white(0.7) : textColor_;
+    canvas.drawText(shown, Point{x, area.minY() + (area.height() - lineHeight) / 2}, font_, color, anchor);
 }
 
 }  // namespace platform

@@ -17,7 +17,9 @@ public:
     virtual bool shouldEndEditing(TextField&) { return true; }
     virtual void didEndEditing(TextField&) {}
     // The user replaces the range with the text (typing, deleting, pasting); false refuses it.
-    virtual bool shouldChangeCharacters(TextField&, TextRange, const std::string& /*replacement*/) { return true; }
+    virtual bool shouldChangeCharacters(TextField&, TextRange, const std::string& /*replacement*/) {
+        return true;
+    }
     virtual bool shouldClear(TextField&) { return true; }
     virtual bool shouldReturn(TextField&) { return true; }
 };

@@ -6,11 +6,14 @@ namespace platform {
 
 namespace {
 
-bool isContinuationByte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+bool isContinuationByte(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
 
 }  // namespace
 
-TextRange TextRange::changeBetween(const std::string& before, const std::string& after, std::string& replacement) {
+TextRange TextRange::changeBetween(const std::string& before, const std::string& after,
+                                   std::string& replacement) {
     std::size_t shorter = std::min(before.size(), after.size());
     std::size_t prefix = 0;
     while (prefix < shorter && before[prefix] == after[prefix]) {
@@ -20,7 +23,8 @@ TextRange TextRange::changeBetween(const std::string& before, const std::string&
         --prefix;
     }
     std::size_t suffix = 0;
-    while (suffix < shorter - prefix && before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix]) {
+    while (suffix < shorter - prefix &&
+           before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix]) {
         ++suffix;
     }
     while (suffix > 0 && isContinuationByte(before[before.size() - suffix])) {

@@ -14,7 +14,8 @@ struct TextRange {
 
     // The edit that turns before into after: the range of before that is replaced and, in
     // replacement, the text that replaces it (the common start and end are kept).
-    static TextRange changeBetween(const std::string& before, const std::string& after, std::string& replacement);
+    static TextRange changeBetween(const std::string& before, const std::string& after,
+                                   std::string& replacement);
     // The text with the range replaced; a range outside the text is clamped to it.
     static std::string replacing(const std::string& text, TextRange range, const std::string& replacement);
 };

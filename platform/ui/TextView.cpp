@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/graphics/Canvas.h"
 #include "platform/graphics/TextMeasurer.h"
 #include "platform/ui/SnapshotFormat.h"
 
@@ -9,7 +10,9 @@ namespace platform {
 
 TextView::TextView(Rect frame) : ScrollView(frame) {}
 
-std::shared_ptr<TextView> TextView::create(Rect frame) { return std::make_shared<TextView>(frame); }
+std::shared_ptr<TextView> TextView::create(Rect frame) {
+    return std::make_shared<TextView>(frame);
+}
 
 void TextView::setText(std::string text) {
     text_ = std::move(text);
@@ -86,7 +89,9 @@ bool TextView::typeText(const std::string& newText) {
     return replaceText(range, replacement);
 }
 
-void TextView::pressReturn() { replaceText(TextRange{text_.size(), 0}, "\n"); }
+void TextView::pressReturn() {
+    replaceText(TextRange{text_.size(), 0}, "\n");
+}
 
 bool TextView::handleTap(Point) {
     if (!editable_) {
@@ -114,6 +119,22 @@ void TextView::snapshot(nlohmann::json& node) {
     node["editable"] = editable_;
     node["editing"] = editing_;
     node["keyboard"] = traits_.snapshot();
+}
+
+void TextView::renderContent(Canvas& canvas) {
+    double lineHeight = TextMeasurer::sizeOfText("X", font_).height;
+    double top = textInset_.top;
+    std::size_t start = 0;
+    while (start <= text_.size()) {
+        std::size_t end = text_.find('\n', start);
+        std::string line = text_.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        canvas.drawText(line, Point{textInset_.left + 5, top}, font_, textColor_);
+        top += lineHeight;
+        if (end == std::string::npos) {
+            break;
+        }
+        start = end + 1;
+    }
 }
 
 }  // namespace platform

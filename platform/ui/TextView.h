@@ -53,6 +53,7 @@ public:
     bool handleTap(Point location) override;
     void layoutSubviews() override;
     void snapshot(nlohmann::json& node) override;
+    void renderContent(Canvas& canvas) override;
 
 private:
     std::string text_;

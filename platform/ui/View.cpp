@@ -3,9 +3,12 @@
 #include <algorithm>
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/graphics/Canvas.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/MainThread.h"
 #include "platform/ui/SnapshotFormat.h"
+#include "platform/ui/SnapshotImages.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
 namespace platform {
@@ -58,9 +61,13 @@ View::View(Rect frame) : id_(ViewRegistry::registerView(this)), frame_(frame), b
     assertMainThread();
 }
 
-View::~View() { ViewRegistry::unregisterView(id_); }
+View::~View() {
+    ViewRegistry::unregisterView(id_);
+}
 
-std::shared_ptr<View> View::create(Rect frame) { return std::make_shared<View>(frame); }
+std::shared_ptr<View> View::create(Rect frame) {
+    return std::make_shared<View>(frame);
+}
 
 void View::setFrame(Rect frame) {
     Size oldSize = bounds_.size;
@@ -82,13 +89,17 @@ void View::setBounds(Rect bounds) {
     setNeedsLayout();
 }
 
-Point View::center() const { return Point{frame_.minX() + frame_.width() / 2, frame_.minY() + frame_.height() / 2}; }
+Point View::center() const {
+    return Point{frame_.minX() + frame_.width() / 2, frame_.minY() + frame_.height() / 2};
+}
 
 void View::setCenter(Point center) {
     frame_.origin = Point{center.x - frame_.width() / 2, center.y - frame_.height() / 2};
 }
 
-void View::setHidden(bool hidden) { hidden_ = hidden; }
+void View::setHidden(bool hidden) {
+    hidden_ = hidden;
+}
 
 Color View::tintColor() const {
     for (const View* view = this; view;) {
@@ -106,9 +117,13 @@ void View::setTintColor(std::optional<Color> color) {
     tintColorDidChange();
 }
 
-void View::addSubview(const std::shared_ptr<View>& view) { attach(view, subviews_.size()); }
+void View::addSubview(const std::shared_ptr<View>& view) {
+    attach(view, subviews_.size());
+}
 
-void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index) { attach(view, index); }
+void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index) {
+    attach(view, index);
+}
 
 void View::insertSubviewAbove(const std::shared_ptr<View>& view, const std::shared_ptr<View>& sibling) {
     auto found = std::find(subviews_.begin(), subviews_.end(), sibling);
@@ -216,12 +231,13 @@ std::shared_ptr<View> View::viewWithTag(long tag) {
 }
 
 std::shared_ptr<Window> View::window() const {
-    std::shared_ptr<const View> current = shared_from_this();
+    const View* current = this;
     while (current) {
-        if (auto window = std::dynamic_pointer_cast<const Window>(current)) {
-            return std::const_pointer_cast<Window>(window);
+        if (auto* found = dynamic_cast<const Window*>(current)) {
+            return std::static_pointer_cast<Window>(
+                std::const_pointer_cast<View>(found->weak_from_this().lock()));
         }
-        current = current->superview();
+        current = current->superview_.lock().get();
     }
     return nullptr;
 }
@@ -233,10 +249,23 @@ void View::setNeedsLayout() {
     }
 }
 
+void View::setNeedsDisplay() {
+    if (auto owner = window()) {
+        owner->scheduleLayoutPass();
+    }
+}
+
 void View::layoutIfNeeded() {
     if (needsLayout_) {
-        needsLayout_ = false;
+        auto controller = controller_.lock();
+        if (controller) {
+            controller->viewWillLayoutSubviews();
+        }
         layoutSubviews();
+        if (controller) {
+            controller->viewDidLayoutSubviews();
+        }
+        needsLayout_ = false;
     }
     auto children = subviews_;
     for (auto& child : children) {
@@ -244,7 +273,9 @@ void View::layoutIfNeeded() {
     }
 }
 
-Size View::sizeThatFits(Size) const { return bounds_.size; }
+Size View::sizeThatFits(Size) const {
+    return bounds_.size;
+}
 
 void View::sizeToFit() {
     Size fitting = sizeThatFits(bounds_.size);
@@ -298,7 +329,8 @@ std::shared_ptr<View> View::hitTest(Point point) {
     }
     for (auto child = subviews_.rbegin(); child != subviews_.rend(); ++child) {
         const View& sub = **child;
-        Point inChild{point.x - sub.frame_.minX() + sub.bounds_.minX(), point.y - sub.frame_.minY() + sub.bounds_.minY()};
+        Point inChild{point.x - sub.frame_.minX() + sub.bounds_.minX(),
+                      point.y - sub.frame_.minY() + sub.bounds_.minY()};
         if (auto hit = (*child)->hitTest(inChild)) {
             return hit;
         }
@@ -341,7 +373,9 @@ void View::removeGestureRecognizer(const std::shared_ptr<GestureRecognizer>& rec
     }
 }
 
-bool View::handleTap(Point) { return false; }
+bool View::handleTap(Point) {
+    return false;
+}
 
 bool View::becomeFirstResponder() {
     if (!canBecomeFirstResponder()) {
@@ -365,9 +399,13 @@ bool View::resignFirstResponder() {
     return true;
 }
 
-bool View::isFirstResponder() const { return firstResponderSlot().lock().get() == this; }
+bool View::isFirstResponder() const {
+    return firstResponderSlot().lock().get() == this;
+}
 
-std::shared_ptr<View> View::currentFirstResponder() { return firstResponderSlot().lock(); }
+std::shared_ptr<View> View::currentFirstResponder() {
+    return firstResponderSlot().lock();
+}
 
 bool View::endEditing(bool force) {
     auto responder = firstResponderSlot().lock();
@@ -382,7 +420,8 @@ bool View::endEditing(bool force) {
     return resigned;
 }
 
-void View::animate(double duration, const std::function<void()>& animations, std::function<void(bool)> completion) {
+void View::animate(double duration, const std::function<void()>& animations,
+                   std::function<void(bool)> completion) {
     animate(duration, 0, animations, std::move(completion));
 }
 
@@ -410,6 +449,9 @@ void View::animate(double, double delay, const std::function<void()>& animations
 
 nlohmann::json View::snapshotTree() {
     nlohmann::json node = {{"id", id_}, {"type", typeName()}, {"frame", SnapshotFormat::rect(frame_)}};
+    if (auto controller = controller_.lock()) {
+        node["controller"] = controller->className();
+    }
     if (hidden_) {
         node["hidden"] = true;
     }
@@ -457,6 +499,20 @@ void View::snapshot(nlohmann::json& node) {
     }
     if (!userInteractionEnabled_) {
         node["userInteractionEnabled"] = false;
+    }
+    if (!accessibilityIdentifier_.empty()) {
+        node["accessibilityIdentifier"] = accessibilityIdentifier_;
+    }
+    if (!accessibilityLabel_.empty()) {
+        node["accessibilityLabel"] = accessibilityLabel_;
+    }
+    Canvas canvas;
+    draw(canvas, bounds_);
+    if (!canvas.isEmpty()) {
+        for (const Image& image : canvas.images()) {
+            SnapshotImages::reference(image);
+        }
+        node["drawing"] = canvas.toJson();
     }
     if (!recognizers_.empty()) {
         nlohmann::json gestures = nlohmann::json::array();

@@ -16,6 +16,7 @@ namespace platform {
 
 class Canvas;
 class GestureRecognizer;
+class ViewController;
 class Window;
 
 enum AutoresizingMask : unsigned {
@@ -108,6 +109,13 @@ public:
     void setUserInteractionEnabled(bool enabled) { userInteractionEnabled_ = enabled; }
     long tag() const { return tag_; }
     void setTag(long tag) { tag_ = tag; }
+    // Names for tests and the page ("back" marks a navigation bar's back button).
+    const std::string& accessibilityIdentifier() const { return accessibilityIdentifier_; }
+    void setAccessibilityIdentifier(std::string identifier) {
+        accessibilityIdentifier_ = std::move(identifier);
+    }
+    const std::string& accessibilityLabel() const { return accessibilityLabel_; }
+    void setAccessibilityLabel(std::string label) { accessibilityLabel_ = std::move(label); }
     unsigned autoresizingMask() const { return autoresizingMask_; }
     void setAutoresizingMask(unsigned mask) { autoresizingMask_ = mask; }
     bool autoresizesSubviews() const { return autoresizesSubviews_; }
@@ -125,6 +133,9 @@ public:
     void sendSubviewToBack(const std::shared_ptr<View>& view);
     bool isDescendantOf(const View& ancestor) const;
     std::shared_ptr<View> viewWithTag(long tag);
+    // The controller whose view this is, or null.
+    std::shared_ptr<ViewController> viewController() const { return controller_.lock(); }
+    void setViewController(std::weak_ptr<ViewController> controller) { controller_ = std::move(controller); }
     // The window that holds the view, or null.
     std::shared_ptr<Window> window() const;
     virtual void didMoveToSuperview() {}
@@ -137,12 +148,15 @@ public:
     virtual void layoutSubviews() {}
     virtual Size sizeThatFits(Size size) const;
     void sizeToFit();
-    void setNeedsDisplay() { needsDisplay_ = true; }
+    // Drawing is recorded anew at every snapshot; this asks the window for a pass.
+    void setNeedsDisplay();
 
-    // Custom drawing into a display list; rect is the bounds.
+    // Custom drawing into a display list in own coordinates; rect is the bounds. The tree
+    // carries what it records as the node's "drawing".
     virtual void draw(Canvas& canvas, Rect rect);
-    // True when draw() records something: views that draw override it.
-    virtual bool drawsContent() const { return false; }
+    // What the view's class shows (text, picture), drawn when a picture of the view is made;
+    // subviews and draw() are drawn by ViewRenderer.
+    virtual void renderContent(Canvas&) {}
 
     // Coordinates.
     Point convertPointToView(Point point, const View* view) const;
@@ -209,11 +223,13 @@ private:
     std::optional<Color> tintColor_;
     bool userInteractionEnabled_ = true;
     long tag_ = 0;
+    std::string accessibilityIdentifier_;
+    std::string accessibilityLabel_;
     unsigned autoresizingMask_ = AutoresizingNone;
     bool autoresizesSubviews_ = true;
     bool needsLayout_ = true;
-    bool needsDisplay_ = true;
     std::weak_ptr<View> superview_;
+    std::weak_ptr<ViewController> controller_;
     std::vector<std::shared_ptr<View>> subviews_;
     std::vector<std::shared_ptr<GestureRecognizer>> recognizers_;
 };

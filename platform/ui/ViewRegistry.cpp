@@ -27,7 +27,9 @@ ViewId ViewRegistry::registerView(View* view) {
     return id;
 }
 
-void ViewRegistry::unregisterView(ViewId id) { registry().views.erase(id); }
+void ViewRegistry::unregisterView(ViewId id) {
+    registry().views.erase(id);
+}
 
 std::shared_ptr<View> ViewRegistry::find(ViewId id) {
     Registry& reg = registry();

@@ -1,20 +1,61 @@
 #pragma once
 
+#include <vector>
+
+#include "platform/ui/ModalPresentationStyle.h"
 #include "platform/ui/View.h"
 
 namespace platform {
 
-// The application window: the root of the view tree.
+class PresentationLayerView;
+class ViewController;
+
+// The application window: the root controller's view, then one layer per presented
+// controller, bottom to top.
 class Window : public View {
 public:
+    static constexpr double statusBarHeight = 20;
+
     explicit Window(Rect frame);
+    // A window of the current device's screen size.
     static std::shared_ptr<Window> create();
     std::string typeName() const override { return "Window"; }
 
+    std::shared_ptr<ViewController> rootViewController() const { return root_; }
+    void setRootViewController(const std::shared_ptr<ViewController>& controller);
+    void makeKeyAndVisible();
+    bool isKeyWindow() const;
+    static std::shared_ptr<Window> keyWindow();
+
+    // The controllers presented over the root, bottom to top.
+    std::vector<std::shared_ptr<ViewController>> presentedControllers() const;
+    // The topmost presented controller, else the root.
+    std::shared_ptr<ViewController> topViewController() const;
+    // True when a presentation layer lies over the layer that holds the view.
+    bool isCoveredByLayer(const View& view) const;
+
+    void addPresentationLayer(const std::shared_ptr<ViewController>& controller,
+                              ModalPresentationStyle style);
+    // Removes the layer of the controller and all above it.
+    void removePresentationLayers(const std::shared_ptr<ViewController>& controller);
+
+    // The first responder's input view (shown instead of the keyboard) and accessory view, at the
+    // bottom of the window over all layers.
+    void showInputViews(std::shared_ptr<View> inputView, std::shared_ptr<View> accessoryView);
+    // Hides them when they are the shown ones.
+    void hideInputViews(const std::shared_ptr<View>& inputView);
+
     // Coalesces layout requests of the tree into one pass on the next main-loop turn.
     void scheduleLayoutPass();
+    void layoutSubviews() override;
+    void snapshot(nlohmann::json& node) override;
 
 private:
+    std::shared_ptr<ViewController> root_;
+    std::vector<std::shared_ptr<PresentationLayerView>> layers_;
+    std::shared_ptr<View> inputView_;
+    std::shared_ptr<View> accessoryView_;
+    bool visible_ = false;
     bool layoutPassScheduled_ = false;
 };
 

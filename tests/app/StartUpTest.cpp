@@ -1,18 +1,24 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <filesystem>
 
 #include "app/Kelvaro2AppDelegate.h"
 #include "catalog/KVCatalogManager.h"
-#include "core/KVConnectivityService.h"
 #include "core/KVConstants.h"
 #include "generator/TQWorkoutGenerator.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/services/WatchPeer.h"
+#include "platform/services/WatchSession.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
 #include "settings/VXConvertWelcomeController.h"
 #include "settings/VXSetupWelcomeContoller.h"
 #include "support/CoreTestSupport.h"
@@ -45,6 +51,22 @@ protected:
         delegate_->loadInBackground();
         platform::RunLoop::main().runUntilIdle();
         ASSERT_TRUE(delegate_->didFinishLaunching);
+    }
+
+    // The first row's first column in the watch's mirrored copy.
+    static std::string watchCopyValue(const std::string& sql) {
+        sqlite3* handle = nullptr;
+        sqlite3_open_v2(platform::WatchSession::defaultSession().peer().databasePath().c_str(), &handle,
+                        SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* statement = nullptr;
+        std::string result = "<no row>";
+        if (sqlite3_prepare_v2(handle, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW) {
+            result = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        }
+        sqlite3_finalize(statement);
+        sqlite3_close(handle);
+        return result;
     }
 
     std::unique_ptr<Kelvaro2AppDelegate> delegate_;
@@ -122,7 +144,8 @@ TEST_F(StartUpTest, ALaterStartInAnotherLanguageRenamesEveryExercise) {
     execute(
         "INSERT INTO WORKOUT (workout_name, workout_exercise_name, exercise_id) VALUES ('A', 'Bench Press', "
         "'100025'); INSERT INTO LOG (exercise_name, exercise_id) VALUES ('Bench Press', '100025');");
-    const int exports = KVConnectivityService::defaultService().forcedExportCount();
+    auto& watch = platform::WatchSession::defaultSession().peer();
+    const int databasesSent = watch.state().databasesReceived;
     standard().setBool("LanguageChanged", true);
 
     launch(KVConstants::kVeldeBundleID, "de-DE");
@@ -131,16 +154,18 @@ TEST_F(StartUpTest, ALaterStartInAnotherLanguageRenamesEveryExercise) {
     EXPECT_EQ(value("SELECT exercise_name FROM LOG WHERE exercise_id = '100025'"), "Bankdrücken");
     EXPECT_FALSE(standard().boolForKey("LanguageChanged"));
     EXPECT_EQ(standard().integerForKey("Language"), 1);
-    EXPECT_EQ(KVConnectivityService::defaultService().forcedExportCount(), exports + 1);
+    EXPECT_EQ(watch.state().databasesReceived, databasesSent + 1);
+    EXPECT_EQ(watchCopyValue("SELECT name FROM EXERCISE WHERE id = '100025'"), "Bankdrücken");
 }
 
 TEST_F(StartUpTest, AnInstallationStoppedAtStep14ShowsItsUpdateAlerts) {
     standard().setInteger("DBversion", 14);
     launch(KVConstants::kVeldeBundleID, "tr");
     ASSERT_EQ(delegate_->updateExercisesAlerts.size(), 2u);
-    EXPECT_THAT(delegate_->updateExercisesAlerts[0].message, ::testing::StartsWith("Exercise descriptions"));
-    EXPECT_THAT(delegate_->updateExercisesAlerts[1].message, ::testing::StartsWith("Egzersiz"));
-    EXPECT_EQ(delegate_->updateExercisesAlerts[1].otherButtonTitle, "OK");
+    EXPECT_THAT(*delegate_->updateExercisesAlerts[0]->message(),
+                ::testing::StartsWith("Exercise descriptions"));
+    EXPECT_THAT(*delegate_->updateExercisesAlerts[1]->message(), ::testing::StartsWith("Egzersiz"));
+    EXPECT_EQ(delegate_->updateExercisesAlerts[1]->buttonTitleAtIndex(1), "OK");
     ASSERT_TRUE(delegate_->convertWelcomeController);
     EXPECT_FALSE(delegate_->setupWelcomeController);
     EXPECT_EQ(standard().integerForKey("DBversion"), 43);

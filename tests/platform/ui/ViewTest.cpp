@@ -6,6 +6,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewRegistry.h"
 #include "support/TestEnvironment.h"
+#include "tests/platform/ui/Printing.h"
 
 using namespace platform;
 

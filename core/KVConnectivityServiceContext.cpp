@@ -1,0 +1,7 @@
+#include "core/KVConnectivityServiceContext.h"
+
+void KVConnectivityServiceContext::handle() {
+    if (strategy != nullptr) {
+        strategy->handle();
+    }
+}

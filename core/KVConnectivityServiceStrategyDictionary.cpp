@@ -1,0 +1,168 @@
+#include "core/KVConnectivityServiceStrategyDictionary.h"
+
+#include "core/KVConnectivityService.h"
+#include "core/KVConstants.h"
+#include "core/KVDatabase.h"
+#include "core/SQLiteConnection.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/services/SQLiteRowWriteAuthorizer.h"
+
+using Service = KVConnectivityService;
+
+KVConnectivityServiceStrategyDictionary::KVConnectivityServiceStrategyDictionary()
+    : appDelegate(KVConnectivityServiceTimerTarget::shared()) {}
+
+platform::UserDefaults& KVConnectivityServiceStrategyDictionary::groupDefaults() const {
+    return platform::UserDefaults::suite(KVConstants::sharedInstance().appGroupID());
+}
+
+void KVConnectivityServiceStrategyDictionary::handle() {
+    if (messageDictionary) {
+        analyzeMessageDictinary();
+    }
+}
+
+std::optional<platform::Value> KVConnectivityServiceStrategyDictionary::messageValue(
+    const std::string& key) const {
+    const auto found = messageDictionary->find(key);
+    if (found == messageDictionary->end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
+void KVConnectivityServiceStrategyDictionary::analyzeMessageDictinary() {
+    const auto kind = messageValue(Service::kMessageKey);
+    if (!kind || !kind->isString()) {
+        return;
+    }
+    const std::string& name = *kind->asString();
+    if (name == Service::kDidPrepareForceExport) {
+        KVConnectivityService::defaultService().transferDatabaseIncludingUserDefaults();
+    } else if (name == Service::kBreakTimerStarted) {
+        breakTimerStarted();
+    } else if (name == Service::kBreakTimerStopped) {
+        breakTimerStopped();
+    } else if (name == Service::kWorkoutTimerStarted) {
+        workoutTimerStarted();
+    } else if (name == Service::kWorkoutTimerStopped) {
+        workoutTimerStopped();
+    } else if (name == Service::kUserDefaultsKey) {
+        importUserDefaults();
+    } else if (name == Service::kQueryKey) {
+        replayQuery();
+    }
+}
+
+void KVConnectivityServiceStrategyDictionary::breakTimerStarted() {
+    const auto start = messageValue(Service::kBreakTimerStartDate);
+    if (!start || !start->isDate()) {
+        return;
+    }
+    const auto seconds = messageValue(Service::kTimerSeconds);
+    const std::int64_t timerSeconds = seconds ? seconds->integerValue() : 0;
+    const platform::Date end = start->asDate()->addingSeconds(static_cast<double>(timerSeconds));
+    auto& defaults = groupDefaults();
+    if (platform::Clock::now() < end) {
+        defaults.setObject(Service::kBreakTimerStartDate, *start);
+        defaults.setInteger(Service::kTimerSeconds, timerSeconds);
+        defaults.setBool(Service::kBreakTimerRunning, true);
+        defaults.synchronize();
+        if (appDelegate && !appDelegate->isBreakTimerActive()) {
+            appDelegate->startBreakTimerCountingDownToDate(end);
+        }
+        return;
+    }
+    defaults.setBool(Service::kBreakTimerRunning, false);
+    defaults.removeObjectForKey(Service::kBreakTimerStartDate);
+    defaults.synchronize();
+}
+
+void KVConnectivityServiceStrategyDictionary::breakTimerStopped() {
+    auto& defaults = groupDefaults();
+    defaults.removeObjectForKey(Service::kBreakTimerStartDate);
+    defaults.setBool(Service::kBreakTimerRunning, false);
+    defaults.synchronize();
+    if (appDelegate) {
+        appDelegate->stopBreakTimer();
+    }
+}
+
+void KVConnectivityServiceStrategyDictionary::workoutTimerStarted() {
+    auto& defaults = groupDefaults();
+    for (const char* key : {Service::kWorkoutTimerStartDate, Service::kWorkoutTimerSavedDate}) {
+        if (const auto value = messageValue(key)) {
+            defaults.setObject(key, *value);
+        } else {
+            defaults.removeObjectForKey(key);
+        }
+    }
+    defaults.setBool(Service::kWorkoutTimerRunning, true);
+    defaults.synchronize();
+    auto start = defaults.dateForKey(Service::kWorkoutTimerStartDate);
+    if (!start) {
+        start = platform::Clock::now();
+        defaults.setObject(Service::kWorkoutTimerStartDate, *start);
+        defaults.setObject(Service::kWorkoutTimerSavedDate, *start);
+    }
+    defaults.setBool(Service::kWorkoutTimerRunning, true);
+    defaults.synchronize();
+    if (appDelegate && !appDelegate->isWorkoutTimerActive()) {
+        appDelegate->startWorkoutTimerCountingUpFromDate(*start);
+    }
+    platform::NotificationCenter::defaultCenter().post(Service::kWorkoutTimerStarted);
+}
+
+void KVConnectivityServiceStrategyDictionary::workoutTimerStopped() {
+    auto& defaults = groupDefaults();
+    platform::Dictionary finished;
+    for (const char* key : {Service::kWorkoutTimerStartDate, Service::kWorkoutTimerSavedDate,
+                            Service::kWorkoutCaloriesDouble}) {
+        if (const auto value = defaults.objectForKey(key)) {
+            finished[key] = *value;
+        }
+        defaults.removeObjectForKey(key);
+    }
+    defaults.setBool(Service::kWorkoutTimerRunning, false);
+    defaults.synchronize();
+    if (appDelegate) {
+        appDelegate->stopWorkoutTimer();
+    }
+    platform::NotificationCenter::defaultCenter().post(Service::kWorkoutTimerStopped, {}, finished);
+}
+
+void KVConnectivityServiceStrategyDictionary::importUserDefaults() {
+    const auto userDefaults = messageValue(Service::kUserDefaultsKey);
+    auto& defaults = groupDefaults();
+    if (userDefaults && userDefaults->isDictionary()) {
+        for (const auto& [key, value] : *userDefaults->asDictionary()) {
+            defaults.setObject(key, value);
+        }
+    }
+    defaults.synchronize();
+    platform::NotificationCenter::defaultCenter().post(Service::kFinishImportUserDefaults);
+}
+
+// The statement runs after the current handling returns; the notification is posted at once,
+// so an observer that reads the database defers its read to the main queue.
+void KVConnectivityServiceStrategyDictionary::replayQuery() {
+    const auto query = messageValue(Service::kQueryKey);
+    if (query && query->isString()) {
+        platform::RunLoop::main().post([statement = *query->asString()] { runWatchQuery(statement); });
+    }
+    const auto notification = messageValue(Service::kNotificationKey);
+    if (notification && notification->isString()) {
+        platform::NotificationCenter::defaultCenter().post(*notification->asString());
+    }
+}
+
+bool KVConnectivityServiceStrategyDictionary::runWatchQuery(const std::string& query) {
+    SQLiteConnection connection;
+    if (!connection.open(KVDatabase::databasePath())) {
+        return false;
+    }
+    return platform::SQLiteRowWriteAuthorizer(connection.handle(), Service::mirroredTables()).run(query);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "core/KVConnectivityServiceHandling.h"
+#include "core/KVConnectivityServiceTimerTarget.h"
+#include "platform/foundation/Value.h"
+
+namespace platform {
+class UserDefaults;
+}
+
+// Applies one dictionary received from the watch, on the main thread: timer events drive the
+// application delegate's timers and the timer keys of the group defaults, "userDefaults" is
+// copied into the group defaults, "query" is run on the local database and
+// "didPrepareForceExport" sends the database file.
+class KVConnectivityServiceStrategyDictionary : public KVConnectivityServiceHandling {
+public:
+    KVConnectivityServiceStrategyDictionary();
+
+    void handle() override;
+    void analyzeMessageDictinary();
+
+    // Runs a statement from the watch on the local database; it may read anything and change
+    // rows of the mirrored tables only. Returns whether it ran.
+    static bool runWatchQuery(const std::string& query);
+
+    std::optional<platform::Dictionary> messageDictionary;
+    KVConnectivityServiceTimerTarget* appDelegate;
+    platform::UserDefaults& groupDefaults() const;
+
+private:
+    void breakTimerStarted();
+    void breakTimerStopped();
+    void workoutTimerStarted();
+    void workoutTimerStopped();
+    void importUserDefaults();
+    void replayQuery();
+
+    std::optional<platform::Value> messageValue(const std::string& key) const;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+enum class LifecycleEvent { Background, Active };
+
+// A home-screen quick action: its type and user information.
+struct QuickAction {
+    std::string type;
+    nlohmann::json userInfo = nlohmann::json::object();
+};
+
+// What the server shows and drives. Every call comes on the main thread; calls that the
+// application refuses throw EventRejected.
+class HostApplication {
+public:
+    virtual ~HostApplication() = default;
+
+    // The window's view tree: the window, its root controller's views, then each modal layer.
+    virtual nlohmann::json tree() = 0;
+    // Performs one user action as the page sends it and answers the new tree.
+    virtual nlohmann::json apply(const nlohmann::json& event) = 0;
+    virtual void changeLifecycle(LifecycleEvent event) = 0;
+    virtual void performQuickAction(const QuickAction& action) = 0;
+};

@@ -1,0 +1,243 @@
+#include "host/HostServer.h"
+
+#include <chrono>
+#include <csignal>
+#include <stdexcept>
+
+#include "host/EventRejected.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/SnapshotImages.h"
+
+namespace {
+
+using nlohmann::json;
+
+constexpr auto listenWaitStep = std::chrono::milliseconds(2);
+constexpr int listenWaitSteps = 2500;
+
+std::string dumped(const json& tree) {
+    return tree.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+std::string stringMember(const json& body, const char* name) {
+    const auto found = body.find(name);
+    if (found == body.end() || !found->is_string() || found->get_ref<const std::string&>().empty()) {
+        throw EventRejected(std::string("\"") + name + "\" must be a non-empty string");
+    }
+    return found->get<std::string>();
+}
+
+}  // namespace
+
+HostServer::HostServer(HostApplication& application, std::filesystem::path webDirectory, ApiToken token)
+    : application_(application), webDirectory_(std::move(webDirectory)), token_(std::move(token)) {
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+HostServer::~HostServer() {
+    stop();
+}
+
+void HostServer::start(int port) {
+    configureServer();
+    installRoutes();
+    port_ = port == 0 ? server_.bind_to_any_port(host) : (server_.bind_to_port(host, port) ? port : -1);
+    if (port_ <= 0) {
+        throw std::runtime_error("cannot listen on " + std::string(host) + ":" + std::to_string(port));
+    }
+    guard_.emplace(token_, port_);
+    thread_ = std::thread([this] {
+        server_.listen_after_bind();
+        listenEnded_ = true;
+    });
+    for (int step = 0; step < listenWaitSteps && !server_.is_running() && !listenEnded_; ++step) {
+        std::this_thread::sleep_for(listenWaitStep);
+    }
+    if (!server_.is_running()) {
+        stop();
+        throw std::runtime_error("the server did not start on port " + std::to_string(port_));
+    }
+    watcher_ = platform::RunLoop::main().scheduleTimer(watchInterval, true, [this] { watchTree(); });
+}
+
+void HostServer::stop() {
+    if (watcher_) {
+        watcher_->invalidate();
+        watcher_.reset();
+    }
+    bridge_.close();
+    feed_.close();
+    server_.stop();
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+}
+
+std::string HostServer::address() const {
+    return "http://" + std::string(host) + ":" + std::to_string(port_) + "/?token=" + token_.text();
+}
+
+void HostServer::configureServer() {
+    server_.new_task_queue = [] { return new httplib::ThreadPool(threadCount); };
+    server_.set_payload_max_length(maximumBodyLength);
+    server_.set_default_headers({{"Referrer-Policy", "no-referrer"}, {"X-Content-Type-Options", "nosniff"}});
+    server_.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
+        return guard(request, response);
+    });
+    if (!server_.set_mount_point("/", webDirectory_.string())) {
+        throw std::runtime_error("no page files in " + webDirectory_.string());
+    }
+    server_.set_file_request_handler([](const httplib::Request&, httplib::Response& response) {
+        response.set_header("Cache-Control", "no-cache");
+    });
+}
+
+void HostServer::installRoutes() {
+    server_.Get("/api/tree", [this](const httplib::Request&, httplib::Response& response) {
+        answerTree(response, [this] { return application_.tree(); });
+    });
+    server_.Post("/api/event", [this](const httplib::Request& request, httplib::Response& response) {
+        answerJsonBody(request, response, [this](const json& body) { return eventWork(application_, body); });
+    });
+    server_.Post("/api/lifecycle", [this](const httplib::Request& request, httplib::Response& response) {
+        answerJsonBody(request, response,
+                       [this](const json& body) { return lifecycleWork(application_, body); });
+    });
+    server_.Post("/api/quickAction", [this](const httplib::Request& request, httplib::Response& response) {
+        answerJsonBody(request, response,
+                       [this](const json& body) { return quickActionWork(application_, body); });
+    });
+    server_.Get("/api/updates",
+                [this](const httplib::Request&, httplib::Response& response) { serveUpdates(response); });
+    server_.Get(R"(/api/image/([0-9a-f]+))",
+                [this](const httplib::Request& request, httplib::Response& response) {
+                    serveImage(request.matches[1], response);
+                });
+}
+
+httplib::Server::HandlerResponse HostServer::guard(const httplib::Request& request,
+                                                   httplib::Response& response) const {
+    const std::string refusal = guard_->refusal(request);
+    if (refusal.empty()) {
+        return httplib::Server::HandlerResponse::Unhandled;
+    }
+    answerError(response, 403, refusal);
+    return httplib::Server::HandlerResponse::Handled;
+}
+
+void HostServer::answerTree(httplib::Response& response, TreeWork work) {
+    try {
+        auto answer = bridge_.call<TreeAnswer>([this, work = std::move(work)] { return takeTree(work); });
+        if (!answer) {
+            answerError(response, 503, "the program is stopping");
+            return;
+        }
+        response.set_header(versionHeader, std::to_string(answer->version));
+        response.set_header("Cache-Control", "no-store");
+        response.set_content(std::move(answer->json), "application/json");
+    } catch (const EventRejected& rejected) {
+        answerError(response, 400, rejected.what());
+    } catch (const std::exception& failure) {
+        answerError(response, 500, failure.what());
+    }
+}
+
+void HostServer::answerJsonBody(const httplib::Request& request, httplib::Response& response,
+                                const std::function<TreeWork(const json&)>& makeWork) {
+    const json body = json::parse(request.body, nullptr, false);
+    if (body.is_discarded() || !body.is_object()) {
+        answerError(response, 400, "the body must be a JSON object");
+        return;
+    }
+    TreeWork work;
+    try {
+        work = makeWork(body);
+    } catch (const EventRejected& rejected) {
+        answerError(response, 400, rejected.what());
+        return;
+    }
+    answerTree(response, std::move(work));
+}
+
+void HostServer::serveUpdates(httplib::Response& response) {
+    feed_.addSubscriber();
+    response.set_header("Cache-Control", "no-store");
+    response.set_chunked_content_provider(
+        "text/event-stream",
+        [this, sent = std::optional<std::uint64_t>()](std::size_t, httplib::DataSink& sink) mutable {
+            const std::uint64_t version =
+                sent ? feed_.awaitChange(*sent, keepAliveInterval) : feed_.version();
+            if (feed_.isClosed()) {
+                return false;
+            }
+            std::string message;
+            if (!sent) {
+                message = "retry: 1000\n\n";
+            }
+            message +=
+                sent == version ? ": keep-alive\n\n" : "data: " + json{{"version", version}}.dump() + "\n\n";
+            sent = version;
+            return sink.write(message.data(), message.size());
+        },
+        [this](bool) { feed_.removeSubscriber(); });
+}
+
+void HostServer::serveImage(const std::string& hash, httplib::Response& response) const {
+    const auto image = platform::SnapshotImages::find(hash);
+    if (!image) {
+        answerError(response, 404, "no such image");
+        return;
+    }
+    const platform::Data png = image->pngData();
+    response.set_header("Cache-Control", "private, max-age=31536000, immutable");
+    response.set_content(reinterpret_cast<const char*>(png.data()), png.size(), "image/png");
+}
+
+HostServer::TreeAnswer HostServer::takeTree(const TreeWork& work) {
+    std::string text = dumped(work());
+    const std::uint64_t version = feed_.record(text);
+    return {std::move(text), version};
+}
+
+void HostServer::watchTree() {
+    if (feed_.subscriberCount() > 0) {
+        takeTree([this] { return application_.tree(); });
+    }
+}
+
+HostServer::TreeWork HostServer::eventWork(HostApplication& application, const json& body) {
+    stringMember(body, "type");
+    return [&application, body] { return application.apply(body); };
+}
+
+HostServer::TreeWork HostServer::lifecycleWork(HostApplication& application, const json& body) {
+    const std::string name = stringMember(body, "event");
+    if (name != "background" && name != "active") {
+        throw EventRejected("\"event\" must be \"background\" or \"active\"");
+    }
+    const LifecycleEvent event = name == "background" ? LifecycleEvent::Background : LifecycleEvent::Active;
+    return [&application, event] {
+        application.changeLifecycle(event);
+        return application.tree();
+    };
+}
+
+HostServer::TreeWork HostServer::quickActionWork(HostApplication& application, const json& body) {
+    QuickAction action{stringMember(body, "type")};
+    if (const auto userInfo = body.find("userInfo"); userInfo != body.end()) {
+        if (!userInfo->is_object()) {
+            throw EventRejected("\"userInfo\" must be an object");
+        }
+        action.userInfo = *userInfo;
+    }
+    return [&application, action = std::move(action)] {
+        application.performQuickAction(action);
+        return application.tree();
+    };
+}
+
+void HostServer::answerError(httplib::Response& response, int status, const std::string& message) {
+    response.status = status;
+    response.set_content(json{{"error", message}}.dump(-1, ' ', false, json::error_handler_t::replace),
+                         "application/json");
+}

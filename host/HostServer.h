@@ -1,0 +1,90 @@
+#pragma once
+
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "host/ApiToken.h"
+#include "host/HostApplication.h"
+#include "host/MainLoopBridge.h"
+#include "host/RequestGuard.h"
+#include "host/UpdateFeed.h"
+
+namespace platform {
+class Timer;
+}
+
+// The embedded HTTP server on 127.0.0.1: the page's files without a token, the API with one.
+// Its threads never touch views: every API call runs on the main run loop and the thread waits
+// for the answer. While an update stream is open, the tree is looked at on the main loop a few
+// times a second and the streams learn of each new version.
+class HostServer {
+public:
+    static constexpr const char* host = "127.0.0.1";
+    static constexpr const char* versionHeader = "X-Kelvaro-Tree-Version";
+    static constexpr double watchInterval = 0.25;
+    static constexpr std::chrono::seconds keepAliveInterval{15};
+    static constexpr std::size_t threadCount = 24;
+    static constexpr std::size_t maximumBodyLength = 1 << 20;
+
+    HostServer(HostApplication& application, std::filesystem::path webDirectory,
+               ApiToken token = ApiToken::random());
+    ~HostServer();
+    HostServer(const HostServer&) = delete;
+    HostServer& operator=(const HostServer&) = delete;
+
+    // Binds the port (0 picks a free one) and serves on a thread of its own. Call on the main
+    // thread; throws std::runtime_error when the port cannot be bound.
+    void start(int port);
+    // Releases waiting requests and update streams, then stops serving. Call on the main thread.
+    void stop();
+
+    int port() const { return port_; }
+    const ApiToken& token() const { return token_; }
+    // The page's address with the token: http://127.0.0.1:PORT/?token=TOKEN
+    std::string address() const;
+
+private:
+    struct TreeAnswer {
+        std::string json;
+        std::uint64_t version;
+    };
+    using TreeWork = std::function<nlohmann::json()>;
+
+    void configureServer();
+    void installRoutes();
+    httplib::Server::HandlerResponse guard(const httplib::Request& request,
+                                           httplib::Response& response) const;
+    void answerTree(httplib::Response& response, TreeWork work);
+    void answerJsonBody(const httplib::Request& request, httplib::Response& response,
+                        const std::function<TreeWork(const nlohmann::json&)>& makeWork);
+    void serveUpdates(httplib::Response& response);
+    void serveImage(const std::string& hash, httplib::Response& response) const;
+    TreeAnswer takeTree(const TreeWork& work);
+    void watchTree();
+
+    static TreeWork eventWork(HostApplication& application, const nlohmann::json& body);
+    static TreeWork lifecycleWork(HostApplication& application, const nlohmann::json& body);
+    static TreeWork quickActionWork(HostApplication& application, const nlohmann::json& body);
+    static void answerError(httplib::Response& response, int status, const std::string& message);
+
+    HostApplication& application_;
+    std::filesystem::path webDirectory_;
+    ApiToken token_;
+    std::optional<RequestGuard> guard_;
+    httplib::Server server_;
+    std::thread thread_;
+    std::atomic<bool> listenEnded_ = false;
+    MainLoopBridge bridge_;
+    UpdateFeed feed_;
+    std::shared_ptr<platform::Timer> watcher_;
+    int port_ = 0;
+};

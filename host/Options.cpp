@@ -1,0 +1,74 @@
+#include "host/Options.h"
+
+#include <algorithm>
+#include <charconv>
+#include <functional>
+#include <map>
+
+namespace {
+
+int parsePort(const std::string& text) {
+    int port = -1;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), port);
+    if (error != std::errc() || end != text.data() + text.size() || port < 0 || port > 65535) {
+        throw std::invalid_argument("invalid port " + text);
+    }
+    return port;
+}
+
+void requireOneOf(const std::string& value, const std::vector<std::string>& allowed,
+                  const std::string& what) {
+    if (std::ranges::find(allowed, value) == allowed.end()) {
+        throw std::invalid_argument("unknown " + what + " " + value);
+    }
+}
+
+using Setter = std::function<void(Options&, const std::string&)>;
+
+const std::map<std::string, Setter>& setters() {
+    static const std::map<std::string, Setter> table = {
+        {"--edition",
+         [](Options& options, const std::string& value) {
+             requireOneOf(value, Options::editions(), "edition");
+             options.edition = value;
+         }},
+        {"--device",
+         [](Options& options, const std::string& value) {
+             requireOneOf(value, {"phone", "tablet"}, "device");
+             options.device = value;
+         }},
+        {"--data-dir", [](Options& options, const std::string& value) { options.dataDirectory = value; }},
+        {"--port", [](Options& options, const std::string& value) { options.port = parsePort(value); }},
+        {"--language", [](Options& options, const std::string& value) { options.language = value; }},
+        {"--open-url", [](Options& options, const std::string& value) { options.openURL = value; }},
+    };
+    return table;
+}
+
+}  // namespace
+
+const std::vector<std::string>& Options::editions() {
+    static const std::vector<std::string> names = {"ostra", "velde", "ninfa-ostra", "ninfa-velde", "torsa"};
+    return names;
+}
+
+Options Options::parse(const std::vector<std::string>& arguments) {
+    Options options;
+    for (std::size_t index = 0; index < arguments.size(); index += 2) {
+        const std::string& option = arguments[index];
+        const auto setter = setters().find(option);
+        if (setter == setters().end()) {
+            throw std::invalid_argument("unknown option " + option);
+        }
+        if (index + 1 >= arguments.size()) {
+            throw std::invalid_argument("missing value for " + option);
+        }
+        setter->second(options, arguments[index + 1]);
+    }
+    return options;
+}
+
+std::string Options::usage() {
+    return "usage: kelvaro [--edition ostra|velde|ninfa-ostra|ninfa-velde|torsa] [--device phone|tablet]\n"
+           "               [--data-dir DIR] [--port N] [--language CODE] [--open-url URL]\n";
+}

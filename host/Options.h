@@ -1,0 +1,25 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// The command line of kelvaro.
+class Options {
+public:
+    static const std::vector<std::string>& editions();
+
+    std::string edition = "velde";
+    std::string device = "phone";
+    // Empty: the platform's default data directory.
+    std::filesystem::path dataDirectory;
+    int port = 8080;
+    std::string language;
+    std::optional<std::string> openURL;
+
+    // Throws std::invalid_argument naming the problem.
+    static Options parse(const std::vector<std::string>& arguments);
+    static std::string usage();
+};

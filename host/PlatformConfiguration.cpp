@@ -1,0 +1,46 @@
+#include "host/PlatformConfiguration.h"
+
+#include <map>
+#include <string>
+
+#include "core/KVConstants.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/FileLocations.h"
+#include "platform/foundation/Locale.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/graphics/Device.h"
+
+namespace {
+
+const char* bundleIdentifier(const std::string& edition) {
+    static const std::map<std::string, const char*> identifiers = {
+        {"ostra", KVConstants::kOstraBundleID},
+        {"velde", KVConstants::kVeldeBundleID},
+        {"ninfa-ostra", KVConstants::kNinfaOstraBundleID},
+        {"ninfa-velde", KVConstants::kNinfaVeldeBundleID},
+        {"torsa", KVConstants::kTorsaBundleID},
+    };
+    return identifiers.at(edition);
+}
+
+}  // namespace
+
+void PlatformConfiguration::apply(const Options& options) {
+    if (!options.dataDirectory.empty()) {
+        platform::FileLocations::setDataDirectory(options.dataDirectory);
+    }
+    platform::FileLocations::setResourcesDirectory(KELVARO_RESOURCES_DIR);
+    platform::Bundle::main().setBundleIdentifier(bundleIdentifier(options.edition));
+    KVConstants::sharedInstance().setBundleID(bundleIdentifier(options.edition));
+    platform::Device::setCurrent(options.device == "tablet" ? platform::Device::tablet()
+                                                            : platform::Device::phone());
+    if (!options.language.empty()) {
+        platform::Locale::setSystemLanguages({options.language});
+        platform::Locale::setCurrent(platform::Locale::withIdentifier(options.language));
+    }
+    platform::RunLoop::main().adoptCurrentThread();
+}
+
+std::filesystem::path PlatformConfiguration::webDirectory() {
+    return platform::FileLocations::resourcesDirectory() / "web";
+}

@@ -1,0 +1,356 @@
+#include "platform/services/WatchPeer.h"
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "platform/foundation/Base64.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/FileLocations.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/services/SQLiteRowWriteAuthorizer.h"
+#include "platform/services/WatchSession.h"
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kBusyTimeoutMilliseconds = 5000;
+const std::vector<std::string> kMirroredTables = {"EXERCISE", "WORKOUT", "LOG", "TRACKER"};
+
+struct ConnectionCloser {
+    void operator()(sqlite3* connection) const { sqlite3_close_v2(connection); }
+};
+using Connection = std::unique_ptr<sqlite3, ConnectionCloser>;
+
+// The watch's copy, opened only when it exists.
+Connection openCopy(const fs::path& path) {
+    sqlite3* raw = nullptr;
+    const int result = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    Connection connection(raw);
+    if (result != SQLITE_OK) {
+        return nullptr;
+    }
+    sqlite3_busy_timeout(raw, kBusyTimeoutMilliseconds);
+    return connection;
+}
+
+std::optional<std::string> textOf(const Dictionary& dictionary, const std::string& key) {
+    const auto found = dictionary.find(key);
+    if (found == dictionary.end() || !found->second.isString()) {
+        return std::nullopt;
+    }
+    return *found->second.asString();
+}
+
+std::optional<Date> dateOf(const Dictionary& dictionary, const std::string& key) {
+    const auto found = dictionary.find(key);
+    if (found == dictionary.end() || !found->second.isDate()) {
+        return std::nullopt;
+    }
+    return *found->second.asDate();
+}
+
+std::string withSingleQuotes(std::string text) {
+    for (std::size_t at = text.find("''"); at != std::string::npos; at = text.find("''", at + 1)) {
+        text.erase(at, 1);
+    }
+    return text;
+}
+
+std::optional<Data> contentsOf(const fs::path& file) {
+    std::ifstream stream(file, std::ios::binary);
+    if (!stream) {
+        return std::nullopt;
+    }
+    std::ostringstream bytes;
+    bytes << stream.rdbuf();
+    const std::string text = bytes.str();
+    return Data(text.begin(), text.end());
+}
+
+// Writes beside the target and renames, so the watch never sees half a file.
+bool replaceFile(const fs::path& target, const std::function<bool(const fs::path&)>& write) {
+    static std::atomic<unsigned> counter{0};
+    const fs::path temporary =
+        target.parent_path() / ("." + target.filename().string() + ".incoming" + std::to_string(counter++));
+    std::error_code error;
+    if (!write(temporary)) {
+        fs::remove(temporary, error);
+        return false;
+    }
+    fs::rename(temporary, target, error);
+    if (error) {
+        fs::remove(temporary, error);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+WatchPeer::WatchPeer(WatchSession& session) : session_(session) {}
+
+void WatchPeer::setPaired(bool paired) {
+    change([paired](WatchPeerState& state) { state.paired = paired; });
+}
+
+void WatchPeer::setWatchAppInstalled(bool installed) {
+    change([installed](WatchPeerState& state) { state.watchAppInstalled = installed; });
+}
+
+void WatchPeer::setReachable(bool reachable) {
+    change([reachable](WatchPeerState& state) { state.reachable = reachable; });
+}
+
+void WatchPeer::setAsleep(bool asleep) {
+    change([asleep](WatchPeerState& state) { state.asleep = asleep; });
+}
+
+void WatchPeer::setFailsLiveMessages(bool fails) {
+    change([fails](WatchPeerState& state) { state.failsLiveMessages = fails; });
+}
+
+void WatchPeer::change(const std::function<void(WatchPeerState&)>& edit) {
+    WatchPeerState before;
+    WatchPeerState after;
+    {
+        std::lock_guard lock(mutex_);
+        before = switches();
+        edit(state_);
+        after = switches();
+    }
+    session_.peerDidChange(before, after);
+}
+
+WatchPeerState WatchPeer::state() const {
+    std::lock_guard lock(mutex_);
+    return state_;
+}
+
+WatchPeerState WatchPeer::switches() const {
+    WatchPeerState switches;
+    switches.paired = state_.paired;
+    switches.watchAppInstalled = state_.watchAppInstalled;
+    switches.reachable = state_.reachable;
+    switches.asleep = state_.asleep;
+    switches.failsLiveMessages = state_.failsLiveMessages;
+    return switches;
+}
+
+void WatchPeer::reset() {
+    std::lock_guard lock(mutex_);
+    state_ = WatchPeerState();
+}
+
+fs::path WatchPeer::folder() const {
+    const fs::path folder = FileLocations::dataDirectory() / "Watch";
+    std::error_code ignored;
+    fs::create_directories(folder, ignored);
+    return folder;
+}
+
+fs::path WatchPeer::databasePath() const {
+    return folder() / "database.sql";
+}
+
+Dictionary WatchPeer::defaults() const {
+    std::ifstream stream(folder() / "defaults.plist", std::ios::binary);
+    std::ostringstream bytes;
+    bytes << stream.rdbuf();
+    const auto value = PropertyList::valueFromBytes(bytes.str());
+    return value && value->isDictionary() ? *value->asDictionary() : Dictionary();
+}
+
+bool WatchPeer::startWorkoutTimer() {
+    const Date now = Clock::now();
+    const Dictionary message = {{"messageKey", "WKworkoutTimerStarted"},
+                                {"WKworkoutTimerStartDate", now},
+                                {"WKworkoutTimerSavedDate", now}};
+    followTimer("iOSworkoutTimerStarted", message);
+    return send(message, WatchRoute::Message);
+}
+
+bool WatchPeer::stopWorkoutTimer() {
+    followTimer("iOSworkoutTimerStopped", {});
+    return send({{"messageKey", "WKworkoutTimerStopped"}}, WatchRoute::Message);
+}
+
+bool WatchPeer::startBreakTimer(std::int64_t seconds) {
+    const Date now = Clock::now();
+    const Dictionary message = {{"messageKey", "WKbreakTimerStarted"},
+                                {"WKbreakTimerStartDate", now},
+                                {"TimerSeconds", Value(seconds)}};
+    followTimer("iOSbreakTimerStarted", message);
+    return send(message, WatchRoute::Message);
+}
+
+bool WatchPeer::stopBreakTimer() {
+    followTimer("iOSbreakTimerStopped", {});
+    return send({{"messageKey", "WKbreakTimerStopped"}}, WatchRoute::Message);
+}
+
+bool WatchPeer::sendUserDefaults(const Dictionary& userDefaults, WatchRoute route) {
+    return send({{"messageKey", "userDefaults"}, {"userDefaults", userDefaults}}, route);
+}
+
+bool WatchPeer::sendQuery(const std::string& query, const std::optional<std::string>& notification,
+                          WatchRoute route) {
+    replay(query);
+    Dictionary message = {{"messageKey", "query"}, {"query", query}};
+    if (notification) {
+        message["notification"] = *notification;
+    }
+    return send(message, route);
+}
+
+bool WatchPeer::send(const Dictionary& message, WatchRoute route) {
+    {
+        std::lock_guard lock(mutex_);
+        if (!state_.paired || !state_.watchAppInstalled || state_.asleep) {
+            return false;
+        }
+    }
+    return session_.deliverFromPeer(message, route);
+}
+
+Dictionary WatchPeer::receive(const Dictionary& dictionary, WatchRoute route) {
+    {
+        std::lock_guard lock(mutex_);
+        state_.received.push_back({route, dictionary});
+        if (state_.received.size() > kReceivedLimit) {
+            state_.received.erase(state_.received.begin());
+        }
+        if (route == WatchRoute::ApplicationContext) {
+            state_.applicationContext = dictionary;
+        }
+    }
+    apply(dictionary);
+    return {};
+}
+
+void WatchPeer::apply(const Dictionary& message) {
+    const std::string kind = textOf(message, "messageKey").value_or("");
+    if (kind == "query") {
+        const auto query = textOf(message, "query");
+        if (query) {
+            replay(*query);
+        }
+        if (const auto notification = textOf(message, "notification")) {
+            std::lock_guard lock(mutex_);
+            state_.notifications.push_back(*notification);
+        }
+    } else if (kind == "userDefaults") {
+        const auto found = message.find("userDefaults");
+        if (found != message.end() && found->second.isDictionary()) {
+            writeDefaults(*found->second.asDictionary());
+        }
+    } else if (kind == "willPrepareForceExport") {
+        send({{"messageKey", "didPrepareForceExport"}}, WatchRoute::Message);
+    } else {
+        followTimer(kind, message);
+    }
+}
+
+void WatchPeer::followTimer(const std::string& kind, const Dictionary& message) {
+    std::lock_guard lock(mutex_);
+    if (kind == "iOSworkoutTimerStarted") {
+        state_.workoutTimerRunning = true;
+        state_.workoutTimerStartDate = dateOf(message, "WKworkoutTimerStartDate");
+        state_.workoutTimerSavedDate = dateOf(message, "WKworkoutTimerSavedDate");
+    } else if (kind == "iOSworkoutTimerStopped") {
+        state_.workoutTimerRunning = false;
+        state_.workoutTimerStartDate.reset();
+        state_.workoutTimerSavedDate.reset();
+    } else if (kind == "iOSbreakTimerStarted") {
+        const auto seconds = message.find("TimerSeconds");
+        state_.breakTimerRunning = true;
+        state_.breakTimerStartDate = dateOf(message, "WKbreakTimerStartDate");
+        state_.breakTimerSeconds = seconds == message.end() ? 0 : seconds->second.integerValue();
+    } else if (kind == "iOSbreakTimerStopped") {
+        state_.breakTimerRunning = false;
+        state_.breakTimerStartDate.reset();
+        state_.breakTimerSeconds = 0;
+    }
+}
+
+bool WatchPeer::replay(const std::string& statement) {
+    bool applied = false;
+    {
+        std::lock_guard databaseLock(databaseMutex_);
+        const Connection connection = openCopy(databasePath());
+        if (connection) {
+            applied = SQLiteRowWriteAuthorizer(connection.get(), kMirroredTables).run(statement);
+        }
+    }
+    std::lock_guard lock(mutex_);
+    ++(applied ? state_.statementsApplied : state_.statementsRefused);
+    return applied;
+}
+
+bool WatchPeer::setPicture(const std::string& exerciseName, const std::string& base64) {
+    std::lock_guard databaseLock(databaseMutex_);
+    const Connection connection = openCopy(databasePath());
+    if (!connection) {
+        return false;
+    }
+    SQLiteRowWriteAuthorizer authorizer(connection.get(), kMirroredTables);
+    const auto statement = authorizer.prepare("UPDATE EXERCISE SET image = ?1 WHERE name = ?2");
+    if (!statement) {
+        return false;
+    }
+    sqlite3_bind_text(statement.get(), 1, base64.c_str(), static_cast<int>(base64.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(statement.get(), 2, exerciseName.c_str(), static_cast<int>(exerciseName.size()),
+                      SQLITE_TRANSIENT);
+    return sqlite3_step(statement.get()) == SQLITE_DONE;
+}
+
+void WatchPeer::receiveFile(const fs::path& file, const std::optional<Dictionary>& metadata) {
+    if (!metadata) {
+        takeDatabase(file);
+        return;
+    }
+    if (textOf(*metadata, "messageKey") != "exerciseImage") {
+        return;
+    }
+    const auto picture = contentsOf(file);
+    const auto name = textOf(*metadata, "exerciseName");
+    if (const auto query = textOf(*metadata, "exerciseQuery")) {
+        replay(*query);
+    }
+    if (picture && name) {
+        setPicture(withSingleQuotes(*name), Base64::encode(*picture));
+    }
+    std::lock_guard lock(mutex_);
+    ++state_.picturesReceived;
+}
+
+void WatchPeer::takeDatabase(const fs::path& file) {
+    bool taken = false;
+    {
+        std::lock_guard databaseLock(databaseMutex_);
+        taken = replaceFile(databasePath(), [&file](const fs::path& temporary) {
+            std::error_code error;
+            return fs::copy_file(file, temporary, fs::copy_options::overwrite_existing, error);
+        });
+    }
+    if (taken) {
+        std::lock_guard lock(mutex_);
+        ++state_.databasesReceived;
+    }
+}
+
+void WatchPeer::writeDefaults(const Dictionary& userDefaults) {
+    replaceFile(folder() / "defaults.plist", [&userDefaults](const fs::path& temporary) {
+        std::ofstream stream(temporary, std::ios::binary | std::ios::trunc);
+        stream << PropertyList::xmlFromValue(userDefaults);
+        return static_cast<bool>(stream.flush());
+    });
+}
+
+}  // namespace platform

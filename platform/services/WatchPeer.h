@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/Value.h"
+#include "platform/services/WatchPeerState.h"
+#include "platform/services/WatchRoute.h"
+
+namespace platform {
+
+class WatchSession;
+
+// The companion watch, in this process. It keeps a mirrored copy in its own folder of the data
+// directory: it runs every received "query" statement on its copy of database.sql (reading and
+// changing rows of EXERCISE, WORKOUT, LOG and TRACKER only), takes a received database file as
+// its new copy, keeps the received "userDefaults" as its defaults and follows the phone's timer
+// events. It answers "willPrepareForceExport" with "didPrepareForceExport", and it can start and
+// stop its own timers and send settings and statements to the phone. Its switches are set by
+// tests and by the watch panel of the page.
+class WatchPeer {
+public:
+    static constexpr std::size_t kReceivedLimit = 500;
+
+    explicit WatchPeer(WatchSession& session);
+
+    void setPaired(bool paired);
+    void setWatchAppInstalled(bool installed);
+    void setReachable(bool reachable);
+    void setAsleep(bool asleep);
+    void setFailsLiveMessages(bool fails);
+    WatchPeerState state() const;
+
+    std::filesystem::path folder() const;
+    std::filesystem::path databasePath() const;
+    Dictionary defaults() const;
+
+    // The watch's own actions. Each returns whether the phone was told (its session must be
+    // activated and the watch paired, installed and awake).
+    bool startWorkoutTimer();
+    bool stopWorkoutTimer();
+    bool startBreakTimer(std::int64_t seconds);
+    bool stopBreakTimer();
+    bool sendUserDefaults(const Dictionary& userDefaults, WatchRoute route = WatchRoute::Message);
+    // Runs the statement on the watch's copy first, as the watch does with its own changes.
+    bool sendQuery(const std::string& query, const std::optional<std::string>& notification = std::nullopt,
+                   WatchRoute route = WatchRoute::Message);
+    bool send(const Dictionary& message, WatchRoute route);
+
+private:
+    friend class WatchSession;
+
+    void reset();
+    WatchPeerState switches() const;
+    void change(const std::function<void(WatchPeerState&)>& edit);
+    Dictionary receive(const Dictionary& dictionary, WatchRoute route);
+    void receiveFile(const std::filesystem::path& file, const std::optional<Dictionary>& metadata);
+
+    void apply(const Dictionary& message);
+    void followTimer(const std::string& kind, const Dictionary& message);
+    bool replay(const std::string& statement);
+    bool setPicture(const std::string& exerciseName, const std::string& base64);
+    void takeDatabase(const std::filesystem::path& file);
+    void writeDefaults(const Dictionary& userDefaults);
+
+    WatchSession& session_;
+    mutable std::mutex mutex_;
+    WatchPeerState state_;
+    std::mutex databaseMutex_;
+};
+
+}  // namespace platform

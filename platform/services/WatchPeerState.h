@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Date.h"
+#include "platform/foundation/Value.h"
+#include "platform/services/WatchRoute.h"
+
+namespace platform {
+
+struct WatchPeerDelivery {
+    WatchRoute route;
+    Dictionary dictionary;
+};
+
+// A snapshot of the companion watch: its switches, its timers and what it has received.
+struct WatchPeerState {
+    bool paired = true;
+    bool watchAppInstalled = true;
+    // The watch application is in front and takes live messages.
+    bool reachable = true;
+    // Asleep or out of range: nothing reaches the watch, transfers wait until it wakes.
+    bool asleep = false;
+    // Live messages fail although the watch is reachable.
+    bool failsLiveMessages = false;
+
+    bool workoutTimerRunning = false;
+    std::optional<Date> workoutTimerStartDate;
+    std::optional<Date> workoutTimerSavedDate;
+    bool breakTimerRunning = false;
+    std::optional<Date> breakTimerStartDate;
+    std::int64_t breakTimerSeconds = 0;
+
+    int statementsApplied = 0;
+    int statementsRefused = 0;
+    int databasesReceived = 0;
+    int picturesReceived = 0;
+    // Names carried by the statements, in order of arrival.
+    std::vector<std::string> notifications;
+    std::optional<Dictionary> applicationContext;
+    // The latest dictionaries received, oldest first.
+    std::vector<WatchPeerDelivery> received;
+};
+
+}  // namespace platform

@@ -1,0 +1,124 @@
+#include "platform/ui/AlertView.h"
+
+#include "platform/ui/AlertController.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Window.h"
+
+namespace platform {
+
+AlertView::AlertView(std::optional<std::string> title, std::optional<std::string> message,
+                     std::weak_ptr<AlertViewDelegate> delegate, std::optional<std::string> cancelButtonTitle,
+                     std::vector<std::string> otherButtonTitles)
+    : title_(std::move(title)), message_(std::move(message)), delegate_(std::move(delegate)) {
+    if (cancelButtonTitle) {
+        cancelIndex_ = 0;
+        buttonTitles_.push_back(*cancelButtonTitle);
+    }
+    for (auto& other : otherButtonTitles) {
+        buttonTitles_.push_back(std::move(other));
+    }
+}
+
+std::shared_ptr<AlertView> AlertView::create(std::optional<std::string> title,
+                                             std::optional<std::string> message,
+                                             std::weak_ptr<AlertViewDelegate> delegate,
+                                             std::optional<std::string> cancelButtonTitle,
+                                             std::vector<std::string> otherButtonTitles) {
+    return std::make_shared<AlertView>(std::move(title), std::move(message), std::move(delegate),
+                                       std::move(cancelButtonTitle), std::move(otherButtonTitles));
+}
+
+void AlertView::setAlertViewStyle(AlertViewStyle style) {
+    style_ = style;
+    textFields_.clear();
+    int count = style == AlertViewStyle::Default ? 0 : style == AlertViewStyle::LoginAndPasswordInput ? 2 : 1;
+    for (int index = 0; index < count; ++index) {
+        auto field = TextField::create();
+        bool secure = style == AlertViewStyle::SecureTextInput || index == 1;
+        field->traits().secureTextEntry = secure;
+        textFields_.push_back(field);
+    }
+}
+
+long AlertView::addButtonWithTitle(std::string title) {
+    buttonTitles_.push_back(std::move(title));
+    return long(buttonTitles_.size()) - 1;
+}
+
+std::optional<std::string> AlertView::buttonTitleAtIndex(long index) const {
+    if (index < 0 || index >= long(buttonTitles_.size())) {
+        return std::nullopt;
+    }
+    return buttonTitles_[std::size_t(index)];
+}
+
+long AlertView::firstOtherButtonIndex() const {
+    long first = cancelIndex_ == 0 ? 1 : 0;
+    return first < long(buttonTitles_.size()) ? first : -1;
+}
+
+std::shared_ptr<TextField> AlertView::textFieldAtIndex(std::size_t index) const {
+    return index < textFields_.size() ? textFields_[index] : nullptr;
+}
+
+void AlertView::show() {
+    auto window = Window::keyWindow();
+    auto presenter = window ? window->topViewController() : nullptr;
+    if (!presenter || controller_) {
+        return;
+    }
+    controller_ = AlertController::create(title_, message_, AlertControllerStyle::Alert);
+    for (auto& field : textFields_) {
+        controller_->addTextField([field](TextField& shown) {
+            shown.setPlaceholder(field->placeholder());
+            shown.setText(field->text());
+            shown.traits() = field->traits();
+        });
+    }
+    std::weak_ptr<AlertView> weak = weak_from_this();
+    for (long index = 0; index < long(buttonTitles_.size()); ++index) {
+        AlertActionStyle style = index == cancelIndex_ ? AlertActionStyle::Cancel : AlertActionStyle::Default;
+        auto self = shared_from_this();
+        controller_->addAction(
+            AlertAction::create(buttonTitles_[std::size_t(index)], style,
+                                [self, index](AlertAction&) { self->finish(index, true); }));
+    }
+    if (auto delegate = delegate_.lock()) {
+        delegate->willPresentAlertView(*this);
+    }
+    presenter->presentViewController(controller_, true, [weak] {
+        auto self = weak.lock();
+        auto delegate = self ? self->delegate_.lock() : nullptr;
+        if (delegate) {
+            delegate->didPresentAlertView(*self);
+        }
+    });
+}
+
+void AlertView::finish(long index, bool clicked) {
+    auto keepAlive = shared_from_this();
+    auto shown = controller_ ? controller_->textFields() : std::vector<std::shared_ptr<TextField>>{};
+    for (std::size_t field = 0; field < shown.size() && field < textFields_.size(); ++field) {
+        textFields_[field]->setText(shown[field]->text());
+    }
+    controller_.reset();
+    auto delegate = delegate_.lock();
+    if (delegate) {
+        if (clicked) {
+            delegate->clickedButtonAtIndex(*this, index);
+        }
+        delegate->willDismissWithButtonIndex(*this, index);
+        delegate->didDismissWithButtonIndex(*this, index);
+    }
+}
+
+void AlertView::dismissWithClickedButtonIndex(long index, bool animated) {
+    if (!controller_) {
+        return;
+    }
+    auto keepAlive = shared_from_this();
+    auto controller = controller_;
+    controller->dismissViewController(animated, [keepAlive, index] { keepAlive->finish(index, false); });
+}
+
+}  // namespace platform

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <compare>
+#include <nlohmann/json.hpp>
+
+namespace platform {
+
+// A row of a table: its section and its row within the section.
+struct IndexPath {
+    long section = 0;
+    long row = 0;
+
+    static IndexPath forRow(long row, long section) { return IndexPath{section, row}; }
+    nlohmann::json toJson() const { return nlohmann::json::array({section, row}); }
+    auto operator<=>(const IndexPath&) const = default;
+};
+
+}  // namespace platform

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "platform/graphics/Font.h"
+#include "platform/graphics/Image.h"
+#include "platform/ui/View.h"
+
+namespace platform {
+
+class Button;
+class Label;
+class NavigationItem;
+
+enum class BarStyle { Default, Black };
+
+// The bar over a navigation stack: the top item's title (or title view) and buttons, and a back
+// button titled after the item below it.
+class NavigationBar : public View {
+public:
+    static constexpr double height = 44;
+
+    struct Appearance {
+        std::optional<Color> barTintColor;
+        std::optional<Color> tintColor;
+        std::optional<Font> titleFont;
+        std::optional<Color> titleColor;
+        std::optional<bool> translucent;
+        std::optional<Image> backgroundImage;
+    };
+    static Appearance& appearance();
+
+    explicit NavigationBar(Rect frame = {});
+    static std::shared_ptr<NavigationBar> create(Rect frame = {});
+    std::string typeName() const override { return "NavigationBar"; }
+
+    const std::vector<std::shared_ptr<NavigationItem>>& items() const { return items_; }
+    void setItems(std::vector<std::shared_ptr<NavigationItem>> items, bool animated = false);
+    std::shared_ptr<NavigationItem> topItem() const;
+    std::shared_ptr<NavigationItem> backItem() const;
+    // Called when the back button is tapped.
+    void setBackAction(std::function<void()> action) { backAction_ = std::move(action); }
+    std::shared_ptr<Button> backButton() const { return backButton_; }
+
+    BarStyle barStyle() const { return barStyle_; }
+    void setBarStyle(BarStyle style) { barStyle_ = style; }
+    std::optional<Color> barTintColor() const;
+    void setBarTintColor(std::optional<Color> color) { barTintColor_ = color; }
+    bool isTranslucent() const;
+    void setTranslucent(bool translucent) { translucent_ = translucent; }
+    Font titleFont() const;
+    Color titleColor() const;
+    void setTitleFont(std::optional<Font> font) { titleFont_ = std::move(font); }
+    void setTitleColor(std::optional<Color> color) { titleColor_ = color; }
+    void setBackgroundImage(std::optional<Image> image) { backgroundImage_ = std::move(image); }
+
+    void layoutSubviews() override;
+    void snapshot(nlohmann::json& node) override;
+
+private:
+    std::optional<std::string> backTitle() const;
+    void placeItems(const std::vector<std::shared_ptr<View>>& views, bool fromLeft, double& edge);
+
+    std::vector<std::shared_ptr<NavigationItem>> items_;
+    std::function<void()> backAction_;
+    std::shared_ptr<Button> backButton_;
+    std::shared_ptr<Label> titleLabel_;
+    BarStyle barStyle_ = BarStyle::Default;
+    std::optional<Color> barTintColor_;
+    std::optional<bool> translucent_;
+    std::optional<Font> titleFont_;
+    std::optional<Color> titleColor_;
+    std::optional<Image> backgroundImage_;
+};
+
+}  // namespace platform

@@ -1,0 +1,155 @@
+#include "platform/ui/PickerView.h"
+
+#include <algorithm>
+
+#include "platform/ui/SnapshotFormat.h"
+
+namespace platform {
+
+PickerView::PickerView(Rect frame)
+    : View(frame.size == Size{} ? Rect{frame.origin, Size{320, 216}} : frame) {}
+
+std::shared_ptr<PickerView> PickerView::create(Rect frame) {
+    return std::make_shared<PickerView>(frame);
+}
+
+void PickerView::setDataSource(std::weak_ptr<PickerViewDataSource> dataSource) {
+    dataSource_ = std::move(dataSource);
+    loaded_ = false;
+}
+
+void PickerView::loadIfNeeded() {
+    if (!loaded_) {
+        reloadAllComponents();
+    }
+}
+
+void PickerView::reloadAllComponents() {
+    loaded_ = true;
+    auto source = dataSource();
+    long count = source ? std::max(0L, source->numberOfComponents(*this)) : 0;
+    components_.resize(std::size_t(count));
+    for (long index = 0; index < count; ++index) {
+        loadComponent(index);
+    }
+}
+
+void PickerView::reloadComponent(long component) {
+    loadIfNeeded();
+    if (component >= 0 && component < long(components_.size())) {
+        loadComponent(component);
+    }
+}
+
+void PickerView::loadComponent(long index) {
+    auto source = dataSource();
+    Component& component = components_[std::size_t(index)];
+    component.rows = source ? std::max(0L, source->numberOfRowsInComponent(*this, index)) : 0;
+    component.selected = std::clamp(component.selected, 0L, std::max(0L, component.rows - 1));
+}
+
+long PickerView::numberOfComponents() {
+    loadIfNeeded();
+    return long(components_.size());
+}
+
+long PickerView::numberOfRowsInComponent(long component) {
+    loadIfNeeded();
+    return component >= 0 && component < long(components_.size()) ? components_[std::size_t(component)].rows
+                                                                  : 0;
+}
+
+void PickerView::selectRow(long row, long component, bool) {
+    loadIfNeeded();
+    if (component < 0 || component >= long(components_.size())) {
+        return;
+    }
+    Component& entry = components_[std::size_t(component)];
+    entry.selected = std::clamp(row, 0L, std::max(0L, entry.rows - 1));
+}
+
+long PickerView::selectedRowInComponent(long component) {
+    loadIfNeeded();
+    if (component < 0 || component >= long(components_.size()) ||
+        components_[std::size_t(component)].rows == 0) {
+        return -1;
+    }
+    return components_[std::size_t(component)].selected;
+}
+
+std::shared_ptr<View> PickerView::viewForRow(long row, long component) {
+    loadIfNeeded();
+    if (component < 0 || component >= long(components_.size())) {
+        return nullptr;
+    }
+    auto& views = components_[std::size_t(component)].rowViews;
+    auto found = views.find(row);
+    return found == views.end() ? nullptr : found->second;
+}
+
+bool PickerView::userSelectRow(long row, long component) {
+    loadIfNeeded();
+    if (component < 0 || component >= long(components_.size()) || row < 0 ||
+        row >= components_[std::size_t(component)].rows) {
+        return false;
+    }
+    auto keepAlive = shared_from_this();
+    selectRow(row, component);
+    if (auto observer = delegate()) {
+        observer->didSelectRow(*this, row, component);
+    }
+    return true;
+}
+
+nlohmann::json PickerView::snapshotComponent(long index) {
+    Component& component = components_[std::size_t(index)];
+    auto observer = delegate();
+    long first = std::max(0L, component.selected - rowsShownAroundSelection);
+    long last = std::min(component.rows - 1, component.selected + rowsShownAroundSelection);
+    std::map<long, std::shared_ptr<View>> shownViews;
+    nlohmann::json rows = nlohmann::json::array();
+    for (long row = first; row <= last; ++row) {
+        nlohmann::json entry = {{"row", row}};
+        if (observer) {
+            auto reusable = component.rowViews.count(row) ? component.rowViews[row] : nullptr;
+            if (auto view = observer->viewForRow(*this, row, index, reusable)) {
+                shownViews[row] = view;
+                entry["view"] = view->snapshotTree();
+            } else if (auto attributed = observer->attributedTitleForRow(*this, row, index)) {
+                entry["title"] = attributed->string();
+                entry["runs"] = attributed->snapshot();
+            } else if (auto title = observer->titleForRow(*this, row, index)) {
+                entry["title"] = *title;
+            }
+        }
+        rows.push_back(std::move(entry));
+    }
+    component.rowViews = std::move(shownViews);
+    nlohmann::json node = {
+        {"numberOfRows", component.rows}, {"selectedRow", component.selected}, {"rows", rows}};
+    if (observer) {
+        if (auto width = observer->widthForComponent(*this, index)) {
+            node["width"] = *width;
+        }
+        if (auto height = observer->rowHeightForComponent(*this, index)) {
+            node["rowHeight"] = *height;
+        }
+    }
+    return node;
+}
+
+void PickerView::snapshot(nlohmann::json& node) {
+    View::snapshot(node);
+    loadIfNeeded();
+    nlohmann::json components = nlohmann::json::array();
+    for (long index = 0; index < long(components_.size()); ++index) {
+        components.push_back(snapshotComponent(index));
+    }
+    node["components"] = std::move(components);
+    node["showsSelectionIndicator"] = showsSelectionIndicator_;
+    if (textColor_) {
+        node["textColor"] = SnapshotFormat::color(*textColor_);
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/ui/View.h"
+
+namespace platform {
+
+class Label;
+
+// The view a table shows for a section's header or footer title.
+class TableViewHeaderFooterView : public View {
+public:
+    TableViewHeaderFooterView(std::string title, bool grouped, bool header);
+    std::string typeName() const override { return "TableViewHeaderFooterView"; }
+
+    const std::shared_ptr<Label>& textLabel() const { return textLabel_; }
+    void layoutSubviews() override;
+
+private:
+    std::shared_ptr<Label> textLabel_;
+};
+
+}  // namespace platform

@@ -1,0 +1,1549 @@
+// Draws the program's view tree and sends what the user does back as events.
+// Every view becomes an absolutely positioned box, kept under its id so that a redraw keeps
+// focus, scroll positions and images.
+'use strict';
+
+(() => {
+  const token = new URLSearchParams(location.search).get('token') || '';
+  const screen = document.getElementById('screen');
+  const statusLine = document.getElementById('status');
+
+  const LONG_PRESS_MS = 500;
+  const SWIPE_DISTANCE = 40;
+  const PAN_DISTANCE = 8;
+  const SCROLL_REPORT_MS = 80;
+  const SCROLL_SETTLE_MS = 400;
+  const DEFAULT_TINT = 'rgba(0,122,255,1)';
+  const SELECTION_COLOR = 'rgba(217,217,217,1)';
+
+  const KINDS = {
+    Window: 'view',
+    View: 'view',
+    Label: 'label',
+    Button: 'button',
+    ImageView: 'image',
+    TextField: 'textField',
+    TextView: 'textView',
+    SearchBar: 'searchBar',
+    Switch: 'switch',
+    SegmentedControl: 'segmented',
+    Slider: 'slider',
+    PickerView: 'picker',
+    DatePicker: 'datePicker',
+    ActivityIndicatorView: 'spinner',
+    PageControl: 'pageControl',
+    ScrollView: 'scroll',
+    TableView: 'table',
+    TableViewCell: 'cell',
+    NavigationBar: 'navigationBar',
+    TabBar: 'tabBar',
+    Toolbar: 'toolbar',
+    Alert: 'alert',
+    ActionSheet: 'alert',
+  };
+  const SCROLLING_KINDS = new Set(['scroll', 'table']);
+
+  const entries = new Map();
+  const animations = new Map();
+  const pictures = new Map();
+  const outbox = [];
+  const typing = new Map();
+  const state = {
+    tree: null,
+    version: null,
+    sending: false,
+    idleWaiters: [],
+    deleteConfirmation: null,
+    suppressClick: false,
+  };
+
+  // ---- Talking to the program ----
+
+  function withToken(path) {
+    return path + (path.includes('?') ? '&' : '?') + 'token=' + encodeURIComponent(token);
+  }
+
+  function imageSource(src) {
+    return src ? withToken(src) : '';
+  }
+
+  async function request(path, init = {}) {
+    const headers = Object.assign({ 'X-Kelvaro-Token': token }, init.headers || {});
+    return fetch(path, Object.assign({ cache: 'no-store' }, init, { headers }));
+  }
+
+  async function errorText(response) {
+    try {
+      const body = await response.json();
+      return body.error || response.statusText;
+    } catch (ignored) {
+      return response.statusText || String(response.status);
+    }
+  }
+
+  function setStatus(text, isError) {
+    statusLine.textContent = text || '';
+    statusLine.classList.toggle('error', Boolean(isError));
+  }
+
+  async function answerTree(response) {
+    if (!response.ok) {
+      setStatus(await errorText(response), true);
+      return false;
+    }
+    const version = response.headers.get('X-Kelvaro-Tree-Version');
+    show(await response.json(), version);
+    setStatus('');
+    return true;
+  }
+
+  async function loadTree() {
+    try {
+      await answerTree(await request('/api/tree'));
+    } catch (error) {
+      setStatus('The program does not answer.', true);
+    }
+  }
+
+  // Events go out one at a time, in order; a scroll or text event still waiting is replaced by
+  // a newer one for the same view.
+  function send(event) {
+    const waiting = outbox.find(
+      (queued) => !queued.sent && (event.type === 'scroll' || event.type === 'text') &&
+        queued.event.type === event.type && queued.event.id === event.id);
+    if (waiting) {
+      waiting.event = event;
+    } else {
+      outbox.push({ event, sent: false });
+      if (event.type === 'text') {
+        typing.set(event.id, (typing.get(event.id) || 0) + 1);
+      }
+    }
+    pump();
+  }
+
+  async function pump() {
+    if (state.sending) {
+      return;
+    }
+    state.sending = true;
+    while (outbox.length > 0) {
+      const item = outbox[0];
+      item.sent = true;
+      try {
+        await answerTree(await request('/api/event', {
+          method: 'POST',
+          headers: { 'Content-Type': 'application/json' },
+          body: JSON.stringify(item.event),
+        }));
+      } catch (error) {
+        setStatus('The program does not answer.', true);
+      }
+      outbox.shift();
+      if (item.event.type === 'text') {
+        const left = (typing.get(item.event.id) || 1) - 1;
+        if (left > 0) {
+          typing.set(item.event.id, left);
+        } else {
+          typing.delete(item.event.id);
+          if (state.tree) {
+            show(state.tree, state.version);
+          }
+        }
+      }
+    }
+    state.sending = false;
+    state.idleWaiters.splice(0).forEach((resolve) => resolve());
+  }
+
+  function idle() {
+    return state.sending ? new Promise((resolve) => state.idleWaiters.push(resolve)) : Promise.resolve();
+  }
+
+  function listenForUpdates() {
+    const updates = new EventSource(withToken('/api/updates'));
+    updates.onmessage = (message) => {
+      let version = null;
+      try {
+        version = String(JSON.parse(message.data).version);
+      } catch (ignored) {
+        return;
+      }
+      if (version !== state.version && !state.sending) {
+        loadTree();
+      }
+    };
+    updates.onerror = () => setStatus('Reconnecting to the program…', true);
+    updates.onopen = () => {
+      if (statusLine.classList.contains('error')) {
+        setStatus('');
+      }
+    };
+  }
+
+  // ---- Drawing the tree ----
+
+  function show(tree, version) {
+    state.tree = tree;
+    state.version = version;
+    const seen = new Set();
+    const root = renderNode(tree, seen, null);
+    root.style.left = '0px';
+    root.style.top = '0px';
+    if (screen.firstChild !== root || screen.childNodes.length !== 1) {
+      screen.replaceChildren(root);
+    }
+    const [, , width, height] = tree.frame || [0, 0, 375, 667];
+    screen.style.width = width + 'px';
+    screen.style.height = height + 'px';
+    document.body.dataset.device = width > height ? 'tablet' : 'phone';
+    for (const [id, entry] of entries) {
+      if (!seen.has(id)) {
+        entry.el.remove();
+        entries.delete(id);
+        stopAnimation(id);
+      }
+    }
+    if (state.deleteConfirmation && !entries.has(state.deleteConfirmation)) {
+      state.deleteConfirmation = null;
+    }
+  }
+
+  function kindOf(node) {
+    if (KINDS[node.type]) {
+      return KINDS[node.type];
+    }
+    if ('buttonType' in node) return 'button';
+    if (Array.isArray(node.segments)) return 'segmented';
+    if (Array.isArray(node.components)) return 'picker';
+    if ('on' in node) return 'switch';
+    if ('reuseIdentifier' in node) return 'cell';
+    if (Array.isArray(node.sections)) return 'table';
+    if ('keyboard' in node) return 'editable' in node ? 'textView' : 'textField';
+    if ('numberOfLines' in node) return 'label';
+    if ('contentMode' in node) return 'image';
+    if ('animating' in node) return 'spinner';
+    if ('contentSize' in node) return 'scroll';
+    if (Array.isArray(node.actions)) return 'alert';
+    return 'view';
+  }
+
+  function createEntry(id, kind) {
+    const el = document.createElement('div');
+    el.className = 'node';
+    el.dataset.id = id;
+    const face = document.createElement('div');
+    face.className = 'face';
+    const kids = document.createElement('div');
+    kids.className = 'kids';
+    const entry = { id, kind, el, face, kids, signature: null, node: null, parentId: null };
+    if (SCROLLING_KINDS.has(kind)) {
+      const scroller = document.createElement('div');
+      scroller.className = 'scroller';
+      const sizer = document.createElement('div');
+      sizer.className = 'sizer';
+      sizer.style.position = 'relative';
+      kids.style.position = 'absolute';
+      sizer.appendChild(kids);
+      scroller.appendChild(sizer);
+      el.append(face, scroller);
+      Object.assign(entry, { scroller, sizer, userScrollAt: 0, expectedScroll: null, reportTimer: null });
+      scroller.addEventListener('scroll', () => userScrolled(entry));
+    } else {
+      el.append(face, kids);
+    }
+    if (INPUT_KINDS[kind]) {
+      createInput(entry);
+    }
+    return entry;
+  }
+
+  function renderNode(node, seen, parent) {
+    const id = String(node.id);
+    seen.add(id);
+    const kind = kindOf(node);
+    let entry = entries.get(id);
+    if (!entry || entry.kind !== kind) {
+      if (entry) {
+        entry.el.remove();
+      }
+      entry = createEntry(id, kind);
+      entries.set(id, entry);
+    }
+    entry.node = node;
+    entry.parentId = parent ? parent.id : null;
+    placeBox(entry, node, parent);
+    const signature = signatureOf(node, parent);
+    if (signature !== entry.signature) {
+      entry.signature = signature;
+      styleBox(entry, node);
+      redrawFace(entry, node, parent);
+    }
+    syncLiveParts(entry, node);
+    renderChildren(entry, node, seen);
+    if (entry.scroller) {
+      syncScroll(entry, node);
+    }
+    return entry.el;
+  }
+
+  // Controls in the face are made anew; the one that had the focus gets it back.
+  function redrawFace(entry, node, parent) {
+    const focused = entry.face.contains(document.activeElement) ? document.activeElement.dataset.focusKey : null;
+    entry.face.replaceChildren();
+    stopAnimation(entry.id);
+    drawFace(entry, node, parent);
+    if (focused) {
+      const again = entry.face.querySelector(`[data-focus-key="${focused}"]`);
+      if (again) {
+        again.focus({ preventScroll: true });
+      }
+    }
+  }
+
+  function signatureOf(node, parent) {
+    const own = Object.assign({}, node);
+    delete own.children;
+    delete own.frame;
+    const context = parent && parent.kind === 'table'
+      ? [parent.node.separatorStyle, parent.node.separatorColor, parent.node.editing]
+      : null;
+    const confirming = state.deleteConfirmation === String(node.id);
+    return JSON.stringify([own, context, confirming]);
+  }
+
+  function renderChildren(entry, node, seen) {
+    const container = entry.kids;
+    const children = node.hidden ? [] : node.children || [];
+    let index = 0;
+    for (const child of children) {
+      const el = renderNode(child, seen, entry);
+      const present = container.children[index];
+      if (present !== el) {
+        container.insertBefore(el, present || null);
+      }
+      index += 1;
+    }
+    while (container.children.length > index) {
+      container.lastChild.remove();
+    }
+  }
+
+  function placeBox(entry, node, parent) {
+    const [x, y, width, height] = node.frame || [0, 0, 0, 0];
+    const style = entry.el.style;
+    style.left = x + 'px';
+    style.top = y + 'px';
+    style.width = Math.max(0, width) + 'px';
+    style.height = Math.max(0, height) + 'px';
+    style.display = node.hidden ? 'none' : '';
+    if (!entry.scroller) {
+      const [offsetX, offsetY] = node.contentOffset || [0, 0];
+      entry.kids.style.transform = offsetX || offsetY ? `translate(${-offsetX}px, ${-offsetY}px)` : '';
+    }
+    entry.el.dataset.type = node.type;
+    if (parent && parent.kind === 'table' && node.indexPath) {
+      entry.el.dataset.indexPath = node.indexPath.join(',');
+    }
+  }
+
+  function styleBox(entry, node) {
+    const el = entry.el;
+    const style = el.style;
+    style.background = node.backgroundColor || '';
+    style.opacity = node.alpha !== undefined ? String(node.alpha) : '';
+    style.borderRadius = node.cornerRadius ? node.cornerRadius + 'px' : '';
+    style.border = node.border ? `${node.border.width}px solid ${node.border.color}` : '';
+    style.boxShadow = node.shadow ? shadowCss(node.shadow) : '';
+    style.transform = node.transform ? transformCss(node.transform) : '';
+    el.classList.toggle('clips', Boolean(node.clipsToBounds) || entry.kind === 'cell');
+    el.classList.toggle('no-touch', node.userInteractionEnabled === false || node.alpha === 0);
+    el.classList.toggle('disabled', node.enabled === false);
+    el.classList.toggle('button', entry.kind === 'button');
+    el.classList.toggle('tappable', isTappable(node, entry.kind));
+    if (node.accessibilityIdentifier) {
+      el.dataset.accessibilityId = node.accessibilityIdentifier;
+    } else {
+      delete el.dataset.accessibilityId;
+    }
+    if (node.accessibilityLabel) {
+      el.setAttribute('aria-label', node.accessibilityLabel);
+    } else {
+      el.removeAttribute('aria-label');
+    }
+  }
+
+  function shadowCss(shadow) {
+    const [dx, dy] = shadow.offset || [0, -3];
+    return `${dx}px ${dy}px ${shadow.radius || 0}px ${fadeColor(shadow.color, shadow.opacity)}`;
+  }
+
+  function fadeColor(color, factor) {
+    const match = /rgba\(([^,]+),([^,]+),([^,]+),([^)]+)\)/.exec(color || '');
+    if (!match) {
+      return color;
+    }
+    return `rgba(${match[1]},${match[2]},${match[3]},${Number(match[4]) * factor})`;
+  }
+
+  function transformCss(transform) {
+    const [tx, ty] = transform.translation || [0, 0];
+    const [sx, sy] = transform.scale || [1, 1];
+    return `translate(${tx}px, ${ty}px) rotate(${transform.rotation || 0}rad) scale(${sx}, ${sy})`;
+  }
+
+  function element(tag, className, parent) {
+    const el = document.createElement(tag);
+    if (className) {
+      el.className = className;
+    }
+    if (parent) {
+      parent.appendChild(el);
+    }
+    return el;
+  }
+
+  function placeRect(el, rect) {
+    const [x, y, width, height] = rect;
+    Object.assign(el.style, { left: x + 'px', top: y + 'px', width: width + 'px', height: height + 'px' });
+  }
+
+  // ---- Faces: what a view draws itself ----
+
+  const FACES = {
+    view: () => {},
+    label: drawLabel,
+    button: drawButton,
+    image: drawImageView,
+    textField: drawTextField,
+    textView: drawTextView,
+    searchBar: drawSearchBar,
+    switch: drawSwitch,
+    segmented: drawSegmented,
+    slider: drawSlider,
+    picker: drawPicker,
+    datePicker: drawDatePicker,
+    spinner: drawSpinner,
+    pageControl: drawPageControl,
+    scroll: () => {},
+    table: () => {},
+    cell: drawCell,
+    navigationBar: drawNavigationBar,
+    tabBar: drawTabBar,
+    toolbar: drawToolbar,
+    alert: drawAlert,
+  };
+
+  function drawFace(entry, node, parent) {
+    const drawing = node.drawing || node.displayList;
+    if (Array.isArray(drawing) && drawing.length > 0) {
+      drawDisplayList(entry, node, drawing);
+    }
+    FACES[entry.kind](entry, node, parent);
+  }
+
+  function textBox(parent, node, options = {}) {
+    const box = element('div', 'text', parent);
+    const alignment = node.textAlignment || options.alignment || 'left';
+    box.classList.add('align-' + (alignment === 'natural' || alignment === 'justified' ? 'left' : alignment));
+    const lines = element('span', 'lines', box);
+    const count = node.numberOfLines === undefined ? 1 : node.numberOfLines;
+    if (count === 1) {
+      box.classList.add('single');
+    } else if (count > 1) {
+      lines.style.webkitLineClamp = String(count);
+    }
+    if (node.font) {
+      lines.style.font = node.font.css;
+    }
+    lines.style.color = options.color || node.textColor || '';
+    if (Array.isArray(node.runs) && node.runs.length > 0) {
+      appendRuns(lines, node.runs);
+    } else {
+      lines.textContent = options.text !== undefined ? options.text : node.text || '';
+    }
+    if (node.enabled === false) {
+      box.classList.add('disabled');
+    }
+    return box;
+  }
+
+  function appendRuns(parent, runs) {
+    for (const run of runs) {
+      if (run.image) {
+        const picture = element('img', 'run-image', parent);
+        picture.src = imageSource(run.image.src);
+        const [, y, width, height] = run.bounds || [0, 0, run.image.size[0], run.image.size[1]];
+        Object.assign(picture.style, { width: width + 'px', height: height + 'px', verticalAlign: y + 'px' });
+        continue;
+      }
+      const span = element('span', '', parent);
+      span.textContent = run.text || '';
+      if (run.font) span.style.font = run.font.css;
+      if (run.color) span.style.color = run.color;
+      if (run.backgroundColor) span.style.background = run.backgroundColor;
+      if (run.underline) span.style.textDecoration = 'underline';
+      if (run.baselineOffset) {
+        span.style.verticalAlign = run.baselineOffset + 'px';
+      }
+    }
+  }
+
+  function drawLabel(entry, node) {
+    textBox(entry.face, node);
+  }
+
+  function drawButton(entry, node) {
+    const face = entry.face;
+    if (node.backgroundImage) {
+      const background = element('img', 'image', face);
+      background.src = imageSource(node.backgroundImage.src);
+      placeRect(background, [0, 0, node.frame[2], node.frame[3]]);
+    }
+    if (node.image) {
+      const picture = element('img', 'button-image', face);
+      picture.src = imageSource(node.image.src);
+      const [width, height] = node.image.size;
+      placeRect(picture, node.imageFrame || [(node.frame[2] - width) / 2, (node.frame[3] - height) / 2, width, height]);
+    }
+    if (node.title !== undefined || node.runs) {
+      const title = element('div', 'button-title', face);
+      placeRect(title, node.titleFrame || [0, 0, node.frame[2], node.frame[3]]);
+      if (node.font) title.style.font = node.font.css;
+      title.style.color = node.titleColor || DEFAULT_TINT;
+      if (Array.isArray(node.runs) && node.runs.length > 0) {
+        appendRuns(title, node.runs);
+      } else {
+        title.textContent = node.title;
+      }
+    }
+  }
+
+  const OBJECT_FIT = {
+    scaleToFill: ['fill', 'center', '100% 100%'],
+    scaleAspectFit: ['contain', 'center', 'contain'],
+    scaleAspectFill: ['cover', 'center', 'cover'],
+    redraw: ['fill', 'center', '100% 100%'],
+    center: ['none', 'center', 'auto'],
+    top: ['none', 'center top', 'auto'],
+    bottom: ['none', 'center bottom', 'auto'],
+    left: ['none', 'left center', 'auto'],
+    right: ['none', 'right center', 'auto'],
+    topLeft: ['none', 'left top', 'auto'],
+    topRight: ['none', 'right top', 'auto'],
+    bottomLeft: ['none', 'left bottom', 'auto'],
+    bottomRight: ['none', 'right bottom', 'auto'],
+  };
+
+  function drawImageView(entry, node) {
+    const fit = OBJECT_FIT[node.contentMode] || OBJECT_FIT.scaleToFill;
+    const frames = node.animation && node.animation.frames.length > 0 ? node.animation.frames : null;
+    const shown = frames ? frames[0] : node.image;
+    if (!shown) {
+      return;
+    }
+    let picture;
+    if (node.templateTint) {
+      picture = element('div', 'tint-mask', entry.face);
+      picture.style.background = node.templateTint;
+      setMask(picture, shown, fit);
+    } else {
+      picture = element('img', 'image', entry.face);
+      picture.src = imageSource(shown.src);
+      picture.style.objectFit = fit[0];
+      picture.style.objectPosition = fit[1];
+    }
+    placeRect(picture, [0, 0, node.frame[2], node.frame[3]]);
+    if (frames && frames.length > 1) {
+      animateFrames(entry.id, picture, frames, node.animation, fit);
+    }
+  }
+
+  function setMask(el, image, fit) {
+    const url = `url("${imageSource(image.src)}")`;
+    el.style.webkitMaskImage = url;
+    el.style.maskImage = url;
+    el.style.webkitMaskSize = fit[2];
+    el.style.maskSize = fit[2];
+    el.style.webkitMaskPosition = fit[1];
+    el.style.maskPosition = fit[1];
+  }
+
+  function animateFrames(id, picture, frames, animation, fit) {
+    const step = Math.max(16, ((animation.duration || frames.length / 30) * 1000) / frames.length);
+    const limit = animation.repeatCount > 0 ? animation.repeatCount * frames.length : Infinity;
+    let shown = 0;
+    const timer = setInterval(() => {
+      shown += 1;
+      if (shown >= limit) {
+        stopAnimation(id);
+        return;
+      }
+      const frame = frames[shown % frames.length];
+      if (picture.tagName === 'IMG') {
+        picture.src = imageSource(frame.src);
+      } else {
+        setMask(picture, frame, fit);
+      }
+    }, step);
+    animations.set(id, timer);
+  }
+
+  function stopAnimation(id) {
+    const timer = animations.get(id);
+    if (timer !== undefined) {
+      clearInterval(timer);
+      animations.delete(id);
+    }
+  }
+
+  // ---- Text input ----
+
+  const INPUT_MODES = {
+    numberPad: 'numeric',
+    decimalPad: 'decimal',
+    numbersAndPunctuation: 'decimal',
+    phonePad: 'tel',
+    emailAddress: 'email',
+    URL: 'url',
+    webSearch: 'search',
+  };
+
+  const INPUT_KINDS = { textField: 'input', searchBar: 'input', textView: 'textarea' };
+
+  // A text input is made once per view and never redrawn, so focus, caret and composition
+  // survive every redraw.
+  function createInput(entry) {
+    const input = document.createElement(INPUT_KINDS[entry.kind]);
+    input.className = 'input';
+    input.dataset.id = entry.id;
+    const id = Number(entry.id);
+    input.addEventListener('focus', () => {
+      const current = entries.get(entry.id);
+      if (current && !current.node.editing) {
+        send({ type: 'tap', id });
+      }
+    });
+    input.addEventListener('input', () => send({ type: 'text', id, text: input.value }));
+    input.addEventListener('keydown', (event) => {
+      if (event.key === 'Enter' && !event.isComposing) {
+        event.preventDefault();
+        send({ type: 'return', id });
+      }
+    });
+    const live = element('div', 'live', entry.el);
+    live.appendChild(input);
+    entry.input = input;
+  }
+
+  function configureInput(input, node) {
+    const keyboard = node.keyboard || {};
+    input.placeholder = node.placeholder || '';
+    input.style.font = node.font ? node.font.css : '';
+    input.style.color = node.textColor || '';
+    input.inputMode = INPUT_MODES[keyboard.keyboardType] || 'text';
+    input.enterKeyHint = keyboard.returnKeyType && keyboard.returnKeyType !== 'default' ? keyboard.returnKeyType : '';
+  }
+
+  function drawTextField(entry, node) {
+    const input = entry.input;
+    input.type = node.keyboard && node.keyboard.secure ? 'password' : 'text';
+    input.className = ['input', ...borderClass(node.borderStyle)].join(' ');
+    const [x, , width] = node.textRect || [0, 0, node.frame[2]];
+    input.style.paddingLeft = x + 'px';
+    input.style.paddingRight = Math.max(0, node.frame[2] - x - width) + 'px';
+    input.style.textAlign = node.textAlignment || '';
+    input.disabled = node.enabled === false;
+    configureInput(input, node);
+    if (node.clearButton) {
+      const clear = element('div', 'clear-button hit', entry.face);
+      clear.textContent = '×';
+      clear.style.zIndex = '4';
+      clear.addEventListener('mousedown', (event) => event.preventDefault());
+      clear.addEventListener('click', (event) => {
+        event.stopPropagation();
+        send({ type: 'clear', id: Number(entry.id) });
+      });
+    }
+  }
+
+  function borderClass(style) {
+    return [[], ['border-line'], ['border-bezel'], ['border-rounded']][style] || [];
+  }
+
+  function drawTextView(entry, node) {
+    entry.input.readOnly = node.editable === false;
+    configureInput(entry.input, node);
+  }
+
+  function drawSearchBar(entry, node) {
+    const face = entry.face;
+    const bar = element('div', '', face);
+    placeRect(bar, [0, 0, node.frame[2], node.frame[3]]);
+    bar.style.position = 'absolute';
+    bar.style.background = node.barTintColor || 'rgba(201,201,206,1)';
+    const cancel = (node.children || []).find((child) => child.accessibilityIdentifier === 'cancel' && !child.hidden);
+    const fieldWidth = (cancel ? cancel.frame[0] : node.frame[2]) - 16;
+    const input = entry.input;
+    input.type = 'search';
+    input.className = 'input border-rounded';
+    placeRect(input, [8, 8, Math.max(0, fieldWidth), 28]);
+    input.style.fontSize = '14px';
+    configureInput(input, node);
+    input.style.font = '';
+    if (Array.isArray(node.scopeButtonTitles) && node.scopeButtonTitles.length > 0) {
+      const scopes = element('div', 'segments hit', face);
+      Object.assign(scopes.style, { inset: 'auto', left: '8px', right: '8px', top: '50px', height: '29px' });
+      node.scopeButtonTitles.forEach((title, index) => {
+        const scope = element('div', 'segment', scopes);
+        scope.textContent = title;
+        scope.classList.toggle('selected', index === node.selectedScopeButtonIndex);
+        scope.addEventListener('click', (event) => {
+          event.stopPropagation();
+          send({ type: 'scope', id: Number(entry.id), index });
+        });
+      });
+    }
+  }
+
+  // Live parts follow the tree on every redraw: the text of an input the user is not typing in,
+  // and which input holds the focus.
+  function syncLiveParts(entry, node) {
+    const input = entry.input;
+    if (!input) {
+      return;
+    }
+    const typingHere = typing.has(Number(entry.id));
+    const text = node.text || '';
+    if (!typingHere && input.value !== text) {
+      input.value = text;
+    }
+    if (node.editing && document.activeElement !== input) {
+      requestAnimationFrame(() => {
+        if (entries.get(entry.id) === entry && entry.node.editing && input.isConnected) {
+          input.focus({ preventScroll: true });
+        }
+      });
+    } else if (!node.editing && document.activeElement === input && !typingHere) {
+      input.blur();
+    }
+  }
+
+  // ---- Controls ----
+
+  function drawSwitch(entry, node) {
+    const toggle = element('div', 'switch', entry.face);
+    toggle.classList.toggle('on', Boolean(node.on));
+    toggle.setAttribute('role', 'switch');
+    toggle.setAttribute('aria-checked', String(Boolean(node.on)));
+    if (node.onTintColor) toggle.style.setProperty('--on', node.onTintColor);
+    if (node.thumbTintColor) toggle.style.setProperty('--thumb', node.thumbTintColor);
+    toggle.addEventListener('click', (event) => {
+      event.stopPropagation();
+      const current = entries.get(entry.id).node;
+      if (current.enabled !== false) {
+        send({ type: 'switch', id: Number(entry.id), on: !current.on });
+      }
+    });
+  }
+
+  function drawSegmented(entry, node) {
+    const row = element('div', 'segments', entry.face);
+    row.style.setProperty('--tint', node.tintColor || DEFAULT_TINT);
+    node.segments.forEach((segment, index) => {
+      const cell = element('div', 'segment', row);
+      cell.classList.toggle('selected', index === node.selectedSegmentIndex);
+      cell.classList.toggle('disabled', segment.enabled === false);
+      if (node.font) cell.style.font = node.font.css;
+      if (segment.image) {
+        const picture = element('span', 'tint-mask', cell);
+        Object.assign(picture.style, {
+          position: 'relative', display: 'inline-block', background: 'currentColor',
+          width: segment.image.size[0] + 'px', height: segment.image.size[1] + 'px',
+        });
+        setMask(picture, segment.image, OBJECT_FIT.scaleAspectFit);
+      }
+      if (segment.title !== undefined) {
+        element('span', '', cell).textContent = segment.title;
+      }
+      cell.addEventListener('click', (event) => {
+        event.stopPropagation();
+        if (node.enabled !== false && segment.enabled !== false) {
+          send({ type: 'segment', id: Number(entry.id), index });
+        }
+      });
+    });
+  }
+
+  function drawSlider(entry, node) {
+    const slider = element('input', 'slider', entry.face);
+    slider.type = 'range';
+    slider.dataset.focusKey = 'slider';
+    slider.min = String(node.minimumValue);
+    slider.max = String(node.maximumValue);
+    slider.step = 'any';
+    slider.value = String(node.value);
+    slider.disabled = node.enabled === false;
+    slider.style.setProperty('--tint', node.minimumTrackTintColor || DEFAULT_TINT);
+    slider.addEventListener('change', () => send({ type: 'slider', id: Number(entry.id), value: Number(slider.value) }));
+  }
+
+  function drawPicker(entry, node) {
+    const picker = element('div', 'picker', entry.face);
+    node.components.forEach((component, index) => {
+      const column = element('select', 'picker-column', picker);
+      column.size = Math.max(2, Math.min(7, component.rows.length));
+      column.dataset.focusKey = 'picker-' + index;
+      if (component.width) {
+        column.style.flex = `0 0 ${component.width}px`;
+      }
+      if (node.textColor) column.style.color = node.textColor;
+      for (const row of component.rows) {
+        const option = element('option', '', column);
+        option.value = String(row.row);
+        option.textContent = row.title !== undefined ? row.title : row.view ? textOf(row.view) : '';
+      }
+      column.value = String(component.selectedRow);
+      column.addEventListener('change', () => {
+        send({ type: 'picker', id: Number(entry.id), component: index, row: Number(column.value) });
+      });
+    });
+  }
+
+  function textOf(node) {
+    const own = [node.text, node.title].filter((text) => typeof text === 'string' && text.length > 0);
+    return own.concat((node.children || []).map(textOf).filter(Boolean)).join(' ');
+  }
+
+  const DATE_INPUTS = { date: 'date', time: 'time', dateAndTime: 'datetime-local', countDownTimer: 'time' };
+
+  function wallClockText(seconds, secondsFromGMT, type) {
+    const iso = new Date((seconds + secondsFromGMT) * 1000).toISOString();
+    if (type === 'date') return iso.slice(0, 10);
+    if (type === 'time') return iso.slice(11, 16);
+    return iso.slice(0, 16);
+  }
+
+  function secondsOfWallClock(text, secondsFromGMT, type, referenceSeconds) {
+    let iso = text;
+    if (type === 'date') {
+      iso = text + wallClockText(referenceSeconds, secondsFromGMT, 'datetime-local').slice(10);
+    } else if (type === 'time') {
+      iso = wallClockText(referenceSeconds, secondsFromGMT, 'date') + 'T' + text;
+    }
+    return Date.parse(iso + 'Z') / 1000 - secondsFromGMT;
+  }
+
+  function drawDatePicker(entry, node) {
+    const type = DATE_INPUTS[node.mode] || 'datetime-local';
+    const input = element('input', 'date-input', entry.face);
+    input.type = type;
+    input.dataset.focusKey = 'date';
+    if (node.textColor) input.style.color = node.textColor;
+    input.disabled = node.enabled === false;
+    if (node.mode === 'countDownTimer') {
+      const duration = node.countDownDuration || 0;
+      input.step = '60';
+      input.value = wallClockText(duration, 0, 'time');
+      input.addEventListener('change', () => {
+        const [hours, minutes] = input.value.split(':').map(Number);
+        send({ type: 'countDownDuration', id: Number(entry.id), duration: hours * 3600 + minutes * 60 });
+      });
+      return;
+    }
+    const offset = node.secondsFromGMT || 0;
+    input.value = wallClockText(node.date, offset, type);
+    if (type !== 'date') {
+      input.step = String(Math.max(1, node.minuteInterval || 1) * 60);
+    }
+    if (node.minimumDate !== undefined) input.min = wallClockText(node.minimumDate, offset, type);
+    if (node.maximumDate !== undefined) input.max = wallClockText(node.maximumDate, offset, type);
+    input.addEventListener('change', () => {
+      if (!input.value) {
+        return;
+      }
+      const seconds = secondsOfWallClock(input.value, offset, type, entries.get(entry.id).node.date);
+      if (Number.isFinite(seconds)) {
+        send({ type: 'date', id: Number(entry.id), date: seconds });
+      }
+    });
+  }
+
+  function drawSpinner(entry, node) {
+    if (!node.animating) {
+      return;
+    }
+    const spinner = element('div', 'spinner', entry.face);
+    spinner.classList.toggle('large', node.style === 'whiteLarge');
+    if (node.color) spinner.style.setProperty('--color', node.color);
+    spinner.setAttribute('role', 'progressbar');
+  }
+
+  function drawPageControl(entry, node) {
+    if (node.dotsHidden) {
+      return;
+    }
+    const dots = element('div', 'dots', entry.face);
+    if (node.pageIndicatorTintColor) dots.style.setProperty('--dot', node.pageIndicatorTintColor);
+    if (node.currentPageIndicatorTintColor) dots.style.setProperty('--current', node.currentPageIndicatorTintColor);
+    for (let page = 0; page < node.numberOfPages; page += 1) {
+      const dot = element('div', 'dot', dots);
+      dot.classList.toggle('current', page === node.currentPage);
+      dot.addEventListener('click', (event) => {
+        event.stopPropagation();
+        send({ type: 'page', id: Number(entry.id), page });
+      });
+    }
+  }
+
+  // ---- Bars ----
+
+  function drawBarBackground(entry, node, hairlineAtTop) {
+    const face = entry.face;
+    if (!node.backgroundColor) {
+      const fill = element('div', '', face);
+      Object.assign(fill.style, { position: 'absolute', inset: '0' });
+      fill.style.background = node.barTintColor ||
+        (node.barStyle === 'black' ? 'rgba(0,0,0,0.85)' : 'rgba(247,247,247,0.97)');
+    }
+    if (node.backgroundImage) {
+      const picture = element('img', 'image', face);
+      picture.src = imageSource(node.backgroundImage.src);
+      placeRect(picture, [0, 0, node.frame[2], node.frame[3]]);
+    }
+    const hairline = element('div', 'bar-hairline', face);
+    hairline.style[hairlineAtTop ? 'top' : 'bottom'] = '0';
+  }
+
+  function drawNavigationBar(entry, node) {
+    drawBarBackground(entry, node, false);
+  }
+
+  function drawToolbar(entry, node) {
+    drawBarBackground(entry, node, true);
+  }
+
+  function drawTabBar(entry, node) {
+    drawBarBackground(entry, node, true);
+    for (const item of node.items || []) {
+      if (!item.badge) {
+        continue;
+      }
+      const button = (node.children || []).find((child) => child.id === item.id);
+      if (!button) {
+        continue;
+      }
+      const badge = element('div', 'badge', entry.face);
+      badge.textContent = item.badge;
+      badge.style.left = button.frame[0] + button.frame[2] / 2 + 6 + 'px';
+    }
+  }
+
+  // ---- Tables ----
+
+  function drawCell(entry, node, parent) {
+    const face = entry.face;
+    const table = parent && parent.kind === 'table' ? parent.node : null;
+    if (node.selected && node.selectionStyle !== 'none') {
+      const selection = element('div', '', face);
+      Object.assign(selection.style, { position: 'absolute', inset: '0', background: SELECTION_COLOR });
+    }
+    if (table && table.separatorStyle !== 'none') {
+      const separator = element('div', 'separator', face);
+      if (table.separatorColor) separator.style.setProperty('--separator', table.separatorColor);
+      separator.style.zIndex = '1';
+    }
+    if (node.accessoryType && node.accessoryFrame) {
+      drawAccessory(entry, node);
+    }
+    drawCellOverlay(entry, node);
+  }
+
+  function drawAccessory(entry, node) {
+    const accessory = element('div', 'accessory', entry.face);
+    placeRect(accessory, node.accessoryFrame);
+    accessory.style.setProperty('--tint', node.tintColor || DEFAULT_TINT);
+    accessory.style.zIndex = '2';
+    const type = node.accessoryType;
+    if (type === 'checkmark') {
+      accessory.classList.add('checkmark');
+      accessory.textContent = '✓';
+      return;
+    }
+    if (type === 'detailButton' || type === 'detailDisclosureButton') {
+      accessory.classList.add('detail', 'hit');
+      element('span', 'detail-mark', accessory).textContent = 'i';
+      if (type === 'detailDisclosureButton') {
+        const chevron = element('span', '', accessory);
+        chevron.textContent = '›';
+        chevron.style.color = '#c7c7cc';
+        chevron.style.marginLeft = '8px';
+      }
+      accessory.addEventListener('click', (event) => {
+        event.stopPropagation();
+        send({ type: 'accessory', id: Number(entry.id) });
+      });
+      return;
+    }
+    accessory.textContent = '›';
+  }
+
+  function drawCellOverlay(entry, node) {
+    const needsOverlay = node.editingStyle === 'delete' || node.editingStyle === 'insert' || node.canMove ||
+      Array.isArray(node.swipeActions);
+    entry.el.querySelector(':scope > .overlay')?.remove();
+    if (!needsOverlay) {
+      return;
+    }
+    const overlay = element('div', 'overlay', entry.el);
+    const id = Number(entry.id);
+    if (node.editingStyle === 'delete' || node.editingStyle === 'insert') {
+      const control = element('div', 'edit-control ' + node.editingStyle, overlay);
+      control.textContent = node.editingStyle === 'delete' ? '−' : '+';
+      control.addEventListener('click', (event) => {
+        event.stopPropagation();
+        if (node.editingStyle === 'insert') {
+          send({ type: 'insert', id });
+        } else {
+          state.deleteConfirmation = state.deleteConfirmation === entry.id ? null : entry.id;
+          show(state.tree, state.version);
+        }
+      });
+    }
+    if (node.canMove) {
+      const handle = element('div', 'reorder', overlay);
+      handle.textContent = '≡';
+      handle.addEventListener('pointerdown', (event) => startRowDrag(event, entry));
+    }
+    const actions = Array.isArray(node.swipeActions) ? node.swipeActions
+      : state.deleteConfirmation === entry.id ? [{ title: 'Delete', style: 'destructive', confirm: true }] : [];
+    if (actions.length > 0) {
+      const row = element('div', 'row-actions', overlay);
+      if (node.canMove) row.style.right = '40px';
+      actions.forEach((action, index) => {
+        const button = element('div', 'row-action ' + (action.style || 'normal'), row);
+        button.textContent = action.title;
+        if (action.backgroundColor) button.style.background = action.backgroundColor;
+        button.addEventListener('click', (event) => {
+          event.stopPropagation();
+          if (action.confirm) {
+            state.deleteConfirmation = null;
+            send({ type: 'delete', id });
+          } else {
+            send({ type: 'swipeButton', id, index });
+          }
+        });
+      });
+    }
+  }
+
+  // Reordering: the handle drags the row; where it is dropped names the row it moves to.
+  function startRowDrag(event, entry) {
+    event.preventDefault();
+    event.stopPropagation();
+    const handle = event.currentTarget;
+    handle.setPointerCapture(event.pointerId);
+    const startY = event.clientY;
+    entry.el.classList.add('cell-dragging');
+    const move = (moveEvent) => {
+      entry.el.style.transform = `translateY(${moveEvent.clientY - startY}px)`;
+    };
+    const drop = (upEvent) => {
+      handle.removeEventListener('pointermove', move);
+      handle.removeEventListener('pointerup', drop);
+      handle.removeEventListener('pointercancel', drop);
+      entry.el.classList.remove('cell-dragging');
+      entry.el.style.transform = '';
+      const target = rowAt(entry, upEvent.clientY);
+      if (target && target !== entry.node.indexPath.join(',')) {
+        send({ type: 'move', id: Number(entry.id), to: target.split(',').map(Number) });
+      }
+    };
+    handle.addEventListener('pointermove', move);
+    handle.addEventListener('pointerup', drop);
+    handle.addEventListener('pointercancel', drop);
+  }
+
+  function rowAt(entry, clientY) {
+    const rows = Array.from(entry.el.parentElement.children).filter((el) => el.dataset.indexPath);
+    for (const row of rows) {
+      const box = row.getBoundingClientRect();
+      if (clientY >= box.top && clientY < box.bottom) {
+        return row.dataset.indexPath;
+      }
+    }
+    return null;
+  }
+
+  // ---- Alerts drawn from their data (when the tree gives no views for them) ----
+
+  function drawAlert(entry, node) {
+    if (Array.isArray(node.children) && node.children.length > 0) {
+      return;
+    }
+    const sheet = node.type === 'ActionSheet' || node.style === 'actionSheet';
+    const box = element('div', 'alert-box' + (sheet ? ' sheet' : ''), entry.face);
+    box.classList.add('hit');
+    box.setAttribute('role', 'alertdialog');
+    const head = element('div', 'alert-head', box);
+    if (node.title) element('div', 'alert-title', head).textContent = node.title;
+    if (node.message) element('div', 'alert-message', head).textContent = node.message;
+    for (const field of node.textFields || []) {
+      const input = element('input', 'alert-field', head);
+      input.type = field.secure ? 'password' : 'text';
+      input.placeholder = field.placeholder || '';
+      input.value = field.text || '';
+      input.addEventListener('input', () => send({ type: 'text', id: field.id, text: input.value }));
+    }
+    const group = sheet ? element('div', 'alert-group', box) : box;
+    const actions = element('div', 'alert-actions', group);
+    actions.classList.toggle('stacked', sheet || node.actions.length > 2);
+    node.actions.forEach((action, index) => {
+      const button = element('div', 'alert-action ' + (action.style || 'default'), actions);
+      button.textContent = action.title;
+      button.classList.toggle('disabled', action.enabled === false);
+      button.addEventListener('click', (event) => {
+        event.stopPropagation();
+        if (action.enabled !== false) {
+          send({ type: 'alertAction', id: Number(entry.id), index });
+        }
+      });
+    });
+  }
+
+  // ---- Custom drawing: the display list replayed on a canvas ----
+
+  function drawDisplayList(entry, node, commands) {
+    const [, , width, height] = node.frame;
+    const scale = Math.max(2, window.devicePixelRatio || 1);
+    const canvas = element('canvas', 'drawing', entry.face);
+    canvas.width = Math.ceil(width * scale);
+    canvas.height = Math.ceil(height * scale);
+    canvas.style.width = width + 'px';
+    canvas.style.height = height + 'px';
+    const replay = () => {
+      const context = canvas.getContext('2d');
+      context.setTransform(1, 0, 0, 1, 0, 0);
+      context.clearRect(0, 0, canvas.width, canvas.height);
+      context.scale(scale, scale);
+      replayCommands(context, commands, () => {
+        if (canvas.isConnected) replay();
+      });
+    };
+    replay();
+  }
+
+  function picture(hash, onLoad) {
+    let entry = pictures.get(hash);
+    if (!entry) {
+      const image = new Image();
+      entry = { image, waiting: [] };
+      image.onload = () => entry.waiting.splice(0).forEach((callback) => callback());
+      image.src = imageSource('/api/image/' + hash);
+      pictures.set(hash, entry);
+    }
+    if (!entry.image.complete) {
+      entry.waiting.push(onLoad);
+      return null;
+    }
+    return entry.image;
+  }
+
+  function replayCommands(context, commands, redraw) {
+    let depth = 0;
+    let waiting = false;
+    const beginPath = () => context.beginPath();
+    for (const command of commands) {
+      switch (command.op) {
+        case 'save':
+          context.save();
+          depth += 1;
+          break;
+        case 'restore':
+          if (depth > 0) {
+            context.restore();
+            depth -= 1;
+          }
+          break;
+        case 'translate':
+          context.translate(command.x, command.y);
+          break;
+        case 'scale':
+          context.scale(command.x, command.y);
+          break;
+        case 'rotate':
+          context.rotate(command.angle);
+          break;
+        case 'setFillColor':
+          context.fillStyle = command.color;
+          break;
+        case 'setStrokeColor':
+          context.strokeStyle = command.color;
+          break;
+        case 'setLineWidth':
+          context.lineWidth = command.width;
+          break;
+        case 'setLineCap':
+          context.lineCap = command.cap;
+          break;
+        case 'setLineJoin':
+          context.lineJoin = command.join;
+          break;
+        case 'setLineDash':
+          context.setLineDash(command.lengths || []);
+          context.lineDashOffset = command.phase || 0;
+          break;
+        case 'beginPath':
+          beginPath();
+          break;
+        case 'moveTo':
+          context.moveTo(command.x, command.y);
+          break;
+        case 'lineTo':
+          context.lineTo(command.x, command.y);
+          break;
+        case 'curveTo':
+          context.bezierCurveTo(command.cp1x, command.cp1y, command.cp2x, command.cp2y, command.x, command.y);
+          break;
+        case 'arc':
+          context.arc(command.x, command.y, command.radius, command.startAngle, command.endAngle, !command.clockwise);
+          break;
+        case 'closePath':
+          context.closePath();
+          break;
+        case 'rect':
+          context.rect(command.x, command.y, command.width, command.height);
+          break;
+        case 'roundedRect':
+          roundedRect(context, command);
+          break;
+        case 'fill':
+          context.fill('nonzero');
+          beginPath();
+          break;
+        case 'stroke':
+          context.stroke();
+          beginPath();
+          break;
+        case 'fillAndStroke':
+          context.fill('nonzero');
+          context.stroke();
+          beginPath();
+          break;
+        case 'clip':
+          context.clip('nonzero');
+          beginPath();
+          break;
+        case 'fillRect':
+          context.fillRect(command.x, command.y, command.width, command.height);
+          break;
+        case 'strokeRect':
+          context.strokeRect(command.x, command.y, command.width, command.height);
+          break;
+        case 'text':
+          drawCanvasText(context, command);
+          break;
+        case 'image': {
+          const image = picture(command.image, () => {
+            if (!waiting) return;
+            waiting = false;
+            redraw();
+          });
+          if (image) {
+            context.drawImage(image, command.x, command.y, command.width, command.height);
+          } else {
+            waiting = true;
+          }
+          break;
+        }
+        case 'linearGradient':
+          fillGradient(context, command);
+          break;
+        default:
+          break;
+      }
+    }
+    while (depth > 0) {
+      context.restore();
+      depth -= 1;
+    }
+  }
+
+  function roundedRect(context, { x, y, width, height, radius }) {
+    const r = Math.max(0, Math.min(radius, width / 2, height / 2));
+    context.moveTo(x + r, y);
+    context.lineTo(x + width - r, y);
+    context.arcTo(x + width, y, x + width, y + r, r);
+    context.lineTo(x + width, y + height - r);
+    context.arcTo(x + width, y + height, x + width - r, y + height, r);
+    context.lineTo(x + r, y + height);
+    context.arcTo(x, y + height, x, y + height - r, r);
+    context.lineTo(x, y + r);
+    context.arcTo(x, y, x + r, y, r);
+    context.closePath();
+  }
+
+  function drawCanvasText(context, command) {
+    const fill = context.fillStyle;
+    context.font = command.font;
+    context.fillStyle = command.color;
+    context.textAlign = command.align || 'left';
+    context.textBaseline = 'alphabetic';
+    context.fillText(command.text, command.x, command.y);
+    context.fillStyle = fill;
+  }
+
+  function fillGradient(context, command) {
+    const colors = command.colors || [];
+    if (colors.length === 0) {
+      return;
+    }
+    const fill = context.fillStyle;
+    if (colors.length === 1) {
+      context.fillStyle = colors[0];
+    } else {
+      const gradient = context.createLinearGradient(0, command.y, 0, command.y + command.height);
+      colors.forEach((color, index) => gradient.addColorStop(index / (colors.length - 1), color));
+      context.fillStyle = gradient;
+    }
+    context.fillRect(command.x, command.y, command.width, command.height);
+    context.fillStyle = fill;
+  }
+
+  // ---- Scrolling ----
+
+  function syncScroll(entry, node) {
+    const [, , width, height] = node.frame;
+    const [top, left, bottom, right] = node.contentInset || [0, 0, 0, 0];
+    const [contentWidth, contentHeight] = node.contentSize || [width, height];
+    entry.sizer.style.width = Math.max(0, contentWidth + left + right) + 'px';
+    entry.sizer.style.height = Math.max(0, contentHeight + top + bottom) + 'px';
+    entry.kids.style.left = left + 'px';
+    entry.kids.style.top = top + 'px';
+    entry.insets = { top, left };
+    entry.scroller.classList.toggle('locked', node.scrollEnabled === false);
+    const [offsetX, offsetY] = node.contentOffset || [0, 0];
+    const wantedX = offsetX + left;
+    const wantedY = offsetY + top;
+    const settling = performance.now() - entry.userScrollAt < SCROLL_SETTLE_MS;
+    const reporting = outbox.some((item) => item.event.type === 'scroll' && String(item.event.id) === entry.id);
+    if (settling || reporting || entry.reportTimer) {
+      return;
+    }
+    if (Math.abs(entry.scroller.scrollLeft - wantedX) > 1 || Math.abs(entry.scroller.scrollTop - wantedY) > 1) {
+      entry.expectedScroll = { x: wantedX, y: wantedY };
+      entry.scroller.scrollLeft = wantedX;
+      entry.scroller.scrollTop = wantedY;
+    }
+  }
+
+  function userScrolled(entry) {
+    const scroller = entry.scroller;
+    const expected = entry.expectedScroll;
+    if (expected && Math.abs(scroller.scrollLeft - expected.x) <= 1 && Math.abs(scroller.scrollTop - expected.y) <= 1) {
+      entry.expectedScroll = null;
+      return;
+    }
+    entry.expectedScroll = null;
+    entry.userScrollAt = performance.now();
+    if (entry.reportTimer) {
+      return;
+    }
+    entry.reportTimer = setTimeout(() => {
+      entry.reportTimer = null;
+      const insets = entry.insets || { top: 0, left: 0 };
+      send({
+        type: 'scroll',
+        id: Number(entry.id),
+        offset: [scroller.scrollLeft - insets.left, scroller.scrollTop - insets.top],
+      });
+    }, SCROLL_REPORT_MS);
+  }
+
+  // ---- Touches: taps, long presses, swipes and pans on the views ----
+
+  function isTappable(node, kind) {
+    if (node.enabled === false) {
+      return false;
+    }
+    if (['button', 'cell', 'textField', 'textView', 'searchBar'].includes(kind)) {
+      return true;
+    }
+    if ('enabled' in node && 'selected' in node) {
+      return true;
+    }
+    return Array.isArray(node.gestures) && node.gestures.includes('tap');
+  }
+
+  function entryOf(target) {
+    const el = target instanceof Element ? target.closest('.node') : null;
+    return el ? entries.get(el.dataset.id) : null;
+  }
+
+  // The view that takes a touch: the nearest one on the way up that reacts to it; a disabled
+  // control swallows it.
+  function responderFor(target, wants) {
+    for (let entry = entryOf(target); entry; entry = entries.get(entry.parentId)) {
+      if (entry.node.enabled === false && 'selected' in entry.node) {
+        return null;
+      }
+      if (wants(entry)) {
+        return entry;
+      }
+    }
+    return null;
+  }
+
+  function hasGesture(entry, kind) {
+    return Array.isArray(entry.node.gestures) && entry.node.gestures.includes(kind);
+  }
+
+  function pointIn(entry, clientX, clientY) {
+    const box = entry.el.getBoundingClientRect();
+    const [offsetX, offsetY] = entry.node.contentOffset || [0, 0];
+    return [clientX - box.left + offsetX, clientY - box.top + offsetY];
+  }
+
+  function tapEvent(entry, clientX, clientY) {
+    const parent = entries.get(entry.parentId);
+    if (parent && parent.kind === 'tabBar') {
+      const index = (parent.node.items || []).findIndex((item) => String(item.id) === entry.id);
+      if (index >= 0) {
+        return { type: 'tab', index };
+      }
+    }
+    if (entry.node.accessibilityIdentifier === 'back') {
+      const bar = parent && parent.kind === 'navigationBar' ? { id: Number(parent.id) } : {};
+      return Object.assign({ type: 'back' }, bar);
+    }
+    return { type: 'tap', id: Number(entry.id), point: pointIn(entry, clientX, clientY) };
+  }
+
+  function onClick(event) {
+    if (state.suppressClick) {
+      state.suppressClick = false;
+      return;
+    }
+    if (event.target.closest('input, textarea, select')) {
+      return;
+    }
+    const entry = responderFor(event.target, (candidate) => isTappable(candidate.node, candidate.kind));
+    if (!entry) {
+      return;
+    }
+    if (state.deleteConfirmation && entry.kind === 'cell') {
+      state.deleteConfirmation = null;
+      show(state.tree, state.version);
+      return;
+    }
+    const tap = tapEvent(entry, event.clientX, event.clientY);
+    if (tap) {
+      send(tap);
+    }
+  }
+
+  function onContextMenu(event) {
+    const pressable = responderFor(event.target, (entry) => hasGesture(entry, 'longPress'));
+    const cell = pressable ? null : responderFor(event.target, (entry) => entry.kind === 'cell');
+    if (!pressable && !cell) {
+      return;
+    }
+    event.preventDefault();
+    if (pressable) {
+      send({ type: 'longPress', id: Number(pressable.id), point: pointIn(pressable, event.clientX, event.clientY) });
+    } else {
+      send({ type: 'swipe', id: Number(cell.id), direction: 'left' });
+    }
+  }
+
+  const gesture = { active: null };
+
+  function onPointerDown(event) {
+    if (event.button !== 0 || event.target.closest('input, textarea, select, .reorder')) {
+      return;
+    }
+    const pressed = responderFor(event.target, (entry) => entry.kind === 'button');
+    if (pressed) {
+      pressed.el.classList.add('pressed');
+    }
+    const active = { x: event.clientX, y: event.clientY, target: event.target, pressed, timer: null, done: false };
+    const pressable = responderFor(event.target, (entry) => hasGesture(entry, 'longPress'));
+    if (pressable) {
+      active.timer = setTimeout(() => {
+        active.done = true;
+        state.suppressClick = true;
+        send({ type: 'longPress', id: Number(pressable.id), point: pointIn(pressable, active.x, active.y) });
+      }, LONG_PRESS_MS);
+    }
+    gesture.active = active;
+  }
+
+  function onPointerMove(event) {
+    const active = gesture.active;
+    if (!active || active.done) {
+      return;
+    }
+    const dx = event.clientX - active.x;
+    const dy = event.clientY - active.y;
+    if (Math.abs(dx) > PAN_DISTANCE || Math.abs(dy) > PAN_DISTANCE) {
+      clearTimeout(active.timer);
+    }
+    if (Math.abs(dx) < SWIPE_DISTANCE || Math.abs(dx) < 2 * Math.abs(dy)) {
+      return;
+    }
+    const direction = dx < 0 ? 'left' : 'right';
+    const swiped = responderFor(active.target,
+      (entry) => hasGesture(entry, 'swipe') || (entry.kind === 'cell' && direction === 'left'));
+    if (swiped && !hasGesture(swiped, 'pan')) {
+      active.done = true;
+      state.suppressClick = true;
+      send({ type: 'swipe', id: Number(swiped.id), direction });
+    }
+  }
+
+  function onPointerUp(event) {
+    const active = gesture.active;
+    gesture.active = null;
+    if (!active) {
+      return;
+    }
+    clearTimeout(active.timer);
+    if (active.pressed) {
+      active.pressed.el.classList.remove('pressed');
+    }
+    const dx = event.clientX - active.x;
+    const dy = event.clientY - active.y;
+    if (active.done || (Math.abs(dx) <= PAN_DISTANCE && Math.abs(dy) <= PAN_DISTANCE)) {
+      return;
+    }
+    state.suppressClick = true;
+    const panned = responderFor(active.target, (entry) => hasGesture(entry, 'pan'));
+    if (panned) {
+      send({ type: 'pan', id: Number(panned.id), point: pointIn(panned, active.x, active.y), translation: [dx, dy] });
+    }
+  }
+
+  screen.addEventListener('click', onClick);
+  screen.addEventListener('contextmenu', onContextMenu);
+  screen.addEventListener('pointerdown', onPointerDown);
+  window.addEventListener('pointermove', onPointerMove);
+  window.addEventListener('pointerup', onPointerUp);
+  window.addEventListener('pointercancel', onPointerUp);
+
+  // For the browser tests and the console: the tree shown, events, and waiting until the
+  // events sent have been answered.
+  window.kelvaro = {
+    send,
+    idle,
+    reload: loadTree,
+    tree: () => state.tree,
+    version: () => state.version,
+  };
+
+  if (!token) {
+    setStatus('Open the address kelvaro printed: it carries the token.', true);
+    return;
+  }
+  loadTree();
+  listenForUpdates();
+})();

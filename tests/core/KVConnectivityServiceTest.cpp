@@ -1,0 +1,540 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "TimerTargetRecorder.h"
+#include "core/KVConnectivityService.h"
+#include "core/KVConstants.h"
+#include "core/KVDatabase.h"
+#include "core/KVStyle.h"
+#include "platform/foundation/Base64.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/FileLocations.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/WatchPeer.h"
+#include "platform/services/WatchSession.h"
+#include "support/CoreTestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Dictionary;
+using platform::WatchRoute;
+using ::testing::ElementsAre;
+
+std::string routeName(WatchRoute route) {
+    switch (route) {
+        case WatchRoute::Message:
+            return "message";
+        case WatchRoute::ApplicationContext:
+            return "context";
+        case WatchRoute::UserInfo:
+            return "user info";
+    }
+    return "";
+}
+
+std::string textOf(const Dictionary& dictionary, const std::string& key) {
+    const auto found = dictionary.find(key);
+    return found == dictionary.end() ? "<none>" : found->second.stringValue().value_or("<not text>");
+}
+
+class KVConnectivityServiceTest : public DatabaseTest {
+protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        session().reset();
+        KVConnectivityService::defaultService();
+        KVConnectivityServiceTimerTarget::setShared(&timers_);
+    }
+    void TearDown() override {
+        settle();
+        KVConnectivityServiceTimerTarget::setShared(nullptr);
+        session().reset();
+        platform::Analytics::endSession();
+        DatabaseTest::TearDown();
+    }
+
+    static KVConnectivityService& service() { return KVConnectivityService::defaultService(); }
+    static platform::WatchSession& session() { return platform::WatchSession::defaultSession(); }
+    static platform::WatchPeer& watch() { return session().peer(); }
+    static platform::UserDefaults& group() {
+        return platform::UserDefaults::suite(KVConstants::sharedInstance().appGroupID());
+    }
+    static void settle() { platform::RunLoop::main().runUntilIdle(); }
+
+    void activate() {
+        service().activate();
+        settle();
+        ASSERT_EQ(session().activationState(), platform::WatchSessionActivationState::Activated);
+    }
+
+    // What the watch received, as "route kind" (and the statement for a query).
+    static std::vector<std::string> received() {
+        std::vector<std::string> deliveries;
+        for (const auto& delivery : watch().state().received) {
+            std::string entry = routeName(delivery.route) + " " + textOf(delivery.dictionary, "messageKey");
+            if (textOf(delivery.dictionary, "messageKey") == "query") {
+                entry += " " + textOf(delivery.dictionary, "query");
+            }
+            deliveries.push_back(entry);
+        }
+        return deliveries;
+    }
+
+    // Runs a statement here and hands it to the watch, as the screens do.
+    static void change(const std::string& sql,
+                       const std::optional<std::string>& notification = std::nullopt) {
+        KVDatabase::defaultDatabase().open();
+        KVDatabase::defaultDatabase().runQuery(sql);
+        KVDatabase::defaultDatabase().close();
+        service().needExportQuery(sql, notification);
+    }
+
+    static std::vector<std::string> tableRows(const fs::path& database, const std::string& table) {
+        sqlite3* handle = nullptr;
+        sqlite3_open_v2(database.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* statement = nullptr;
+        std::vector<std::string> rows;
+        sqlite3_prepare_v2(handle, ("SELECT * FROM " + table + " ORDER BY 1").c_str(), -1, &statement,
+                           nullptr);
+        while (statement && sqlite3_step(statement) == SQLITE_ROW) {
+            std::string row;
+            for (int column = 0; column < sqlite3_column_count(statement); ++column) {
+                const auto* text = sqlite3_column_text(statement, column);
+                row +=
+                    (column ? "|" : "") + (text ? std::string(reinterpret_cast<const char*>(text)) : "NULL");
+            }
+            rows.push_back(row);
+        }
+        sqlite3_finalize(statement);
+        sqlite3_close(handle);
+        return rows;
+    }
+
+    void expectMirrorEqual() const {
+        for (const char* table : {"EXERCISE", "WORKOUT", "LOG", "TRACKER"}) {
+            EXPECT_EQ(tableRows(watch().databasePath(), table), tableRows(databaseFile(), table)) << table;
+        }
+    }
+
+    // Counts the notifications of one name while the returned token lives.
+    platform::ObservationToken count(const std::string& name, int& counter) {
+        return platform::NotificationCenter::defaultCenter().addObserver(
+            name, [&counter](const platform::Notification&) { ++counter; });
+    }
+
+    static bool transfersFolderIsEmpty() {
+        std::error_code error;
+        return !fs::exists(KVConnectivityService::transfersFolder(), error) ||
+               fs::is_empty(KVConnectivityService::transfersFolder(), error);
+    }
+
+    TimerTargetRecorder timers_;
+};
+
+struct RouteCase {
+    const char* name;
+    bool reachable;
+    std::function<void()> send;
+    const char* arrival;
+};
+
+TEST_F(KVConnectivityServiceTest, EachKindTakesItsRoute) {
+    const Dictionary timerStopped = {{"messageKey", "iOSworkoutTimerStopped"}};
+    const std::vector<RouteCase> cases = {
+        {"query", true, [] { service().needExportQuery("DELETE FROM LOG", std::nullopt); },
+         "message query DELETE FROM LOG"},
+        {"query", false, [] { service().needExportQuery("DELETE FROM LOG", std::nullopt); },
+         "user info query DELETE FROM LOG"},
+        {"settings as context", true, [] { service().needExportUserDefaultsToWatchAsApplicationContext(); },
+         "message userDefaults"},
+        {"settings as context", false, [] { service().needExportUserDefaultsToWatchAsApplicationContext(); },
+         "context userDefaults"},
+        {"settings as user info", false, [] { service().needExportUserDefaultsToWatchAsUserInfo(); },
+         "user info userDefaults"},
+        {"timer", false, [&] { service().sendMessageOrApplicationContext(timerStopped); },
+         "context iOSworkoutTimerStopped"},
+        {"direct message", true, [&] { service().sendMessage(timerStopped); },
+         "message iOSworkoutTimerStopped"},
+        {"direct context", true, [&] { service().sendApplicationContext(timerStopped); },
+         "context iOSworkoutTimerStopped"},
+        {"direct user info", true, [&] { service().sendUserInfo(timerStopped); },
+         "user info iOSworkoutTimerStopped"},
+    };
+    for (const auto& routeCase : cases) {
+        session().reset();
+        activate();
+        watch().setReachable(routeCase.reachable);
+        routeCase.send();
+        settle();
+        EXPECT_THAT(received(), ElementsAre(routeCase.arrival)) << routeCase.name;
+    }
+}
+
+TEST_F(KVConnectivityServiceTest, AQueryCarriesItsNotificationNameOnlyWhenGivenOne) {
+    activate();
+    service().needExportQuery("DELETE FROM LOG", std::nullopt);
+    service().needExportQuery("DELETE FROM WORKOUT", "iOSworkoutChanges");
+    settle();
+    const auto deliveries = watch().state().received;
+    ASSERT_EQ(deliveries.size(), 2u);
+    EXPECT_EQ(deliveries[0].dictionary, (Dictionary{{"messageKey", "query"}, {"query", "DELETE FROM LOG"}}));
+    EXPECT_EQ(deliveries[1].dictionary, (Dictionary{{"messageKey", "query"},
+                                                    {"query", "DELETE FROM WORKOUT"},
+                                                    {"notification", "iOSworkoutChanges"}}));
+    EXPECT_THAT(watch().state().notifications, ElementsAre("iOSworkoutChanges"));
+}
+
+TEST_F(KVConnectivityServiceTest, WhatIsHandedOverBeforeActivationArrivesOnceAndInOrder) {
+    watch().setAsleep(true);
+    service().needExportQuery("DELETE FROM LOG WHERE log_id = 1", std::nullopt);
+    service().needExportUserDefaultsToWatchAsApplicationContext();
+    service().needExportQuery("DELETE FROM LOG WHERE log_id = 2", std::nullopt);
+    service().needExportQuery("DELETE FROM LOG WHERE log_id = 3", "iOSaddLogChanges");
+    settle();
+    EXPECT_EQ(service().arrayOfMessageOrApplicationContext().size(), 1u);
+    EXPECT_EQ(service().arrayOfMessageOrUserInfo().size(), 3u);
+    EXPECT_TRUE(received().empty());
+
+    watch().setAsleep(false);
+    settle();
+    EXPECT_THAT(received(),
+                ElementsAre("message userDefaults", "message query DELETE FROM LOG WHERE log_id = 1",
+                            "message query DELETE FROM LOG WHERE log_id = 2",
+                            "message query DELETE FROM LOG WHERE log_id = 3"));
+    EXPECT_TRUE(service().arrayOfMessageOrApplicationContext().empty());
+    EXPECT_TRUE(service().arrayOfMessageOrUserInfo().empty());
+}
+
+TEST_F(KVConnectivityServiceTest, AFailedLiveMessageArrivesOnceByTheOtherRoute) {
+    activate();
+    watch().setFailsLiveMessages(true);
+    service().needExportQuery("DELETE FROM LOG", std::nullopt);
+    service().needExportUserDefaultsToWatchAsApplicationContext();
+    settle();
+    EXPECT_THAT(received(), ElementsAre("user info query DELETE FROM LOG", "context userDefaults"));
+}
+
+TEST_F(KVConnectivityServiceTest, AWatchThatCannotTakeThemDropsEveryDictionaryAndFile) {
+    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+        {"unsupported", [] { platform::WatchSession::setSupported(false); }},
+        {"not paired", [] { watch().setPaired(false); }},
+        {"not installed", [] { watch().setWatchAppInstalled(false); }},
+    };
+    for (const auto& [name, makeUnavailable] : cases) {
+        session().reset();
+        makeUnavailable();
+        service().needExportQuery("DELETE FROM LOG", std::nullopt);
+        service().needExportUserDefaultsToWatchAsApplicationContext();
+        service().forceExportDatabase();
+        service().sendFile(databaseFile(), std::nullopt);
+        settle();
+        EXPECT_FALSE(service().isWatchAppInstalled()) << name;
+        EXPECT_TRUE(service().arrayOfMessageOrUserInfo().empty()) << name;
+        EXPECT_TRUE(service().arrayOfMessageOrApplicationContext().empty()) << name;
+        EXPECT_TRUE(session().outstandingFileTransfers().empty()) << name;
+        EXPECT_TRUE(transfersFolderIsEmpty()) << name;
+        session().reset();
+        activate();
+        EXPECT_TRUE(received().empty()) << name;
+    }
+}
+
+TEST_F(KVConnectivityServiceTest, TheForcedExportGivesTheWatchTheDatabaseAndTheSettings) {
+    execute("INSERT INTO LOG (exercise_name, weight) VALUES ('Bench Press', '80')");
+    group().setString("UnitWeight", "Kg");
+    service().forceExportDatabase();
+    settle();
+    EXPECT_EQ(watch().state().databasesReceived, 1);
+    EXPECT_THAT(received(), ElementsAre("message willPrepareForceExport", "message userDefaults"));
+    EXPECT_EQ(textOf(watch().defaults(), "UnitWeight"), "Kg");
+    expectMirrorEqual();
+    EXPECT_TRUE(transfersFolderIsEmpty());
+}
+
+TEST_F(KVConnectivityServiceTest, WithoutADatabaseFileTheHandshakeSendsNothing) {
+    activate();
+    fs::remove(databaseFile());
+    watch().send({{"messageKey", "didPrepareForceExport"}}, WatchRoute::Message);
+    settle();
+    EXPECT_TRUE(received().empty());
+    EXPECT_FALSE(fs::exists(databaseFile()));
+}
+
+TEST_F(KVConnectivityServiceTest, AReExportCancelsOnlyTheEarlierDatabaseTransfer) {
+    activate();
+    watch().setAsleep(true);
+    const fs::path picture = platform::FileLocations::documents() / "picture.png";
+    std::ofstream(picture) << "picture";
+    service().sendFile(picture, Dictionary{{"messageKey", "exerciseImage"},
+                                           {"exerciseName", "Curl"},
+                                           {"exerciseQuery", "DELETE FROM EXERCISE WHERE 0"}});
+    service().transferDatabaseIncludingUserDefaults();
+    const auto firstDatabase = session().outstandingFileTransfers().back();
+    service().transferDatabaseIncludingUserDefaults();
+    settle();
+    EXPECT_FALSE(firstDatabase->isTransferring());
+    const auto outstanding = session().outstandingFileTransfers();
+    ASSERT_EQ(outstanding.size(), 2u);
+    EXPECT_TRUE(outstanding[0]->metadata());
+    EXPECT_FALSE(outstanding[1]->metadata());
+    EXPECT_NE(outstanding[0]->file(), outstanding[1]->file());
+    EXPECT_EQ(outstanding[1]->file().filename(), "database.sql");
+
+    watch().setAsleep(false);
+    settle();
+    EXPECT_EQ(watch().state().picturesReceived, 1);
+    EXPECT_EQ(watch().state().databasesReceived, 1);
+    EXPECT_TRUE(transfersFolderIsEmpty());
+    EXPECT_TRUE(fs::exists(picture));
+}
+
+TEST_F(KVConnectivityServiceTest, ARestStartedOnTheWatchStartsThePhonesRestTimerOnce) {
+    activate();
+    watch().startBreakTimer(90);
+    settle();
+    EXPECT_THAT(timers_.calls, ElementsAre("rest to +90"));
+    EXPECT_EQ(group().dateForKey("WKbreakTimerStartDate"), platform::Clock::now());
+    EXPECT_EQ(group().integerForKey("TimerSeconds"), 90);
+    EXPECT_TRUE(group().boolForKey("WKbreakTimerRunning"));
+
+    platform::Clock::advance(10);
+    watch().startBreakTimer(60);
+    settle();
+    EXPECT_THAT(timers_.calls, ElementsAre("rest to +90"));
+    EXPECT_EQ(group().integerForKey("TimerSeconds"), 60);
+}
+
+TEST_F(KVConnectivityServiceTest, ARestThatHasEndedOrHasNoStartLeavesThePhonesTimerAlone) {
+    activate();
+    group().setBool("WKbreakTimerRunning", true);
+    group().setObject("WKbreakTimerStartDate", platform::Clock::now());
+    watch().send({{"messageKey", "WKbreakTimerStarted"}, {"TimerSeconds", 60}}, WatchRoute::Message);
+    settle();
+    EXPECT_TRUE(group().boolForKey("WKbreakTimerRunning"));
+
+    const platform::Date longAgo = platform::Clock::now().addingSeconds(-100);
+    watch().send(
+        {{"messageKey", "WKbreakTimerStarted"}, {"WKbreakTimerStartDate", longAgo}, {"TimerSeconds", 60}},
+        WatchRoute::Message);
+    settle();
+    EXPECT_FALSE(group().boolForKey("WKbreakTimerRunning"));
+    EXPECT_FALSE(group().objectForKey("WKbreakTimerStartDate"));
+    EXPECT_TRUE(timers_.calls.empty());
+}
+
+TEST_F(KVConnectivityServiceTest, AStoppedRestClearsItsKeysAndStopsThePhonesTimer) {
+    activate();
+    group().setBool("WKbreakTimerRunning", true);
+    group().setObject("WKbreakTimerStartDate", platform::Clock::now());
+    watch().stopBreakTimer();
+    settle();
+    EXPECT_FALSE(group().boolForKey("WKbreakTimerRunning"));
+    EXPECT_FALSE(group().objectForKey("WKbreakTimerStartDate"));
+    EXPECT_THAT(timers_.calls, ElementsAre("rest stop"));
+}
+
+TEST_F(KVConnectivityServiceTest, AWorkoutStartedWithoutDatesRunsFromNow) {
+    activate();
+    int started = 0;
+    const auto observation = count("WKworkoutTimerStarted", started);
+    platform::Clock::advance(30);
+    watch().send({{"messageKey", "WKworkoutTimerStarted"}}, WatchRoute::UserInfo);
+    settle();
+    EXPECT_EQ(group().dateForKey("WKworkoutTimerStartDate"), platform::Clock::now());
+    EXPECT_EQ(group().dateForKey("WKworkoutTimerSavedDate"), platform::Clock::now());
+    EXPECT_TRUE(group().boolForKey("WKworkoutTimerRunning"));
+    EXPECT_THAT(timers_.calls, ElementsAre("workout from +0"));
+    EXPECT_EQ(started, 1);
+}
+
+TEST_F(KVConnectivityServiceTest, AStoppedWorkoutHandsItsKeysToTheNotification) {
+    activate();
+    const platform::Date start = platform::Clock::now().addingSeconds(-600);
+    watch().send({{"messageKey", "WKworkoutTimerStarted"}, {"WKworkoutTimerStartDate", start}},
+                 WatchRoute::Message);
+    settle();
+    EXPECT_FALSE(group().objectForKey("WKworkoutTimerSavedDate"));
+    std::optional<Dictionary> userInfo;
+    const auto observation = platform::NotificationCenter::defaultCenter().addObserver(
+        "WKworkoutTimerStopped",
+        [&userInfo](const platform::Notification& note) { userInfo = note.userInfo; });
+    watch().stopWorkoutTimer();
+    settle();
+    ASSERT_TRUE(userInfo);
+    EXPECT_EQ(*userInfo, (Dictionary{{"WKworkoutTimerStartDate", start}}));
+    EXPECT_FALSE(group().objectForKey("WKworkoutTimerStartDate"));
+    EXPECT_FALSE(group().boolForKey("WKworkoutTimerRunning"));
+    EXPECT_THAT(timers_.calls, ElementsAre("workout from -600", "workout stop"));
+}
+
+TEST_F(KVConnectivityServiceTest, SettingsFromTheWatchChangeOnlyTheirKeysWhateverTheRoute) {
+    activate();
+    group().setString("UnitHeight", "Inch");
+    int imports = 0;
+    const auto observation = count("finishImportUserDefaults", imports);
+    for (const WatchRoute route :
+         {WatchRoute::Message, WatchRoute::ApplicationContext, WatchRoute::UserInfo}) {
+        group().setString("UnitWeight", "Lb");
+        watch().sendUserDefaults({{"UnitWeight", "Kg"}}, route);
+        settle();
+        EXPECT_EQ(group().stringForKey("UnitWeight"), "Kg") << routeName(route);
+        EXPECT_EQ(group().stringForKey("UnitHeight"), "Inch") << routeName(route);
+    }
+    EXPECT_EQ(imports, 3);
+}
+
+TEST_F(KVConnectivityServiceTest, AStatementFromTheWatchRunsAfterItsNotification) {
+    activate();
+    std::vector<std::string> countsSeen;
+    const auto observation = platform::NotificationCenter::defaultCenter().addObserver(
+        "WKaddLogChanges",
+        [&](const platform::Notification&) { countsSeen.push_back(value("SELECT count(*) FROM LOG")); });
+    watch().sendQuery("INSERT INTO LOG (exercise_name) VALUES ('Dip')", "WKaddLogChanges");
+    settle();
+    EXPECT_THAT(countsSeen, ElementsAre("0"));
+    EXPECT_EQ(value("SELECT count(*) FROM LOG"), "1");
+    EXPECT_TRUE(received().empty());
+}
+
+TEST_F(KVConnectivityServiceTest, StatementsFromTheWatchChangeRowsOfTheFourTablesOnly) {
+    activate();
+    const fs::path evil = dataDirectory() / "evil.sql";
+    const std::vector<std::string> refused = {
+        "DROP TABLE LOG",
+        "ATTACH DATABASE '" + evil.string() + "' AS evil",
+        "PRAGMA user_version = 3",
+        "CREATE TABLE evil (x)",
+        "ALTER TABLE LOG ADD COLUMN evil TEXT",
+        "UPDATE SETTINGS SET value = 0",
+        "VACUUM INTO '" + evil.string() + "'",
+        "CREATE TRIGGER evil AFTER INSERT ON LOG BEGIN DELETE FROM WORKOUT; END",
+    };
+    const auto settingsBefore = rows("SELECT * FROM SETTINGS");
+    for (const auto& statement : refused) {
+        watch().sendQuery(statement);
+    }
+    watch().sendQuery("INSERT INTO TRACKER (date, weight) VALUES ('2024-01-01', '70')");
+    settle();
+    EXPECT_EQ(value("SELECT weight FROM TRACKER"), "70");
+    EXPECT_EQ(columnsOf("LOG").size(), 13u);
+    EXPECT_EQ(value("PRAGMA user_version"), "0");
+    EXPECT_EQ(value("SELECT count(*) FROM sqlite_master WHERE name = 'evil'"), "0");
+    EXPECT_EQ(rows("SELECT * FROM SETTINGS"), settingsBefore);
+    EXPECT_FALSE(fs::exists(evil));
+}
+
+TEST_F(KVConnectivityServiceTest, ChangesOfTheWatchStateAreAnnouncedAndTheSessionActivatedAgain) {
+    activate();
+    int announcements = 0;
+    const auto observation =
+        count(KVConnectivityService::kSessionWatchStateDidChangeNotification, announcements);
+    watch().setReachable(false);
+    settle();
+    EXPECT_EQ(announcements, 0);
+    watch().setPaired(false);
+    settle();
+    EXPECT_EQ(announcements, 3);
+    EXPECT_EQ(session().activationState(), platform::WatchSessionActivationState::Activated);
+}
+
+TEST_F(KVConnectivityServiceTest, TheWatchIsReportedToAnalyticsOncePerInstallation) {
+    platform::Analytics::startSession("test");
+    service().activate();
+    service().activate();
+    settle();
+    std::vector<nlohmann::json> events;
+    std::ifstream log(platform::Analytics::logFilePath());
+    for (std::string line; std::getline(log, line);) {
+        const auto entry = nlohmann::json::parse(line);
+        if (entry["type"] == "event") {
+            events.push_back(entry["parameters"]);
+        }
+    }
+    EXPECT_THAT(events,
+                ElementsAre(nlohmann::json{{"paired", "YES"}}, nlohmann::json{{"app installed", "YES"}}));
+    EXPECT_TRUE(group().boolForKey("WatchCheck"));
+}
+
+TEST_F(KVConnectivityServiceTest, TheMirrorEqualsThePhoneAfterAScriptedSession) {
+    execute("INSERT INTO EXERCISE (name, musclegroup, id) VALUES ('Bench Press', 'Chest', '100025')");
+    service().forceExportDatabase();
+    settle();
+    ASSERT_EQ(watch().state().databasesReceived, 1);
+
+    const std::string workout = KVStyle::normalizeString("Mike's Push");
+    change("INSERT INTO WORKOUT ('workout_name', 'order_nr', 'is_separator') VALUES ('" + workout +
+               "', '0', 'NO')",
+           "iOSworkoutChanges");
+    change(
+        "INSERT INTO WORKOUT ('workout_name', 'workout_exercise_name', 'order_nr', 'is_separator') VALUES "
+        "('" +
+            workout + "', 'Bench Press', '1', 'NO')",
+        "iOSworkoutExercisesChanges");
+    watch().setReachable(false);
+    change(
+        "INSERT INTO LOG ('exercise_name', 'workout_name', 'set_nr', 'weight', 'reps') VALUES ('Bench "
+        "Press', '" +
+            workout + "', '1', '80', '8')",
+        "iOSaddLogChanges");
+    change(
+        "INSERT INTO LOG ('exercise_name', 'workout_name', 'set_nr', 'weight', 'reps') VALUES ('Bench "
+        "Press', '" +
+            workout + "', '2', '82.5', '6')",
+        "iOSaddLogChanges");
+    watch().setReachable(true);
+    watch().setFailsLiveMessages(true);
+    change(
+        "UPDATE WORKOUT SET last_weight = '82.5', last_reps = '6' WHERE workout_exercise_name = 'Bench "
+        "Press'");
+    watch().setFailsLiveMessages(false);
+    watch().setAsleep(true);
+    change("DELETE FROM LOG WHERE set_nr = '1'", "iOSaddLogChanges");
+    change("INSERT OR REPLACE INTO TRACKER ('date', 'weight') VALUES ('2024-03-04', '81')");
+
+    const std::string picture = platform::Base64::encode(platform::Data(70000, 0x5a));
+    const std::string exercise = KVStyle::normalizeString("Dan's Curl");
+    const std::string insert =
+        "INSERT OR REPLACE INTO EXERCISE ('name', 'musclegroup', 'icon', 'image', 'id') VALUES ('" +
+        exercise + "', 'Arms', 'icon', '%s', 'id')";
+    KVDatabase::defaultDatabase().open();
+    KVDatabase::defaultDatabase().runQuery(std::string(insert).replace(insert.find("%s"), 2, picture));
+    KVDatabase::defaultDatabase().close();
+    const fs::path pictureFile =
+        *platform::FileLocations::containerForAppGroup(KVConstants::sharedInstance().appGroupID()) /
+        "0F3A.png";
+    std::ofstream(pictureFile, std::ios::binary) << std::string(70000, 0x5a);
+    service().sendFile(pictureFile,
+                       Dictionary{{"messageKey", "exerciseImage"},
+                                  {"exerciseName", exercise},
+                                  {"exerciseQuery", std::string(insert).replace(insert.find("%s"), 2, "")}});
+    watch().setAsleep(false);
+    settle();
+
+    watch().sendQuery(
+        "INSERT INTO LOG ('exercise_name', 'set_nr', 'weight', 'reps') VALUES ('Dip', '1', '0', '12')",
+        "WKaddLogChanges");
+    watch().sendQuery("DROP TABLE TRACKER");
+    settle();
+
+    EXPECT_EQ(value("SELECT count(*) FROM LOG"), "2");
+    EXPECT_EQ(value("SELECT length(image) FROM EXERCISE WHERE id = 'id'"), std::to_string(picture.size()));
+    expectMirrorEqual();
+    EXPECT_EQ(watch().state().picturesReceived, 1);
+    EXPECT_THAT(watch().state().notifications,
+                ElementsAre("iOSworkoutChanges", "iOSworkoutExercisesChanges", "iOSaddLogChanges",
+                            "iOSaddLogChanges", "iOSaddLogChanges"));
+    EXPECT_TRUE(transfersFolderIsEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,208 @@
+#include "host/HostServer.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <fstream>
+#include <functional>
+#include <future>
+#include <thread>
+#include <vector>
+
+#include "host/EventRejected.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/graphics/Image.h"
+#include "platform/ui/SnapshotImages.h"
+#include "support/TestEnvironment.h"
+
+using nlohmann::json;
+
+namespace {
+
+// Shows the events it was given as its tree; refuses events of type "refused".
+class RecordingApplication : public HostApplication {
+public:
+    json tree() override { return {{"id", 1}, {"type", "Window"}, {"events", events}}; }
+    json apply(const json& event) override {
+        if (event["type"] == "refused") {
+            throw EventRejected("nothing to tap there");
+        }
+        onMainThread = onMainThread && platform::RunLoop::main().isMainThread();
+        events.push_back(event);
+        return tree();
+    }
+    void changeLifecycle(LifecycleEvent event) override {
+        events.push_back(event == LifecycleEvent::Background ? "background" : "active");
+    }
+    void performQuickAction(const QuickAction& action) override {
+        events.push_back({{"quickAction", action.type}, {"userInfo", action.userInfo}});
+    }
+
+    json events = json::array();
+    bool onMainThread = true;
+};
+
+class HostServerTest : public FreshInstallation {
+protected:
+    void SetUp() override {
+        FreshInstallation::SetUp();
+        webDirectory = dataDirectory() / "web";
+        std::filesystem::create_directories(webDirectory);
+        std::ofstream(webDirectory / "index.html") << "<title>Kelvaro</title>";
+        server.emplace(application, webDirectory);
+        server->start(0);
+    }
+
+    void TearDown() override {
+        server.reset();
+        FreshInstallation::TearDown();
+    }
+
+    // Runs the client on a thread of its own while this thread runs the main loop.
+    void withClient(const std::function<void(httplib::Client&)>& body) {
+        std::thread client([&] {
+            httplib::Client http(HostServer::host, server->port());
+            http.set_read_timeout(10, 0);
+            body(http);
+            platform::RunLoop::main().post([] { platform::RunLoop::main().stop(); });
+        });
+        platform::RunLoop::main().run();
+        client.join();
+    }
+
+    httplib::Headers withToken() const { return {{RequestGuard::tokenHeader, server->token().text()}}; }
+
+    std::string post(httplib::Client& http, const std::string& path, const std::string& body, int expectedStatus) {
+        auto response = http.Post(path.c_str(), withToken(), body, "application/json");
+        if (!response) {
+            ADD_FAILURE() << "no answer to " << path;
+            return {};
+        }
+        EXPECT_EQ(response->status, expectedStatus) << path << " " << body << ": " << response->body;
+        return response->body;
+    }
+
+    RecordingApplication application;
+    std::filesystem::path webDirectory;
+    std::optional<HostServer> server;
+};
+
+}  // namespace
+
+TEST_F(HostServerTest, AnEventRunsOnTheMainLoopAndAnswersTheNewTree) {
+    withClient([&](httplib::Client& http) {
+        const auto answer = json::parse(post(http, "/api/event", R"({"type":"tap","id":7})", 200));
+        EXPECT_EQ(answer["events"], json::parse(R"([{"type":"tap","id":7}])"));
+
+        auto tree = http.Get("/api/tree", withToken());
+        ASSERT_TRUE(tree);
+        EXPECT_EQ(tree->status, 200);
+        EXPECT_EQ(tree->get_header_value("Content-Type"), "application/json");
+        EXPECT_EQ(json::parse(tree->body), answer);
+        EXPECT_FALSE(tree->get_header_value(HostServer::versionHeader).empty());
+    });
+    EXPECT_TRUE(application.onMainThread);
+}
+
+TEST_F(HostServerTest, TheApiRefusesRequestsWithoutTheTokenOrFromAForeignHost) {
+    withClient([&](httplib::Client& http) {
+        EXPECT_EQ(http.Get("/api/tree")->status, 403);
+        EXPECT_EQ(http.Get("/api/tree", {{RequestGuard::tokenHeader, "00"}})->status, 403);
+        EXPECT_EQ(http.Post("/api/event", R"({"type":"tap","id":7})", "application/json")->status, 403);
+        EXPECT_EQ(http.Get(("/api/tree?token=" + server->token().text()).c_str())->status, 200);
+
+        auto foreign = withToken();
+        foreign.emplace("Host", "rebound.example:" + std::to_string(server->port()));
+        EXPECT_EQ(http.Get("/api/tree", foreign)->status, 403);
+        EXPECT_EQ(http.Get("/", foreign)->status, 403);
+    });
+    EXPECT_EQ(application.events, json::array());
+}
+
+TEST_F(HostServerTest, ThePageIsServedWithoutTheToken) {
+    withClient([&](httplib::Client& http) {
+        auto page = http.Get("/");
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->status, 200);
+        EXPECT_EQ(page->body, "<title>Kelvaro</title>");
+        EXPECT_EQ(http.Get("/../secret")->status, 404);
+    });
+}
+
+TEST_F(HostServerTest, MalformedAndRefusedEventsAnswer400WithTheReason) {
+    withClient([&](httplib::Client& http) {
+        const std::vector<std::pair<std::string, std::string>> cases = {
+            {"{", "the body must be a JSON object"},
+            {"[1]", "the body must be a JSON object"},
+            {R"({"id":7})", R"("type" must be a non-empty string)"},
+            {R"({"type":3})", R"("type" must be a non-empty string)"},
+            {R"({"type":"refused"})", "nothing to tap there"},
+        };
+        for (const auto& [body, reason] : cases) {
+            EXPECT_EQ(json::parse(post(http, "/api/event", body, 400))["error"], reason) << body;
+        }
+    });
+    EXPECT_EQ(application.events, json::array());
+}
+
+TEST_F(HostServerTest, LifecycleChangesAndQuickActionsReachTheApplication) {
+    withClient([&](httplib::Client& http) {
+        post(http, "/api/lifecycle", R"({"event":"background"})", 200);
+        post(http, "/api/lifecycle", R"({"event":"active"})", 200);
+        post(http, "/api/lifecycle", R"({"event":"asleep"})", 400);
+        post(http, "/api/quickAction", R"({"type":"workout","userInfo":{"workout":3}})", 200);
+        post(http, "/api/quickAction", R"({"type":"workout","userInfo":[3]})", 400);
+        post(http, "/api/quickAction", R"({"userInfo":{}})", 400);
+    });
+    EXPECT_EQ(application.events,
+              json::parse(R"(["background","active",{"quickAction":"workout","userInfo":{"workout":3}}])"));
+}
+
+TEST_F(HostServerTest, ServesThePicturesTheTreeReferences) {
+    const platform::Image picture = platform::Image::filled(platform::Color{1, 0, 0, 1}, {3, 2});
+    const std::string reference = platform::SnapshotImages::reference(picture);
+    withClient([&](httplib::Client& http) {
+        auto png = http.Get(reference.c_str(), withToken());
+        ASSERT_TRUE(png);
+        EXPECT_EQ(png->status, 200);
+        EXPECT_EQ(png->get_header_value("Content-Type"), "image/png");
+        const platform::Data bytes(png->body.begin(), png->body.end());
+        const auto decoded = platform::Image::decode(bytes);
+        ASSERT_TRUE(decoded);
+        EXPECT_EQ(decoded->hash(), picture.hash());
+
+        EXPECT_EQ(http.Get("/api/image/0123abcd", withToken())->status, 404);
+        EXPECT_EQ(http.Get(reference.c_str())->status, 403);
+    });
+}
+
+TEST_F(HostServerTest, TheUpdateStreamTellsOfEachNewTreeVersion) {
+    withClient([&](httplib::Client& http) {
+        std::vector<json> messages;
+        std::promise<void> firstMessage;
+        std::thread stream([&] {
+            httplib::Client updates(HostServer::host, server->port());
+            updates.set_read_timeout(10, 0);
+            std::string pending;
+            updates.Get("/api/updates", withToken(), [&](const char* data, size_t length) {
+                pending.append(data, length);
+                for (auto end = pending.find("\n\n"); end != std::string::npos; end = pending.find("\n\n")) {
+                    if (pending.starts_with("data: ")) {
+                        messages.push_back(json::parse(pending.substr(6, end - 6)));
+                        if (messages.size() == 1) {
+                            firstMessage.set_value();
+                        }
+                    }
+                    pending.erase(0, end + 2);
+                }
+                return messages.size() < 2;
+            });
+        });
+        firstMessage.get_future().wait();
+        auto answer = http.Post("/api/event", withToken(), R"({"type":"tap","id":1})", "application/json");
+        stream.join();
+        ASSERT_EQ(messages.size(), 2u);
+        EXPECT_EQ(std::to_string(messages[1]["version"].get<std::uint64_t>()),
+                  answer->get_header_value(HostServer::versionHeader));
+    });
+}

@@ -1,0 +1,407 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/foundation/Base64.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/services/WatchPeer.h"
+#include "platform/services/WatchSession.h"
+#include "support/TestEnvironment.h"
+
+using platform::Dictionary;
+using platform::WatchRoute;
+using platform::WatchSession;
+using platform::WatchSessionErrorCode;
+using ::testing::ElementsAre;
+
+namespace {
+
+// Records what the session tells its delegate, as short texts.
+class RecordingDelegate : public platform::WatchSessionDelegate {
+public:
+    void sessionActivationDidCompleteWithStateError(
+        WatchSession&, platform::WatchSessionActivationState state,
+        const std::optional<platform::WatchSessionError>&) override {
+        record(state == platform::WatchSessionActivationState::Activated ? "activated" : "not activated");
+        std::lock_guard lock(mutex_);
+        calledOnMainThread_ = calledOnMainThread_ || platform::RunLoop::main().isMainThread();
+    }
+    void sessionDidBecomeInactive(WatchSession&) override { record("inactive"); }
+    void sessionDidDeactivate(WatchSession&) override { record("deactivated"); }
+    void sessionWatchStateDidChange(WatchSession&) override { record("watch state"); }
+    void sessionReachabilityDidChange(WatchSession&) override { record("reachability"); }
+    void sessionDidReceiveMessage(WatchSession&, const Dictionary& message) override {
+        record("message " + kindOf(message));
+    }
+    void sessionDidReceiveApplicationContext(WatchSession&, const Dictionary& context) override {
+        record("context " + kindOf(context));
+    }
+    void sessionDidReceiveUserInfo(WatchSession&, const Dictionary& userInfo) override {
+        record("user info " + kindOf(userInfo));
+    }
+    void sessionDidFinishFileTransferError(WatchSession&,
+                                           const std::shared_ptr<platform::WatchSessionFileTransfer>&,
+                                           const std::optional<platform::WatchSessionError>& error) override {
+        record(error ? "file failed " + codeOf(*error) : "file finished");
+    }
+    void sessionDidFinishUserInfoTransferError(
+        WatchSession&, const std::shared_ptr<platform::WatchSessionUserInfoTransfer>&,
+        const std::optional<platform::WatchSessionError>& error) override {
+        record(error ? "user info failed " + codeOf(*error) : "user info finished");
+    }
+
+    std::vector<std::string> events() const {
+        std::lock_guard lock(mutex_);
+        return events_;
+    }
+    bool calledOnMainThread() const {
+        std::lock_guard lock(mutex_);
+        return calledOnMainThread_;
+    }
+
+    static std::string codeOf(const platform::WatchSessionError& error) {
+        switch (error.code) {
+            case WatchSessionErrorCode::NotReachable:
+                return "not reachable";
+            case WatchSessionErrorCode::DeliveryFailed:
+                return "delivery failed";
+            case WatchSessionErrorCode::TransferCancelled:
+                return "cancelled";
+            case WatchSessionErrorCode::FileNotFound:
+                return "no file";
+            case WatchSessionErrorCode::SessionNotActivated:
+                return "not activated";
+            case WatchSessionErrorCode::NotSupported:
+                return "not supported";
+            default:
+                return "other";
+        }
+    }
+
+private:
+    static std::string kindOf(const Dictionary& dictionary) {
+        const auto found = dictionary.find("messageKey");
+        return found == dictionary.end() ? "?" : found->second.stringValue().value_or("?");
+    }
+    void record(const std::string& event) {
+        std::lock_guard lock(mutex_);
+        events_.push_back(event);
+    }
+
+    mutable std::mutex mutex_;
+    std::vector<std::string> events_;
+    bool calledOnMainThread_ = false;
+};
+
+std::string kindOf(const platform::WatchPeerDelivery& delivery) {
+    const char* route = delivery.route == WatchRoute::Message              ? "message "
+                        : delivery.route == WatchRoute::ApplicationContext ? "context "
+                                                                           : "user info ";
+    const auto found = delivery.dictionary.find("messageKey");
+    return route + (found == delivery.dictionary.end() ? std::string("?") : *found->second.asString());
+}
+
+Dictionary message(const std::string& kind) {
+    return {{"messageKey", kind}};
+}
+
+class WatchSessionTest : public FreshInstallation {
+protected:
+    void SetUp() override {
+        FreshInstallation::SetUp();
+        session().reset();
+        session().setDelegate(&delegate_);
+    }
+    void TearDown() override {
+        settle();
+        session().setDelegate(nullptr);
+        session().reset();
+        FreshInstallation::TearDown();
+    }
+
+    static WatchSession& session() { return WatchSession::defaultSession(); }
+    static platform::WatchPeer& peer() { return session().peer(); }
+    static void settle() { platform::RunLoop::main().runUntilIdle(); }
+
+    void activate() {
+        session().activate();
+        settle();
+        ASSERT_EQ(session().activationState(), platform::WatchSessionActivationState::Activated);
+    }
+
+    std::vector<std::string> received() const {
+        std::vector<std::string> kinds;
+        for (const auto& delivery : peer().state().received) {
+            kinds.push_back(kindOf(delivery));
+        }
+        return kinds;
+    }
+
+    // A database file with a LOG table, as the phone would send it.
+    std::filesystem::path makeDatabase(const std::string& name, const std::string& sql) const {
+        const auto path = dataDirectory() / name;
+        sqlite3* handle = nullptr;
+        sqlite3_open(path.c_str(), &handle);
+        sqlite3_exec(handle, sql.c_str(), nullptr, nullptr, nullptr);
+        sqlite3_close(handle);
+        return path;
+    }
+
+    std::vector<std::string> watchRows(const std::string& sql) const {
+        sqlite3* handle = nullptr;
+        sqlite3_open_v2(peer().databasePath().c_str(), &handle, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* statement = nullptr;
+        std::vector<std::string> rows;
+        if (sqlite3_prepare_v2(handle, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(statement) == SQLITE_ROW) {
+                const auto* text = sqlite3_column_text(statement, 0);
+                rows.emplace_back(text ? reinterpret_cast<const char*>(text) : "NULL");
+            }
+        }
+        sqlite3_finalize(statement);
+        sqlite3_close(handle);
+        return rows;
+    }
+
+    void giveWatchADatabase() {
+        session().transferFile(
+            makeDatabase("phone.sql",
+                         "CREATE TABLE LOG (log_id INTEGER PRIMARY KEY, notes TEXT);"
+                         "CREATE TABLE EXERCISE (name TEXT PRIMARY KEY, image TEXT, id TEXT);"
+                         "CREATE TABLE SETTINGS (id INTEGER PRIMARY KEY, flag TEXT);"),
+            std::nullopt);
+        settle();
+    }
+
+    RecordingDelegate delegate_;
+};
+
+TEST_F(WatchSessionTest, ActivationCompletesOffTheMainThread) {
+    EXPECT_EQ(session().activationState(), platform::WatchSessionActivationState::NotActivated);
+    EXPECT_FALSE(session().isReachable());
+    session().activate();
+    session().activate();
+    settle();
+    EXPECT_THAT(delegate_.events(), ElementsAre("activated"));
+    EXPECT_FALSE(delegate_.calledOnMainThread());
+    EXPECT_TRUE(session().isReachable());
+}
+
+TEST_F(WatchSessionTest, AnAsleepWatchHoldsActivationAndTransfersUntilItWakes) {
+    peer().setAsleep(true);
+    session().activate();
+    session().transferUserInfo(message("first"));
+    session().transferUserInfo(message("second"));
+    settle();
+    EXPECT_EQ(session().activationState(), platform::WatchSessionActivationState::NotActivated);
+    EXPECT_EQ(session().outstandingUserInfoTransfers().size(), 2u);
+
+    peer().setAsleep(false);
+    settle();
+    EXPECT_THAT(received(), ElementsAre("user info first", "user info second"));
+    EXPECT_TRUE(session().outstandingUserInfoTransfers().empty());
+    EXPECT_THAT(delegate_.events(), ElementsAre("reachability", "reachability", "activated",
+                                                "user info finished", "user info finished"));
+}
+
+TEST_F(WatchSessionTest, LiveMessagesReachOnlyAReachableWatch) {
+    activate();
+    std::vector<std::string> answers;
+    auto send = [&answers](const std::string& kind) {
+        session().sendMessage(
+            message(kind), [&answers, kind](const Dictionary&) { answers.push_back(kind + " answered"); },
+            [&answers, kind](const platform::WatchSessionError& error) {
+                answers.push_back(kind + " " + RecordingDelegate::codeOf(error));
+            });
+        settle();
+    };
+    send("delivered");
+    peer().setReachable(false);
+    send("unreachable");
+    peer().setReachable(true);
+    peer().setFailsLiveMessages(true);
+    send("failing");
+    EXPECT_THAT(answers,
+                ElementsAre("delivered answered", "unreachable not reachable", "failing delivery failed"));
+    EXPECT_THAT(received(), ElementsAre("message delivered"));
+}
+
+TEST_F(WatchSessionTest, OfSeveralApplicationContextsOnlyTheLatestArrives) {
+    EXPECT_TRUE(session().updateApplicationContext(message("too early")).has_value());
+    activate();
+    peer().setAsleep(true);
+    EXPECT_FALSE(session().updateApplicationContext(message("first")).has_value());
+    EXPECT_FALSE(session().updateApplicationContext(message("second")).has_value());
+    peer().setAsleep(false);
+    settle();
+    EXPECT_THAT(received(), ElementsAre("context second"));
+    EXPECT_EQ(peer().state().applicationContext, message("second"));
+    EXPECT_EQ(session().applicationContext(), message("second"));
+}
+
+TEST_F(WatchSessionTest, ACancelledTransferNeverArrivesAndIsReportedAsCancelled) {
+    activate();
+    peer().setAsleep(true);
+    const auto database = makeDatabase("phone.sql", "CREATE TABLE LOG (log_id INTEGER PRIMARY KEY);");
+    const auto cancelled = session().transferFile(database, std::nullopt);
+    const auto kept = session().transferUserInfo(message("kept"));
+    cancelled->cancel();
+    EXPECT_FALSE(cancelled->isTransferring());
+    EXPECT_TRUE(kept->isTransferring());
+    EXPECT_TRUE(session().outstandingFileTransfers().empty());
+    peer().setAsleep(false);
+    settle();
+    EXPECT_EQ(peer().state().databasesReceived, 0);
+    EXPECT_THAT(received(), ElementsAre("user info kept"));
+    EXPECT_THAT(delegate_.events(), ::testing::IsSupersetOf({"file failed cancelled", "user info finished"}));
+}
+
+TEST_F(WatchSessionTest, TransfersNeedAnActivationAndAFile) {
+    session().transferUserInfo(message("unactivated"));
+    activate();
+    session().transferFile(dataDirectory() / "missing.sql", std::nullopt);
+    settle();
+    EXPECT_THAT(delegate_.events(),
+                ElementsAre("user info failed not activated", "activated", "file failed no file"));
+    EXPECT_TRUE(received().empty());
+}
+
+TEST_F(WatchSessionTest, TheWatchTakesADatabaseFileAsItsCopyAndPlaysStatementsOnIt) {
+    activate();
+    giveWatchADatabase();
+    EXPECT_EQ(peer().state().databasesReceived, 1);
+    session().sendMessage({{"messageKey", "query"},
+                           {"query", "INSERT INTO LOG (notes) VALUES ('it''s heavy')"},
+                           {"notification", "iOSaddLogChanges"}},
+                          nullptr, nullptr);
+    session().transferUserInfo({{"messageKey", "query"}, {"query", "UPDATE LOG SET notes = notes || '!'"}});
+    settle();
+    EXPECT_THAT(watchRows("SELECT notes FROM LOG"), ElementsAre("it's heavy!"));
+    EXPECT_THAT(peer().state().notifications, ElementsAre("iOSaddLogChanges"));
+    EXPECT_EQ(peer().state().statementsApplied, 2);
+}
+
+TEST_F(WatchSessionTest, TheWatchRefusesStatementsBeyondTheRowsOfItsTables) {
+    activate();
+    giveWatchADatabase();
+    const std::vector<std::string> refused = {
+        "DROP TABLE LOG",
+        "ALTER TABLE LOG ADD COLUMN evil TEXT",
+        "CREATE TABLE evil (x)",
+        "PRAGMA user_version = 7",
+        "ATTACH DATABASE '" + (dataDirectory() / "evil.sql").string() + "' AS evil",
+        "INSERT INTO SETTINGS (flag) VALUES ('converted')",
+        "CREATE TRIGGER evil AFTER INSERT ON LOG BEGIN DELETE FROM LOG; END",
+    };
+    for (const auto& statement : refused) {
+        session().transferUserInfo({{"messageKey", "query"}, {"query", statement}});
+    }
+    settle();
+    EXPECT_EQ(peer().state().statementsRefused, static_cast<int>(refused.size()));
+    EXPECT_THAT(watchRows("SELECT name FROM sqlite_master ORDER BY name"),
+                ElementsAre("EXERCISE", "LOG", "SETTINGS", "sqlite_autoindex_EXERCISE_1"));
+    EXPECT_THAT(watchRows("PRAGMA user_version"), ElementsAre("0"));
+    EXPECT_FALSE(std::filesystem::exists(dataDirectory() / "evil.sql"));
+}
+
+TEST_F(WatchSessionTest, APictureFileRunsItsStatementAndFillsTheExercisePicture) {
+    activate();
+    giveWatchADatabase();
+    const platform::Data picture = {0xff, 0xd8, 0xff, 0x00, 0x27, 0x10};
+    const auto file = dataDirectory() / "picture.png";
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(picture.data()), picture.size());
+    session().transferFile(file, Dictionary{{"messageKey", "exerciseImage"},
+                                            {"exerciseName", "Dan''s Curl"},
+                                            {"exerciseQuery",
+                                             "INSERT OR REPLACE INTO EXERCISE (name, image, id) VALUES "
+                                             "('Dan''s Curl', '', 'id')"}});
+    settle();
+    EXPECT_THAT(watchRows("SELECT name || '|' || image FROM EXERCISE"),
+                ElementsAre("Dan's Curl|" + platform::Base64::encode(picture)));
+    EXPECT_EQ(peer().state().picturesReceived, 1);
+    EXPECT_EQ(peer().state().databasesReceived, 1);
+}
+
+TEST_F(WatchSessionTest, TheWatchKeepsTheReceivedSettingsAndFollowsThePhonesTimers) {
+    activate();
+    const platform::Date start = platform::Clock::now();
+    session().updateApplicationContext(
+        {{"messageKey", "userDefaults"}, {"userDefaults", Dictionary{{"UnitWeight", "Kg"}}}});
+    session().sendMessage({{"messageKey", "iOSworkoutTimerStarted"},
+                           {"WKworkoutTimerStartDate", start},
+                           {"WKworkoutTimerSavedDate", start}},
+                          nullptr, nullptr);
+    session().transferUserInfo(
+        {{"messageKey", "iOSbreakTimerStarted"}, {"WKbreakTimerStartDate", start}, {"TimerSeconds", 90}});
+    settle();
+    EXPECT_EQ(peer().defaults(), (Dictionary{{"UnitWeight", "Kg"}}));
+    auto state = peer().state();
+    EXPECT_TRUE(state.workoutTimerRunning);
+    EXPECT_EQ(state.workoutTimerStartDate, start);
+    EXPECT_TRUE(state.breakTimerRunning);
+    EXPECT_EQ(state.breakTimerSeconds, 90);
+
+    session().sendMessage(message("iOSworkoutTimerStopped"), nullptr, nullptr);
+    session().sendMessage(message("iOSbreakTimerStopped"), nullptr, nullptr);
+    settle();
+    state = peer().state();
+    EXPECT_FALSE(state.workoutTimerRunning);
+    EXPECT_FALSE(state.workoutTimerStartDate);
+    EXPECT_FALSE(state.breakTimerRunning);
+}
+
+TEST_F(WatchSessionTest, TheWatchAnswersAForcedExportAndSendsItsOwnEvents) {
+    EXPECT_FALSE(peer().startWorkoutTimer());
+    activate();
+    session().transferUserInfo(message("willPrepareForceExport"));
+    settle();
+    EXPECT_TRUE(peer().stopWorkoutTimer());
+    EXPECT_TRUE(peer().startBreakTimer(60));
+    EXPECT_TRUE(peer().sendUserDefaults({{"TimerSeconds", 60}}, WatchRoute::ApplicationContext));
+    EXPECT_TRUE(peer().sendQuery("DELETE FROM LOG", "WKaddLogChanges", WatchRoute::UserInfo));
+    settle();
+    EXPECT_THAT(delegate_.events(),
+                ElementsAre("activated", "message didPrepareForceExport", "user info finished",
+                            "message WKworkoutTimerStopped", "message WKbreakTimerStarted",
+                            "context userDefaults", "user info query"));
+    EXPECT_EQ(
+        session().receivedApplicationContext(),
+        (Dictionary{{"messageKey", "userDefaults"}, {"userDefaults", Dictionary{{"TimerSeconds", 60}}}}));
+    EXPECT_TRUE(peer().state().breakTimerRunning);
+}
+
+TEST_F(WatchSessionTest, UnpairingDeactivatesTheSession) {
+    activate();
+    peer().setWatchAppInstalled(false);
+    settle();
+    EXPECT_FALSE(session().isWatchAppInstalled());
+    peer().setPaired(false);
+    settle();
+    EXPECT_EQ(session().activationState(), platform::WatchSessionActivationState::NotActivated);
+    EXPECT_FALSE(session().isPaired());
+    EXPECT_THAT(delegate_.events(), ElementsAre("activated", "watch state", "reachability", "inactive",
+                                                "deactivated", "watch state"));
+}
+
+TEST_F(WatchSessionTest, ADeviceWithoutWatchSupportActivatesNothing) {
+    WatchSession::setSupported(false);
+    session().activate();
+    std::optional<WatchSessionErrorCode> failure;
+    session().sendMessage(message("nothing"), nullptr,
+                          [&failure](const platform::WatchSessionError& error) { failure = error.code; });
+    settle();
+    EXPECT_EQ(session().activationState(), platform::WatchSessionActivationState::NotActivated);
+    EXPECT_FALSE(session().isPaired());
+    EXPECT_EQ(failure, WatchSessionErrorCode::NotSupported);
+    EXPECT_TRUE(received().empty());
+}
+
+}  // namespace

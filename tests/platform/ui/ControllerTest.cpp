@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/graphics/Device.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/SplitViewController.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/TabBarCustomizeView.h"
+#include "platform/ui/TabBarItem.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+#include "support/TestEnvironment.h"
+#include "tests/platform/ui/LifecycleLog.h"
+#include "tests/platform/ui/Printing.h"
+
+using namespace platform;
+
+class ControllerTest : public FreshInstallation {
+protected:
+    void SetUp() override {
+        FreshInstallation::SetUp();
+        Device::setCurrent(Device::phone());
+        window = Window::create();
+    }
+
+    std::shared_ptr<LoggingController> screen(const std::string& name) {
+        auto controller = std::make_shared<LoggingController>(name, log);
+        controller->setTitle(name);
+        return controller;
+    }
+
+    void show(const std::shared_ptr<ViewController>& root) {
+        window->setRootViewController(root);
+        window->makeKeyAndVisible();
+        RunLoop::main().runUntilIdle();
+        log->clear();
+    }
+
+    std::shared_ptr<std::vector<std::string>> log = std::make_shared<std::vector<std::string>>();
+    std::shared_ptr<Window> window;
+};
+
+TEST_F(ControllerTest, PushAndPopCallTheAppearanceMethodsInThePlatformOrder) {
+    auto list = screen("List");
+    auto navigation = NavigationController::create(list);
+    show(navigation);
+
+    navigation->pushViewController(screen("Detail"), true);
+    EXPECT_EQ(*log, (std::vector<std::string>{"Detail load", "List willDisappear", "Detail willAppear"}));
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(log->back(), "Detail didAppear");
+    EXPECT_EQ((*log)[3], "List didDisappear");
+    EXPECT_EQ(navigation->navigationBar()->backButton()->superview(), navigation->navigationBar());
+
+    log->clear();
+    auto popped = navigation->popViewController(true);
+    ASSERT_NE(popped, nullptr);
+    EXPECT_EQ(popped->parentViewController(), nullptr);
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(*log, (std::vector<std::string>{"Detail willDisappear", "List willAppear",
+                                              "Detail didDisappear", "List didAppear"}));
+    EXPECT_EQ(list->view()->frame(), Rect::make(0, 64, 375, 667 - 64));
+}
+
+TEST_F(ControllerTest, PopToRootShowsTheRootAndOnlyTheTopDisappears) {
+    auto navigation = NavigationController::create(screen("A"));
+    show(navigation);
+    navigation->pushViewController(screen("B"), false);
+    navigation->pushViewController(screen("C"), false);
+    RunLoop::main().runUntilIdle();
+    log->clear();
+    auto popped = navigation->popToRootViewController(false);
+    ASSERT_EQ(popped.size(), 2u);
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(*log,
+              (std::vector<std::string>{"C willDisappear", "A willAppear", "C didDisappear", "A didAppear"}));
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
+}
+
+TEST_F(ControllerTest, PresentationRunsItsCompletionAfterTheDidCallsOnTheNextTurn) {
+    auto root = screen("Root");
+    show(root);
+    auto sheet = screen("Sheet");
+    root->presentViewController(sheet, true, [this] { log->push_back("presented"); });
+    EXPECT_EQ(root->presentedViewController(), sheet) << "the state changes at once";
+    EXPECT_EQ(*log, (std::vector<std::string>{"Sheet load", "Root willDisappear", "Sheet willAppear"}));
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(*log, (std::vector<std::string>{"Sheet load", "Root willDisappear", "Sheet willAppear",
+                                              "Sheet didAppear", "Root didDisappear", "presented"}));
+    log->clear();
+    sheet->dismissViewController(true, [this] { log->push_back("dismissed"); });
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(*log, (std::vector<std::string>{"Sheet willDisappear", "Root willAppear", "Sheet didDisappear",
+                                              "Root didAppear", "dismissed"}));
+}
+
+TEST_F(ControllerTest, FormSheetOnATabletLeavesThePresenterOnScreen) {
+    Device::setCurrent(Device::tablet());
+    window = Window::create();
+    auto root = screen("Root");
+    show(root);
+    auto sheet = screen("Sheet");
+    sheet->setModalPresentationStyle(ModalPresentationStyle::FormSheet);
+    sheet->setPreferredContentSize(Size{300, 110});
+    root->presentViewController(sheet, true);
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(*log, (std::vector<std::string>{"Sheet load", "Sheet willAppear", "Sheet didAppear"}));
+    EXPECT_EQ(sheet->view()->frame(), Rect::make(362, 329, 300, 110));
+    EXPECT_TRUE(window->isCoveredByLayer(*root->view()));
+    EXPECT_FALSE(window->isCoveredByLayer(*sheet->view()));
+}
+
+TEST_F(ControllerTest, TabsBeyondFiveGoToTheMoreListAndItsNavigationBorrowsTheirStacks) {
+    auto tabs = TabBarController::create();
+    std::vector<std::shared_ptr<ViewController>> controllers;
+    for (int index = 0; index < 6; ++index) {
+        auto name = "Tab" + std::to_string(index);
+        controllers.push_back(NavigationController::create(screen(name)));
+        controllers.back()->setTabBarItem(TabBarItem::create(name, std::nullopt, std::nullopt, index));
+    }
+    tabs->setViewControllers(controllers);
+    show(tabs);
+
+    auto items = tabs->tabBar()->items();
+    ASSERT_EQ(items.size(), 5u);
+    EXPECT_EQ(items[4]->title(), "More");
+    tabs->setSelectedIndex(TabBarController::notFound);
+    EXPECT_EQ(tabs->selectedIndex(), TabBarController::notFound);
+    auto more = tabs->moreNavigationController();
+    auto moreTable = std::dynamic_pointer_cast<TableView>(more->topViewController()->view());
+    ASSERT_NE(moreTable, nullptr);
+    EXPECT_EQ(moreTable->numberOfRowsInSection(0), 2);
+
+    tabs->setSelectedIndex(5);
+    EXPECT_EQ(tabs->selectedIndex(), 5);
+    EXPECT_EQ(tabs->selectedViewController(), more);
+    EXPECT_EQ(more->topViewController()->title(), "Tab5");
+    more->popViewController(false);
+    RunLoop::main().runUntilIdle();
+    auto fifth = std::static_pointer_cast<NavigationController>(controllers[5]);
+    ASSERT_EQ(fifth->viewControllers().size(), 1u) << "the stack goes back to its tab";
+    EXPECT_EQ(fifth->topViewController()->title(), "Tab5");
+    EXPECT_EQ(tabs->selectedIndex(), TabBarController::notFound);
+}
+
+TEST_F(ControllerTest, CustomizingReportsWhetherTheOrderChanged) {
+    struct Recorder : TabBarControllerDelegate {
+        std::vector<bool> ends;
+        void didEndCustomizingViewControllers(TabBarController&, const Controllers&, bool changed) override {
+            ends.push_back(changed);
+        }
+    };
+    auto recorder = std::make_shared<Recorder>();
+    auto tabs = TabBarController::create();
+    tabs->setViewControllers({screen("A"), screen("B"), screen("C")});
+    tabs->setDelegate(recorder);
+    show(tabs);
+    tabs->beginCustomizingTabBar();
+    EXPECT_EQ(tabs->view()->subviews()[1], std::static_pointer_cast<View>(tabs->customizeView()))
+        << "the sheet is the second subview";
+    tabs->endCustomizingTabBar();
+    tabs->beginCustomizingTabBar();
+    EXPECT_TRUE(tabs->moveCustomizedTab(0, 2));
+    tabs->endCustomizingTabBar();
+    EXPECT_EQ(recorder->ends, (std::vector<bool>{false, true}));
+    EXPECT_EQ(tabs->viewControllers()[2]->className(), "A");
+    EXPECT_EQ(tabs->tabBar()->items()[0]->title(), "B");
+}
+
+TEST_F(ControllerTest, ASplitViewShowsBothSidesOnTabletsAndPushesTheDetailOnPhones) {
+    Device::setCurrent(Device::tablet());
+    window = Window::create();
+    auto split = SplitViewController::create();
+    auto master = NavigationController::create(screen("Master"));
+    split->setViewControllers({master, NavigationController::create(screen("Detail"))});
+    show(split);
+    EXPECT_TRUE(master->topViewController()->isVisible());
+    EXPECT_EQ(split->viewControllers()[1]->view()->frame(), Rect::make(321, 0, 703, 768));
+    split->showDetailViewController(screen("Other"));
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(*log, (std::vector<std::string>{"Other load", "Detail willDisappear", "Other willAppear",
+                                              "Detail didDisappear", "Other didAppear"}));
+
+    Device::setCurrent(Device::phone());
+    window = Window::create();
+    auto phoneSplit = SplitViewController::create();
+    auto list = NavigationController::create(screen("List"));
+    phoneSplit->setViewControllers({list, screen("Unseen")});
+    show(phoneSplit);
+    phoneSplit->showDetailViewController(screen("Pushed"));
+    EXPECT_EQ(list->topViewController()->className(), "Pushed");
+}

@@ -1,0 +1,270 @@
+#include "platform/ui/EventDispatcher.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/graphics/Device.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/PickerView.h"
+#include "platform/ui/PopoverPresentationController.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/TabBarItem.h"
+#include "platform/ui/TableViewController.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/UITestDriver.h"
+#include "platform/ui/Window.h"
+#include "support/TestEnvironment.h"
+#include "tests/platform/ui/LifecycleLog.h"
+#include "tests/platform/ui/Printing.h"
+
+using namespace platform;
+
+namespace {
+
+// A list of fruit; tapping a row pushes a screen titled after it.
+class FruitList : public TableViewController {
+public:
+    std::vector<std::string> fruit{"Apple", "Banana", "Cherry"};
+    std::shared_ptr<std::vector<std::string>> log = std::make_shared<std::vector<std::string>>();
+
+    long numberOfRowsInSection(TableView&, long) override { return long(fruit.size()); }
+    std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& table, const IndexPath& path) override {
+        auto cell = table.dequeueReusableCell("Cell");
+        if (!cell) {
+            cell = TableViewCell::create(TableViewCellStyle::Default, "Cell");
+        }
+        cell->textLabel()->setText(fruit[std::size_t(path.row)]);
+        return cell;
+    }
+    void didSelectRowAtIndexPath(TableView& table, const IndexPath& path) override {
+        table.deselectRowAtIndexPath(path, true);
+        auto detail = std::make_shared<LoggingController>(fruit[std::size_t(path.row)], log);
+        detail->setTitle(fruit[std::size_t(path.row)]);
+        navigationController()->pushViewController(detail, true);
+    }
+};
+
+class Recorder : public AlertViewDelegate {
+public:
+    std::vector<std::string> calls;
+    void clickedButtonAtIndex(AlertView&, long index) override {
+        calls.push_back("clicked " + std::to_string(index));
+    }
+    void didDismissWithButtonIndex(AlertView&, long index) override {
+        calls.push_back("didDismiss " + std::to_string(index));
+    }
+};
+
+}  // namespace
+
+class EventDispatcherTest : public FreshInstallation {
+protected:
+    void SetUp() override {
+        FreshInstallation::SetUp();
+        Device::setCurrent(Device::phone());
+        window = Window::create();
+        list = std::make_shared<FruitList>();
+        list->setTitle("Fruit");
+        navigation = NavigationController::create(list);
+        window->setRootViewController(navigation);
+        window->makeKeyAndVisible();
+        driver = std::make_unique<UITestDriver>(window);
+        RunLoop::main().runUntilIdle();
+    }
+
+    std::shared_ptr<Window> window;
+    std::shared_ptr<FruitList> list;
+    std::shared_ptr<NavigationController> navigation;
+    std::unique_ptr<UITestDriver> driver;
+};
+
+TEST_F(EventDispatcherTest, TappingACellSelectsItsRowAndBackPopsTheScreen) {
+    EXPECT_EQ(driver->navigationTitle(), "Fruit");
+    ASSERT_TRUE(driver->tapText("Banana"));
+    EXPECT_EQ(driver->navigationTitle(), "Banana");
+    EXPECT_EQ(*list->log, (std::vector<std::string>{"Banana load", "Banana willAppear", "Banana didAppear"}));
+    EXPECT_TRUE(driver->shows("‹ Fruit"));
+    ASSERT_TRUE(driver->back());
+    EXPECT_EQ(driver->navigationTitle(), "Fruit");
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
+    EXPECT_FALSE(driver->back()) << driver->lastResult().reason;
+}
+
+TEST_F(EventDispatcherTest, EventsUnderAModalLayerAreRefused) {
+    auto alert = AlertController::create("Delete?", "It cannot be undone.", AlertControllerStyle::Alert);
+    list->presentViewController(alert, true);
+    RunLoop::main().runUntilIdle();
+    auto bananaId = driver->idOfText("Banana");
+    ASSERT_TRUE(bananaId);
+    EXPECT_FALSE(driver->tap(*bananaId));
+    EXPECT_EQ(driver->lastResult().reason, "the view is covered by a modal layer");
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
+    EXPECT_FALSE(driver->back());
+}
+
+TEST_F(EventDispatcherTest, AnAlertActionDismissesTheAlertAndThenRunsItsHandler) {
+    std::vector<std::string> calls;
+    auto alert = AlertController::create("Name", std::nullopt, AlertControllerStyle::Alert);
+    alert->addTextField([](TextField& field) { field.setPlaceholder("Workout name"); });
+    alert->addAction(AlertAction::create("Cancel", AlertActionStyle::Cancel));
+    alert->addAction(AlertAction::create("Save", AlertActionStyle::Default, [&](AlertAction&) {
+        calls.push_back("save " + alert->textFields()[0]->text() +
+                        (list->presentedViewController() ? " while shown" : " after dismissal"));
+    }));
+    EXPECT_THROW(alert->addAction(AlertAction::create("Close", AlertActionStyle::Cancel)), std::logic_error);
+    list->presentViewController(alert, true);
+    RunLoop::main().runUntilIdle();
+
+    auto alerts = driver->findType("Alert");
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0]["title"], "Name");
+    EXPECT_EQ(alerts[0]["actions"][1]["title"], "Save");
+    auto fieldId = driver->idOfText("Workout name");
+    ASSERT_TRUE(fieldId);
+    ASSERT_TRUE(driver->typeInto(*fieldId, "Legs"));
+    ASSERT_TRUE(driver->alertActionTitled("Save"));
+    EXPECT_EQ(calls, (std::vector<std::string>{"save Legs after dismissal"}));
+    EXPECT_TRUE(driver->findType("Alert").empty());
+    EXPECT_FALSE(driver->alertAction(0));
+}
+
+TEST_F(EventDispatcherTest, TheClassicAlertNumbersTheCancelButtonFirst) {
+    auto recorder = std::make_shared<Recorder>();
+    auto alert = AlertView::create("Update", "New exercises are available.", recorder, "Later", {"Update"});
+    EXPECT_EQ(alert->addButtonWithTitle("Never"), 2);
+    EXPECT_EQ(alert->cancelButtonIndex(), 0);
+    EXPECT_EQ(alert->firstOtherButtonIndex(), 1);
+    alert->show();
+    RunLoop::main().runUntilIdle();
+    ASSERT_TRUE(alert->isVisible());
+    ASSERT_TRUE(driver->tapText("Never"));
+    EXPECT_EQ(recorder->calls, (std::vector<std::string>{"clicked 2", "didDismiss 2"}));
+    EXPECT_FALSE(alert->isVisible());
+}
+
+TEST_F(EventDispatcherTest, TabEventsSelectTabsAndTheDelegateMayRefuse) {
+    struct OnlyFirstTwo : TabBarControllerDelegate {
+        bool shouldSelectViewController(TabBarController& tabs, ViewController& controller) override {
+            return &controller != tabs.viewControllers()[2].get();
+        }
+    };
+    auto guard = std::make_shared<OnlyFirstTwo>();
+    auto tabs = TabBarController::create();
+    std::vector<std::shared_ptr<ViewController>> controllers;
+    for (std::string name : {"Exercises", "Workouts", "Logs"}) {
+        auto screen = std::make_shared<ViewController>();
+        screen->setTitle(name);
+        controllers.push_back(NavigationController::create(screen));
+        controllers.back()->setTabBarItem(TabBarItem::create(name, std::nullopt));
+    }
+    tabs->setViewControllers(controllers);
+    tabs->setDelegate(guard);
+    window->setRootViewController(tabs);
+    RunLoop::main().runUntilIdle();
+
+    ASSERT_TRUE(driver->tapTab(1));
+    EXPECT_EQ(tabs->selectedIndex(), 1);
+    EXPECT_EQ(driver->navigationTitle(), "Workouts");
+    EXPECT_TRUE(driver->tapTab(2));
+    EXPECT_EQ(tabs->selectedIndex(), 1) << "the delegate refused";
+    EXPECT_FALSE(driver->tapTab(7));
+}
+
+TEST_F(EventDispatcherTest, TheTreeIsTheWindowWithTheScreensAndTheirState) {
+    auto field = TextField::create(Rect::make(10, 10, 100, 30));
+    field->setPlaceholder("Weight");
+    list->tableView()->setTableHeaderView(field);
+    auto tree = driver->tree();
+    EXPECT_EQ(tree["type"], "Window");
+    EXPECT_EQ(tree["frame"], nlohmann::json::array({0, 0, 375, 667}));
+    const auto& container = tree["children"][0];
+    EXPECT_EQ(container["controller"], "NavigationController");
+    auto tables = driver->findType("TableView");
+    ASSERT_EQ(tables.size(), 1u);
+    EXPECT_EQ(tables[0]["frame"], nlohmann::json::array({0, 64, 375, 603}));
+    EXPECT_EQ(tables[0]["sections"][0]["rows"], 3);
+    auto cells = driver->findType("TableViewCell");
+    ASSERT_EQ(cells.size(), 3u);
+    EXPECT_EQ(cells[1]["indexPath"], nlohmann::json::array({0, 1}));
+    EXPECT_EQ(cells[1]["selected"], false);
+    EXPECT_EQ(driver->texts(), (std::vector<std::string>{"Apple", "Banana", "Cherry", "Fruit"}));
+
+    auto result = driver->apply(Event::of("tap", field->id()));
+    EXPECT_TRUE(result.accepted);
+    EXPECT_EQ(result.tree["firstResponder"], field->id());
+    auto json = Event::fromJson(nlohmann::json{{"type", "text"}, {"id", field->id()}, {"text", "80"}});
+    EXPECT_TRUE(driver->apply(json).accepted);
+    EXPECT_EQ(field->text(), "80");
+    EXPECT_THROW(Event::fromJson(nlohmann::json{{"id", 1}}), std::invalid_argument);
+    EXPECT_FALSE(driver->apply(Event::of("fly")).accepted);
+}
+
+TEST_F(EventDispatcherTest, APickerInputViewTakesTheKeyboardsPlaceWhileTheFieldEdits) {
+    struct Minutes : PickerViewDataSource, PickerViewDelegate {
+        std::shared_ptr<TextField> field;
+        long numberOfComponents(PickerView&) override { return 1; }
+        long numberOfRowsInComponent(PickerView&, long) override { return 10; }
+        void didSelectRow(PickerView&, long row, long) override {
+            field->setText(std::to_string(row) + " min");
+        }
+    };
+    auto minutes = std::make_shared<Minutes>();
+    auto field = TextField::create(Rect::make(10, 10, 100, 30));
+    minutes->field = field;
+    auto picker = PickerView::create();
+    picker->setDataSource(minutes);
+    picker->setDelegate(minutes);
+    field->setInputView(picker);
+    list->tableView()->setTableHeaderView(field);
+    RunLoop::main().runUntilIdle();
+
+    Event turn = Event::of("pickerRow", picker->id());
+    turn.row = 3;
+    EXPECT_FALSE(driver->apply(turn).accepted) << "the picker is not shown yet";
+    ASSERT_TRUE(driver->tap(field->id()));
+    EXPECT_EQ(picker->frame(), Rect::make(0, 667 - 216, 375, 216));
+    EXPECT_TRUE(driver->apply(turn).accepted);
+    EXPECT_EQ(field->text(), "3 min");
+    EXPECT_TRUE(driver->apply(Event::of("endEditing")).accepted);
+    EXPECT_EQ(picker->window(), nullptr);
+}
+
+TEST_F(EventDispatcherTest, OnATabletAnActionSheetIsAPopoverAndATapBesideItCancels) {
+    Device::setCurrent(Device::tablet());
+    window = Window::create();
+    auto root = std::make_shared<ViewController>();
+    window->setRootViewController(root);
+    window->makeKeyAndVisible();
+    UITestDriver tablet(window);
+    std::vector<std::string> chosen;
+    auto sheet = AlertController::create(std::nullopt, std::nullopt, AlertControllerStyle::ActionSheet);
+    for (std::string title : {"Take Photo", "Choose Photo"}) {
+        sheet->addAction(AlertAction::create(title, AlertActionStyle::Default,
+                                             [&chosen, title](AlertAction&) { chosen.push_back(title); }));
+    }
+    sheet->addAction(AlertAction::create("Cancel", AlertActionStyle::Cancel,
+                                         [&](AlertAction&) { chosen.push_back("Cancel"); }));
+    auto popover = sheet->popoverPresentationController();
+    popover->setSourceView(root->view());
+    popover->setSourceRect(Rect::make(100, 100, 20, 20));
+    popover->setPermittedArrowDirections(PopoverArrowDirectionUp);
+    root->presentViewController(sheet, true);
+    RunLoop::main().runUntilIdle();
+
+    EXPECT_EQ(sheet->view()->frame(), Rect::make(10, 133, 304, 88))
+        << "two buttons below the source, the cancel button left out";
+    EXPECT_FALSE(tablet.shows("Cancel"));
+    auto layers = tablet.findType("PresentationLayer");
+    ASSERT_EQ(layers.size(), 1u);
+    EXPECT_EQ(layers[0]["style"], "popover");
+    Event beside = Event::of("tap", layers[0]["id"].get<ViewId>());
+    beside.x = 900;
+    beside.y = 700;
+    EXPECT_TRUE(tablet.apply(beside).accepted);
+    EXPECT_EQ(chosen, (std::vector<std::string>{"Cancel"}));
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+}

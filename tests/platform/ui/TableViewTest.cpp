@@ -1,0 +1,213 @@
+#include "platform/ui/TableView.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "platform/ui/Label.h"
+#include "support/TestEnvironment.h"
+#include "tests/platform/ui/Printing.h"
+
+using namespace platform;
+
+namespace {
+
+// Rows named by their text; records which rows were asked for and how many cells were made.
+class Rows : public TableViewDataSource, public TableViewDelegate {
+public:
+    std::vector<std::vector<std::string>> sections{{}};
+    std::vector<IndexPath> requested;
+    std::vector<std::string> calls;
+    int cellsMade = 0;
+    bool movable = false;
+
+    long numberOfSections(TableView&) override { return long(sections.size()); }
+    long numberOfRowsInSection(TableView&, long section) override {
+        return long(sections[std::size_t(section)].size());
+    }
+    std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& table, const IndexPath& path) override {
+        requested.push_back(path);
+        auto cell = table.dequeueReusableCell("Cell");
+        if (!cell) {
+            cell = TableViewCell::create(TableViewCellStyle::Subtitle, "Cell");
+            ++cellsMade;
+        }
+        cell->textLabel()->setText(sections[std::size_t(path.section)][std::size_t(path.row)]);
+        return cell;
+    }
+    bool canMoveRowAtIndexPath(TableView&, const IndexPath&) override { return movable; }
+    void moveRowAtIndexPath(TableView&, const IndexPath& from, const IndexPath& to) override {
+        auto& source = sections[std::size_t(from.section)];
+        std::string row = source[std::size_t(from.row)];
+        source.erase(source.begin() + from.row);
+        auto& target = sections[std::size_t(to.section)];
+        target.insert(target.begin() + to.row, row);
+    }
+    void commitEditingStyle(TableView& table, TableViewCellEditingStyle style,
+                            const IndexPath& path) override {
+        calls.push_back(style == TableViewCellEditingStyle::Delete ? "commit delete" : "commit insert");
+        if (style == TableViewCellEditingStyle::Delete) {
+            auto& rows = sections[std::size_t(path.section)];
+            rows.erase(rows.begin() + path.row);
+            table.deleteRowsAtIndexPaths({path}, TableViewRowAnimation::Fade);
+        }
+    }
+    std::optional<IndexPath> willSelectRowAtIndexPath(TableView&, const IndexPath& path) override {
+        calls.push_back("willSelect " + std::to_string(path.row));
+        return path;
+    }
+    void didSelectRowAtIndexPath(TableView&, const IndexPath& path) override {
+        calls.push_back("didSelect " + std::to_string(path.row));
+    }
+    void didDeselectRowAtIndexPath(TableView&, const IndexPath& path) override {
+        calls.push_back("didDeselect " + std::to_string(path.row));
+    }
+};
+
+std::vector<std::string> numbered(int count) {
+    std::vector<std::string> rows;
+    for (int i = 0; i < count; ++i) {
+        rows.push_back("Row " + std::to_string(i));
+    }
+    return rows;
+}
+
+std::vector<std::string> shownTexts(TableView& table) {
+    std::vector<std::string> texts;
+    for (auto& cell : table.visibleCells()) {
+        texts.push_back(cell->textLabel()->text());
+    }
+    return texts;
+}
+
+}  // namespace
+
+class TableViewTest : public FreshInstallation {
+protected:
+    void SetUp() override {
+        FreshInstallation::SetUp();
+        rows = std::make_shared<Rows>();
+        table = TableView::create(Rect::make(0, 0, 320, 440));
+        table->setDataSource(rows);
+        table->setDelegate(rows);
+    }
+
+    std::shared_ptr<Rows> rows;
+    std::shared_ptr<TableView> table;
+};
+
+TEST_F(TableViewTest, AsksOnlyForVisibleRowsPlusMarginAndReusesCellsWhenScrolling) {
+    rows->sections = {numbered(1000)};
+    // 440 points of 44-point rows plus 88 points below: rows 0 to 11.
+    ASSERT_EQ(table->indexPathsForVisibleRows().size(), 12u);
+    EXPECT_EQ(rows->requested.front(), (IndexPath{0, 0}));
+    EXPECT_EQ(rows->requested.back(), (IndexPath{0, 11}));
+    EXPECT_EQ(table->contentSize().height, 44000);
+
+    rows->requested.clear();
+    table->userScroll({0, 44 * 500});
+    auto visible = table->indexPathsForVisibleRows();
+    EXPECT_EQ(visible.front(), (IndexPath{0, 498}));
+    EXPECT_EQ(visible.back(), (IndexPath{0, 511}));
+    EXPECT_EQ(rows->requested.size(), 14u);
+    EXPECT_EQ(rows->cellsMade, 14) << "cells that left the range are reused";
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, 0}), nullptr);
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, 500})->textLabel()->text(), "Row 500");
+    EXPECT_EQ(table->indexPathForRowAtPoint({10, 44 * 500 + 1}), (IndexPath{0, 500}));
+}
+
+TEST_F(TableViewTest, InsertAndDeleteKeepVisibleCellsAndSelectionOnTheirRows) {
+    rows->sections = {numbered(5)};
+    table->visibleCells();
+    auto cellOfRow3 = table->cellForRowAtIndexPath({0, 3});
+    table->selectRowAtIndexPath(IndexPath{0, 3}, false, TableViewScrollPosition::None);
+    rows->requested.clear();
+
+    rows->sections[0].erase(rows->sections[0].begin() + 1);
+    rows->sections[0].insert(rows->sections[0].begin(), "New");
+    table->beginUpdates();
+    table->deleteRowsAtIndexPaths({{0, 1}}, TableViewRowAnimation::Fade);
+    table->insertRowsAtIndexPaths({{0, 0}}, TableViewRowAnimation::Top);
+    table->endUpdates();
+
+    EXPECT_EQ(shownTexts(*table), (std::vector<std::string>{"New", "Row 0", "Row 2", "Row 3", "Row 4"}));
+    EXPECT_EQ(rows->requested, (std::vector<IndexPath>{{0, 0}})) << "only the inserted row is asked for";
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, 3}), cellOfRow3);
+    EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{0, 3}));
+    auto animations = table->snapshotTree()["animations"];
+    ASSERT_EQ(animations.size(), 2u);
+    EXPECT_EQ(animations[0]["kind"], "deleteRows");
+    EXPECT_EQ(animations[0]["animation"], "fade");
+    EXPECT_EQ(animations[1]["animation"], "top");
+}
+
+TEST_F(TableViewTest, AnUpdateThatDoesNotMatchTheDataSourceIsRefused) {
+    rows->sections = {numbered(3)};
+    table->visibleCells();
+    rows->sections[0].pop_back();
+    EXPECT_THROW(table->insertRowsAtIndexPaths({{0, 0}}, TableViewRowAnimation::Fade), std::logic_error);
+    EXPECT_EQ(shownTexts(*table), (std::vector<std::string>{"Row 0", "Row 1"})) << "the table reloads";
+}
+
+TEST_F(TableViewTest, SwipeDeleteAndEditingMovesGoThroughTheDataSource) {
+    rows->sections = {numbered(4)};
+    table->visibleCells();
+    EXPECT_TRUE(table->userSwipeRow({0, 1}));
+    auto node = table->snapshotTree();
+    bool shown = false;
+    for (auto& child : node["children"]) {
+        if (child.contains("swipeActions")) {
+            EXPECT_EQ(child["indexPath"], nlohmann::json::array({0, 1}));
+            EXPECT_EQ(child["swipeActions"][0]["title"], "Delete");
+            shown = true;
+        }
+    }
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(table->userTapSwipeButton({0, 1}, 0));
+    EXPECT_EQ(shownTexts(*table), (std::vector<std::string>{"Row 0", "Row 2", "Row 3"}));
+
+    EXPECT_FALSE(table->userMoveRow({0, 0}, {0, 2})) << "moving needs editing and a movable row";
+    rows->movable = true;
+    table->setEditing(true);
+    EXPECT_TRUE(table->userMoveRow({0, 0}, {0, 9}));
+    EXPECT_EQ(rows->sections[0], (std::vector<std::string>{"Row 2", "Row 3", "Row 0"}));
+    EXPECT_EQ(shownTexts(*table), rows->sections[0]);
+    EXPECT_FALSE(table->userCommitEditingStyle({0, 0}, TableViewCellEditingStyle::Insert));
+}
+
+TEST_F(TableViewTest, UserSelectionDeselectsThePreviousRowAndRespectsEditing) {
+    rows->sections = {numbered(3)};
+    EXPECT_TRUE(table->userSelectRow({0, 0}));
+    EXPECT_TRUE(table->userSelectRow({0, 2}));
+    EXPECT_EQ(rows->calls, (std::vector<std::string>{"willSelect 0", "didSelect 0", "willSelect 2",
+                                                     "didDeselect 0", "didSelect 2"}));
+    EXPECT_TRUE(table->cellForRowAtIndexPath({0, 2})->isSelected());
+    table->setEditing(true);
+    EXPECT_FALSE(table->userSelectRow({0, 1}));
+    table->setAllowsSelectionDuringEditing(true);
+    EXPECT_TRUE(table->userSelectRow({0, 1}));
+}
+
+TEST_F(TableViewTest, SectionsHeadersAndTableHeaderViewPlaceTheRows) {
+    struct Titled : Rows {
+        std::optional<std::string> titleForHeaderInSection(TableView&, long section) override {
+            return section == 0 ? std::optional<std::string>("Biceps") : std::nullopt;
+        }
+        std::optional<double> heightForRowAtIndexPath(TableView&, const IndexPath& path) override {
+            return path.row == 0 ? 25.0 : 55.0;
+        }
+    };
+    auto titled = std::make_shared<Titled>();
+    titled->sections = {numbered(2), numbered(2)};
+    table->setDataSource(titled);
+    table->setDelegate(titled);
+    auto header = View::create(Rect::make(0, 0, 0, 44));
+    table->setTableHeaderView(header);
+    EXPECT_EQ(table->rectForRowAtIndexPath({0, 0}), Rect::make(0, 44 + 28, 320, 25));
+    EXPECT_EQ(table->rectForRowAtIndexPath({1, 1}), Rect::make(0, 44 + 28 + 80 + 25, 320, 55));
+    EXPECT_EQ(table->contentSize().height, 0) << "the size follows at layout";
+    table->layoutIfNeeded();
+    EXPECT_EQ(table->contentSize().height, 44 + 28 + 160);
+    ASSERT_NE(table->headerViewForSection(0), nullptr);
+    EXPECT_EQ(table->headerViewForSection(1), nullptr);
+}
