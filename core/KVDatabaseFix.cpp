@@ -41,7 +41,9 @@ KVDatabaseFix& KVDatabaseFix::defaultDatabaseFix() {
 
 KVDatabaseFix::KVDatabaseFix() = default;
 
-platform::UserDefaults& KVDatabaseFix::settings() { return platform::UserDefaults::standardUserDefaults(); }
+platform::UserDefaults& KVDatabaseFix::settings() {
+    return platform::UserDefaults::standardUserDefaults();
+}
 
 platform::UserDefaults& KVDatabaseFix::defaults() {
     return platform::UserDefaults::suite(KVConstants::sharedInstance().appGroupID());

@@ -1,0 +1,165 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "app/Kelvaro2AppDelegate.h"
+#include "app/LaunchViewController.h"
+#include "app/TabBarViewController.h"
+#include "core/KVConstants.h"
+#include "exercises/ExerciseListViewController.h"
+#include "logging/WorkoutTimer.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/graphics/Device.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/SplitViewController.h"
+#include "platform/ui/TabBarItem.h"
+#include "platform/ui/UITestDriver.h"
+#include "platform/ui/Window.h"
+#include "support/CoreTestSupport.h"
+#include "workouts/WorkoutViewController.h"
+
+using ::testing::ElementsAre;
+
+namespace {
+
+platform::UserDefaults& standard() {
+    return platform::UserDefaults::standardUserDefaults();
+}
+
+// The whole start-up through the application object, as the host runs it.
+class WindowStartUpTest : public DatabaseTest {
+protected:
+    void SetUp() override {
+        FreshInstallation::SetUp();
+        useEdition(KVConstants::kVeldeBundleID);
+    }
+    void TearDown() override {
+        platform::Application::shared().reset();
+        DatabaseTest::TearDown();
+    }
+
+    void launch(platform::LaunchOptions options = {}) {
+        delegate_ = std::make_shared<Kelvaro2AppDelegate>();
+        auto& application = platform::Application::shared();
+        application.reset();
+        application.setDelegate(delegate_);
+        application.launch(options);
+        ASSERT_TRUE(std::dynamic_pointer_cast<LaunchViewController>(window()->rootViewController()));
+        platform::Clock::advance(1.0);
+        platform::RunLoop::main().runUntilIdle();
+        ASSERT_TRUE(delegate_->didFinishLaunching);
+        driver_ = std::make_unique<platform::UITestDriver>(window());
+    }
+    static std::shared_ptr<platform::Window> window() { return platform::Application::shared().window(); }
+    std::vector<std::string> tabTitles() const {
+        std::vector<std::string> titles;
+        for (const auto& tab : delegate_->tabController->viewControllers()) {
+            titles.push_back(tab->tabBarItem()->title().value_or(""));
+        }
+        return titles;
+    }
+
+    std::shared_ptr<Kelvaro2AppDelegate> delegate_;
+    std::unique_ptr<platform::UITestDriver> driver_;
+};
+
+TEST_F(WindowStartUpTest, PhoneShowsFiveTabsInOrderAndRemembersTheSelection) {
+    launch();
+    EXPECT_EQ(window()->rootViewController(), delegate_->tabController);
+    EXPECT_THAT(tabTitles(), ElementsAre("Exercises", "Workouts", "Logs", "Body Stats", "Settings"));
+    EXPECT_EQ(driver_->navigationTitle(), "Exercises");
+    EXPECT_TRUE(platform::Application::shared().isIdleTimerDisabled());
+
+    ASSERT_TRUE(driver_->tapTab(3));
+    EXPECT_EQ(driver_->navigationTitle(), "Body Stats");
+    EXPECT_EQ(standard().integerForKey("kWhichTab"), 3);
+
+    launch();
+    EXPECT_EQ(delegate_->tabController->selectedIndex(), 3);
+    EXPECT_FALSE(platform::Application::shared().isIdleTimerDisabled());
+}
+
+TEST_F(WindowStartUpTest, SavedTabOrderIsAppliedOnlyWhenEveryTabIsFound) {
+    standard().setObject("kTabBarOrder", platform::List{"SettingsViewController", "BodyViewController",
+                                                        "Nothing", "LogCalendarViewController",
+                                                        "WorkoutViewController", "ExerciseViewController"});
+    launch();
+    EXPECT_THAT(tabTitles(), ElementsAre("Settings", "Body Stats", "Logs", "Workouts", "Exercises"));
+
+    standard().setObject("kTabBarOrder",
+                         platform::List{"SettingsViewController", "BodyViewController", "Nothing",
+                                        "LogCalendarViewController", "WorkoutViewController"});
+    launch();
+    EXPECT_THAT(tabTitles(), ElementsAre("Exercises", "Workouts", "Logs", "Body Stats", "Settings"));
+}
+
+TEST_F(WindowStartUpTest, RearrangedTabsAreSavedByScreenName) {
+    launch();
+    auto& tabs = *delegate_->tabController;
+    tabs.beginCustomizingTabBar();
+    tabs.moveCustomizedTab(4, 0);
+    tabs.endCustomizingTabBar();
+    const auto saved = standard().arrayForKey("kTabBarOrder");
+    ASSERT_TRUE(saved);
+    EXPECT_EQ((*saved)[0].stringValue(), "SettingsViewController");
+    EXPECT_EQ(saved->size(), 5u);
+}
+
+TEST_F(WindowStartUpTest, TabletShowsSplitViewsAndRestoresOnlyTheSelection) {
+    platform::Device::setCurrent(platform::Device::tablet());
+    standard().setObject("kTabBarOrder", platform::List{"SettingsViewController", "BodyViewController",
+                                                        "LogCalendarViewController", "WorkoutViewController",
+                                                        "ExerciseViewController"});
+    standard().setInteger("kWhichTab", 2);
+    launch();
+    const auto& tabs = delegate_->tabController->viewControllers();
+    ASSERT_EQ(tabs.size(), 5u);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_TRUE(std::dynamic_pointer_cast<platform::SplitViewController>(tabs[i])) << i;
+    }
+    EXPECT_THAT(tabTitles(), ElementsAre("Exercises", "Workouts", "Logs", "Body Stats", "Settings"));
+    EXPECT_EQ(tabs[3]->tabBarItem()->tag(), 4);
+    EXPECT_EQ(delegate_->tabController->selectedIndex(), 2);
+    EXPECT_EQ(delegate_->exerciseList->title(), "All");
+}
+
+TEST_F(WindowStartUpTest, QuickActionAtLaunchOpensTheWorkoutsTabAtItsRoot) {
+    std::vector<platform::Dictionary> performed;
+    auto observation = platform::NotificationCenter::defaultCenter().addObserver(
+        "quickActionPerformed", [&](const platform::Notification& note) {
+            performed.push_back(std::any_cast<platform::Dictionary>(note.object));
+        });
+    platform::LaunchOptions options;
+    options.shortcutItem = platform::ApplicationShortcutItem{
+        "workout", "Workout", {}, {}, {{"quickActionNumber", platform::Value(2)}}};
+    launch(options);
+    EXPECT_EQ(delegate_->tabController->selectedViewController(), delegate_->workoutNavController);
+    ASSERT_EQ(performed.size(), 1u);
+    EXPECT_EQ(performed[0].at("quickActionNumber").integerValue(), 2);
+    EXPECT_FALSE(delegate_->launchedShortcutItem);
+    EXPECT_FALSE(delegate_->handleApplicationShortcutItem({"other", "Other", {}, {}, {}}));
+}
+
+TEST_F(WindowStartUpTest, AWorkoutTimerForgottenInTheBackgroundStopsAfterThreeHours) {
+    launch();
+    auto& application = platform::Application::shared();
+    auto& group = platform::UserDefaults::suite(KVConstants::sharedInstance().appGroupID());
+    for (const double seconds : {10800.0, 10801.0}) {
+        delegate_->workoutTimer->setCountUpFromDate(std::nullopt);
+        delegate_->workoutTimer->start();
+        group.setBool("WKworkoutTimerRunning", true);
+        group.setObject("WKworkoutTimerStartDate", platform::Clock::now());
+        application.enterBackground();
+        platform::Clock::advance(seconds);
+        application.enterForeground();
+        EXPECT_EQ(delegate_->workoutTimer->isActive(), seconds == 10800.0) << seconds;
+        EXPECT_EQ(group.boolForKey("WKworkoutTimerRunning"), seconds == 10800.0) << seconds;
+        EXPECT_FALSE(group.objectForKey("LastActiveDate"));
+        delegate_->workoutTimer->stop();
+    }
+}
+
+}  // namespace
