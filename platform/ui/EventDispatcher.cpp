@@ -49,32 +49,46 @@ bool isRelated(const View& a, const View& b) {
     return &a == &b || a.isDescendantOf(b) || b.isDescendantOf(a);
 }
 
-// The table and row an event names: a table with section and row, or a cell.
+bool overlaps(const Rect& a, const Rect& b) {
+    return a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
+}
+
+// The table and row an event names (a table with section and row, or a cell); the row must be
+// on screen.
 std::shared_ptr<TableView> tableRow(const std::shared_ptr<View>& target, const Event& event, IndexPath& path,
                                     std::string& reason) {
+    if (!target) {
+        return nullptr;
+    }
+    std::shared_ptr<TableView> table;
     if (auto cell = std::dynamic_pointer_cast<TableViewCell>(target)) {
-        auto table = cell->tableView();
+        table = cell->tableView();
         auto found = table ? table->indexPathForCell(*cell) : std::nullopt;
         if (!found) {
             reason = "the cell shows no row";
             return nullptr;
         }
         path = *found;
-        return table;
+    } else {
+        table = std::dynamic_pointer_cast<TableView>(target);
+        if (!table || !event.row) {
+            reason = "the event needs a table with a row, or a cell";
+            return nullptr;
+        }
+        path = IndexPath{event.section.value_or(0), *event.row};
     }
-    auto table = std::dynamic_pointer_cast<TableView>(target);
-    if (!table || !event.row) {
-        reason = "the event needs a table with a row, or a cell";
+    auto cell = table->cellForRowAtIndexPath(path);
+    if (!cell || !overlaps(cell->frame(), table->bounds())) {
+        reason = "the row is not on screen";
         return nullptr;
     }
-    path = IndexPath{event.section.value_or(0), *event.row};
     return table;
 }
 
 template <typename T>
 std::shared_ptr<T> as(const std::shared_ptr<View>& view, const char* expected, std::string& reason) {
     auto typed = std::dynamic_pointer_cast<T>(view);
-    if (!typed) {
+    if (view && !typed) {
         reason = std::string("the target is no ") + expected;
     }
     return typed;
@@ -148,6 +162,14 @@ std::shared_ptr<View> EventDispatcher::findTarget(const Event& event, std::strin
     if (view->isEffectivelyHidden()) {
         reason = "the view is hidden";
         return nullptr;
+    }
+    bool touch =
+        event.type == "tap" || event.type == "longPress" || event.type == "swipe" || event.type == "pan";
+    for (auto current = touch ? view->superview() : view; current; current = current->superview()) {
+        if (!current->isUserInteractionEnabled()) {
+            reason = "the view takes no touches";
+            return nullptr;
+        }
     }
     if (auto control = std::dynamic_pointer_cast<Control>(view); control && !control->isEnabled()) {
         reason = "the control is disabled";

@@ -93,6 +93,9 @@ void Label::snapshot(nlohmann::json& node) {
     if (adjustsFontSize_) {
         node["minimumScaleFactor"] = minimumScaleFactor_;
     }
+    if (adjustsForContentSize_) {
+        node["adjustsFontForContentSizeCategory"] = true;
+    }
     if (!enabled_) {
         node["enabled"] = false;
     }

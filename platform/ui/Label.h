@@ -42,6 +42,9 @@ public:
     void setNumberOfLines(int lines) { numberOfLines_ = lines; }
     LineBreakMode lineBreakMode() const { return lineBreakMode_; }
     void setLineBreakMode(LineBreakMode mode) { lineBreakMode_ = mode; }
+    // Follows changes of the text-size setting (dynamic type).
+    bool adjustsFontForContentSizeCategory() const { return adjustsForContentSize_; }
+    void setAdjustsFontForContentSizeCategory(bool adjusts) { adjustsForContentSize_ = adjusts; }
     bool adjustsFontSizeToFitWidth() const { return adjustsFontSize_; }
     void setAdjustsFontSizeToFitWidth(bool adjusts) { adjustsFontSize_ = adjusts; }
     double minimumScaleFactor() const { return minimumScaleFactor_; }
@@ -65,6 +68,7 @@ private:
     int numberOfLines_ = 1;
     LineBreakMode lineBreakMode_ = LineBreakMode::TruncatingTail;
     bool adjustsFontSize_ = false;
+    bool adjustsForContentSize_ = false;
     double minimumScaleFactor_ = 0;
     bool highlighted_ = false;
     bool enabled_ = true;

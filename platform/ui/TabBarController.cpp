@@ -226,9 +226,6 @@ void TabBarController::beginCustomizingTabBar() {
     if (customizeView_ || !isViewLoaded()) {
         return;
     }
-    if (auto observer = delegate()) {
-        observer->willBeginCustomizingViewControllers(*this, controllers_);
-    }
     orderBeforeCustomizing_ = controllers_;
     customizeView_ = std::make_shared<TabBarCustomizeView>(view()->bounds(), [weak = weak_from_this()] {
         if (auto self = std::static_pointer_cast<TabBarController>(weak.lock())) {
@@ -238,6 +235,9 @@ void TabBarController::beginCustomizingTabBar() {
     customizeView_->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
     customizeView_->showTabs(controllers_, customizable_);
     view()->insertSubview(customizeView_, 1);
+    if (auto observer = delegate()) {
+        observer->willBeginCustomizingViewControllers(*this, controllers_);
+    }
 }
 
 bool TabBarController::moveCustomizedTab(std::size_t from, std::size_t to) {

@@ -226,7 +226,14 @@ void TextField::snapshot(nlohmann::json& node) {
         node["keyboard"]["inputView"] = true;
     }
     node["clearButton"] = shows(clearButtonMode_, editing_) && !text_.empty();
-    node["borderStyle"] = static_cast<int>(borderStyle_);
+    static const char* const borderNames[] = {"none", "line", "bezel", "roundedRect"};
+    node["borderStyle"] = borderNames[static_cast<int>(borderStyle_)];
+    if (adjustsFontSize_) {
+        node["adjustsFontSizeToFitWidth"] = true;
+    }
+    if (adjustsForContentSize_) {
+        node["adjustsFontForContentSizeCategory"] = true;
+    }
 }
 
 void TextField::renderContent(Canvas& canvas) {

@@ -40,6 +40,9 @@ public:
     void setClearButtonMode(TextFieldViewMode mode) { clearButtonMode_ = mode; }
     bool clearsOnBeginEditing() const { return clearsOnBeginEditing_; }
     void setClearsOnBeginEditing(bool clears) { clearsOnBeginEditing_ = clears; }
+    // Follows changes of the text-size setting (dynamic type).
+    bool adjustsFontForContentSizeCategory() const { return adjustsForContentSize_; }
+    void setAdjustsFontForContentSizeCategory(bool adjusts) { adjustsForContentSize_ = adjusts; }
     bool adjustsFontSizeToFitWidth() const { return adjustsFontSize_; }
     void setAdjustsFontSizeToFitWidth(bool adjusts) { adjustsFontSize_ = adjusts; }
     TextInputTraits& traits() { return traits_; }
@@ -94,6 +97,7 @@ private:
     TextFieldViewMode clearButtonMode_ = TextFieldViewMode::Never;
     bool clearsOnBeginEditing_ = false;
     bool adjustsFontSize_ = false;
+    bool adjustsForContentSize_ = false;
     TextInputTraits traits_;
     std::shared_ptr<View> inputView_;
     std::shared_ptr<View> inputAccessoryView_;

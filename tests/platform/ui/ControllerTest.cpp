@@ -27,6 +27,10 @@ protected:
         Device::setCurrent(Device::phone());
         window = Window::create();
     }
+    void TearDown() override {
+        Device::setCurrent(Device::phone());
+        FreshInstallation::TearDown();
+    }
 
     std::shared_ptr<LoggingController> screen(const std::string& name) {
         auto controller = std::make_shared<LoggingController>(name, log);
@@ -152,6 +156,10 @@ TEST_F(ControllerTest, TabsBeyondFiveGoToTheMoreListAndItsNavigationBorrowsTheir
 TEST_F(ControllerTest, CustomizingReportsWhetherTheOrderChanged) {
     struct Recorder : TabBarControllerDelegate {
         std::vector<bool> ends;
+        std::string secondSubviewAtBegin;
+        void willBeginCustomizingViewControllers(TabBarController& tabs, const Controllers&) override {
+            secondSubviewAtBegin = tabs.view()->subviews()[1]->typeName();
+        }
         void didEndCustomizingViewControllers(TabBarController&, const Controllers&, bool changed) override {
             ends.push_back(changed);
         }
@@ -162,8 +170,7 @@ TEST_F(ControllerTest, CustomizingReportsWhetherTheOrderChanged) {
     tabs->setDelegate(recorder);
     show(tabs);
     tabs->beginCustomizingTabBar();
-    EXPECT_EQ(tabs->view()->subviews()[1], std::static_pointer_cast<View>(tabs->customizeView()))
-        << "the sheet is the second subview";
+    EXPECT_EQ(recorder->secondSubviewAtBegin, "TabBarCustomizeView") << "the sheet is the second subview";
     tabs->endCustomizingTabBar();
     tabs->beginCustomizingTabBar();
     EXPECT_TRUE(tabs->moveCustomizedTab(0, 2));

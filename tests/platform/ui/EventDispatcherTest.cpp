@@ -7,10 +7,14 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/PopoverPresentationController.h"
+#include "platform/ui/SegmentedControl.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Switch.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/TableViewController.h"
@@ -74,6 +78,10 @@ protected:
         window->makeKeyAndVisible();
         driver = std::make_unique<UITestDriver>(window);
         RunLoop::main().runUntilIdle();
+    }
+    void TearDown() override {
+        Device::setCurrent(Device::phone());
+        FreshInstallation::TearDown();
     }
 
     std::shared_ptr<Window> window;
@@ -267,4 +275,95 @@ TEST_F(EventDispatcherTest, OnATabletAnActionSheetIsAPopoverAndATapBesideItCance
     EXPECT_TRUE(tablet.apply(beside).accepted);
     EXPECT_EQ(chosen, (std::vector<std::string>{"Cancel"}));
     EXPECT_EQ(root->presentedViewController(), nullptr);
+}
+
+TEST_F(EventDispatcherTest, ControlEventsSetTheValueAndSendValueChanged) {
+    auto panel = View::create(Rect::make(0, 0, 375, 300));
+    auto toggle = Switch::create(Rect::make(0, 0, 0, 0));
+    auto units = SegmentedControl::create({"kg", "lb"});
+    units->setFrame(Rect::make(0, 40, 120, 29));
+    auto slider = Slider::create(Rect::make(0, 80, 200, 30));
+    auto picker = DatePicker::create(Rect::make(0, 120, 320, 160));
+    picker->setMaximumDate(Date{2e9});
+    int changes = 0;
+    for (std::shared_ptr<Control> control :
+         std::vector<std::shared_ptr<Control>>{toggle, units, slider, picker}) {
+        control->addAction(ControlEvent::ValueChanged, [&] { ++changes; });
+        panel->addSubview(control);
+    }
+    list->tableView()->setTableHeaderView(panel);
+    RunLoop::main().runUntilIdle();
+
+    Event on = Event::of("switch", toggle->id());
+    on.on = true;
+    Event segment = Event::of("segment", units->id());
+    segment.index = 1;
+    Event slide = Event::of("slider", slider->id());
+    slide.value = 5;
+    Event date = Event::of("date", picker->id());
+    date.date = 3e9;
+    for (const Event& event : {on, segment, slide, date}) {
+        EXPECT_TRUE(driver->apply(event).accepted) << event.type << ": " << driver->lastResult().reason;
+    }
+    EXPECT_EQ(changes, 4);
+    EXPECT_TRUE(toggle->isOn());
+    EXPECT_EQ(units->selectedSegmentIndex(), 1);
+    EXPECT_EQ(slider->value(), 1) << "clamped to the maximum";
+    EXPECT_EQ(picker->date(), Date{2e9}) << "clamped to the maximum date";
+    units->setEnabled(false);
+    EXPECT_FALSE(driver->apply(segment).accepted);
+    EXPECT_EQ(driver->lastResult().reason, "the control is disabled");
+}
+
+TEST_F(EventDispatcherTest, TableEventsScrollSwipeDeleteAndMoveRows) {
+    struct Editable : FruitList {
+        bool canMoveRowAtIndexPath(TableView&, const IndexPath&) override { return true; }
+        void moveRowAtIndexPath(TableView&, const IndexPath& from, const IndexPath& to) override {
+            std::string moved = fruit[std::size_t(from.row)];
+            fruit.erase(fruit.begin() + from.row);
+            fruit.insert(fruit.begin() + to.row, moved);
+        }
+        void commitEditingStyle(TableView& table, TableViewCellEditingStyle, const IndexPath& path) override {
+            fruit.erase(fruit.begin() + path.row);
+            table.deleteRowsAtIndexPaths({path}, TableViewRowAnimation::Right);
+        }
+    };
+    auto editable = std::make_shared<Editable>();
+    for (int index = 0; index < 30; ++index) {
+        editable->fruit.push_back("Fruit " + std::to_string(index));
+    }
+    navigation->setViewControllers({editable}, false);
+    RunLoop::main().runUntilIdle();
+    auto table = editable->tableView();
+
+    EXPECT_FALSE(driver->tapText("Fruit 20")) << "not laid out that far";
+    Event scroll = Event::of("scroll", table->id());
+    scroll.y = 600;
+    ASSERT_TRUE(driver->apply(scroll).accepted);
+    ASSERT_TRUE(driver->tapText("Fruit 20"));
+    driver->back();
+
+    Event swipe = Event::of("swipeRow", table->id());
+    swipe.row = 1;
+    Event press = Event::of("swipeButton", table->id());
+    press.row = 1;
+    press.index = 0;
+    EXPECT_FALSE(driver->apply(swipe).accepted) << "row 1 is scrolled out of sight";
+    scroll.y = 0;
+    driver->apply(scroll);
+    ASSERT_TRUE(driver->apply(swipe).accepted) << driver->lastResult().reason;
+    ASSERT_TRUE(driver->apply(press).accepted);
+    EXPECT_EQ(editable->fruit[1], "Cherry");
+
+    Event move = Event::of("move", table->id());
+    move.row = 0;
+    move.toRow = 2;
+    EXPECT_FALSE(driver->apply(move).accepted) << "moving needs editing";
+    editable->setEditing(true, false);
+    ASSERT_TRUE(driver->apply(move).accepted);
+    EXPECT_EQ(editable->fruit[2], "Apple");
+    Event remove = Event::of("delete", table->id());
+    remove.row = 0;
+    ASSERT_TRUE(driver->apply(remove).accepted);
+    EXPECT_EQ(editable->fruit[0], "Fruit 0");
 }
