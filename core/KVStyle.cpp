@@ -15,6 +15,7 @@
 #include "platform/foundation/TimeZone.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Device.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBar.h"
@@ -354,6 +355,8 @@ void styleTabBar(platform::TabBar& bar) {
 }  // namespace
 
 void KVStyle::configureStyle() {
+    platform::Application::shared().setStatusBarStyle(
+        static_cast<platform::StatusBarStyle>(statusBarStyle()));
     auto& navigationBar = platform::NavigationBar::appearance();
     navigationBar.backgroundImage = navigationBarBackgroundImage();
     navigationBar.tintColor = navigationBarTintColor();
@@ -370,6 +373,8 @@ void KVStyle::configureStyleForViewController(platform::ViewController* viewCont
     if (viewController == nullptr) {
         return;
     }
+    platform::Application::shared().setStatusBarStyle(
+        static_cast<platform::StatusBarStyle>(statusBarStyle()));
     if (const auto navigation = viewController->navigationController()) {
         styleNavigationBar(*navigation->navigationBar());
     }

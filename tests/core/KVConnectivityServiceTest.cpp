@@ -19,6 +19,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/graphics/Device.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/WatchPeer.h"
 #include "platform/services/WatchSession.h"
@@ -228,6 +229,7 @@ TEST_F(KVConnectivityServiceTest, AFailedLiveMessageArrivesOnceByTheOtherRoute) 
 TEST_F(KVConnectivityServiceTest, AWatchThatCannotTakeThemDropsEveryDictionaryAndFile) {
     const std::vector<std::pair<const char*, std::function<void()>>> cases = {
         {"unsupported", [] { platform::WatchSession::setSupported(false); }},
+        {"tablet", [] { platform::Device::setCurrent(platform::Device::tablet()); }},
         {"not paired", [] { watch().setPaired(false); }},
         {"not installed", [] { watch().setWatchAppInstalled(false); }},
     };
@@ -244,6 +246,7 @@ TEST_F(KVConnectivityServiceTest, AWatchThatCannotTakeThemDropsEveryDictionaryAn
         EXPECT_TRUE(service().arrayOfMessageOrApplicationContext().empty()) << name;
         EXPECT_TRUE(session().outstandingFileTransfers().empty()) << name;
         EXPECT_TRUE(transfersFolderIsEmpty()) << name;
+        platform::Device::setCurrent(platform::Device::phone());
         session().reset();
         activate();
         EXPECT_TRUE(received().empty()) << name;
@@ -420,6 +423,9 @@ TEST_F(KVConnectivityServiceTest, StatementsFromTheWatchChangeRowsOfTheFourTable
         "VACUUM INTO '" + evil.string() + "'",
         "CREATE TRIGGER evil AFTER INSERT ON LOG BEGIN DELETE FROM WORKOUT; END",
     };
+    execute(
+        "CREATE TABLE SETTINGS (id integer primary key,flag text,value integer);"
+        "INSERT INTO SETTINGS (flag, value) VALUES ('converted', 1)");
     const auto settingsBefore = rows("SELECT * FROM SETTINGS");
     for (const auto& statement : refused) {
         watch().sendQuery(statement);
