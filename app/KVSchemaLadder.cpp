@@ -13,6 +13,7 @@
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Device.h"
+#include "platform/services/Analytics.h"
 #include "settings/VXConvertWelcomeController.h"
 #include "settings/VXSetupWelcomeContoller.h"
 
@@ -195,6 +196,25 @@ void KVSchemaLadder::perform(int step) {
             break;
         default:
             break;
+    }
+}
+
+void KVSchemaLadder::storeDeviceIdentifier() {
+    const bool existed = groupDefaults().objectForKey("UUID").has_value();
+    if (!existed) {
+        std::string uuid = platform::Device::identifierForVendor();
+        for (auto& c : uuid) {
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        groupDefaults().setString("UUID", uuid);
+        groupDefaults().synchronize();
+    }
+    platform::Analytics::setUserID(groupDefaults().stringForKey("UUID").value_or(""));
+    const auto version =
+        platform::Bundle::main().infoDictionary()["CFBundleShortVersionString"].stringValue();
+    platform::Analytics::setAppVersion(version.value_or(""));
+    if (edition().isKelvaroVelde() || edition().isKelvaroNinfaOstra()) {
+        platform::Analytics::logEvent("UUID", {{"existed", existed ? "YES" : "NO"}});
     }
 }
 

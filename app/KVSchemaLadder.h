@@ -24,6 +24,7 @@ private:
     void finishStep(int step);
     void runStep(int step);
     void perform(int step);
+    void storeDeviceIdentifier();
     void loadExercisesOfEdition(int step);
     void showUpdateAlertIfNeeded(int step);
     void storeTimerDefaults();

@@ -31,6 +31,8 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Device.h"
 #include "platform/graphics/Image.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/CrashReporter.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
@@ -101,14 +103,20 @@ bool isPlainFileName(const std::string& name) {
 
 Kelvaro2AppDelegate::Kelvaro2AppDelegate() : ladder_(std::make_unique<KVSchemaLadder>(*this)) {}
 
-Kelvaro2AppDelegate::~Kelvaro2AppDelegate() = default;
+Kelvaro2AppDelegate::~Kelvaro2AppDelegate() {
+    if (KVConnectivityServiceTimerTarget::shared() == this) {
+        KVConnectivityServiceTimerTarget::setShared(nullptr);
+    }
+}
 
 bool Kelvaro2AppDelegate::didFinishLaunchingWithOptions(platform::Application& application,
                                                         const platform::LaunchOptions& options) {
+    startReporting();
     KVStyle::configureStyle();
     KVConnectivityService::defaultService().activate();
     workoutTimer = std::make_unique<WorkoutTimer>();
     breakTimer = std::make_unique<BreakTimer>();
+    KVConnectivityServiceTimerTarget::setShared(this);
     observeNotifications();
     showLaunchScreen(*application.window());
     bool handledHere = true;
@@ -123,6 +131,49 @@ bool Kelvaro2AppDelegate::didFinishLaunchingWithOptions(platform::Application& a
         }
     });
     return handledHere;
+}
+
+void Kelvaro2AppDelegate::startReporting() {
+    platform::CrashReporter::start();
+    if (const auto country = platform::Locale::current().countryCode; !country.empty()) {
+        platform::CrashReporter::setCustomValue("country", country);
+    }
+    auto& edition = KVConstants::sharedInstance();
+    const char* key = edition.isKelvaroNinfaVelde()   ? "kelvaro-ninfa-velde"
+                      : edition.isKelvaroNinfaOstra() ? "kelvaro-ninfa-ostra"
+                      : edition.isKelvaroVelde()      ? "kelvaro-velde"
+                      : edition.isKelvaroOstra()      ? "kelvaro-ostra"
+                      : edition.isKelvaroTorsa()      ? "kelvaro-torsa"
+                                                      : nullptr;
+    if (key) {
+        platform::Analytics::startSession(key);
+    }
+}
+
+bool Kelvaro2AppDelegate::isWorkoutTimerActive() {
+    return workoutTimer->isActive();
+}
+
+void Kelvaro2AppDelegate::startWorkoutTimerCountingUpFromDate(platform::Date start) {
+    workoutTimer->setCountUpFromDate(start);
+    workoutTimer->start();
+}
+
+void Kelvaro2AppDelegate::stopWorkoutTimer() {
+    workoutTimer->stop();
+}
+
+bool Kelvaro2AppDelegate::isBreakTimerActive() {
+    return breakTimer->isActive();
+}
+
+void Kelvaro2AppDelegate::startBreakTimerCountingDownToDate(platform::Date end) {
+    breakTimer->setCountDownToDate(end);
+    breakTimer->start();
+}
+
+void Kelvaro2AppDelegate::stopBreakTimer() {
+    breakTimer->stop();
 }
 
 void Kelvaro2AppDelegate::observeNotifications() {

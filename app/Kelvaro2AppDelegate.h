@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/KVConnectivityServiceTimerTarget.h"
 #include "core/RZCSVParser.h"
 #include "core/SQLiteConnection.h"
 #include "platform/foundation/Date.h"
@@ -37,6 +38,7 @@ class Window;
 // connection with the table operations, and the objects every screen shares.
 class Kelvaro2AppDelegate : public platform::ApplicationDelegate,
                             public platform::AlertViewDelegate,
+                            public KVConnectivityServiceTimerTarget,
                             public std::enable_shared_from_this<Kelvaro2AppDelegate> {
 public:
     Kelvaro2AppDelegate();
@@ -53,6 +55,14 @@ public:
     unsigned supportedInterfaceOrientationsForWindow(platform::Application& application,
                                                      platform::Window* window) override;
     void clickedButtonAtIndex(platform::AlertView& alertView, long buttonIndex) override;
+
+    // The timers as the watch messages drive them.
+    bool isWorkoutTimerActive() override;
+    void startWorkoutTimerCountingUpFromDate(platform::Date start) override;
+    void stopWorkoutTimer() override;
+    bool isBreakTimerActive() override;
+    void startBreakTimerCountingDownToDate(platform::Date end) override;
+    void stopBreakTimer() override;
 
     // Start-up.
     void runLoadInBackground();
@@ -129,6 +139,7 @@ private:
     void createTables();
     void reloadExerciseTextsIfLanguageChanged();
     void observeNotifications();
+    void startReporting();
     void showLaunchScreen(platform::Window& window);
     void buildTabs();
     std::vector<std::shared_ptr<platform::ViewController>> phoneTabs(

@@ -121,9 +121,9 @@ void WatchPeer::change(const std::function<void(WatchPeerState&)>& edit) {
     WatchPeerState after;
     {
         std::lock_guard lock(mutex_);
-        before = switches();
+        before = switchesLocked();
         edit(state_);
-        after = switches();
+        after = switchesLocked();
     }
     session_.peerDidChange(before, after);
 }
@@ -134,6 +134,11 @@ WatchPeerState WatchPeer::state() const {
 }
 
 WatchPeerState WatchPeer::switches() const {
+    std::lock_guard lock(mutex_);
+    return switchesLocked();
+}
+
+WatchPeerState WatchPeer::switchesLocked() const {
     WatchPeerState switches;
     switches.paired = state_.paired;
     switches.watchAppInstalled = state_.watchAppInstalled;

@@ -56,7 +56,9 @@ private:
     friend class WatchSession;
 
     void reset();
+    // The switches only, without the lists.
     WatchPeerState switches() const;
+    WatchPeerState switchesLocked() const;
     void change(const std::function<void(WatchPeerState&)>& edit);
     Dictionary receive(const Dictionary& dictionary, WatchRoute route);
     void receiveFile(const std::filesystem::path& file, const std::optional<Dictionary>& metadata);

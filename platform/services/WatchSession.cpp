@@ -1,9 +1,9 @@
 #include "platform/services/WatchSession.h"
 
 #include <algorithm>
-#include <atomic>
 #include <mutex>
 
+#include "platform/graphics/Device.h"
 #include "platform/services/SerialQueue.h"
 #include "platform/services/WatchPeer.h"
 
@@ -13,7 +13,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::atomic<bool> supported{true};
+// Set by tests; otherwise phones support a watch and tablets do not.
+std::mutex supportMutex;
+std::optional<bool> supportOverride;
+
+bool supported() {
+    std::lock_guard lock(supportMutex);
+    return supportOverride.value_or(Device::current().idiom == InterfaceIdiom::Phone);
+}
 
 WatchSessionError errorWithCode(WatchSessionErrorCode code) {
     switch (code) {
@@ -77,7 +84,7 @@ public:
     // Why a transfer cannot be accepted now, if it cannot.
     std::optional<WatchSessionErrorCode> transferRefusal(const WatchPeerState& peer) {
         std::lock_guard lock(mutex);
-        if (!supported) {
+        if (!supported()) {
             return WatchSessionErrorCode::NotSupported;
         }
         if (state != WatchSessionActivationState::Activated && !activating) {
@@ -101,11 +108,12 @@ WatchSession& WatchSession::defaultSession() {
 WatchSession::WatchSession() : impl_(std::make_shared<Impl>()), peer_(std::make_unique<WatchPeer>(*this)) {}
 
 bool WatchSession::isSupported() {
-    return supported;
+    return supported();
 }
 
 void WatchSession::setSupported(bool isSupported) {
-    supported = isSupported;
+    std::lock_guard lock(supportMutex);
+    supportOverride = isSupported;
 }
 
 void WatchSession::setDelegate(WatchSessionDelegate* delegate) {
@@ -123,22 +131,22 @@ WatchSessionActivationState WatchSession::activationState() const {
 }
 
 bool WatchSession::isPaired() const {
-    return supported && peer_->switches().paired;
+    return supported() && peer_->switches().paired;
 }
 
 bool WatchSession::isWatchAppInstalled() const {
-    return supported && takesTransfers(peer_->switches());
+    return supported() && takesTransfers(peer_->switches());
 }
 
 bool WatchSession::isReachable() const {
-    return supported && activationState() == WatchSessionActivationState::Activated &&
+    return supported() && activationState() == WatchSessionActivationState::Activated &&
            takesLiveMessages(peer_->switches());
 }
 
 void WatchSession::activate() {
     {
         std::lock_guard lock(impl_->mutex);
-        if (!supported || impl_->activating || impl_->state == WatchSessionActivationState::Activated) {
+        if (!supported() || impl_->activating || impl_->state == WatchSessionActivationState::Activated) {
             return;
         }
         impl_->activating = true;
@@ -348,7 +356,8 @@ void WatchSession::reset() {
         impl_->userInfoTransfers.clear();
     }
     peer_->reset();
-    supported = true;
+    std::lock_guard lock(supportMutex);
+    supportOverride.reset();
 }
 
 bool WatchSession::deliverFromPeer(const Dictionary& dictionary, WatchRoute route) {

@@ -28,7 +28,8 @@ public:
     using ErrorHandler = std::function<void(const WatchSessionError&)>;
 
     static WatchSession& defaultSession();
-    // Whether the device supports a watch at all (tests switch it off).
+    // Whether the device supports a watch at all: phones do, tablets do not. Tests may say
+    // otherwise until the next reset.
     static bool isSupported();
     static void setSupported(bool supported);
 
@@ -64,8 +65,8 @@ public:
 
     WatchPeer& peer();
 
-    // Back to a new session with a peer in its first state; the delegate stays (tests, with no
-    // delivery in flight).
+    // Back to a new session with a peer in its first state and the device's own support; the
+    // delegate stays (tests, with no delivery in flight).
     void reset();
 
     class Impl;
