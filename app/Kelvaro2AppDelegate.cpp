@@ -3,11 +3,15 @@
 #include <array>
 #include <utility>
 
+#include "app/KVHousePromotion.h"
 #include "app/KVSchemaLadder.h"
+#include "app/KVSupportMail.h"
+#include "app/KVURLCommandHandler.h"
 #include "app/LaunchViewController.h"
 #include "app/TabBarViewController.h"
 #include "body/BodyViewController.h"
 #include "body/WeightTrackerViewController.h"
+#include "core/CampaignPopupViewController.h"
 #include "core/KVConnectivityService.h"
 #include "core/KVConstants.h"
 #include "core/KVDatabase.h"
@@ -16,10 +20,14 @@
 #include "core/VXConvertUnitUtility.h"
 #include "exercises/ExerciseListViewController.h"
 #include "exercises/ExerciseViewController.h"
+#include "generator/TQFitnessTestController.h"
 #include "logging/BreakTimer.h"
 #include "logging/LogCalendarViewController.h"
 #include "logging/LogExerciseViewController.h"
 #include "logging/WorkoutTimer.h"
+#include "platform/components/FormSheetPresenter.h"
+#include "platform/components/PopupPresenter.h"
+#include "platform/components/ProgressOverlay.h"
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
@@ -33,6 +41,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/CrashReporter.h"
+#include "platform/services/MailComposer.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
@@ -101,7 +110,9 @@ bool isPlainFileName(const std::string& name) {
 
 }  // namespace
 
-Kelvaro2AppDelegate::Kelvaro2AppDelegate() : ladder_(std::make_unique<KVSchemaLadder>(*this)) {}
+Kelvaro2AppDelegate::Kelvaro2AppDelegate()
+    : ladder_(std::make_unique<KVSchemaLadder>(*this)),
+      urlCommands_(std::make_shared<KVURLCommandHandler>(*this)) {}
 
 Kelvaro2AppDelegate::~Kelvaro2AppDelegate() {
     if (KVConnectivityServiceTimerTarget::shared() == this) {
@@ -255,6 +266,7 @@ void Kelvaro2AppDelegate::finishedLoading() {
             standardDefaults().setBool(key, true);
         }
         didFinishLaunching = true;
+        urlCommands_->openPendingURLs();
     });
 }
 
@@ -453,8 +465,39 @@ void Kelvaro2AppDelegate::didBecomeActive(platform::Application&) {
     if (workoutTimer) {
         workoutTimer->resume();
     }
+    KVHousePromotion::startCheckThread(weak_from_this());
     performLaunchedShortcutItem();
     importDataFromHealthKit();
+}
+
+bool Kelvaro2AppDelegate::openURL(platform::Application&, const std::string& url,
+                                  const platform::Dictionary&) {
+    return urlCommands_->openURL(url);
+}
+
+void Kelvaro2AppDelegate::mailSQL() {
+    auto mail = KVSupportMail::composer(weak_from_this());
+    if (mail && tabController) {
+        tabController->presentViewController(mail, true);
+    }
+}
+
+void Kelvaro2AppDelegate::mailComposeControllerDidFinishWithResultError(platform::MailComposer&,
+                                                                        platform::MailComposeResult,
+                                                                        const std::optional<std::string>&) {
+    tabController->dismissViewController(true);
+}
+
+void Kelvaro2AppDelegate::showAds() {
+    KVHousePromotion(weak_from_this()).check();
+}
+
+void Kelvaro2AppDelegate::cancelButtonClicked(CampaignPopupViewController&) {
+    if (tabController) {
+        platform::PopupPresenter::dismissPopupViewController(*tabController,
+                                                             platform::PopupAnimation::SlideBottom);
+    }
+    adViewController.reset();
 }
 
 void Kelvaro2AppDelegate::didEnterBackground(platform::Application&) {
@@ -526,9 +569,12 @@ void Kelvaro2AppDelegate::clickedButtonAtIndex(platform::AlertView& alertView, l
     if (&alertView != updateExercisesAlert.get() || buttonIndex != 1) {
         return;
     }
-    platform::DispatchQueue::global(platform::QueuePriority::Background, [] {
+    const auto window = platform::Application::shared().window();
+    platform::ProgressOverlay::showAddedTo(window, true);
+    platform::DispatchQueue::global(platform::QueuePriority::Background, [window] {
         RZCSVParser parser;
         parser.updateExercises();
+        platform::DispatchQueue::main([window] { platform::ProgressOverlay::hideFor(*window, true); });
     });
 }
 

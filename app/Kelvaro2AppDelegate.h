@@ -7,15 +7,20 @@
 #include <string>
 #include <vector>
 
+#include "core/CampaignPopupViewControllerDelegate.h"
 #include "core/KVConnectivityServiceTimerTarget.h"
 #include "core/RZCSVParser.h"
 #include "core/SQLiteConnection.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/services/MailComposerDelegate.h"
 #include "platform/ui/AlertViewDelegate.h"
 #include "platform/ui/ApplicationDelegate.h"
 #include "platform/ui/ApplicationShortcutItem.h"
 
+class CampaignPopupViewController;
+class KVURLCommandHandler;
+class TQFitnessTestController;
 class VXSetupWelcomeContoller;
 class VXConvertWelcomeController;
 class KVSchemaLadder;
@@ -39,6 +44,8 @@ class Window;
 class Kelvaro2AppDelegate : public platform::ApplicationDelegate,
                             public platform::AlertViewDelegate,
                             public KVConnectivityServiceTimerTarget,
+                            public platform::MailComposerDelegate,
+                            public CampaignPopupViewControllerDelegate,
                             public std::enable_shared_from_this<Kelvaro2AppDelegate> {
 public:
     Kelvaro2AppDelegate();
@@ -55,6 +62,18 @@ public:
     unsigned supportedInterfaceOrientationsForWindow(platform::Application& application,
                                                      platform::Window* window) override;
     void clickedButtonAtIndex(platform::AlertView& alertView, long buttonIndex) override;
+    // URL commands; those that arrive before the launch has finished wait until it has.
+    bool openURL(platform::Application& application, const std::string& url,
+                 const platform::Dictionary& options) override;
+
+    // The support mail and its result.
+    void mailSQL();
+    void mailComposeControllerDidFinishWithResultError(platform::MailComposer& controller,
+                                                       platform::MailComposeResult result,
+                                                       const std::optional<std::string>& error) override;
+    // The house promotion check (run on a thread of its own at every activation) and its pop-up.
+    void showAds();
+    void cancelButtonClicked(CampaignPopupViewController& sender) override;
 
     // The timers as the watch messages drive them.
     bool isWorkoutTimerActive() override;
@@ -128,6 +147,8 @@ public:
     std::vector<std::string> allExercisesArray;
     std::shared_ptr<VXSetupWelcomeContoller> setupWelcomeController;
     std::shared_ptr<VXConvertWelcomeController> convertWelcomeController;
+    std::shared_ptr<TQFitnessTestController> fitnessTestController;
+    std::shared_ptr<CampaignPopupViewController> adViewController;
     // The latest exercise-update alert, and every one shown in this launch.
     std::shared_ptr<platform::AlertView> updateExercisesAlert;
     std::vector<std::shared_ptr<platform::AlertView>> updateExercisesAlerts;
@@ -155,4 +176,5 @@ private:
     SQLiteConnection database_;
     std::unique_ptr<KVSchemaLadder> ladder_;
     std::vector<platform::ObservationToken> observations_;
+    std::shared_ptr<KVURLCommandHandler> urlCommands_;
 };

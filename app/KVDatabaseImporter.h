@@ -1,0 +1,36 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+class Kelvaro2AppDelegate;
+
+// Takes over a whole database handed over by another edition as URL-safe base64 text. The file
+// is accepted only when it is an SQLite database that passes a quick check and has EXERCISE,
+// WORKOUT and LOG; then the previous file is kept beside it as a backup, the new one moves into
+// place in one step and is brought to the current columns and data fixes. A rejected file
+// leaves the database as it was.
+class KVDatabaseImporter {
+public:
+    explicit KVDatabaseImporter(Kelvaro2AppDelegate& delegate);
+
+    // True when the database was replaced.
+    bool importDatabase(const std::optional<std::string>& encodedFile);
+
+    // "database.sql.backup" beside the database in use.
+    static std::filesystem::path backupPath();
+    static bool isAcceptableDatabase(const std::filesystem::path& file);
+
+private:
+    static std::optional<std::filesystem::path> writeTemporaryFile(const std::string& bytes,
+                                                                   const std::filesystem::path& folder);
+    // The journal and write-ahead files SQLite keeps beside a database file.
+    static void removeCompanions(const std::filesystem::path& file);
+    static void removeWithCompanions(const std::filesystem::path& file);
+    static bool replaceDatabase(const std::filesystem::path& newFile, const std::filesystem::path& database);
+    void bringToCurrentColumns();
+    void applyDataFixes();
+
+    Kelvaro2AppDelegate& delegate_;
+};

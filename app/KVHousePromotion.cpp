@@ -1,0 +1,217 @@
+#include "app/KVHousePromotion.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "app/Kelvaro2AppDelegate.h"
+#include "app/TabBarViewController.h"
+#include "core/CampaignPopupViewController.h"
+#include "core/HtmlParser.h"
+#include "core/KVConstants.h"
+#include "platform/components/PopupPresenter.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Locale.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/HTTPClient.h"
+#include "platform/services/Reachability.h"
+#include "platform/services/WebImageCache.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Window.h"
+
+namespace {
+
+constexpr double kBannerCacheAgeSeconds = 3000000;
+constexpr std::int64_t kFirstUsesCountedAsOne = 4;
+
+std::mutex checksMutex;
+std::condition_variable checksFinished;
+int runningChecks = 0;
+
+platform::UserDefaults& standardDefaults() {
+    return platform::UserDefaults::standardUserDefaults();
+}
+
+void logShowAds(const std::string& parameter, const std::string& value) {
+    platform::Analytics::logEvent("ShowAds", {{parameter, value}});
+}
+
+std::string firstPreferredLanguage() {
+    const auto languages = platform::Locale::preferredLanguages();
+    return languages.empty() ? "en" : languages.front();
+}
+
+}  // namespace
+
+KVHousePromotion::KVHousePromotion(std::weak_ptr<Kelvaro2AppDelegate> delegate)
+    : delegate_(std::move(delegate)), server_(serverAddress()), edition_(editionKey()) {}
+
+std::string KVHousePromotion::serverAddress() {
+    std::string address = standardDefaults().stringForKey(kServerAddressKey).value_or("");
+    while (!address.empty() && address.back() == '/') {
+        address.pop_back();
+    }
+    return address;
+}
+
+std::string KVHousePromotion::editionKey() {
+    auto& edition = KVConstants::sharedInstance();
+    return edition.isKelvaroNinfaVelde()   ? "ninfa"
+           : edition.isKelvaroVelde()      ? "velde"
+           : edition.isKelvaroNinfaOstra() ? "ninfaostra"
+           : edition.isKelvaroOstra()      ? "ostra"
+           : edition.isKelvaroTorsa()      ? "torsa"
+                                           : "";
+}
+
+std::string KVHousePromotion::promotionPath(const std::string& file) const {
+    return server_ + "/promotion/" + edition_ + "/" + file;
+}
+
+void KVHousePromotion::startCheckThread(std::weak_ptr<Kelvaro2AppDelegate> delegate) {
+    if (serverAddress().empty()) {
+        return;
+    }
+    {
+        std::lock_guard lock(checksMutex);
+        ++runningChecks;
+    }
+    std::thread([delegate = std::move(delegate)] {
+        KVHousePromotion(delegate).check();
+        std::lock_guard lock(checksMutex);
+        --runningChecks;
+        checksFinished.notify_all();
+    }).detach();
+}
+
+void KVHousePromotion::waitUntilChecksFinished() {
+    std::unique_lock lock(checksMutex);
+    checksFinished.wait(lock, [] { return runningChecks == 0; });
+}
+
+void KVHousePromotion::check() {
+    if (server_.empty() || edition_.empty()) {
+        return;
+    }
+    if (!platform::Reachability::isReachable()) {
+        logShowAds("Internet Connection", "No Internet Connection");
+        return;
+    }
+    logShowAds("Internet Connection", "Internet Connection Available");
+    const std::string document = promotionPath("info.html");
+    if (!platform::HTTPClient::get(document).succeeded()) {
+        return;
+    }
+    HtmlParser parser;
+    if (parser.loadHtmlByURL(document).elementArray().empty()) {
+        return;
+    }
+    const Campaign campaign = campaignFromRecords(parser.elementArray());
+    if (!campaign.showAds) {
+        return;
+    }
+    platform::WebImageCache::sharedImageCache().setMaxCacheAge(kBannerCacheAgeSeconds);
+    const std::string banner = bannerAddress();
+    const auto stored = standardDefaults().stringForKey("Campaign");
+    const bool sameCampaign = campaign.name && stored && *campaign.name == *stored;
+    if (countsThisUse(campaign, standardDefaults().integerForKey("ratingUseCount"), sameCampaign) &&
+        countShow(campaign)) {
+        showBannerWhenLoaded(banner, campaign);
+    }
+}
+
+KVHousePromotion::Campaign KVHousePromotion::campaignFromRecords(const std::vector<HtmlElement>& records) {
+    Campaign campaign;
+    for (const auto& record : records) {
+        const std::string& value = record.value();
+        if (record.tag() == "ShowAds") {
+            campaign.showAds = value == "YES";
+        } else if (record.tag() == "ShowInterval") {
+            campaign.showInterval = platform::Value(value).integerValue();
+        } else if (record.tag() == "MaximumOpenTimes") {
+            campaign.maximumOpenTimes = platform::Value(value).integerValue();
+        } else if (record.tag() == "OpenURLOnClick") {
+            standardDefaults().setBool("OpenURLOnClick", value == "YES");
+            standardDefaults().synchronize();
+        } else if (record.tag() == "URLtoOpen") {
+            campaign.urlToOpen = value;
+        } else if (record.tag() == "Campaign") {
+            campaign.name = value;
+        }
+    }
+    return campaign;
+}
+
+std::string KVHousePromotion::bannerAddress() const {
+    const std::string languageBanner = promotionPath(firstPreferredLanguage() + "_image.png");
+    const auto probe = platform::HTTPClient::get(languageBanner);
+    return probe.succeeded() && !probe.body.empty() ? languageBanner : promotionPath("en_image.png");
+}
+
+bool KVHousePromotion::countsThisUse(const Campaign& campaign, std::int64_t useCount, bool sameCampaign) {
+    const std::int64_t uses = useCount >= kFirstUsesCountedAsOne ? useCount : 1;
+    std::int64_t remainder = uses;
+    if (campaign.showInterval == -1) {
+        remainder = 0;
+    } else if (campaign.showInterval != 0) {
+        remainder = uses % campaign.showInterval;
+    }
+    return remainder == 0 || !sameCampaign;
+}
+
+bool KVHousePromotion::countShow(const Campaign& campaign) {
+    auto& defaults = standardDefaults();
+    const auto stored = defaults.stringForKey("Campaign");
+    if (campaign.name && stored && *campaign.name == *stored) {
+        defaults.setInteger("AdTimesOpened", defaults.integerForKey("AdTimesOpened") + 1);
+    } else {
+        auto& cache = platform::WebImageCache::sharedImageCache();
+        cache.clearDisk();
+        cache.clearMemory();
+        defaults.setInteger("AdTimesOpened", 1);
+        if (campaign.name) {
+            defaults.setString("Campaign", *campaign.name);
+        } else {
+            defaults.removeObjectForKey("Campaign");
+        }
+    }
+    defaults.synchronize();
+    return defaults.integerForKey("AdTimesOpened") < campaign.maximumOpenTimes;
+}
+
+void KVHousePromotion::showBannerWhenLoaded(const std::string& banner, const Campaign& campaign) {
+    auto& cache = platform::WebImageCache::sharedImageCache();
+    if (cache.diskImageExistsWithKey(banner)) {
+        platform::DispatchQueue::main(
+            [delegate = delegate_, banner, campaign] { showBanner(delegate, banner, campaign); });
+        return;
+    }
+    cache.downloadImageWithURL(banner, [delegate = delegate_, banner, campaign](
+                                           std::optional<platform::Image> image, std::optional<std::string>) {
+        if (image) {
+            showBanner(delegate, banner, campaign);
+            logShowAds("Image Download", "Image Download Completed");
+        } else {
+            logShowAds("Image Download", "Image Download Error");
+        }
+    });
+}
+
+void KVHousePromotion::showBanner(const std::weak_ptr<Kelvaro2AppDelegate>& delegate,
+                                  const std::string& banner, const Campaign& campaign) {
+    const auto application = delegate.lock();
+    const auto window = platform::Application::shared().window();
+    if (!application || !application->tabController ||
+        window->rootViewController() != application->tabController) {
+        return;
+    }
+    auto popup = std::make_shared<CampaignPopupViewController>();
+    popup->delegate = application;
+    popup->imageURL = banner;
+    popup->urlString = campaign.urlToOpen.value_or("");
+    popup->campaignString = campaign.name.value_or("");
+    application->adViewController = popup;
+    platform::PopupPresenter::presentPopupViewController(application->tabController, popup,
+                                                         platform::PopupAnimation::SlideBottom);
+}

@@ -1,0 +1,64 @@
+#include "app/KVSupportMail.h"
+
+#include <cctype>
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+#include "core/KVConstants.h"
+#include "core/KVDatabase.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/services/BinaryPropertyList.h"
+#include "platform/services/MailComposer.h"
+
+namespace {
+
+constexpr const char* kAttachmentType = "application/octet-stream";
+
+platform::UserDefaults& groupDefaults() {
+    return platform::UserDefaults::suite(KVConstants::sharedInstance().appGroupID());
+}
+
+std::optional<platform::Data> databaseBytes() {
+    std::ifstream stream(KVDatabase::databasePath(), std::ios::binary);
+    if (!stream) {
+        return std::nullopt;
+    }
+    platform::Data bytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+    if (stream.bad()) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+std::string lowerCase(std::string text) {
+    for (auto& c : text) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string KVSupportMail::supportAddress() {
+    const auto address = platform::UserDefaults::standardUserDefaults().stringForKey(kSupportAddressKey);
+    return address && !address->empty() ? *address : kDefaultSupportAddress;
+}
+
+std::shared_ptr<platform::MailComposer> KVSupportMail::composer(
+    std::weak_ptr<platform::MailComposerDelegate> delegate) {
+    auto database = databaseBytes();
+    if (!database || !platform::MailComposer::canSendMail()) {
+        return nullptr;
+    }
+    const platform::Data settings = platform::BinaryPropertyList::dataFromValue(
+        platform::Value(groupDefaults().dictionaryRepresentation()));
+    auto mail = platform::MailComposer::create();
+    mail->setMailComposeDelegate(std::move(delegate));
+    mail->setSubject("Kelvaro VELDE Database");
+    mail->addAttachmentData(std::move(*database), kAttachmentType, "database.sql");
+    mail->addAttachmentData(settings, kAttachmentType, "settings.plist");
+    mail->setToRecipients({supportAddress()});
+    mail->setMessageBody("UUID: " + lowerCase(groupDefaults().stringForKey("UUID").value_or("")), false);
+    return mail;
+}

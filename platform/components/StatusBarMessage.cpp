@@ -1,0 +1,164 @@
+#include "platform/components/StatusBarMessage.h"
+
+#include <map>
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/MainThread.h"
+#include "platform/ui/Window.h"
+
+namespace platform {
+
+namespace {
+
+std::map<std::string, StatusBarStyle>& registeredStyles() {
+    static std::map<std::string, StatusBarStyle> styles;
+    return styles;
+}
+
+const char* animationName(StatusBarAnimation animation) {
+    switch (animation) {
+        case StatusBarAnimation::None:
+            return "none";
+        case StatusBarAnimation::Move:
+            return "move";
+        case StatusBarAnimation::Bounce:
+            return "bounce";
+        case StatusBarAnimation::Fade:
+            break;
+    }
+    return "fade";
+}
+
+}  // namespace
+
+StatusBarMessage::StatusBarMessage(Rect frame) : View(frame), label_(Label::create()) {
+    setUserInteractionEnabled(false);
+    setAutoresizingMask(AutoresizingFlexibleWidth);
+    label_->setTextAlignment(TextAlignment::Center);
+}
+
+void StatusBarMessage::registerStyle(const std::string& name, StatusBarStyle style) {
+    assertMainThread();
+    registeredStyles()[name] = style;
+}
+
+StatusBarStyle StatusBarMessage::style(const std::string& name) {
+    auto found = registeredStyles().find(name);
+    return found == registeredStyles().end() ? StatusBarStyle{} : found->second;
+}
+
+void StatusBarMessage::show(const std::string& text, const std::string& styleName, double duration) {
+    assertMainThread();
+    auto window = Window::keyWindow();
+    if (!window) {
+        return;
+    }
+    auto bar = barOf(*window);
+    if (!bar) {
+        bar = std::make_shared<StatusBarMessage>(
+            Rect::make(0, -Window::statusBarHeight, window->bounds().width(), Window::statusBarHeight));
+        window->addSubview(bar);
+    }
+    bar->enqueue(Message{text, style(styleName), duration});
+}
+
+std::shared_ptr<StatusBarMessage> StatusBarMessage::barOf(const Window& window) {
+    for (const auto& subview : window.subviews()) {
+        if (auto bar = std::dynamic_pointer_cast<StatusBarMessage>(subview)) {
+            return bar;
+        }
+    }
+    return nullptr;
+}
+
+std::string StatusBarMessage::text() const {
+    return current_ ? current_->text : std::string();
+}
+
+void StatusBarMessage::enqueue(Message message) {
+    queue_.push_back(std::move(message));
+    if (!current_) {
+        showNext();
+    }
+}
+
+Rect StatusBarMessage::shownFrame() const {
+    auto parent = superview();
+    double width = parent ? parent->bounds().width() : frame().width();
+    return Rect::make(0, 0, width, Window::statusBarHeight);
+}
+
+void StatusBarMessage::showNext() {
+    current_ = std::move(queue_.front());
+    queue_.pop_front();
+    const StatusBarStyle& look = current_->style;
+    setBackgroundColor(look.barColor);
+    label_->setText(current_->text);
+    label_->setTextColor(look.textColor);
+    label_->setFont(look.font);
+    if (auto parent = superview()) {
+        parent->bringSubviewToFront(shared_from_this());
+    }
+    setHidden(false);
+    setAlpha(1);
+    setFrame(shownFrame());
+    setNeedsLayout();
+    RunLoop::main().postDelayed(current_->duration, [weak = weak_from_this()] {
+        if (auto self = std::static_pointer_cast<StatusBarMessage>(weak.lock())) {
+            self->hideCurrent();
+        }
+    });
+}
+
+void StatusBarMessage::hideCurrent() {
+    auto weak = weak_from_this();
+    View::animate(
+        animationDuration,
+        [this] {
+            switch (current_->style.animation) {
+                case StatusBarAnimation::Move:
+                case StatusBarAnimation::Bounce:
+                    setFrame(Rect{Point{0, -Window::statusBarHeight}, frame().size});
+                    break;
+                case StatusBarAnimation::Fade:
+                    setAlpha(0);
+                    break;
+                case StatusBarAnimation::None:
+                    setHidden(true);
+                    break;
+            }
+        },
+        [weak](bool) {
+            if (auto self = std::static_pointer_cast<StatusBarMessage>(weak.lock())) {
+                self->didHide();
+            }
+        });
+}
+
+void StatusBarMessage::didHide() {
+    current_.reset();
+    if (queue_.empty()) {
+        removeFromSuperview();
+        return;
+    }
+    showNext();
+}
+
+void StatusBarMessage::layoutSubviews() {
+    if (label_->superview().get() != this) {
+        addSubview(label_);
+    }
+    label_->setFrame(bounds());
+}
+
+void StatusBarMessage::snapshot(nlohmann::json& node) {
+    View::snapshot(node);
+    if (current_) {
+        node["animation"] = animationName(current_->style.animation);
+        node["animationDuration"] = animationDuration;
+        node["duration"] = current_->duration;
+    }
+}
+
+}  // namespace platform

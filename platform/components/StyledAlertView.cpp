@@ -1,0 +1,26 @@
+#include "platform/components/StyledAlertView.h"
+
+#include "platform/components/StyledAlert.h"
+#include "platform/ui/SnapshotFormat.h"
+
+namespace platform {
+
+StyledAlertView::StyledAlertView(Rect frame, std::weak_ptr<StyledAlert> alert)
+    : View(frame), alert_(std::move(alert)) {
+    setBackgroundColor(Color::white(0, 0.4));
+    setOpaque(false);
+    setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
+}
+
+bool StyledAlertView::handleTap(Point) {
+    return true;
+}
+
+void StyledAlertView::snapshot(nlohmann::json& node) {
+    View::snapshot(node);
+    if (auto alert = alert_.lock()) {
+        node["color"] = SnapshotFormat::color(alert->color());
+    }
+}
+
+}  // namespace platform

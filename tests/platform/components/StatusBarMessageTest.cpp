@@ -1,0 +1,92 @@
+#include "platform/components/StatusBarMessage.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/ui/Label.h"
+#include "platform/ui/SnapshotFormat.h"
+#include "tests/platform/components/ComponentFixture.h"
+
+using namespace platform;
+
+namespace {
+
+const Color bar = Color::rgb(0.2, 0.2, 0.2);
+const Color text = Color::rgb(1, 0.5, 0);
+
+}  // namespace
+
+class StatusBarMessageTest : public ComponentFixture {
+protected:
+    void SetUp() override {
+        ComponentFixture::SetUp();
+        StatusBarMessage::registerStyle(
+            "grayOrange", StatusBarStyle{bar, text, Font{"HelveticaNeue", 12}, StatusBarAnimation::Move});
+    }
+
+    std::string shownText() {
+        auto shown = StatusBarMessage::barOf(*window);
+        return shown ? shown->text() : std::string();
+    }
+};
+
+TEST_F(StatusBarMessageTest, MessagesShowOneAfterAnotherForTheirDurations) {
+    StatusBarMessage::show("Data successfully imported.", "grayOrange");
+    StatusBarMessage::show("List end", "grayOrange");
+    StatusBarMessage::show("Long one", "grayOrange", 3.0);
+
+    EXPECT_EQ(shownText(), "Data successfully imported.");
+    EXPECT_EQ(StatusBarMessage::barOf(*window)->pendingCount(), 2u);
+    advance(0.99);
+    EXPECT_EQ(shownText(), "Data successfully imported.");
+    advance(0.01);
+    EXPECT_EQ(shownText(), "List end");
+    advance(1.0);
+    EXPECT_EQ(shownText(), "Long one");
+    advance(2.9);
+    EXPECT_EQ(shownText(), "Long one");
+    advance(0.1);
+    EXPECT_EQ(StatusBarMessage::barOf(*window), nullptr) << "the bar leaves the window when it is done";
+    EXPECT_TRUE(driver->findType("StatusBarMessage").empty());
+}
+
+TEST_F(StatusBarMessageTest, BarTakesTheRegisteredStyleAndUnknownNamesTheDefault) {
+    StatusBarMessage::show("Selected Exercises were added to your workout", "grayOrange");
+    StatusBarMessage::show("Plain", "no such style");
+
+    auto node = driver->findType("StatusBarMessage").at(0);
+    EXPECT_EQ(node["frame"], nlohmann::json({0, 0, 375, 20}));
+    EXPECT_EQ(node["backgroundColor"], SnapshotFormat::color(bar));
+    EXPECT_EQ(node["animation"], "move");
+    auto label = std::dynamic_pointer_cast<Label>(
+        ViewRegistry::find(*driver->idOfText("Selected Exercises were added to your workout")));
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->textColor(), text);
+
+    advance(1.0);
+    node = driver->findType("StatusBarMessage").at(0);
+    EXPECT_EQ(node["backgroundColor"], SnapshotFormat::color(StatusBarStyle{}.barColor));
+    EXPECT_TRUE(driver->shows("Plain"));
+}
+
+TEST_F(StatusBarMessageTest, TouchesPassThroughTheBar) {
+    auto under = Button::create(ButtonType::System, Rect::make(0, 0, 375, 44));
+    under->setTitle("Under the bar", ControlStateNormal);
+    screen->view()->addSubview(under);
+
+    StatusBarMessage::show("Message", "grayOrange");
+
+    EXPECT_TRUE(driver->tap(under->id()));
+}
+
+TEST_F(StatusBarMessageTest, EachMessageComesOverScreensPresentedMeanwhile) {
+    StatusBarMessage::show("First", "grayOrange");
+    StatusBarMessage::show("Second", "grayOrange");
+    screen->presentViewController(std::make_shared<ViewController>(), false);
+    RunLoop::main().runUntilIdle();
+    ASSERT_NE(window->subviews().back(), StatusBarMessage::barOf(*window));
+
+    advance(1.0);
+
+    EXPECT_EQ(shownText(), "Second");
+    EXPECT_EQ(window->subviews().back(), StatusBarMessage::barOf(*window));
+}
