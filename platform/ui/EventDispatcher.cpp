@@ -13,6 +13,7 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/PickerView.h"
+#include "platform/ui/PreviewActionsView.h"
 #include "platform/ui/PreviewingContext.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/SegmentedControl.h"
@@ -179,6 +180,10 @@ std::shared_ptr<View> EventDispatcher::findTarget(const Event& event, std::strin
         reason = "the view is covered by a modal layer";
         return nullptr;
     }
+    std::shared_ptr<View> hit;
+    if (!touch && !checkReachable(*view, centerOf(*view), hit, reason)) {
+        return nullptr;
+    }
     return view;
 }
 
@@ -292,6 +297,7 @@ bool EventDispatcher::longPress(const Event& event, std::string& reason) {
             preview->setModalPresentationStyle(ModalPresentationStyle::OverFullScreen);
             preview->setModalTransitionStyle(ModalTransitionStyle::CrossDissolve);
             window_->topViewController()->presentViewController(preview, true);
+            PreviewActionsView::attachTo(preview);
             return true;
         }
     }
@@ -302,10 +308,11 @@ bool EventDispatcher::longPress(const Event& event, std::string& reason) {
 bool EventDispatcher::commitPreview(const Event&, std::string& reason) {
     auto context = previewContext_.lock();
     auto preview = std::move(preview_);
-    if (!context || !preview) {
+    if (!context || !preview || !preview->presentingViewController()) {
         reason = "no preview is shown";
         return false;
     }
+    PreviewActionsView::detachFrom(*preview);
     preview->dismissViewController(false, [context, preview] {
         if (auto delegate = context->delegate()) {
             delegate->previewingContextCommitViewController(*context, preview);
@@ -316,10 +323,11 @@ bool EventDispatcher::commitPreview(const Event&, std::string& reason) {
 
 bool EventDispatcher::dismissPreview(const Event&, std::string& reason) {
     auto preview = std::move(preview_);
-    if (!preview) {
+    if (!preview || !preview->presentingViewController()) {
         reason = "no preview is shown";
         return false;
     }
+    PreviewActionsView::detachFrom(*preview);
     preview->dismissViewController(true);
     return true;
 }

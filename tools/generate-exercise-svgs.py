@@ -1,0 +1,218 @@
+#!/usr/bin/env python3
+"""Draws the pictures of the built-in exercises from one template.
+
+Every picture name that the exercise lists give in `icon` and `image`, and the ones that data fixes
+set, gets an icon "<name>" and the animation frames "<name>-1" ... "<name>-<FRAMES>" of the detail
+screen: the muscle group's symbol (taken from the group's icon in resources/svg) with the
+exercise's initials. Each picture is written as SVG into the SVG folder and converted into
+<picture>.png and <picture>@2x.png in the image folder.
+
+A picture is converted again only when its SVG text changed or one of its PNGs is missing. The
+stamp lists every picture drawn with the hash of its SVG; pictures of a former run that are no
+longer listed are removed.
+"""
+
+import argparse
+import concurrent.futures
+import csv
+import hashlib
+import os
+import re
+import subprocess
+import sys
+import xml.etree.ElementTree as ElementTree
+from dataclasses import dataclass
+from pathlib import Path
+from string import Template
+
+SVG_NAMESPACE = "http://www.w3.org/2000/svg"
+SYMBOL_BOX = 44  # the size of the groups' icons, in which their symbols are drawn
+
+
+@dataclass(frozen=True)
+class Layout:
+    size: int  # points
+    symbol_centre_y: float  # in the template's 100 x 100 units
+    symbol_box: float  # the width the symbol's icon box is drawn at
+    symbol_opacity: float
+    text_centre_y: float
+    font_sizes: tuple  # for one or two letters, and for three
+
+
+# The icon: the symbol faintly behind the initials. The frames: the symbol above the initials.
+ICON = Layout(size=44, symbol_centre_y=50, symbol_box=112, symbol_opacity=0.3, text_centre_y=50,
+              font_sizes=(42, 32))
+FRAME = Layout(size=280, symbol_centre_y=42, symbol_box=84, symbol_opacity=0.95, text_centre_y=78,
+               font_sizes=(20, 20))
+# Scale and upward shift of the symbol in each frame: at rest, then lifted.
+FRAME_POSES = [(1.0, 0.0), (1.06, -3.0)]
+
+# The muscle group's icon, whose symbol the pictures show, and colour, which the icons of the
+# muscle-group list share (Cardio and Stretch are tinted there).
+GROUPS = {
+    "Abdominals": ("abs_icon", "#F08A24"),
+    "Arms": ("arms_icon", "#D64541"),
+    "Back": ("back_icon", "#3B7DD8"),
+    "Chest": ("chest_icon", "#C2417F"),
+    "Shoulders": ("shoulders_icon", "#8A56C2"),
+    "Legs": ("legs_icon", "#2E9C6A"),
+    "Cardio": ("cardio_icon", "#E5A823"),
+    "Stretch": ("stretch_icon", "#2A9DA6"),
+}
+OTHER_GROUP = ("all_icon", "#EF5A28")
+
+# Picture names that data fixes write into EXERCISE, with the id of the exercise that gets them.
+DATA_FIX_PICTURES = {"Single-Leg-Squat-Barbell": "1000235"}
+
+MINOR_WORDS = {"a", "an", "and", "at", "in", "of", "on", "over", "the", "to", "with"}
+
+
+def parse_arguments():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--template", type=Path, required=True)
+    parser.add_argument("--symbols", type=Path, required=True, help="folder of the groups' icon SVGs")
+    parser.add_argument("--svg-dir", type=Path, required=True)
+    parser.add_argument("--image-dir", type=Path, required=True)
+    parser.add_argument("--stamp", type=Path, required=True)
+    parser.add_argument("--rsvg-convert", default="rsvg-convert")
+    parser.add_argument("exercise_lists", type=Path, nargs="+")
+    return parser.parse_args()
+
+
+def picture_groups(exercise_lists):
+    """Picture name -> muscle group. A picture shared by several exercises takes the group of the
+    exercise named after it."""
+    groups = {}
+    groups_by_id = {}
+    for path in exercise_lists:
+        with path.open(encoding="utf-8", newline="") as file:
+            for row in csv.DictReader(file, delimiter=";"):
+                if row["id"] == "id":
+                    continue
+                groups_by_id.setdefault(row["id"], row["musclegroup"])
+                for picture in {row["icon"], row["image"]}:
+                    if picture not in groups or row["name"] == picture + "N":
+                        groups[picture] = row["musclegroup"]
+    for picture, exercise_id in DATA_FIX_PICTURES.items():
+        groups.setdefault(picture, groups_by_id.get(exercise_id, ""))
+    return groups
+
+
+def initials(picture):
+    words = [word for word in re.split(r"[- ]+", picture) if word and not word.isdigit()]
+    major = [word for word in words if word.lower() not in MINOR_WORDS] or words
+    return "".join(word[0] for word in major[:3]).upper() or picture[:2].upper()
+
+
+def symbol_markup(symbols_dir, icon):
+    root = ElementTree.parse(symbols_dir / f"{icon}.svg").getroot()
+    symbol = next((element for element in root.iter() if element.get("id") == "symbol"), None)
+    if symbol is None:
+        sys.exit(f"{icon}.svg has no element with the id 'symbol'")
+    symbol.set("color", "#FFFFFF")
+    del symbol.attrib["id"]
+    return ElementTree.tostring(symbol, encoding="unicode").strip()
+
+
+def symbol_transform(layout, scale=1.0, shift=0.0):
+    factor = layout.symbol_box / SYMBOL_BOX * scale
+    x = 50 - SYMBOL_BOX / 2 * factor
+    y = layout.symbol_centre_y + shift - SYMBOL_BOX / 2 * factor
+    return f"translate({x:.2f} {y:.2f}) scale({factor:.4f})"
+
+
+def frame_marks(frame):
+    marks = []
+    for index in range(len(FRAME_POSES)):
+        x = 50 + (index - (len(FRAME_POSES) - 1) / 2) * 7
+        opacity = 1 if index == frame else 0.45
+        marks.append(f'  <circle cx="{x:g}" cy="92" r="2.2" fill="#FFFFFF" fill-opacity="{opacity}"/>')
+    return "\n".join(marks)
+
+
+def pictures_of(picture, group, template, symbols):
+    """(name, SVG text) of the icon and of every frame of one exercise picture."""
+    icon, colour = GROUPS.get(group, OTHER_GROUP)
+    letters = initials(picture)
+
+    def draw(layout, transform, marks):
+        font_size = layout.font_sizes[len(letters) >= 3]
+        return template.substitute(
+            size=layout.size, colour=colour, symbol=symbols[icon], symbolTransform=transform,
+            symbolOpacity=layout.symbol_opacity, initials=letters, fontSize=font_size,
+            baseline=f"{layout.text_centre_y + 0.36 * font_size:.1f}", marks=marks)
+
+    yield picture, draw(ICON, symbol_transform(ICON), "")
+    for frame, pose in enumerate(FRAME_POSES):
+        yield f"{picture}-{frame + 1}", draw(FRAME, symbol_transform(FRAME, *pose), frame_marks(frame))
+
+
+def png_paths(image_dir, name):
+    return image_dir / f"{name}.png", image_dir / f"{name}@2x.png"
+
+
+def write_if_changed(path, text):
+    if not path.exists() or path.read_text(encoding="utf-8") != text:
+        path.write_text(text, encoding="utf-8")
+
+
+def convert(rsvg_convert, svg, image_dir, name):
+    """Both PNGs, each written beside its place and then moved there, so that a reader never sees
+    half a file."""
+    for zoom, target in zip((1, 2), png_paths(image_dir, name)):
+        partial = target.with_name(f"{target.name}.{os.getpid()}.part")
+        result = subprocess.run([rsvg_convert, "--zoom", str(zoom), "--output", str(partial), str(svg)],
+                                capture_output=True, text=True)
+        if result.returncode != 0:
+            partial.unlink(missing_ok=True)
+            return f"{svg}: {result.stderr.strip()}"
+        os.replace(partial, target)
+    return None
+
+
+def read_stamp(stamp):
+    if not stamp.exists():
+        return {}
+    entries = (line.split("\t") for line in stamp.read_text(encoding="utf-8").splitlines() if "\t" in line)
+    return {name: digest for name, digest in entries}
+
+
+def main():
+    arguments = parse_arguments()
+    ElementTree.register_namespace("", SVG_NAMESPACE)
+    template = Template(arguments.template.read_text(encoding="utf-8"))
+    groups = picture_groups(arguments.exercise_lists)
+    icons = {GROUPS.get(group, OTHER_GROUP)[0] for group in groups.values()}
+    symbols = {icon: symbol_markup(arguments.symbols, icon) for icon in icons}
+
+    arguments.svg_dir.mkdir(parents=True, exist_ok=True)
+    arguments.image_dir.mkdir(parents=True, exist_ok=True)
+    drawn = read_stamp(arguments.stamp)
+    digests = {}
+    outdated = []
+    for picture in sorted(groups):
+        for name, text in pictures_of(picture, groups[picture], template, symbols):
+            svg = arguments.svg_dir / f"{name}.svg"
+            write_if_changed(svg, text)
+            digests[name] = hashlib.sha1(text.encode("utf-8")).hexdigest()
+            missing = not all(path.exists() for path in png_paths(arguments.image_dir, name))
+            if missing or drawn.get(name) != digests[name]:
+                outdated.append((svg, name))
+
+    with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 4) as pool:
+        errors = [error for error in pool.map(
+            lambda job: convert(arguments.rsvg_convert, job[0], arguments.image_dir, job[1]), outdated) if error]
+    if errors:
+        sys.exit("\n".join(errors))
+
+    removed = [name for name in drawn if name not in digests]
+    for name in removed:
+        for path in png_paths(arguments.image_dir, name):
+            path.unlink(missing_ok=True)
+    arguments.stamp.write_text("".join(f"{name}\t{digests[name]}\n" for name in sorted(digests)), encoding="utf-8")
+    print(f"Exercise pictures: {len(groups)} exercises, {len(digests)} pictures, "
+          f"{len(outdated)} drawn, {len(removed)} removed")
+
+
+if __name__ == "__main__":
+    main()
