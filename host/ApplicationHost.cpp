@@ -1,10 +1,25 @@
 #include "host/ApplicationHost.h"
 
+#include <stdexcept>
+
 #include "host/EventRejected.h"
+#include "host/JsonValues.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Device.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Event.h"
 #include "platform/ui/SnapshotFormat.h"
 #include "platform/ui/Window.h"
+
+ApplicationHost::ApplicationHost(platform::Application& application) : application_(application) {}
+
+void ApplicationHost::setWindow(std::shared_ptr<platform::Window> window) {
+    window_ = std::move(window);
+    dispatcher_.reset();
+    if (window_) {
+        dispatcher_.emplace(window_);
+    }
+}
 
 void ApplicationHost::setURLHandler(URLHandler handler) {
     if (!launchURL_ || !handler) {
@@ -14,32 +29,44 @@ void ApplicationHost::setURLHandler(URLHandler handler) {
 }
 
 nlohmann::json ApplicationHost::tree() {
-    if (!window_) {
-        return emptyWindowTree();
-    }
-    window_->layoutIfNeeded();
-    return window_->snapshotTree();
+    return dispatcher_ ? dispatcher_->snapshot() : emptyWindowTree();
 }
 
-nlohmann::json ApplicationHost::apply(const nlohmann::json&) {
-    if (!window_) {
+nlohmann::json ApplicationHost::apply(const nlohmann::json& json) {
+    if (!dispatcher_) {
         throw EventRejected("no window is shown yet");
     }
-    throw EventRejected("the window takes no events yet");
+    platform::Event event;
+    try {
+        event = platform::Event::fromJson(json);
+    } catch (const std::invalid_argument& malformed) {
+        throw EventRejected(malformed.what());
+    }
+    platform::EventResult result = dispatcher_->apply(event);
+    if (!result.accepted) {
+        throw EventRejected(result.reason);
+    }
+    return std::move(result.tree);
 }
 
 void ApplicationHost::changeLifecycle(LifecycleEvent event) {
-    if (!lifecycleHandler_) {
-        throw EventRejected("the application takes no lifecycle changes yet");
+    if (event == LifecycleEvent::Background) {
+        application_.enterBackground();
+    } else {
+        application_.enterForeground();
     }
-    lifecycleHandler_(event);
 }
 
 void ApplicationHost::performQuickAction(const QuickAction& action) {
-    if (!quickActionHandler_) {
-        throw EventRejected("the application takes no quick actions yet");
+    platform::ApplicationShortcutItem item;
+    item.type = action.type;
+    item.localizedTitle = action.title;
+    try {
+        item.userInfo = JsonValues::dictionary(action.userInfo);
+    } catch (const std::invalid_argument& malformed) {
+        throw EventRejected(malformed.what());
     }
-    quickActionHandler_(action);
+    application_.performShortcutItem(item);
 }
 
 nlohmann::json ApplicationHost::emptyWindowTree() {

@@ -6,24 +6,25 @@
 #include <string>
 
 #include "host/HostApplication.h"
+#include "platform/ui/EventDispatcher.h"
 
 namespace platform {
+class Application;
 class Window;
-}
+}  // namespace platform
 
-// The running application as the host serves it: the window's tree and the hooks through which
-// user actions, lifecycle changes, quick actions and the URL given at start reach the
-// application. Until a window exists the tree is an empty window of the device's size.
+// The running application as the host serves it: the window's tree and user actions through the
+// window's event dispatcher, lifecycle changes and quick actions through the application object,
+// and the URL given at start through a hook. Until a window is set, the tree is an empty window
+// of the device's size.
 class ApplicationHost : public HostApplication {
 public:
-    using LifecycleHandler = std::function<void(LifecycleEvent)>;
-    using QuickActionHandler = std::function<void(const QuickAction&)>;
     using URLHandler = std::function<void(const std::string&)>;
 
-    void setWindow(std::shared_ptr<platform::Window> window) { window_ = std::move(window); }
+    explicit ApplicationHost(platform::Application& application);
+
+    void setWindow(std::shared_ptr<platform::Window> window);
     const std::shared_ptr<platform::Window>& window() const { return window_; }
-    void setLifecycleHandler(LifecycleHandler handler) { lifecycleHandler_ = std::move(handler); }
-    void setQuickActionHandler(QuickActionHandler handler) { quickActionHandler_ = std::move(handler); }
 
     // The URL the program was started with. Once a handler is set, it receives that URL on the
     // next turn of the main loop.
@@ -39,8 +40,8 @@ public:
 private:
     static nlohmann::json emptyWindowTree();
 
+    platform::Application& application_;
     std::shared_ptr<platform::Window> window_;
-    LifecycleHandler lifecycleHandler_;
-    QuickActionHandler quickActionHandler_;
+    std::optional<platform::EventDispatcher> dispatcher_;
     std::optional<std::string> launchURL_;
 };

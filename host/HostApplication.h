@@ -5,9 +5,10 @@
 
 enum class LifecycleEvent { Background, Active };
 
-// A home-screen quick action: its type and user information.
+// A home-screen quick action: its type, title and user information.
 struct QuickAction {
     std::string type;
+    std::string title;
     nlohmann::json userInfo = nlohmann::json::object();
 };
 

@@ -1,5 +1,7 @@
 #include "host/HostServer.h"
 
+#include <sys/socket.h>
+
 #include <chrono>
 #include <csignal>
 #include <stdexcept>
@@ -14,6 +16,13 @@ using nlohmann::json;
 
 constexpr auto listenWaitStep = std::chrono::milliseconds(2);
 constexpr int listenWaitSteps = 2500;
+
+// Lets a restarted program take its port at once, but never shares a port that another program
+// listens on (httplib's default would also set SO_REUSEPORT).
+void allowQuickRestart(socket_t socket) {
+    const int yes = 1;
+    setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+}
 
 std::string dumped(const json& tree) {
     return tree.dump(-1, ' ', false, json::error_handler_t::replace);
@@ -31,6 +40,7 @@ std::string stringMember(const json& body, const char* name) {
 
 HostServer::HostServer(HostApplication& application, std::filesystem::path webDirectory, ApiToken token)
     : application_(application), webDirectory_(std::move(webDirectory)), token_(std::move(token)) {
+    // A browser that closes its connection makes a write fail; it must not end the program.
     std::signal(SIGPIPE, SIG_IGN);
 }
 
@@ -80,6 +90,7 @@ std::string HostServer::address() const {
 void HostServer::configureServer() {
     server_.new_task_queue = [] { return new httplib::ThreadPool(threadCount); };
     server_.set_payload_max_length(maximumBodyLength);
+    server_.set_socket_options(allowQuickRestart);
     server_.set_default_headers({{"Referrer-Policy", "no-referrer"}, {"X-Content-Type-Options", "nosniff"}});
     server_.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
         return guard(request, response);
@@ -223,7 +234,14 @@ HostServer::TreeWork HostServer::lifecycleWork(HostApplication& application, con
 }
 
 HostServer::TreeWork HostServer::quickActionWork(HostApplication& application, const json& body) {
-    QuickAction action{stringMember(body, "type")};
+    QuickAction action;
+    action.type = stringMember(body, "type");
+    if (const auto title = body.find("title"); title != body.end()) {
+        if (!title->is_string()) {
+            throw EventRejected("\"title\" must be a string");
+        }
+        action.title = title->get<std::string>();
+    }
     if (const auto userInfo = body.find("userInfo"); userInfo != body.end()) {
         if (!userInfo->is_object()) {
             throw EventRejected("\"userInfo\" must be an object");

@@ -24,9 +24,10 @@ int main(int argc, char** argv) {
     auto delegate = std::make_shared<Kelvaro2AppDelegate>();
     platform::Application::shared().setDelegate(delegate);
     platform::Application::shared().launch();
-    ApplicationHost application;
+    ApplicationHost application(platform::Application::shared());
     application.setLaunchURL(options.openURL);
     application.setWindow(platform::Application::shared().window());
+    application.setURLHandler([](const std::string& url) { platform::Application::shared().openURL(url); });
 
     HostServer server(application, PlatformConfiguration::webDirectory());
     try {

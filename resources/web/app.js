@@ -13,6 +13,8 @@
   const PAN_DISTANCE = 8;
   const SCROLL_REPORT_MS = 80;
   const SCROLL_SETTLE_MS = 400;
+  const POP_AFTER_MS = 1500;
+  const APPEARING_MS = 400;
   const DEFAULT_TINT = 'rgba(0,122,255,1)';
   const SELECTION_COLOR = 'rgba(217,217,217,1)';
 
@@ -38,8 +40,7 @@
     NavigationBar: 'navigationBar',
     TabBar: 'tabBar',
     Toolbar: 'toolbar',
-    Alert: 'alert',
-    ActionSheet: 'alert',
+    PresentationLayer: 'layer',
   };
   const SCROLLING_KINDS = new Set(['scroll', 'table']);
 
@@ -106,20 +107,36 @@
   }
 
   // Events go out one at a time, in order; a scroll or text event still waiting is replaced by
-  // a newer one for the same view.
-  function send(event) {
-    const waiting = outbox.find(
+  // a newer one for the same view. An event may be a function that decides, when its turn
+  // comes, what to send (or null for nothing). Quiet events report no refusal.
+  function send(event, options = {}) {
+    const waiting = typeof event === 'object' && outbox.find(
       (queued) => !queued.sent && (event.type === 'scroll' || event.type === 'text') &&
         queued.event.type === event.type && queued.event.id === event.id);
     if (waiting) {
       waiting.event = event;
     } else {
-      outbox.push({ event, sent: false });
+      outbox.push({ event, quiet: Boolean(options.quiet), sent: false });
       if (event.type === 'text') {
         typing.set(event.id, (typing.get(event.id) || 0) + 1);
       }
     }
     pump();
+  }
+
+  async function post(item) {
+    const event = typeof item.event === 'function' ? item.event() : item.event;
+    if (!event) {
+      return;
+    }
+    const response = await request('/api/event', {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json' },
+      body: JSON.stringify(event),
+    });
+    if (response.ok || !item.quiet) {
+      await answerTree(response);
+    }
   }
 
   async function pump() {
@@ -131,29 +148,29 @@
       const item = outbox[0];
       item.sent = true;
       try {
-        await answerTree(await request('/api/event', {
-          method: 'POST',
-          headers: { 'Content-Type': 'application/json' },
-          body: JSON.stringify(item.event),
-        }));
+        await post(item);
       } catch (error) {
         setStatus('The program does not answer.', true);
       }
       outbox.shift();
       if (item.event.type === 'text') {
-        const left = (typing.get(item.event.id) || 1) - 1;
-        if (left > 0) {
-          typing.set(item.event.id, left);
-        } else {
-          typing.delete(item.event.id);
-          if (state.tree) {
-            show(state.tree, state.version);
-          }
-        }
+        doneTyping(item.event.id);
       }
     }
     state.sending = false;
     state.idleWaiters.splice(0).forEach((resolve) => resolve());
+  }
+
+  function doneTyping(id) {
+    const left = (typing.get(id) || 1) - 1;
+    if (left > 0) {
+      typing.set(id, left);
+      return;
+    }
+    typing.delete(id);
+    if (state.tree) {
+      show(state.tree, state.version);
+    }
   }
 
   function idle() {
@@ -183,20 +200,26 @@
 
   // ---- Drawing the tree ----
 
+  // Trees are drawn in the order the program made them; one that arrives late is dropped.
   function show(tree, version) {
+    if (version !== null && state.version !== null && Number(version) < Number(state.version)) {
+      return;
+    }
     state.tree = tree;
     state.version = version;
     const seen = new Set();
-    const root = renderNode(tree, seen, null);
+    const scrolling = [];
+    const root = renderNode(tree, seen, null, scrolling);
     root.style.left = '0px';
     root.style.top = '0px';
     if (screen.firstChild !== root || screen.childNodes.length !== 1) {
       screen.replaceChildren(root);
     }
+    // Scroll positions take only once the views are in the page.
+    scrolling.forEach((entry) => syncScroll(entry, entry.node));
     const [, , width, height] = tree.frame || [0, 0, 375, 667];
     screen.style.width = width + 'px';
     screen.style.height = height + 'px';
-    document.body.dataset.device = width > height ? 'tablet' : 'phone';
     for (const [id, entry] of entries) {
       if (!seen.has(id)) {
         entry.el.remove();
@@ -224,7 +247,6 @@
     if ('contentMode' in node) return 'image';
     if ('animating' in node) return 'spinner';
     if ('contentSize' in node) return 'scroll';
-    if (Array.isArray(node.actions)) return 'alert';
     return 'view';
   }
 
@@ -247,7 +269,7 @@
       sizer.appendChild(kids);
       scroller.appendChild(sizer);
       el.append(face, scroller);
-      Object.assign(entry, { scroller, sizer, userScrollAt: 0, expectedScroll: null, reportTimer: null });
+      Object.assign(entry, { scroller, sizer, userScrollAt: -Infinity, expectedScroll: null, reportTimer: null });
       scroller.addEventListener('scroll', () => userScrolled(entry));
     } else {
       el.append(face, kids);
@@ -255,10 +277,14 @@
     if (INPUT_KINDS[kind]) {
       createInput(entry);
     }
+    if (kind === 'layer') {
+      el.classList.add('appearing');
+      setTimeout(() => el.classList.remove('appearing'), APPEARING_MS);
+    }
     return entry;
   }
 
-  function renderNode(node, seen, parent) {
+  function renderNode(node, seen, parent, scrolling) {
     const id = String(node.id);
     seen.add(id);
     const kind = kindOf(node);
@@ -272,6 +298,7 @@
     }
     entry.node = node;
     entry.parentId = parent ? parent.id : null;
+    entry.top = parent ? parent.top + node.frame[1] - parentOffsetY(parent) : 0;
     placeBox(entry, node, parent);
     const signature = signatureOf(node, parent);
     if (signature !== entry.signature) {
@@ -280,9 +307,9 @@
       redrawFace(entry, node, parent);
     }
     syncLiveParts(entry, node);
-    renderChildren(entry, node, seen);
+    renderChildren(entry, node, seen, scrolling);
     if (entry.scroller) {
-      syncScroll(entry, node);
+      scrolling.push(entry);
     }
     return entry.el;
   }
@@ -301,6 +328,10 @@
     }
   }
 
+  function parentOffsetY(parent) {
+    return parent.node.contentOffset ? parent.node.contentOffset[1] : 0;
+  }
+
   function signatureOf(node, parent) {
     const own = Object.assign({}, node);
     delete own.children;
@@ -309,15 +340,15 @@
       ? [parent.node.separatorStyle, parent.node.separatorColor, parent.node.editing]
       : null;
     const confirming = state.deleteConfirmation === String(node.id);
-    return JSON.stringify([own, context, confirming]);
+    return JSON.stringify([own, context, confirming, underStatusBar(node, parent)]);
   }
 
-  function renderChildren(entry, node, seen) {
+  function renderChildren(entry, node, seen, scrolling) {
     const container = entry.kids;
     const children = node.hidden ? [] : node.children || [];
     let index = 0;
     for (const child of children) {
-      const el = renderNode(child, seen, entry);
+      const el = renderNode(child, seen, entry, scrolling);
       const present = container.children[index];
       if (present !== el) {
         container.insertBefore(el, present || null);
@@ -431,20 +462,19 @@
     navigationBar: drawNavigationBar,
     tabBar: drawTabBar,
     toolbar: drawToolbar,
-    alert: drawAlert,
+    layer: drawLayer,
   };
 
   function drawFace(entry, node, parent) {
-    const drawing = node.drawing || node.displayList;
-    if (Array.isArray(drawing) && drawing.length > 0) {
-      drawDisplayList(entry, node, drawing);
+    if (Array.isArray(node.drawing) && node.drawing.length > 0) {
+      drawDisplayList(entry, node, node.drawing);
     }
     FACES[entry.kind](entry, node, parent);
   }
 
-  function textBox(parent, node, options = {}) {
+  function textBox(parent, node) {
     const box = element('div', 'text', parent);
-    const alignment = node.textAlignment || options.alignment || 'left';
+    const alignment = node.textAlignment || 'left';
     box.classList.add('align-' + (alignment === 'natural' || alignment === 'justified' ? 'left' : alignment));
     const lines = element('span', 'lines', box);
     const count = node.numberOfLines === undefined ? 1 : node.numberOfLines;
@@ -456,11 +486,11 @@
     if (node.font) {
       lines.style.font = node.font.css;
     }
-    lines.style.color = options.color || node.textColor || '';
+    lines.style.color = node.textColor || '';
     if (Array.isArray(node.runs) && node.runs.length > 0) {
       appendRuns(lines, node.runs);
     } else {
-      lines.textContent = options.text !== undefined ? options.text : node.text || '';
+      lines.textContent = node.text || '';
     }
     if (node.enabled === false) {
       box.classList.add('disabled');
@@ -628,7 +658,9 @@
     input.addEventListener('keydown', (event) => {
       if (event.key === 'Enter' && !event.isComposing) {
         event.preventDefault();
-        send({ type: 'return', id });
+        send({ type: 'returnKey', id });
+      } else if (event.key === 'Escape') {
+        send({ type: 'endEditing' });
       }
     });
     const live = element('div', 'live', entry.el);
@@ -641,7 +673,7 @@
     input.placeholder = node.placeholder || '';
     input.style.font = node.font ? node.font.css : '';
     input.style.color = node.textColor || '';
-    input.inputMode = INPUT_MODES[keyboard.keyboardType] || 'text';
+    input.inputMode = keyboard.inputView ? 'none' : INPUT_MODES[keyboard.keyboardType] || 'text';
     input.enterKeyHint = keyboard.returnKeyType && keyboard.returnKeyType !== 'default' ? keyboard.returnKeyType : '';
   }
 
@@ -718,7 +750,9 @@
     if (!typingHere && input.value !== text) {
       input.value = text;
     }
-    if (node.editing && document.activeElement !== input) {
+    const began = node.editing && !entry.wasEditing;
+    entry.wasEditing = Boolean(node.editing);
+    if (began && document.activeElement !== input) {
       requestAnimationFrame(() => {
         if (entries.get(entry.id) === entry && entry.node.editing && input.isConnected) {
           input.focus({ preventScroll: true });
@@ -785,7 +819,9 @@
     slider.value = String(node.value);
     slider.disabled = node.enabled === false;
     slider.style.setProperty('--tint', node.minimumTrackTintColor || DEFAULT_TINT);
-    slider.addEventListener('change', () => send({ type: 'slider', id: Number(entry.id), value: Number(slider.value) }));
+    slider.addEventListener('change', () => {
+      send({ type: 'slider', id: Number(entry.id), value: Number(slider.value) });
+    });
   }
 
   function drawPicker(entry, node) {
@@ -804,10 +840,19 @@
         option.textContent = row.title !== undefined ? row.title : row.view ? textOf(row.view) : '';
       }
       column.value = String(component.selectedRow);
+      requestAnimationFrame(() => centerSelectedRow(column));
       column.addEventListener('change', () => {
-        send({ type: 'picker', id: Number(entry.id), component: index, row: Number(column.value) });
+        send({ type: 'pickerRow', id: Number(entry.id), component: index, row: Number(column.value) });
       });
     });
+  }
+
+  // Like a wheel, the column shows the selected row in its middle.
+  function centerSelectedRow(column) {
+    const option = column.selectedOptions[0];
+    if (option) {
+      column.scrollTop = option.offsetTop - (column.clientHeight - option.offsetHeight) / 2;
+    }
   }
 
   function textOf(node) {
@@ -847,7 +892,7 @@
       input.value = wallClockText(duration, 0, 'time');
       input.addEventListener('change', () => {
         const [hours, minutes] = input.value.split(':').map(Number);
-        send({ type: 'countDownDuration', id: Number(entry.id), duration: hours * 3600 + minutes * 60 });
+        send({ type: 'date', id: Number(entry.id), value: hours * 3600 + minutes * 60 });
       });
       return;
     }
@@ -889,42 +934,49 @@
     for (let page = 0; page < node.numberOfPages; page += 1) {
       const dot = element('div', 'dot', dots);
       dot.classList.toggle('current', page === node.currentPage);
-      dot.addEventListener('click', (event) => {
-        event.stopPropagation();
-        send({ type: 'page', id: Number(entry.id), page });
-      });
     }
   }
 
   // ---- Bars ----
 
-  function drawBarBackground(entry, node, hairlineAtTop) {
+  // A bar right under the status bar reaches up behind it, as on the phone.
+  function underStatusBar(node, parent) {
+    const window = state.tree || {};
+    const statusBar = window.statusBarHeight || 0;
+    return node.type === 'NavigationBar' && parent !== null && statusBar > 0 &&
+      Math.abs(parent.top + node.frame[1] - parentOffsetY(parent) - statusBar) < 0.5 ? statusBar : 0;
+  }
+
+  function drawBarBackground(entry, node, hairlineAtTop, parent) {
     const face = entry.face;
+    const reach = underStatusBar(node, parent);
+    const area = [0, -reach, node.frame[2], node.frame[3] + reach];
     if (!node.backgroundColor) {
       const fill = element('div', '', face);
-      Object.assign(fill.style, { position: 'absolute', inset: '0' });
+      fill.style.position = 'absolute';
+      placeRect(fill, area);
       fill.style.background = node.barTintColor ||
         (node.barStyle === 'black' ? 'rgba(0,0,0,0.85)' : 'rgba(247,247,247,0.97)');
     }
     if (node.backgroundImage) {
       const picture = element('img', 'image', face);
       picture.src = imageSource(node.backgroundImage.src);
-      placeRect(picture, [0, 0, node.frame[2], node.frame[3]]);
+      placeRect(picture, area);
     }
     const hairline = element('div', 'bar-hairline', face);
     hairline.style[hairlineAtTop ? 'top' : 'bottom'] = '0';
   }
 
-  function drawNavigationBar(entry, node) {
-    drawBarBackground(entry, node, false);
+  function drawNavigationBar(entry, node, parent) {
+    drawBarBackground(entry, node, false, parent);
   }
 
   function drawToolbar(entry, node) {
-    drawBarBackground(entry, node, true);
+    drawBarBackground(entry, node, true, null);
   }
 
   function drawTabBar(entry, node) {
-    drawBarBackground(entry, node, true);
+    drawBarBackground(entry, node, true, null);
     for (const item of node.items || []) {
       if (!item.badge) {
         continue;
@@ -937,6 +989,43 @@
       badge.textContent = item.badge;
       badge.style.left = button.frame[0] + button.frame[2] / 2 + 6 + 'px';
     }
+  }
+
+  // ---- Presented screens ----
+
+  const ARROW = { 1: 'up', 2: 'down', 4: 'left', 8: 'right' };
+  const ARROW_LENGTH = 13;
+
+  // A popover gets its rounded box and the arrow towards what it came from; the presented
+  // screen itself is the layer's child.
+  function drawLayer(entry, node) {
+    entry.el.dataset.style = node.style || '';
+    entry.el.dataset.transition = node.transition || '';
+    const content = (node.children || [])[0];
+    if (node.style !== 'popover' || !content) {
+      return;
+    }
+    const box = element('div', 'popover-box', entry.face);
+    placeRect(box, content.frame);
+    const direction = ARROW[node.arrowDirection];
+    if (!direction) {
+      return;
+    }
+    const [x, y, width, height] = content.frame;
+    const [anchorX, anchorY] = node.anchor
+      ? [node.anchor[0] + node.anchor[2] / 2, node.anchor[1] + node.anchor[3] / 2]
+      : [x + width / 2, y + height / 2];
+    const along = (low, size, at) => Math.min(Math.max(at, low + 20), low + size - 20);
+    const arrow = element('div', 'popover-arrow ' + direction, entry.face);
+    const positions = {
+      up: [along(x, width, anchorX), y - ARROW_LENGTH],
+      down: [along(x, width, anchorX), y + height],
+      left: [x - ARROW_LENGTH, along(y, height, anchorY)],
+      right: [x + width, along(y, height, anchorY)],
+    };
+    const [left, top] = positions[direction];
+    arrow.style.left = left + 'px';
+    arrow.style.top = top + 'px';
   }
 
   // ---- Tables ----
@@ -971,7 +1060,7 @@
       return;
     }
     if (type === 'detailButton' || type === 'detailDisclosureButton') {
-      accessory.classList.add('detail', 'hit');
+      accessory.classList.add('detail');
       element('span', 'detail-mark', accessory).textContent = 'i';
       if (type === 'detailDisclosureButton') {
         const chevron = element('span', '', accessory);
@@ -979,10 +1068,6 @@
         chevron.style.color = '#c7c7cc';
         chevron.style.marginLeft = '8px';
       }
-      accessory.addEventListener('click', (event) => {
-        event.stopPropagation();
-        send({ type: 'accessory', id: Number(entry.id) });
-      });
       return;
     }
     accessory.textContent = '›';
@@ -1019,7 +1104,7 @@
       : state.deleteConfirmation === entry.id ? [{ title: 'Delete', style: 'destructive', confirm: true }] : [];
     if (actions.length > 0) {
       const row = element('div', 'row-actions', overlay);
-      if (node.canMove) row.style.right = '40px';
+      if (node.canMove) row.style.right = '38px';
       actions.forEach((action, index) => {
         const button = element('div', 'row-action ' + (action.style || 'normal'), row);
         button.textContent = action.title;
@@ -1056,7 +1141,8 @@
       entry.el.style.transform = '';
       const target = rowAt(entry, upEvent.clientY);
       if (target && target !== entry.node.indexPath.join(',')) {
-        send({ type: 'move', id: Number(entry.id), to: target.split(',').map(Number) });
+        const [toSection, toRow] = target.split(',').map(Number);
+        send({ type: 'move', id: Number(entry.id), toSection, toRow });
       }
     };
     handle.addEventListener('pointermove', move);
@@ -1073,42 +1159,6 @@
       }
     }
     return null;
-  }
-
-  // ---- Alerts drawn from their data (when the tree gives no views for them) ----
-
-  function drawAlert(entry, node) {
-    if (Array.isArray(node.children) && node.children.length > 0) {
-      return;
-    }
-    const sheet = node.type === 'ActionSheet' || node.style === 'actionSheet';
-    const box = element('div', 'alert-box' + (sheet ? ' sheet' : ''), entry.face);
-    box.classList.add('hit');
-    box.setAttribute('role', 'alertdialog');
-    const head = element('div', 'alert-head', box);
-    if (node.title) element('div', 'alert-title', head).textContent = node.title;
-    if (node.message) element('div', 'alert-message', head).textContent = node.message;
-    for (const field of node.textFields || []) {
-      const input = element('input', 'alert-field', head);
-      input.type = field.secure ? 'password' : 'text';
-      input.placeholder = field.placeholder || '';
-      input.value = field.text || '';
-      input.addEventListener('input', () => send({ type: 'text', id: field.id, text: input.value }));
-    }
-    const group = sheet ? element('div', 'alert-group', box) : box;
-    const actions = element('div', 'alert-actions', group);
-    actions.classList.toggle('stacked', sheet || node.actions.length > 2);
-    node.actions.forEach((action, index) => {
-      const button = element('div', 'alert-action ' + (action.style || 'default'), actions);
-      button.textContent = action.title;
-      button.classList.toggle('disabled', action.enabled === false);
-      button.addEventListener('click', (event) => {
-        event.stopPropagation();
-        if (action.enabled !== false) {
-          send({ type: 'alertAction', id: Number(entry.id), index });
-        }
-      });
-    });
   }
 
   // ---- Custom drawing: the display list replayed on a canvas ----
@@ -1352,24 +1402,21 @@
     entry.reportTimer = setTimeout(() => {
       entry.reportTimer = null;
       const insets = entry.insets || { top: 0, left: 0 };
-      send({
-        type: 'scroll',
-        id: Number(entry.id),
-        offset: [scroller.scrollLeft - insets.left, scroller.scrollTop - insets.top],
-      });
+      const x = scroller.scrollLeft - insets.left;
+      const y = scroller.scrollTop - insets.top;
+      send({ type: 'scroll', id: Number(entry.id), x, y });
     }, SCROLL_REPORT_MS);
   }
 
   // ---- Touches: taps, long presses, swipes and pans on the views ----
+  // A touch goes to the deepest view under the pointer with the point in its own coordinates;
+  // the program finds what reacts to it, as the platform's hit testing does.
 
   function isTappable(node, kind) {
     if (node.enabled === false) {
       return false;
     }
-    if (['button', 'cell', 'textField', 'textView', 'searchBar'].includes(kind)) {
-      return true;
-    }
-    if ('enabled' in node && 'selected' in node) {
+    if (['button', 'cell', 'textField', 'textView', 'searchBar', 'switch', 'segmented', 'pageControl'].includes(kind)) {
       return true;
     }
     return Array.isArray(node.gestures) && node.gestures.includes('tap');
@@ -1377,21 +1424,15 @@
 
   function entryOf(target) {
     const el = target instanceof Element ? target.closest('.node') : null;
-    return el ? entries.get(el.dataset.id) : null;
+    return el && screen.contains(el) ? entries.get(el.dataset.id) : null;
   }
 
-  // The view that takes a touch: the nearest one on the way up that reacts to it; a disabled
-  // control swallows it.
-  function responderFor(target, wants) {
-    for (let entry = entryOf(target); entry; entry = entries.get(entry.parentId)) {
-      if (entry.node.enabled === false && 'selected' in entry.node) {
-        return null;
-      }
-      if (wants(entry)) {
-        return entry;
-      }
+  function ancestors(entry) {
+    const chain = [];
+    for (let current = entry; current; current = entries.get(current.parentId)) {
+      chain.push(current);
     }
-    return null;
+    return chain;
   }
 
   function hasGesture(entry, kind) {
@@ -1401,22 +1442,31 @@
   function pointIn(entry, clientX, clientY) {
     const box = entry.el.getBoundingClientRect();
     const [offsetX, offsetY] = entry.node.contentOffset || [0, 0];
-    return [clientX - box.left + offsetX, clientY - box.top + offsetY];
+    return { x: clientX - box.left + offsetX, y: clientY - box.top + offsetY };
   }
 
+  // Tabs, the back button and alert buttons are named by what they are; other touches by the view.
   function tapEvent(entry, clientX, clientY) {
-    const parent = entries.get(entry.parentId);
-    if (parent && parent.kind === 'tabBar') {
-      const index = (parent.node.items || []).findIndex((item) => String(item.id) === entry.id);
+    const chain = ancestors(entry);
+    const button = chain.find((candidate) => candidate.kind === 'button');
+    const holder = button && entries.get(button.parentId);
+    if (holder && holder.kind === 'tabBar') {
+      const index = (holder.node.items || []).findIndex((item) => String(item.id) === button.id);
       if (index >= 0) {
-        return { type: 'tab', index };
+        return { type: 'tab', id: Number(holder.id), index };
       }
     }
-    if (entry.node.accessibilityIdentifier === 'back') {
-      const bar = parent && parent.kind === 'navigationBar' ? { id: Number(parent.id) } : {};
-      return Object.assign({ type: 'back' }, bar);
+    if (holder && holder.kind === 'navigationBar' && button.node.accessibilityIdentifier === 'back') {
+      return { type: 'back', id: Number(holder.id) };
     }
-    return { type: 'tap', id: Number(entry.id), point: pointIn(entry, clientX, clientY) };
+    const alert = button && chain.find((candidate) => candidate.node.type === 'Alert');
+    if (alert) {
+      const index = (alert.node.actions || []).findIndex((action) => String(action.id) === button.id);
+      if (index >= 0) {
+        return { type: 'alertAction', id: Number(alert.id), index };
+      }
+    }
+    return Object.assign({ type: 'tap', id: Number(entry.id) }, pointIn(entry, clientX, clientY));
   }
 
   function onClick(event) {
@@ -1427,33 +1477,47 @@
     if (event.target.closest('input, textarea, select')) {
       return;
     }
-    const entry = responderFor(event.target, (candidate) => isTappable(candidate.node, candidate.kind));
+    const entry = entryOf(event.target);
     if (!entry) {
       return;
     }
-    if (state.deleteConfirmation && entry.kind === 'cell') {
+    if (state.deleteConfirmation) {
       state.deleteConfirmation = null;
       show(state.tree, state.version);
       return;
     }
-    const tap = tapEvent(entry, event.clientX, event.clientY);
-    if (tap) {
-      send(tap);
+    if (entry.node.enabled === false && 'selected' in entry.node) {
+      return;
     }
+    send(tapEvent(entry, event.clientX, event.clientY));
   }
 
   function onContextMenu(event) {
-    const pressable = responderFor(event.target, (entry) => hasGesture(entry, 'longPress'));
-    const cell = pressable ? null : responderFor(event.target, (entry) => entry.kind === 'cell');
-    if (!pressable && !cell) {
+    const entry = entryOf(event.target);
+    if (!entry) {
       return;
     }
     event.preventDefault();
-    if (pressable) {
-      send({ type: 'longPress', id: Number(pressable.id), point: pointIn(pressable, event.clientX, event.clientY) });
-    } else {
-      send({ type: 'swipe', id: Number(cell.id), direction: 'left' });
+    const chain = ancestors(entry);
+    const cell = chain.find((candidate) => candidate.kind === 'cell');
+    if (cell && !chain.some((candidate) => hasGesture(candidate, 'longPress'))) {
+      send({ type: 'swipeRow', id: Number(cell.id) });
+      return;
     }
+    const point = pointIn(entry, event.clientX, event.clientY);
+    send({ type: 'longPress', id: Number(entry.id), commit: true, ...point }, { quiet: true });
+  }
+
+  function previewLayers(tree) {
+    let count = 0;
+    const visit = (node) => {
+      if (node.type === 'PresentationLayer' && node.style === 'overFullScreen' && node.transition === 'crossDissolve') {
+        count += 1;
+      }
+      (node.children || []).forEach(visit);
+    };
+    if (tree) visit(tree);
+    return count;
   }
 
   const gesture = { active: null };
@@ -1462,19 +1526,24 @@
     if (event.button !== 0 || event.target.closest('input, textarea, select, .reorder')) {
       return;
     }
-    const pressed = responderFor(event.target, (entry) => entry.kind === 'button');
+    const entry = entryOf(event.target);
+    if (!entry) {
+      return;
+    }
+    const pressed = ancestors(entry).find((candidate) => candidate.kind === 'button');
     if (pressed) {
       pressed.el.classList.add('pressed');
     }
-    const active = { x: event.clientX, y: event.clientY, target: event.target, pressed, timer: null, done: false };
-    const pressable = responderFor(event.target, (entry) => hasGesture(entry, 'longPress'));
-    if (pressable) {
-      active.timer = setTimeout(() => {
-        active.done = true;
-        state.suppressClick = true;
-        send({ type: 'longPress', id: Number(pressable.id), point: pointIn(pressable, active.x, active.y) });
-      }, LONG_PRESS_MS);
-    }
+    const active = { x: event.clientX, y: event.clientY, entry, pressed, timer: null, done: false, pressedAt: 0 };
+    active.timer = setTimeout(() => {
+      active.done = true;
+      active.pressedAt = performance.now();
+      state.suppressClick = true;
+      const layers = previewLayers(state.tree);
+      active.previewShown = () => previewLayers(state.tree) > layers;
+      send(Object.assign({ type: 'longPress', id: Number(entry.id) }, pointIn(entry, active.x, active.y)),
+        { quiet: true });
+    }, LONG_PRESS_MS);
     gesture.active = active;
   }
 
@@ -1488,17 +1557,29 @@
     if (Math.abs(dx) > PAN_DISTANCE || Math.abs(dy) > PAN_DISTANCE) {
       clearTimeout(active.timer);
     }
-    if (Math.abs(dx) < SWIPE_DISTANCE || Math.abs(dx) < 2 * Math.abs(dy)) {
+    const chain = ancestors(active.entry);
+    if (chain.some((candidate) => hasGesture(candidate, 'pan')) || Math.abs(dx) < SWIPE_DISTANCE ||
+      Math.abs(dx) < 2 * Math.abs(dy)) {
       return;
     }
     const direction = dx < 0 ? 'left' : 'right';
-    const swiped = responderFor(active.target,
-      (entry) => hasGesture(entry, 'swipe') || (entry.kind === 'cell' && direction === 'left'));
-    if (swiped && !hasGesture(swiped, 'pan')) {
-      active.done = true;
-      state.suppressClick = true;
-      send({ type: 'swipe', id: Number(swiped.id), direction });
+    const cell = chain.find((candidate) => candidate.kind === 'cell');
+    active.done = true;
+    state.suppressClick = true;
+    if (chain.some((candidate) => hasGesture(candidate, 'swipe'))) {
+      const point = pointIn(active.entry, active.x, active.y);
+      send({ type: 'swipe', id: Number(active.entry.id), direction, ...point });
+    } else if (cell && direction === 'left') {
+      send({ type: 'swipeRow', id: Number(cell.id) });
     }
+  }
+
+  // A long press held on shows a preview where the screen offers one: letting go closes it,
+  // holding on for a while opens it, as pressing harder would.
+  function finishPreview(active) {
+    const held = performance.now() - active.pressedAt;
+    send(() => (active.previewShown() ? { type: held >= POP_AFTER_MS ? 'commitPreview' : 'dismissPreview' } : null),
+      { quiet: true });
   }
 
   function onPointerUp(event) {
@@ -1511,15 +1592,19 @@
     if (active.pressed) {
       active.pressed.el.classList.remove('pressed');
     }
+    if (active.pressedAt) {
+      finishPreview(active);
+      return;
+    }
     const dx = event.clientX - active.x;
     const dy = event.clientY - active.y;
     if (active.done || (Math.abs(dx) <= PAN_DISTANCE && Math.abs(dy) <= PAN_DISTANCE)) {
       return;
     }
     state.suppressClick = true;
-    const panned = responderFor(active.target, (entry) => hasGesture(entry, 'pan'));
+    const panned = ancestors(active.entry).find((candidate) => hasGesture(candidate, 'pan'));
     if (panned) {
-      send({ type: 'pan', id: Number(panned.id), point: pointIn(panned, active.x, active.y), translation: [dx, dy] });
+      send({ type: 'pan', id: Number(panned.id), x: dx, y: dy });
     }
   }
 

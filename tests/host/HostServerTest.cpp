@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "host/EventRejected.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/SnapshotImages.h"
 #include "support/TestEnvironment.h"
+#include "tests/host/ServerClient.h"
 
 using nlohmann::json;
 
@@ -42,6 +44,48 @@ public:
     bool onMainThread = true;
 };
 
+// Reads the server's update stream on a thread of its own until two messages came.
+class UpdateStream {
+public:
+    UpdateStream(const HostServer& server, httplib::Headers headers)
+        : thread_([this, port = server.port(), headers = std::move(headers)] { read(port, headers); }) {}
+    ~UpdateStream() {
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+    }
+
+    void awaitFirstMessage() { first_.get_future().wait(); }
+    std::vector<json> finish() {
+        thread_.join();
+        return messages_;
+    }
+
+private:
+    void read(int port, const httplib::Headers& headers) {
+        httplib::Client updates(HostServer::host, port);
+        updates.set_read_timeout(10, 0);
+        std::string pending;
+        updates.Get("/api/updates", headers, [&](const char* data, size_t length) {
+            pending.append(data, length);
+            for (auto end = pending.find("\n\n"); end != std::string::npos; end = pending.find("\n\n")) {
+                if (pending.starts_with("data: ")) {
+                    messages_.push_back(json::parse(pending.substr(6, end - 6)));
+                    if (messages_.size() == 1) {
+                        first_.set_value();
+                    }
+                }
+                pending.erase(0, end + 2);
+            }
+            return messages_.size() < 2;
+        });
+    }
+
+    std::vector<json> messages_;
+    std::promise<void> first_;
+    std::thread thread_;
+};
+
 class HostServerTest : public FreshInstallation {
 protected:
     void SetUp() override {
@@ -58,29 +102,7 @@ protected:
         FreshInstallation::TearDown();
     }
 
-    // Runs the client on a thread of its own while this thread runs the main loop.
-    void withClient(const std::function<void(httplib::Client&)>& body) {
-        std::thread client([&] {
-            httplib::Client http(HostServer::host, server->port());
-            http.set_read_timeout(10, 0);
-            body(http);
-            platform::RunLoop::main().post([] { platform::RunLoop::main().stop(); });
-        });
-        platform::RunLoop::main().run();
-        client.join();
-    }
-
-    httplib::Headers withToken() const { return {{RequestGuard::tokenHeader, server->token().text()}}; }
-
-    std::string post(httplib::Client& http, const std::string& path, const std::string& body, int expectedStatus) {
-        auto response = http.Post(path.c_str(), withToken(), body, "application/json");
-        if (!response) {
-            ADD_FAILURE() << "no answer to " << path;
-            return {};
-        }
-        EXPECT_EQ(response->status, expectedStatus) << path << " " << body << ": " << response->body;
-        return response->body;
-    }
+    void withClient(const std::function<void(ServerClient&)>& body) { ServerClient(*server).run(body); }
 
     RecordingApplication application;
     std::filesystem::path webDirectory;
@@ -90,11 +112,12 @@ protected:
 }  // namespace
 
 TEST_F(HostServerTest, AnEventRunsOnTheMainLoopAndAnswersTheNewTree) {
-    withClient([&](httplib::Client& http) {
-        const auto answer = json::parse(post(http, "/api/event", R"({"type":"tap","id":7})", 200));
+    withClient([&](ServerClient& client) {
+        auto& http = client.http();
+        const auto answer = json::parse(client.post("/api/event", R"({"type":"tap","id":7})", 200));
         EXPECT_EQ(answer["events"], json::parse(R"([{"type":"tap","id":7}])"));
 
-        auto tree = http.Get("/api/tree", withToken());
+        auto tree = http.Get("/api/tree", client.withToken());
         ASSERT_TRUE(tree);
         EXPECT_EQ(tree->status, 200);
         EXPECT_EQ(tree->get_header_value("Content-Type"), "application/json");
@@ -105,13 +128,14 @@ TEST_F(HostServerTest, AnEventRunsOnTheMainLoopAndAnswersTheNewTree) {
 }
 
 TEST_F(HostServerTest, TheApiRefusesRequestsWithoutTheTokenOrFromAForeignHost) {
-    withClient([&](httplib::Client& http) {
+    withClient([&](ServerClient& client) {
+        auto& http = client.http();
         EXPECT_EQ(http.Get("/api/tree")->status, 403);
         EXPECT_EQ(http.Get("/api/tree", {{RequestGuard::tokenHeader, "00"}})->status, 403);
         EXPECT_EQ(http.Post("/api/event", R"({"type":"tap","id":7})", "application/json")->status, 403);
         EXPECT_EQ(http.Get(("/api/tree?token=" + server->token().text()).c_str())->status, 200);
 
-        auto foreign = withToken();
+        auto foreign = client.withToken();
         foreign.emplace("Host", "rebound.example:" + std::to_string(server->port()));
         EXPECT_EQ(http.Get("/api/tree", foreign)->status, 403);
         EXPECT_EQ(http.Get("/", foreign)->status, 403);
@@ -119,8 +143,15 @@ TEST_F(HostServerTest, TheApiRefusesRequestsWithoutTheTokenOrFromAForeignHost) {
     EXPECT_EQ(application.events, json::array());
 }
 
+TEST_F(HostServerTest, APortInUseIsNotShared) {
+    RecordingApplication other;
+    HostServer second(other, webDirectory);
+    EXPECT_THROW(second.start(server->port()), std::runtime_error);
+}
+
 TEST_F(HostServerTest, ThePageIsServedWithoutTheToken) {
-    withClient([&](httplib::Client& http) {
+    withClient([&](ServerClient& client) {
+        auto& http = client.http();
         auto page = http.Get("/");
         ASSERT_TRUE(page);
         EXPECT_EQ(page->status, 200);
@@ -130,7 +161,7 @@ TEST_F(HostServerTest, ThePageIsServedWithoutTheToken) {
 }
 
 TEST_F(HostServerTest, MalformedAndRefusedEventsAnswer400WithTheReason) {
-    withClient([&](httplib::Client& http) {
+    withClient([&](ServerClient& client) {
         const std::vector<std::pair<std::string, std::string>> cases = {
             {"{", "the body must be a JSON object"},
             {"[1]", "the body must be a JSON object"},
@@ -139,20 +170,20 @@ TEST_F(HostServerTest, MalformedAndRefusedEventsAnswer400WithTheReason) {
             {R"({"type":"refused"})", "nothing to tap there"},
         };
         for (const auto& [body, reason] : cases) {
-            EXPECT_EQ(json::parse(post(http, "/api/event", body, 400))["error"], reason) << body;
+            EXPECT_EQ(json::parse(client.post("/api/event", body, 400))["error"], reason) << body;
         }
     });
     EXPECT_EQ(application.events, json::array());
 }
 
 TEST_F(HostServerTest, LifecycleChangesAndQuickActionsReachTheApplication) {
-    withClient([&](httplib::Client& http) {
-        post(http, "/api/lifecycle", R"({"event":"background"})", 200);
-        post(http, "/api/lifecycle", R"({"event":"active"})", 200);
-        post(http, "/api/lifecycle", R"({"event":"asleep"})", 400);
-        post(http, "/api/quickAction", R"({"type":"workout","userInfo":{"workout":3}})", 200);
-        post(http, "/api/quickAction", R"({"type":"workout","userInfo":[3]})", 400);
-        post(http, "/api/quickAction", R"({"userInfo":{}})", 400);
+    withClient([&](ServerClient& client) {
+        client.post("/api/lifecycle", R"({"event":"background"})", 200);
+        client.post("/api/lifecycle", R"({"event":"active"})", 200);
+        client.post("/api/lifecycle", R"({"event":"asleep"})", 400);
+        client.post("/api/quickAction", R"({"type":"workout","userInfo":{"workout":3}})", 200);
+        client.post("/api/quickAction", R"({"type":"workout","userInfo":[3]})", 400);
+        client.post("/api/quickAction", R"({"userInfo":{}})", 400);
     });
     EXPECT_EQ(application.events,
               json::parse(R"(["background","active",{"quickAction":"workout","userInfo":{"workout":3}}])"));
@@ -161,8 +192,9 @@ TEST_F(HostServerTest, LifecycleChangesAndQuickActionsReachTheApplication) {
 TEST_F(HostServerTest, ServesThePicturesTheTreeReferences) {
     const platform::Image picture = platform::Image::filled(platform::Color{1, 0, 0, 1}, {3, 2});
     const std::string reference = platform::SnapshotImages::reference(picture);
-    withClient([&](httplib::Client& http) {
-        auto png = http.Get(reference.c_str(), withToken());
+    withClient([&](ServerClient& client) {
+        auto& http = client.http();
+        auto png = http.Get(reference.c_str(), client.withToken());
         ASSERT_TRUE(png);
         EXPECT_EQ(png->status, 200);
         EXPECT_EQ(png->get_header_value("Content-Type"), "image/png");
@@ -171,38 +203,32 @@ TEST_F(HostServerTest, ServesThePicturesTheTreeReferences) {
         ASSERT_TRUE(decoded);
         EXPECT_EQ(decoded->hash(), picture.hash());
 
-        EXPECT_EQ(http.Get("/api/image/0123abcd", withToken())->status, 404);
+        EXPECT_EQ(http.Get("/api/image/0123abcd", client.withToken())->status, 404);
         EXPECT_EQ(http.Get(reference.c_str())->status, 403);
     });
 }
 
 TEST_F(HostServerTest, TheUpdateStreamTellsOfEachNewTreeVersion) {
-    withClient([&](httplib::Client& http) {
-        std::vector<json> messages;
-        std::promise<void> firstMessage;
-        std::thread stream([&] {
-            httplib::Client updates(HostServer::host, server->port());
-            updates.set_read_timeout(10, 0);
-            std::string pending;
-            updates.Get("/api/updates", withToken(), [&](const char* data, size_t length) {
-                pending.append(data, length);
-                for (auto end = pending.find("\n\n"); end != std::string::npos; end = pending.find("\n\n")) {
-                    if (pending.starts_with("data: ")) {
-                        messages.push_back(json::parse(pending.substr(6, end - 6)));
-                        if (messages.size() == 1) {
-                            firstMessage.set_value();
-                        }
-                    }
-                    pending.erase(0, end + 2);
-                }
-                return messages.size() < 2;
-            });
-        });
-        firstMessage.get_future().wait();
-        auto answer = http.Post("/api/event", withToken(), R"({"type":"tap","id":1})", "application/json");
-        stream.join();
+    withClient([&](ServerClient& client) {
+        UpdateStream stream(*server, client.withToken());
+        stream.awaitFirstMessage();
+        auto answer = client.http().Post("/api/event", client.withToken(), R"({"type":"tap","id":1})",
+                                         "application/json");
+        const auto messages = stream.finish();
         ASSERT_EQ(messages.size(), 2u);
         EXPECT_EQ(std::to_string(messages[1]["version"].get<std::uint64_t>()),
                   answer->get_header_value(HostServer::versionHeader));
+    });
+}
+
+TEST_F(HostServerTest, TheUpdateStreamTellsOfChangesMadeByTheProgramItself) {
+    withClient([&](ServerClient& client) {
+        UpdateStream stream(*server, client.withToken());
+        stream.awaitFirstMessage();
+        platform::RunLoop::main().post([&] { application.events.push_back("timer tick"); });
+        platform::Clock::advance(HostServer::watchInterval);
+        const auto messages = stream.finish();
+        ASSERT_EQ(messages.size(), 2u);
+        EXPECT_GT(messages[1]["version"].get<std::uint64_t>(), messages[0]["version"].get<std::uint64_t>());
     });
 }

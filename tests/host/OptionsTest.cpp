@@ -13,8 +13,9 @@ TEST(OptionsTest, DefaultsWithoutArguments) {
 }
 
 TEST(OptionsTest, ReadsEveryOption) {
-    const Options options = Options::parse({"--edition", "ninfa-ostra", "--device", "tablet", "--data-dir", "/tmp/k",
-                                            "--port", "0", "--language", "de", "--open-url", "kelvaro://log"});
+    const Options options =
+        Options::parse({"--edition", "ninfa-ostra", "--device", "tablet", "--data-dir", "/tmp/k", "--port",
+                        "0", "--language", "de", "--open-url", "kelvaro://log"});
     EXPECT_EQ(options.edition, "ninfa-ostra");
     EXPECT_EQ(options.device, "tablet");
     EXPECT_EQ(options.dataDirectory, "/tmp/k");

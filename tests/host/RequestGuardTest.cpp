@@ -19,8 +19,9 @@ TEST(RequestGuardTest, AllowsOnlyTheLoopbackNamesWithItsPort) {
     const RequestGuard guard(ApiToken(secret), 8123);
     EXPECT_TRUE(guard.allowsHost("127.0.0.1:8123"));
     EXPECT_TRUE(guard.allowsHost("localhost:8123"));
-    for (const char* host : {"", "127.0.0.1", "localhost", "127.0.0.1:8124", "127.0.0.1:81230", "evil.example:8123",
-                             "[::1]:8123", "127.0.0.2:8123", "localhost.evil.example:8123", "0.0.0.0:8123"}) {
+    for (const char* host :
+         {"", "127.0.0.1", "localhost", "127.0.0.1:8124", "127.0.0.1:81230", "evil.example:8123",
+          "[::1]:8123", "127.0.0.2:8123", "localhost.evil.example:8123", "0.0.0.0:8123"}) {
         EXPECT_FALSE(guard.allowsHost(host)) << host;
     }
 }

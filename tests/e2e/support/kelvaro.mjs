@@ -1,0 +1,157 @@
+// Helpers of the browser tests: start the real kelvaro in a fresh data directory, open its page
+// in headless Chromium, find and tap what the screen shows.
+import { spawn } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { createInterface } from 'node:readline';
+
+import { chromium } from 'playwright-core';
+
+import { chromiumPath, kelvaroPath } from './environment.mjs';
+
+const START_TIMEOUT_MS = 30000;
+const STOP_TIMEOUT_MS = 10000;
+const READY_LINE = /^Kelvaro: (http:\/\/127\.0\.0\.1:(\d+)\/\?token=([0-9a-f]{64}))$/;
+
+// Starts kelvaro with --port 0 and a fresh data directory (or the one given, for restarts);
+// resolves once it printed its address.
+export async function startKelvaro({ args = [], dataDirectory } = {}) {
+  const directory = dataDirectory || mkdtempSync(path.join(os.tmpdir(), 'kelvaro-e2e-'));
+  const child = spawn(kelvaroPath(), ['--data-dir', directory, '--port', '0', ...args], {
+    stdio: ['ignore', 'pipe', 'pipe'],
+  });
+  let errors = '';
+  child.stderr.on('data', (chunk) => {
+    errors += chunk;
+  });
+  const lines = createInterface({ input: child.stdout });
+  const address = await new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error('kelvaro printed no address in time')), START_TIMEOUT_MS);
+    lines.on('line', (line) => {
+      const match = READY_LINE.exec(line);
+      if (match) {
+        clearTimeout(timer);
+        resolve({ url: match[1], port: Number(match[2]), token: match[3] });
+      }
+    });
+    child.on('exit', (code) => {
+      clearTimeout(timer);
+      reject(new Error(`kelvaro ended with ${code} before it was ready: ${errors}`));
+    });
+  });
+  return {
+    ...address,
+    process: child,
+    dataDirectory: directory,
+    errors: () => errors,
+    // Ends kelvaro with SIGTERM and resolves to its exit code.
+    stop: () => stopProcess(child),
+    remove: () => rmSync(directory, { recursive: true, force: true }),
+  };
+}
+
+function stopProcess(child) {
+  if (child.exitCode !== null) {
+    return Promise.resolve(child.exitCode);
+  }
+  return new Promise((resolve, reject) => {
+    const timer = setTimeout(() => {
+      child.kill('SIGKILL');
+      reject(new Error('kelvaro did not end after SIGTERM'));
+    }, STOP_TIMEOUT_MS);
+    child.once('exit', (code, signal) => {
+      clearTimeout(timer);
+      resolve(code === null ? signal : code);
+    });
+    child.kill('SIGTERM');
+  });
+}
+
+// Headless Chromium with a fresh profile of its own; close() also removes the profile.
+export async function launchBrowser(viewport = { width: 1280, height: 900 }) {
+  const profile = mkdtempSync(path.join(os.tmpdir(), 'kelvaro-chromium-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: chromiumPath(),
+    headless: true,
+    viewport,
+    args: [
+      '--headless',
+      '--no-sandbox',
+      '--disable-gpu',
+      '--disable-quic',
+      '--no-first-run',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+    ],
+  });
+  return {
+    context,
+    close: async () => {
+      await context.close();
+      rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+// Opens kelvaro's page and waits until it has drawn the first tree.
+export async function openPage(browser, kelvaro) {
+  const page = await browser.context.newPage();
+  await page.goto(kelvaro.url);
+  await page.waitForFunction(() => window.kelvaro && window.kelvaro.tree() !== null);
+  return page;
+}
+
+// What shows exactly this text on the screen: a label, a button title, a tab.
+export function textOnScreen(page, text) {
+  return page.locator('#screen').getByText(text, { exact: true }).first();
+}
+
+export async function waitForText(page, text, timeout = 10000) {
+  await textOnScreen(page, text).waitFor({ state: 'visible', timeout });
+}
+
+// Taps the middle of what shows the text, as a finger would, and waits until the program has
+// answered.
+export async function tapText(page, text) {
+  await waitForText(page, text);
+  const box = await textOnScreen(page, text).boundingBox();
+  await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+  await page.evaluate(() => window.kelvaro.idle());
+}
+
+// The nodes of the tree the page shows last, of one type (e.g. "TabBar").
+export function nodesOfType(page, type) {
+  return page.evaluate((wanted) => {
+    const found = [];
+    const visit = (node) => {
+      if (node.type === wanted) found.push(node);
+      (node.children || []).forEach(visit);
+    };
+    visit(window.kelvaro.tree());
+    return found;
+  }, type);
+}
+
+// A request to kelvaro's server with full control of the headers (fetch would set Host itself).
+export function rawRequest(kelvaro, requestPath, { method = 'GET', headers = {}, body } = {}) {
+  return new Promise((resolve, reject) => {
+    const request = http.request(
+      { host: '127.0.0.1', port: kelvaro.port, path: requestPath, method, headers },
+      (response) => {
+        let text = '';
+        response.setEncoding('utf8');
+        response.on('data', (chunk) => {
+          text += chunk;
+        });
+        response.on('end', () => resolve({ status: response.statusCode, headers: response.headers, body: text }));
+      });
+    request.on('error', reject);
+    if (body !== undefined) {
+      request.write(body);
+    }
+    request.end();
+  });
+}

@@ -1,0 +1,216 @@
+// The page against a tree of every kind of view it draws: what it shows and the events it
+// sends. The page's files come from the real kelvaro; its API is answered by the test.
+import assert from 'node:assert/strict';
+import { after, afterEach, before, beforeEach, describe, test } from 'node:test';
+
+import { launchBrowser, startKelvaro, tapText, waitForText } from '../support/kelvaro.mjs';
+
+const RED_PIXEL = Buffer.from(
+  'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAIAAACQd1PeAAAADElEQVR4nGP4z8AAAAMBAQDJ/pLvAAAAAElFTkSuQmCC', 'base64');
+const FONT = { name: 'HelveticaNeue', size: 17, css: '400 17px "Liberation Sans"' };
+
+function label(id, frame, text) {
+  return { id, type: 'Label', frame, text, font: FONT, textColor: 'rgba(0,0,0,1)', textAlignment: 'left',
+    numberOfLines: 1, userInteractionEnabled: false, children: [] };
+}
+
+function button(id, frame, title, extra = {}) {
+  return { id, type: 'Button', frame, buttonType: 'system', title, titleColor: 'rgba(0,122,255,1)', font: FONT,
+    titleFrame: [0, 0, frame[2], frame[3]], enabled: true, selected: false, children: [], ...extra };
+}
+
+function cell(id, row, text, extra = {}) {
+  return { id, type: 'TableViewCell', frame: [0, row * 44, 375, 44], indexPath: [0, row], reuseIdentifier: 'Cell',
+    style: 'default', selected: false, editing: false, selectionStyle: 'default', backgroundColor: 'rgba(255,255,255,1)',
+    children: [{ id: id + 1, type: 'View', frame: [0, 0, 340, 44], accessibilityIdentifier: 'contentView',
+      children: [label(id + 2, [15, 0, 300, 44], text)] }], ...extra };
+}
+
+// The tree of the test screen for the state the events brought about.
+function treeFor(state) {
+  return {
+    id: 1, type: 'Window', frame: [0, 0, 375, 667], statusBarHeight: 20, backgroundColor: 'rgba(255,255,255,1)',
+    children: [
+      { id: 2, type: 'NavigationBar', frame: [0, 20, 375, 44], title: 'Screen', barStyle: 'default', translucent: true,
+        tintColor: 'rgba(0,122,255,1)', children: [
+          button(3, [8, 0, 60, 44], 'Back', { accessibilityIdentifier: 'back' }),
+          label(4, [140, 10, 95, 23], 'Screen'),
+        ] },
+      { id: 5, type: 'TextField', frame: [10, 70, 200, 30], text: state.text, placeholder: 'Weight', font: FONT,
+        textColor: 'rgba(0,0,0,1)', editing: state.editing, textRect: [8, 0, 184, 30], borderStyle: 3, enabled: true,
+        selected: false, keyboard: { keyboardType: 'decimalPad', returnKeyType: 'done', secure: false },
+        clearButton: false, children: [] },
+      { id: 6, type: 'Switch', frame: [250, 70, 51, 31], on: state.on, enabled: true, selected: false, children: [] },
+      { id: 7, type: 'SegmentedControl', frame: [10, 110, 200, 29], enabled: true, selected: false,
+        segments: [{ title: 'kg', enabled: true }, { title: 'lb', enabled: true }], selectedSegmentIndex: state.segment,
+        tintColor: 'rgba(0,122,255,1)', children: [] },
+      { id: 8, type: 'PickerView', frame: [10, 150, 250, 120], showsSelectionIndicator: true, children: [],
+        components: [{ numberOfRows: 10, selectedRow: 3,
+          rows: [0, 1, 2, 3, 4, 5, 6].map((row) => ({ row, title: `${row * 5} kg` })) }] },
+      { id: 9, type: 'DatePicker', frame: [10, 280, 355, 40], mode: 'date', date: 1500000000, timeZone: 'GMT',
+        secondsFromGMT: 0, minuteInterval: 1, enabled: true, selected: false, children: [] },
+      { id: 10, type: 'View', frame: [300, 110, 60, 30], children: [],
+        drawing: [{ op: 'setFillColor', color: 'rgba(255,0,0,1)' }, { op: 'fillRect', x: 0, y: 0, width: 60, height: 30 }] },
+      { id: 11, type: 'TableView', frame: [0, 330, 375, 240], contentSize: [375, 44 * 30], contentOffset: [0, state.scrollY],
+        clipsToBounds: true, style: 'plain', sections: [{ rows: 30 }], editing: false, separatorStyle: 'singleLine',
+        selectedRows: [], children: [
+          cell(12, 0, 'Apple', { accessoryType: 'disclosureIndicator', accessoryFrame: [340, 0, 35, 44] }),
+          cell(15, 1, 'Banana', { swipeActions: [{ title: 'Remove', style: 'destructive' }] }),
+        ] },
+      { id: 18, type: 'ImageView', frame: [10, 580, 30, 30], image: { src: '/api/image/abcd', size: [1, 1] },
+        contentMode: 'scaleToFill', children: [] },
+      { id: 19, type: 'TabBar', frame: [0, 618, 375, 49], translucent: true,
+        items: [{ id: 20, title: 'One', selected: state.tab === 0, enabled: true, tag: 0 },
+          { id: 21, title: 'Two', selected: state.tab === 1, enabled: true, tag: 1, badge: '3' }],
+        children: [button(20, [0, 0, 187, 49], 'One', { accessibilityIdentifier: 'tab' }),
+          button(21, [187, 0, 188, 49], 'Two', { accessibilityIdentifier: 'tab' })] },
+    ],
+  };
+}
+
+function reduce(state, event) {
+  switch (event.type) {
+    case 'tap':
+      return event.id === 5 ? { ...state, editing: true } : state;
+    case 'text':
+      return { ...state, text: event.text };
+    case 'switch':
+      return { ...state, on: event.on };
+    case 'segment':
+      return { ...state, segment: event.index };
+    case 'tab':
+      return { ...state, tab: event.index };
+    case 'scroll':
+      return { ...state, scrollY: event.y };
+    default:
+      return state;
+  }
+}
+
+describe('the page draws the tree and sends events', () => {
+  let kelvaro;
+  let browser;
+  let page;
+  let events;
+
+  before(async () => {
+    kelvaro = await startKelvaro();
+    browser = await launchBrowser();
+  });
+
+  after(async () => {
+    await browser?.close();
+    await kelvaro?.stop();
+    kelvaro?.remove();
+  });
+
+  // Opens the page on the test screen in that state.
+  async function open(changes = {}) {
+    events = [];
+    let state = { text: '', editing: false, on: false, segment: 0, tab: 0, scrollY: 0, ...changes };
+    let version = 1;
+    page = await browser.context.newPage();
+    await page.route('**/api/**', async (route) => {
+      const url = new URL(route.request().url());
+      const answerTree = () => route.fulfill({
+        status: 200,
+        contentType: 'application/json',
+        headers: { 'X-Kelvaro-Tree-Version': String(version) },
+        body: JSON.stringify(treeFor(state)),
+      });
+      if (url.pathname === '/api/tree') {
+        return answerTree();
+      }
+      if (url.pathname === '/api/event') {
+        const event = JSON.parse(route.request().postData());
+        events.push(event);
+        state = reduce(state, event);
+        version += 1;
+        return answerTree();
+      }
+      if (url.pathname === '/api/updates') {
+        return route.fulfill({ status: 200, contentType: 'text/event-stream', body: 'retry: 600000\n\n' });
+      }
+      if (url.pathname.startsWith('/api/image/')) {
+        return route.fulfill({ status: 200, contentType: 'image/png', body: RED_PIXEL });
+      }
+      return route.fulfill({ status: 404 });
+    });
+    await page.goto(kelvaro.url);
+    await waitForText(page, 'Apple');
+  }
+
+  beforeEach(() => open());
+  afterEach(() => page.close());
+
+  async function lastEvent() {
+    await page.evaluate(() => window.kelvaro.idle());
+    return events.at(-1);
+  }
+
+  test('texts, pictures and drawings appear', async () => {
+    for (const text of ['Screen', 'Back', 'Apple', 'Banana', 'kg', 'lb', 'One', 'Two', '3']) {
+      await waitForText(page, text);
+    }
+    const picture = page.locator('[data-id="18"] img');
+    assert.match(await picture.getAttribute('src'), new RegExp(`^/api/image/abcd\\?token=${kelvaro.token}$`));
+    const pixel = await page.locator('[data-id="10"] canvas').evaluate((canvas) =>
+      Array.from(canvas.getContext('2d').getImageData(4, 4, 1, 1).data));
+    assert.deepEqual(pixel, [255, 0, 0, 255]);
+  });
+
+  test('tabs, the back button and rows are tapped', async () => {
+    await tapText(page, 'Two');
+    assert.deepEqual(await lastEvent(), { type: 'tab', id: 19, index: 1 });
+    await tapText(page, 'Back');
+    assert.deepEqual(await lastEvent(), { type: 'back', id: 2 });
+    await tapText(page, 'Apple');
+    const tap = await lastEvent();
+    assert.equal(tap.type, 'tap');
+    assert.equal(tap.id, 13);
+    assert.ok(tap.x > 0 && tap.x < 340 && tap.y > 0 && tap.y < 44, JSON.stringify(tap));
+  });
+
+  test('typing keeps the focus while the tree is redrawn', async () => {
+    const field = page.locator('[data-id="5"] input');
+    await field.click();
+    assert.deepEqual(await lastEvent(), { type: 'tap', id: 5 });
+    await page.keyboard.type('82.5', { delay: 20 });
+    assert.deepEqual(await lastEvent(), { type: 'text', id: 5, text: '82.5' });
+    assert.equal(await field.evaluate((input) => document.activeElement === input), true);
+    assert.equal(await field.inputValue(), '82.5');
+    await page.keyboard.press('Enter');
+    assert.deepEqual(await lastEvent(), { type: 'returnKey', id: 5 });
+  });
+
+  test('controls send their values', async () => {
+    await page.locator('[data-id="6"] .switch').click();
+    assert.deepEqual(await lastEvent(), { type: 'switch', id: 6, on: true });
+    await tapText(page, 'lb');
+    assert.deepEqual(await lastEvent(), { type: 'segment', id: 7, index: 1 });
+    await page.locator('[data-id="8"] select').selectOption('5');
+    assert.deepEqual(await lastEvent(), { type: 'pickerRow', id: 8, component: 0, row: 5 });
+    await page.locator('[data-id="9"] input').fill('2020-01-02');
+    const date = await lastEvent();
+    assert.equal(date.type, 'date');
+    assert.equal(new Date(date.date * 1000).toISOString(), '2020-01-02T02:40:00.000Z');
+  });
+
+  test('swipe buttons and scrolling reach the table', async () => {
+    await tapText(page, 'Remove');
+    assert.deepEqual(await lastEvent(), { type: 'swipeButton', id: 15, index: 0 });
+    await page.locator('[data-id="11"] > .scroller').evaluate((scroller) => {
+      scroller.scrollTop = 200;
+    });
+    await page.waitForFunction(() => window.kelvaro.tree().children.find((node) => node.type === 'TableView').contentOffset[1] === 200);
+    assert.deepEqual(await lastEvent(), { type: 'scroll', id: 11, x: 0, y: 200 });
+  });
+
+  test('a table the program scrolled opens at its offset', async () => {
+    await page.close();
+    await open({ scrollY: 440 });
+    const scrollTop = await page.locator('[data-id="11"] > .scroller').evaluate((scroller) => scroller.scrollTop);
+    assert.equal(scrollTop, 440);
+    assert.deepEqual(events, []);
+  });
+});

@@ -1,0 +1,129 @@
+#include "host/ApplicationHost.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "host/EventRejected.h"
+#include "host/HostServer.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/graphics/Device.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+#include "support/TestEnvironment.h"
+#include "tests/host/ServerClient.h"
+
+using nlohmann::json;
+
+namespace {
+
+class RecordingDelegate : public platform::ApplicationDelegate {
+public:
+    void didEnterBackground(platform::Application&) override { calls.push_back("background"); }
+    void willEnterForeground(platform::Application&) override { calls.push_back("foreground"); }
+    void performActionForShortcutItem(platform::Application&, const platform::ApplicationShortcutItem& item,
+                                      std::function<void(bool)> completion) override {
+        calls.push_back("quick action " + item.type + " " + item.localizedTitle);
+        shortcutItem = item;
+        completion(true);
+    }
+
+    std::vector<std::string> calls;
+    platform::ApplicationShortcutItem shortcutItem;
+};
+
+class ApplicationHostTest : public FreshInstallation {
+protected:
+    void SetUp() override {
+        FreshInstallation::SetUp();
+        platform::Application::shared().reset();
+        platform::Application::shared().setDelegate(delegate);
+    }
+
+    void TearDown() override {
+        platform::Application::shared().reset();
+        FreshInstallation::TearDown();
+    }
+
+    // A window whose screen shows one button that counts its taps.
+    std::shared_ptr<platform::Button> showButton() {
+        auto window = platform::Application::shared().window();
+        auto screen = std::make_shared<platform::ViewController>();
+        auto button = platform::Button::create(platform::ButtonType::System);
+        button->setFrame(platform::Rect::make(20, 100, 120, 44));
+        button->setTitle("Count", platform::ControlStateNormal);
+        button->addAction(platform::ControlEvent::TouchUpInside, [this] { ++taps; });
+        screen->view()->addSubview(button);
+        window->setRootViewController(screen);
+        window->makeKeyAndVisible();
+        host.setWindow(window);
+        return button;
+    }
+
+    std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
+    ApplicationHost host{platform::Application::shared()};
+    int taps = 0;
+};
+
+}  // namespace
+
+TEST_F(ApplicationHostTest, WithoutAWindowTheTreeIsAnEmptyWindowOfTheDevice) {
+    for (const auto& [device, frame] :
+         {std::pair{platform::Device::phone(), json::array({0, 0, 375, 667})},
+          std::pair{platform::Device::tablet(), json::array({0, 0, 1024, 768})}}) {
+        platform::Device::setCurrent(device);
+        const json tree = host.tree();
+        EXPECT_EQ(tree["type"], "Window");
+        EXPECT_EQ(tree["frame"], frame);
+        EXPECT_EQ(tree["children"], json::array());
+    }
+    EXPECT_THROW(host.apply({{"type", "tap"}, {"id", 1}}), EventRejected);
+}
+
+TEST_F(ApplicationHostTest, ATapFromThePageReachesTheButtonThroughTheServer) {
+    const auto button = showButton();
+    const auto web = dataDirectory() / "web";
+    std::filesystem::create_directories(web);
+    HostServer server(host, web);
+    server.start(0);
+    ServerClient(server).run([&](ServerClient& client) {
+        const std::string tap = json{{"type", "tap"}, {"id", button->id()}}.dump();
+        const json tree = json::parse(client.post("/api/event", tap, 200));
+        EXPECT_EQ(tree["type"], "Window");
+        EXPECT_NE(tree.dump().find("\"Count\""), std::string::npos);
+
+        const json unknown = json::parse(client.post("/api/event", R"({"type":"wink","id":1})", 400));
+        EXPECT_EQ(unknown["error"], "unknown event type \"wink\"");
+        const json wrongKind = json::parse(client.post("/api/event", R"({"type":"tap","id":"one"})", 400));
+        EXPECT_EQ(wrongKind["error"], "event field \"id\" has the wrong kind of value");
+        const json missing = json::parse(client.post("/api/event", R"({"type":"tap","id":999999})", 400));
+        EXPECT_EQ(missing["error"], "no view 999999 in the tree");
+    });
+    EXPECT_EQ(taps, 1);
+}
+
+TEST_F(ApplicationHostTest, LifecycleChangesAndQuickActionsGoToTheApplication) {
+    platform::Application::shared().launch();
+    host.changeLifecycle(LifecycleEvent::Background);
+    host.changeLifecycle(LifecycleEvent::Active);
+    host.performQuickAction(
+        {"workout", "Start Workout", {{"workout", 3}, {"name", "Legs"}, {"none", nullptr}}});
+    EXPECT_EQ(delegate->calls,
+              (std::vector<std::string>{"background", "foreground", "quick action workout Start Workout"}));
+    EXPECT_EQ(delegate->shortcutItem.userInfo,
+              (platform::Dictionary{{"workout", platform::Value(3)}, {"name", platform::Value("Legs")}}));
+}
+
+TEST_F(ApplicationHostTest, TheLaunchURLReachesItsHandlerOnTheNextTurnOfTheMainLoop) {
+    std::vector<std::string> opened;
+    host.setURLHandler([&](const std::string& url) { opened.push_back(url); });
+    EXPECT_TRUE(opened.empty());
+
+    host.setLaunchURL("kelvaro://workout/3");
+    host.setURLHandler([&](const std::string& url) { opened.push_back(url); });
+    EXPECT_TRUE(opened.empty());
+    platform::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(opened, std::vector<std::string>{"kelvaro://workout/3"});
+}

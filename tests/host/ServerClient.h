@@ -1,0 +1,45 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "host/HostServer.h"
+#include "platform/foundation/RunLoop.h"
+
+// Talks to a started server from a thread of its own while the test's thread runs the main loop,
+// as kelvaro's main thread does.
+class ServerClient {
+public:
+    explicit ServerClient(const HostServer& server) : server_(server) {}
+
+    void run(const std::function<void(ServerClient&)>& body) {
+        std::thread client([&] {
+            body(*this);
+            platform::RunLoop::main().post([] { platform::RunLoop::main().stop(); });
+        });
+        platform::RunLoop::main().run();
+        client.join();
+    }
+
+    httplib::Client& http() { return http_; }
+    httplib::Headers withToken() const { return {{RequestGuard::tokenHeader, server_.token().text()}}; }
+
+    // Posts the JSON body with the token; expects the status and answers the body.
+    std::string post(const std::string& path, const std::string& body, int expectedStatus) {
+        auto response = http_.Post(path.c_str(), withToken(), body, "application/json");
+        if (!response) {
+            ADD_FAILURE() << "no answer to " << path;
+            return {};
+        }
+        EXPECT_EQ(response->status, expectedStatus) << path << " " << body << ": " << response->body;
+        return response->body;
+    }
+
+private:
+    const HostServer& server_;
+    httplib::Client http_{HostServer::host, server_.port()};
+};
