@@ -131,8 +131,12 @@ std::optional<std::filesystem::path> KVDatabaseImporter::writeTemporaryFile(
 }
 
 bool KVDatabaseImporter::isAcceptableDatabase(const std::filesystem::path& file) {
-    const auto connection = openReadOnly(file);
-    return connection && passesQuickCheck(connection.get()) && hasSharedTables(connection.get());
+    bool acceptable = false;
+    if (const auto connection = openReadOnly(file)) {
+        acceptable = passesQuickCheck(connection.get()) && hasSharedTables(connection.get());
+    }
+    removeCompanions(file);
+    return acceptable;
 }
 
 void KVDatabaseImporter::removeCompanions(const std::filesystem::path& file) {
@@ -173,6 +177,8 @@ bool KVDatabaseImporter::replaceDatabase(const std::filesystem::path& newFile,
 
 void KVDatabaseImporter::bringToCurrentColumns() {
     delegate_.openDB();
+    // Every other file of the system keeps its journal in rollback mode.
+    delegate_.runQuery("PRAGMA journal_mode=DELETE");
     delegate_.createTableExercise();
     delegate_.createTableWorkout();
     delegate_.createTableLog();

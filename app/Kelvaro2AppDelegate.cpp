@@ -15,6 +15,7 @@
 #include "core/KVConnectivityService.h"
 #include "core/KVConstants.h"
 #include "core/KVDatabase.h"
+#include "core/KVReview.h"
 #include "core/KVStyle.h"
 #include "core/SQLiteStatement.h"
 #include "core/VXConvertUnitUtility.h"
@@ -328,6 +329,7 @@ void Kelvaro2AppDelegate::buildTabs() {
     styleMoreList();
     platform::TableViewCell::appearance().tintColor = KVStyle::orangeColor();
     restoreTabs();
+    tabController->moreNavigationController()->setDelegate(weak_from_this());
     tabController->setCustomizableViewControllers(tabController->viewControllers());
     if (launchViewController) {
         launchViewController->stopIndicator();
@@ -485,7 +487,19 @@ void Kelvaro2AppDelegate::mailSQL() {
 void Kelvaro2AppDelegate::mailComposeControllerDidFinishWithResultError(platform::MailComposer&,
                                                                         platform::MailComposeResult,
                                                                         const std::optional<std::string>&) {
-    tabController->dismissViewController(true);
+    if (tabController) {
+        tabController->dismissViewController(true);
+    }
+}
+
+void Kelvaro2AppDelegate::didShowViewController(platform::NavigationController&, platform::ViewController&,
+                                                bool) {
+    const auto info = platform::Bundle::main().infoDictionary();
+    const auto text = [&info](const char* key) {
+        const auto entry = info.find(key);
+        return entry == info.end() ? std::string() : entry->second.stringValue().value_or("");
+    };
+    KVReview::defaultReview().logVersion(text("CFBundleShortVersionString") + "." + text("CFBundleVersion"));
 }
 
 void Kelvaro2AppDelegate::showAds() {

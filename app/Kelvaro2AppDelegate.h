@@ -17,6 +17,7 @@
 #include "platform/ui/AlertViewDelegate.h"
 #include "platform/ui/ApplicationDelegate.h"
 #include "platform/ui/ApplicationShortcutItem.h"
+#include "platform/ui/NavigationControllerDelegate.h"
 
 class CampaignPopupViewController;
 class KVURLCommandHandler;
@@ -46,6 +47,7 @@ class Kelvaro2AppDelegate : public platform::ApplicationDelegate,
                             public KVConnectivityServiceTimerTarget,
                             public platform::MailComposerDelegate,
                             public CampaignPopupViewControllerDelegate,
+                            public platform::NavigationControllerDelegate,
                             public std::enable_shared_from_this<Kelvaro2AppDelegate> {
 public:
     Kelvaro2AppDelegate();
@@ -73,6 +75,9 @@ public:
                                                        const std::optional<std::string>& error) override;
     // The house promotion check (run on a thread of its own at every activation) and its pop-up.
     void showAds();
+    // Every screen shown in the More list reports the version to the review prompt.
+    void didShowViewController(platform::NavigationController& navigationController,
+                               platform::ViewController& viewController, bool animated) override;
     void cancelButtonClicked(CampaignPopupViewController& sender) override;
 
     // The timers as the watch messages drive them.

@@ -356,7 +356,7 @@ void styleTabBar(platform::TabBar& bar) {
 
 void KVStyle::configureStyle() {
     platform::Application::shared().setStatusBarStyle(
-        static_cast<platform::StatusBarStyle>(statusBarStyle()));
+        static_cast<platform::StatusBarContent>(statusBarStyle()));
     auto& navigationBar = platform::NavigationBar::appearance();
     navigationBar.backgroundImage = navigationBarBackgroundImage();
     navigationBar.tintColor = navigationBarTintColor();
@@ -374,7 +374,7 @@ void KVStyle::configureStyleForViewController(platform::ViewController* viewCont
         return;
     }
     platform::Application::shared().setStatusBarStyle(
-        static_cast<platform::StatusBarStyle>(statusBarStyle()));
+        static_cast<platform::StatusBarContent>(statusBarStyle()));
     if (const auto navigation = viewController->navigationController()) {
         styleNavigationBar(*navigation->navigationBar());
     }

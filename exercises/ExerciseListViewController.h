@@ -1,10 +1,189 @@
 #pragma once
 
-#include "app/KVStandInViewController.h"
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
-// The exercise list of one muscle group.
-class ExerciseListViewController : public KVStandInViewController {
+#include "core/Exercise.h"
+#include "core/SQLiteConnection.h"
+#include "exercises/KVExerciseIconCache.h"
+#include "exercises/KVExerciseSearchFilter.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/PreviewingContext.h"
+#include "platform/ui/SearchBarDelegate.h"
+#include "platform/ui/SearchDisplayDelegate.h"
+#include "platform/ui/TableViewController.h"
+
+namespace platform {
+class BarButtonItem;
+class SearchBar;
+class SearchDisplayController;
+}  // namespace platform
+
+// The exercises of one muscle group, or of all ("All"), sorted by name, with a search bar. In
+// the Exercises tab a tap opens the exercise's detail and editing opens the editor, adds and
+// deletes; in the Workouts tab a tap checks an exercise and Save adds the checked ones to the
+// workout being filled.
+class ExerciseListViewController : public platform::TableViewController,
+                                   public platform::SearchDisplayDelegate,
+                                   public platform::SearchBarDelegate,
+                                   public platform::PreviewingDelegate {
 public:
-    ExerciseListViewController() : KVStandInViewController(platform::TableViewStyle::Plain) {}
+    static constexpr const char* kAllMuscleGroups = "All";
+    static constexpr const char* kExerciseImageDidChangeNotification = "KVExerciseImageDidChangeNotification";
+    static constexpr const char* kDismissPopOverNotification = "DismissPopOver";
+    static constexpr const char* kLoadGraphExerciseListNotification = "loadGraphExerciseList";
+    static constexpr const char* kWorkoutExercisesChanges = "iOSworkoutExercisesChanges";
+
+    // One row as read: name, muscle group, icon, id, primary muscle, secondary muscle and image,
+    // the texts shown denormalised; the name and the muscle group also as stored, for statements.
+    struct ExerciseListRow {
+        std::array<std::string, 7> texts;
+        std::string storedName;
+        std::string storedMusclegroup;
+    };
+
+    ExerciseListViewController();
+    ~ExerciseListViewController() override;
     std::string className() const override { return "ExerciseListViewController"; }
+
+    // Set by the opener.
+    void setMuscleGroup(std::string group) { muscleGroup = std::move(group); }
+    void setWorkoutName(std::optional<std::string> name) { workoutName = std::move(name); }
+
+    // Reading.
+    void reloadTable();
+    void getAllRowsFromTableExercise(const std::string& tableName, const std::string& withMusclegroup);
+    void getExerciseFromTableExercise(const std::string& tableName, const std::string& withName);
+    bool blockExercisesForNinfaWithID(const std::string& exerciseID);
+
+    // The screen's own connection.
+    std::filesystem::path filePath();
+    void openDB();
+    void closeDB();
+    // Prepares, steps once and finalises; failures are ignored.
+    virtual void runQuery(const std::string& query);
+
+    // Editing and deleting.
+    void startEeditingTable();
+    void stopEeditingTable();
+    void addExercise();
+    void deleteExerciseFromTableExerciseAndTableWorkoutWithName(const std::string& name);
+
+    // Workout picking.
+    void popToMusclegroup();
+    void insertRecordIntoTableWorkout(const std::string& tableName, const std::string& withField1,
+                                      const std::string& field1Value, const std::string& andField2,
+                                      const std::string& field2Value, const std::string& andField22,
+                                      const std::string& field22Value, const std::string& andField3,
+                                      const std::string& field3Value);
+
+    // Notifications and the progress graph.
+    void receivedNotification(const platform::Notification& notification);
+    void loadGraphForExercise(const std::string& exerciseName);
+    void styleDidChangeNotification();
+    void exerciseImageDidChangeNotification();
+
+    // Icons and search.
+    void startExerciseIconGeneratorWithCondition(
+        const std::shared_ptr<KVExerciseIconGeneratorCondition>& condition,
+        const platform::IndexPath& forIndexPath);
+    void filterContentForSearchText(const std::string& searchText, const std::string& scope);
+
+    // Lifecycle.
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    unsigned supportedInterfaceOrientations() const override;
+    bool shouldAutorotate() const override { return false; }
+
+    // Both tables.
+    long numberOfSections(platform::TableView& tableView) override;
+    long numberOfRowsInSection(platform::TableView& tableView, long section) override;
+    std::shared_ptr<platform::TableViewCell> cellForRowAtIndexPath(
+        platform::TableView& tableView, const platform::IndexPath& indexPath) override;
+    std::optional<double> heightForRowAtIndexPath(platform::TableView& tableView,
+                                                  const platform::IndexPath& indexPath) override;
+    std::optional<double> heightForHeaderInSection(platform::TableView& tableView, long section) override;
+    std::shared_ptr<platform::View> viewForHeaderInSection(platform::TableView& tableView,
+                                                           long section) override;
+    void didSelectRowAtIndexPath(platform::TableView& tableView,
+                                 const platform::IndexPath& indexPath) override;
+    bool canEditRowAtIndexPath(platform::TableView&, const platform::IndexPath&) override { return true; }
+    platform::TableViewCellEditingStyle editingStyleForRowAtIndexPath(platform::TableView&,
+                                                                      const platform::IndexPath&) override {
+        return platform::TableViewCellEditingStyle::Delete;
+    }
+    void commitEditingStyle(platform::TableView& tableView, platform::TableViewCellEditingStyle editingStyle,
+                            const platform::IndexPath& indexPath) override;
+
+    // Search.
+    void searchDisplayControllerWillBeginSearch(platform::SearchDisplayController& controller) override;
+    void searchDisplayControllerWillEndSearch(platform::SearchDisplayController& controller) override;
+    bool shouldReloadTableForSearchString(platform::SearchDisplayController& controller,
+                                          const std::string& searchString) override;
+    void textDidBeginEditing(platform::SearchBar& searchBar) override;
+    void searchButtonClicked(platform::SearchBar& searchBar) override;
+    void cancelButtonClicked(platform::SearchBar& searchBar) override;
+
+    // Peek.
+    std::shared_ptr<platform::ViewController> previewingContextViewControllerForLocation(
+        platform::PreviewingContext& context, platform::Point location) override;
+    void previewingContextCommitViewController(
+        platform::PreviewingContext& context,
+        const std::shared_ptr<platform::ViewController>& controller) override;
+
+    std::string muscleGroup = kAllMuscleGroups;
+    std::optional<std::string> workoutName;
+    SQLiteConnection db;
+    // Every row read, hidden ones included; unset until the list has been read once.
+    std::optional<std::vector<ExerciseListRow>> exerciseListArray;
+    std::vector<Exercise> exerciseObjectsArray;
+    std::vector<Exercise> bicepsObjectsArray;
+    std::vector<Exercise> tricepsObjectsArray;
+    std::vector<Exercise> forearmsObjectsArray;
+    std::vector<Exercise> filteredExercisesArray;
+    // The record handed to the editor: the ten EXERCISE columns in table order, as stored.
+    std::vector<std::string> exerciseDetails;
+    std::vector<std::string> exercisesToSave;
+    std::vector<std::string> exercisesIDsToSave;
+    std::shared_ptr<KVExerciseIconCache> iconCache;
+
+    std::shared_ptr<platform::BarButtonItem> rightButton;
+    std::shared_ptr<platform::BarButtonItem> rightButton2;
+    std::shared_ptr<platform::BarButtonItem> leftButton;
+    std::shared_ptr<platform::SearchBar> mySearchBar;
+    std::shared_ptr<platform::SearchDisplayController> searchDisplayController;
+    std::optional<std::string> titleToShowAfterSearch;
+    std::shared_ptr<platform::BarButtonItem> barButtonItemToShowAfterSearch;
+    std::shared_ptr<platform::ViewController> popoverController;
+
+private:
+    bool isResultsTable(const platform::TableView& tableView) const;
+    bool showsArmsSections(const platform::TableView& tableView) const;
+    std::vector<Exercise>& sourceArray(platform::TableView& tableView, long section);
+    std::optional<std::string> exerciseNameInMainTable(const platform::IndexPath& indexPath);
+    void appendRow(const ExerciseListRow& row, const Exercise& exercise);
+    void setUpSearch();
+    void setRightButtonForMode();
+    std::shared_ptr<platform::BarButtonItem> makeEditButton();
+    void configureCell(platform::TableViewCell& cell, platform::TableView& tableView,
+                       const platform::IndexPath& indexPath);
+    void showIcon(platform::TableViewCell& cell, const Exercise& exercise,
+                  const platform::IndexPath& indexPath);
+    std::shared_ptr<platform::ViewController> exerciseDetailFor(const Exercise& exercise);
+    void showExerciseEditor(const Exercise& exercise);
+    void toggleCheck(platform::TableView& tableView, const platform::IndexPath& indexPath,
+                     const Exercise& exercise);
+    void forgetExercise(const std::string& name);
+    void removeDocumentsPicture(const std::string& name);
+    std::string musclegroupOfExercise(const std::string& name) const;
+    void pushOntoStack(const std::shared_ptr<platform::ViewController>& controller);
+
+    KVExerciseSearchFilter searchFilter_;
+    std::shared_ptr<platform::PreviewingContext> previewingContext_;
+    std::vector<platform::ObservationToken> observations_;
 };

@@ -2,6 +2,9 @@
 
 #include <atomic>
 
+#include "core/KVConstants.h"
+#include "platform/foundation/UserDefaults.h"
+
 namespace {
 std::atomic<int> generated{0};
 }
@@ -12,6 +15,11 @@ TQWorkoutGenerator::TQWorkoutGenerator(std::string goalKey, std::string pushupLe
       pushupLevelKey_(std::move(pushupLevelKey)),
       wallsitLevelKey_(std::move(wallsitLevelKey)),
       plankLevelKey_(std::move(plankLevelKey)) {}
+
+void TQWorkoutGenerator::prepare() {
+    const auto& group = platform::UserDefaults::suite(KVConstants::sharedInstance().appGroupID());
+    goalKey_ = group.stringForKey("kUserGoal").value_or("Fat loss");
+}
 
 void TQWorkoutGenerator::generate() {
     ++generated;

@@ -101,7 +101,7 @@ void Application::reset() {
     window_.reset();
     state_ = ApplicationState::Inactive;
     idleTimerDisabled_ = false;
-    statusBarStyle_ = StatusBarStyle::Default;
+    statusBarStyle_ = StatusBarContent::Default;
     shortcutItems_.clear();
     openedURLs_.clear();
 }

@@ -14,7 +14,7 @@ class Window;
 
 enum class ApplicationState { Active, Inactive, Background };
 // Dark content (default) or light content in the status bar.
-enum class StatusBarStyle { Default = 0, LightContent = 1 };
+enum class StatusBarContent { Default = 0, LightContent = 1 };
 
 // The one application object: its delegate, window, state and the platform switches. The host
 // and tests drive its life: launch, background, foreground, URLs and quick actions.
@@ -29,8 +29,8 @@ public:
     void setWindow(std::shared_ptr<Window> window) { window_ = std::move(window); }
     ApplicationState applicationState() const { return state_; }
 
-    StatusBarStyle statusBarStyle() const { return statusBarStyle_; }
-    void setStatusBarStyle(StatusBarStyle style) { statusBarStyle_ = style; }
+    StatusBarContent statusBarStyle() const { return statusBarStyle_; }
+    void setStatusBarStyle(StatusBarContent style) { statusBarStyle_ = style; }
     bool isIdleTimerDisabled() const { return idleTimerDisabled_; }
     void setIdleTimerDisabled(bool disabled) { idleTimerDisabled_ = disabled; }
     const std::vector<ApplicationShortcutItem>& shortcutItems() const { return shortcutItems_; }
@@ -63,7 +63,7 @@ private:
     std::shared_ptr<Window> window_;
     ApplicationState state_ = ApplicationState::Inactive;
     bool idleTimerDisabled_ = false;
-    StatusBarStyle statusBarStyle_ = StatusBarStyle::Default;
+    StatusBarContent statusBarStyle_ = StatusBarContent::Default;
     std::vector<ApplicationShortcutItem> shortcutItems_;
     std::vector<std::string> openedURLs_;
 };

@@ -154,6 +154,7 @@ void View::attach(const std::shared_ptr<View>& view, std::size_t index) {
     index = std::min(index, subviews_.size());
     subviews_.insert(subviews_.begin() + long(index), view);
     view->superview_ = weak_from_this();
+    view->adoptOrphanedSubviews();
     if (!sameParent) {
         view->didMoveToSuperview();
         if (window()) {
@@ -161,6 +162,15 @@ void View::attach(const std::shared_ptr<View>& view, std::size_t index) {
         }
     }
     setNeedsLayout();
+}
+
+void View::adoptOrphanedSubviews() {
+    for (auto& child : subviews_) {
+        if (child->superview_.expired()) {
+            child->superview_ = weak_from_this();
+            child->adoptOrphanedSubviews();
+        }
+    }
 }
 
 void View::detachFromSuperview() {

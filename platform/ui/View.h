@@ -205,6 +205,8 @@ private:
     void detachFromSuperview();
     void resizeSubviews(Size oldSize);
     void notifyMovedToWindow();
+    // Links the subviews added while this view had no owner yet (in a constructor) back to it.
+    void adoptOrphanedSubviews();
 
     ViewId id_;
     Rect frame_;

@@ -17,6 +17,7 @@ class BarButtonItem;
 class NavigationController;
 class NavigationItem;
 class PopoverPresentationController;
+class PreviewAction;
 class PreviewingContext;
 class PreviewingDelegate;
 class SplitViewController;
@@ -108,6 +109,8 @@ public:
                                                              const std::shared_ptr<View>& sourceView);
     void unregisterForPreviewing(const std::shared_ptr<PreviewingContext>& context);
     const std::vector<std::shared_ptr<PreviewingContext>>& previewingContexts() const { return previewing_; }
+    // The actions offered under this controller's peek preview.
+    virtual std::vector<std::shared_ptr<PreviewAction>> previewActionItems() { return {}; }
 
     // Appearance transitions; containers forward them to the children they show.
     void beginAppearanceTransition(bool appearing, bool animated);

@@ -70,7 +70,7 @@ TEST_F(WindowStartUpTest, PhoneShowsFiveTabsInOrderAndRemembersTheSelection) {
     launch();
     EXPECT_EQ(window()->rootViewController(), delegate_->tabController);
     EXPECT_THAT(tabTitles(), ElementsAre("Exercises", "Workouts", "Logs", "Body Stats", "Settings"));
-    EXPECT_EQ(driver_->navigationTitle(), "Exercises");
+    EXPECT_EQ(driver_->navigationTitle(), "Muscle Group");
     EXPECT_TRUE(platform::Application::shared().isIdleTimerDisabled());
 
     ASSERT_TRUE(driver_->tapTab(3));

@@ -24,7 +24,7 @@ protected:
 TEST_F(KVStyleAppearanceTest, ThemeReachesNewBarsAndTheStatusBar) {
     platform::UserDefaults::standardUserDefaults().setBool("isDarkTheme", true);
     KVStyle::configureStyle();
-    EXPECT_EQ(platform::Application::shared().statusBarStyle(), platform::StatusBarStyle::LightContent);
+    EXPECT_EQ(platform::Application::shared().statusBarStyle(), platform::StatusBarContent::LightContent);
     EXPECT_EQ(platform::NavigationBar::appearance().titleColor, platform::Color::white(0.8));
     EXPECT_EQ(platform::NavigationBar::appearance().backgroundImage->pixelAt(0, 0),
               platform::Color::white(39.0 / 255));
@@ -36,11 +36,11 @@ TEST_F(KVStyleAppearanceTest, StylingOneScreenRestylesItsExistingBars) {
     auto screen = std::make_shared<platform::ViewController>();
     auto stack = platform::NavigationController::create(screen);
     KVStyle::configureStyleForViewController(nullptr);
-    EXPECT_EQ(platform::Application::shared().statusBarStyle(), platform::StatusBarStyle::Default);
+    EXPECT_EQ(platform::Application::shared().statusBarStyle(), platform::StatusBarContent::Default);
     platform::UserDefaults::standardUserDefaults().setBool("isDarkTheme", true);
     KVStyle::configureStyleForViewController(screen.get());
     EXPECT_EQ(stack->navigationBar()->titleColor(), platform::Color::white(0.8));
-    EXPECT_EQ(platform::Application::shared().statusBarStyle(), platform::StatusBarStyle::LightContent);
+    EXPECT_EQ(platform::Application::shared().statusBarStyle(), platform::StatusBarContent::LightContent);
 }
 
 }  // namespace

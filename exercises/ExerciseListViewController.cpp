@@ -1,0 +1,856 @@
+#include "exercises/ExerciseListViewController.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+
+#include "app/Kelvaro2AppDelegate.h"
+#include "body/GraphController.h"
+#include "core/KVConnectivityService.h"
+#include "core/KVConstants.h"
+#include "core/KVDatabase.h"
+#include "core/KVStyle.h"
+#include "core/SQLiteStatement.h"
+#include "exercises/ExerciseAddViewController.h"
+#include "exercises/ExerciseDetailViewController.h"
+#include "exercises/KVCatalogueMode.h"
+#include "exercises/KVStatusMessage.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/FileLocations.h"
+#include "platform/graphics/Device.h"
+#include "platform/services/Analytics.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/FontMetrics.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/PopoverPresentationController.h"
+#include "platform/ui/SearchBar.h"
+#include "platform/ui/SearchDisplayController.h"
+#include "platform/ui/SplitViewController.h"
+#include "platform/ui/TabBarController.h"
+
+namespace {
+
+constexpr double kRowHeight = 55;
+constexpr double kArmsHeaderHeight = 25;
+constexpr double kArmsHeaderLabelHeight = 20;
+constexpr platform::Size kGraphPopoverSize{700, 320};
+constexpr const char* kListQuery =
+    "SELECT name, musclegroup, icon, id, primary_muscle, secondary_muscle, image FROM EXERCISE";
+constexpr std::array<const char*, 3> kArmsSectionKeys = {"Biceps", "Triceps", "Forearms"};
+
+std::shared_ptr<Kelvaro2AppDelegate> appDelegate() {
+    return std::dynamic_pointer_cast<Kelvaro2AppDelegate>(platform::Application::shared().delegate());
+}
+
+bool isTorsa() {
+    return KVConstants::sharedInstance().isKelvaroTorsa();
+}
+
+bool usesDynamicType() {
+    return platform::Device::current().systemMajorVersion() >= 11;
+}
+
+platform::Font listFont(double size) {
+    auto font = KVStyle::regularFontWithSize(size, false);
+    return usesDynamicType() ? platform::FontMetrics::defaultMetrics().scaledFont(font) : font;
+}
+
+platform::KeyboardAppearance keyboardAppearance() {
+    return KVStyle::keyboardAppearance() == 1 ? platform::KeyboardAppearance::Dark
+                                              : platform::KeyboardAppearance::Light;
+}
+
+// The integer at the start of a text, as the platform's integer value of a string reads it:
+// leading blanks, an optional sign, digits; 0 without digits, clamped on overflow.
+long long integerValue(const std::string& text) {
+    std::size_t position = 0;
+    while (position < text.size() && std::isspace(static_cast<unsigned char>(text[position]))) {
+        ++position;
+    }
+    bool negative = position < text.size() && text[position] == '-';
+    if (position < text.size() && (text[position] == '-' || text[position] == '+')) {
+        ++position;
+    }
+    long long value = 0;
+    for (; position < text.size() && std::isdigit(static_cast<unsigned char>(text[position])); ++position) {
+        int digit = text[position] - '0';
+        if (value > (LLONG_MAX - digit) / 10) {
+            return negative ? LLONG_MIN : LLONG_MAX;
+        }
+        value = value * 10 + digit;
+    }
+    return negative ? -value : value;
+}
+
+bool isPlainFileName(const std::string& name) {
+    return name.find('/') == std::string::npos && name.find('\0') == std::string::npos && name != "..";
+}
+
+}  // namespace
+
+ExerciseListViewController::ExerciseListViewController()
+    : platform::TableViewController(platform::TableViewStyle::Plain) {}
+
+ExerciseListViewController::~ExerciseListViewController() = default;
+
+// MARK: Reading
+
+void ExerciseListViewController::reloadTable() {
+    openDB();
+    getAllRowsFromTableExercise("Exercise", muscleGroup);
+    closeDB();
+    tableView()->reloadData();
+}
+
+void ExerciseListViewController::getAllRowsFromTableExercise(const std::string& /*tableName*/,
+                                                             const std::string& withMusclegroup) {
+    std::string query = kListQuery;
+    if (withMusclegroup != kAllMuscleGroups) {
+        query += " where musclegroup = '" + KVStyle::normalizeString(withMusclegroup) + "'";
+    }
+    query += " ORDER BY upper(name)";
+    exerciseListArray.emplace();
+    exerciseObjectsArray.clear();
+    bicepsObjectsArray.clear();
+    tricepsObjectsArray.clear();
+    forearmsObjectsArray.clear();
+    searchFilter_.setExercises(&exerciseObjectsArray);
+    SQLiteStatement statement(db.handle(), query);
+    if (!statement.isPrepared()) {
+        return;
+    }
+    while (statement.stepRow()) {
+        std::array<std::string, 7> stored;
+        for (int column = 0; column < 7; ++column) {
+            stored[std::size_t(column)] = statement.textOrEmpty(column);
+        }
+        const auto& [name, musclegroup, icon, exerciseID, primary, secondary, image] = stored;
+        ExerciseListRow row{{KVStyle::denormalizeString(name), KVStyle::denormalizeString(musclegroup), icon,
+                             exerciseID, KVStyle::denormalizeString(primary),
+                             KVStyle::denormalizeString(secondary), KVStyle::denormalizeString(image)},
+                            name,
+                            musclegroup};
+        if (blockExercisesForNinfaWithID(exerciseID)) {
+            exerciseListArray->push_back(std::move(row));
+            continue;
+        }
+        appendRow(row,
+                  Exercise::exerciseWithName(name, musclegroup, primary, secondary, icon, exerciseID, image));
+        exerciseListArray->push_back(std::move(row));
+    }
+}
+
+void ExerciseListViewController::appendRow(const ExerciseListRow& row, const Exercise& exercise) {
+    exerciseObjectsArray.push_back(exercise);
+    if (muscleGroup != "Arms" || isTorsa()) {
+        return;
+    }
+    const std::string& primary = row.texts[4];
+    if (primary == "Biceps Brachii") {
+        bicepsObjectsArray.push_back(exercise);
+    } else if (primary == "Triceps Brachii") {
+        tricepsObjectsArray.push_back(exercise);
+    } else {
+        forearmsObjectsArray.push_back(exercise);
+    }
+}
+
+void ExerciseListViewController::getExerciseFromTableExercise(const std::string& /*tableName*/,
+                                                              const std::string& withName) {
+    exerciseDetails.clear();
+    SQLiteStatement statement(
+        db.handle(), "SELECT * FROM EXERCISE where name = '" + KVStyle::normalizeString(withName) + "'");
+    if (!statement.stepRow()) {
+        return;
+    }
+    for (int column = 0; column < 10; ++column) {
+        exerciseDetails.push_back(statement.textOrEmpty(column));
+    }
+}
+
+bool ExerciseListViewController::blockExercisesForNinfaWithID(const std::string& exerciseID) {
+    auto& constants = KVConstants::sharedInstance();
+    if (!constants.isKelvaroNinfaVelde() && !constants.isKelvaroNinfaOstra()) {
+        return false;
+    }
+    long long value = integerValue(exerciseID);
+    return (value >= 90008 && value <= 90079) || (value >= 200001 && value <= 200163);
+}
+
+// MARK: The screen's connection
+
+std::filesystem::path ExerciseListViewController::filePath() {
+    return KVDatabase::databasePath();
+}
+
+void ExerciseListViewController::openDB() {
+    db.open(filePath());
+}
+
+void ExerciseListViewController::closeDB() {
+    db.close();
+}
+
+void ExerciseListViewController::runQuery(const std::string& query) {
+    db.run(query);
+}
+
+// MARK: Editing and deleting
+
+void ExerciseListViewController::startEeditingTable() {
+    setEditing(true, true);
+    searchDisplayController->searchResultsTableView()->setEditing(true, true);
+    std::weak_ptr<ExerciseListViewController> weak = sharedAs<ExerciseListViewController>();
+    rightButton = platform::BarButtonItem::withSystemItem(platform::BarButtonSystemItem::Done, [weak] {
+        if (auto self = weak.lock()) {
+            self->stopEeditingTable();
+        }
+    });
+    navigationItem()->setRightBarButtonItem(rightButton, true);
+    leftButton = platform::BarButtonItem::withSystemItem(platform::BarButtonSystemItem::Add, [weak] {
+        if (auto self = weak.lock()) {
+            self->addExercise();
+        }
+    });
+    navigationItem()->setLeftBarButtonItem(leftButton, true);
+}
+
+void ExerciseListViewController::stopEeditingTable() {
+    setEditing(false, true);
+    searchDisplayController->searchResultsTableView()->setEditing(false, true);
+    rightButton = makeEditButton();
+    navigationItem()->setRightBarButtonItem(rightButton, true);
+    navigationItem()->setLeftBarButtonItem(nullptr, true);
+}
+
+std::shared_ptr<platform::BarButtonItem> ExerciseListViewController::makeEditButton() {
+    std::weak_ptr<ExerciseListViewController> weak = sharedAs<ExerciseListViewController>();
+    return platform::BarButtonItem::withSystemItem(platform::BarButtonSystemItem::Edit, [weak] {
+        if (auto self = weak.lock()) {
+            self->startEeditingTable();
+        }
+    });
+}
+
+void ExerciseListViewController::addExercise() {
+    auto editor = std::make_shared<ExerciseAddViewController>();
+    editor->setTitle(platform::LocalizedUI("NewExercise", "New Exercise"));
+    setEditing(false, false);
+    searchDisplayController->searchResultsTableView()->setEditing(false, false);
+    rightButton = makeEditButton();
+    navigationItem()->setRightBarButtonItem(rightButton);
+    navigationItem()->setLeftBarButtonItem(nullptr);
+    pushOntoStack(editor);
+}
+
+// The watch is told first; a failing statement here is not reported.
+void ExerciseListViewController::deleteExerciseFromTableExerciseAndTableWorkoutWithName(
+    const std::string& name) {
+    const std::string normalized = KVStyle::normalizeString(name);
+    const std::string exerciseQuery = "DELETE FROM exercise where name = '" + normalized + "'";
+    const std::string workoutQuery = "DELETE FROM WORKOUT where workout_exercise_name = '" + normalized + "'";
+    auto& watch = KVConnectivityService::defaultService();
+    watch.needExportQuery(exerciseQuery, std::nullopt);
+    watch.needExportQuery(workoutQuery, std::string(kWorkoutExercisesChanges));
+    runQuery(exerciseQuery);
+    runQuery(workoutQuery);
+}
+
+void ExerciseListViewController::commitEditingStyle(platform::TableView& tableView,
+                                                    platform::TableViewCellEditingStyle editingStyle,
+                                                    const platform::IndexPath& indexPath) {
+    auto& source = sourceArray(tableView, indexPath.section);
+    if (editingStyle != platform::TableViewCellEditingStyle::Delete || indexPath.row < 0 ||
+        std::size_t(indexPath.row) >= source.size()) {
+        return;
+    }
+    const std::string name = source[std::size_t(indexPath.row)].name.value_or("");
+    openDB();
+    deleteExerciseFromTableExerciseAndTableWorkoutWithName(name);
+    closeDB();
+    KVStatusMessage::show("ExerciseDelete",
+                          "If you added this exercise to a workout it was also removed there!");
+    forgetExercise(name);
+    tableView.deleteRowsAtIndexPaths({indexPath}, platform::TableViewRowAnimation::Fade);
+    if (isResultsTable(tableView)) {
+        this->tableView()->reloadData();
+    } else {
+        searchDisplayController->searchResultsTableView()->reloadData();
+    }
+    removeDocumentsPicture(name);
+}
+
+// A deleted exercise leaves every list of the screen, and the picking selection, at once.
+void ExerciseListViewController::forgetExercise(const std::string& name) {
+    auto hasName = [&name](const Exercise& exercise) { return exercise.name == name; };
+    for (auto* exercises : {&exerciseObjectsArray, &bicepsObjectsArray, &tricepsObjectsArray,
+                            &forearmsObjectsArray, &filteredExercisesArray}) {
+        std::erase_if(*exercises, hasName);
+    }
+    if (exerciseListArray) {
+        std::erase_if(*exerciseListArray,
+                      [&name](const ExerciseListRow& row) { return row.storedName == name; });
+    }
+    searchFilter_.setExercises(&exerciseObjectsArray);
+    auto picked = std::find(exercisesToSave.begin(), exercisesToSave.end(), name);
+    if (picked != exercisesToSave.end()) {
+        exercisesIDsToSave.erase(exercisesIDsToSave.begin() + (picked - exercisesToSave.begin()));
+        exercisesToSave.erase(picked);
+    }
+}
+
+// Only a plain file name inside Documents is removed, never a path that a name could form.
+void ExerciseListViewController::removeDocumentsPicture(const std::string& name) {
+    if (!isPlainFileName(name)) {
+        return;
+    }
+    std::error_code ignored;
+    std::filesystem::remove(platform::FileLocations::documents() / (name + ".png"), ignored);
+}
+
+// MARK: Workout picking
+
+void ExerciseListViewController::popToMusclegroup() {
+    auto delegate = appDelegate();
+    const long firstOrder = delegate ? delegate->order_nr : 0;
+    for (std::size_t index = 0; index < exercisesToSave.size(); ++index) {
+        openDB();
+        insertRecordIntoTableWorkout("Workout", "workout_name", workoutName.value_or(""),
+                                     "workout_exercise_name", exercisesToSave[index], "order_nr",
+                                     std::to_string(firstOrder + long(index)), "exercise_id",
+                                     exercisesIDsToSave[index]);
+        closeDB();
+    }
+    if (KVCatalogueMode::isTablet()) {
+        auto split = splitViewController();
+        auto detail =
+            split && split->viewControllers().size() > 1
+                ? std::dynamic_pointer_cast<platform::NavigationController>(split->viewControllers()[1])
+                : nullptr;
+        if (detail) {
+            detail->popViewController(true);
+        }
+        return;
+    }
+    auto navigation = navigationController();
+    if (!navigation) {
+        return;
+    }
+    const auto& stack = navigation->viewControllers();
+    if (stack.size() > 3) {
+        navigation->popToViewController(stack[2], true);
+    } else {
+        navigation->popViewController(true);
+    }
+}
+
+// The third and the fourth field name do not enter the statement: order_nr and exercise_id are
+// written by name. The watch receives the statement before it runs here.
+void ExerciseListViewController::insertRecordIntoTableWorkout(
+    const std::string& tableName, const std::string& withField1, const std::string& field1Value,
+    const std::string& andField2, const std::string& field2Value, const std::string& /*andField22*/,
+    const std::string& field22Value, const std::string& /*andField3*/, const std::string& field3Value) {
+    const auto quoted = [](const std::string& text) { return "'" + KVStyle::normalizeString(text) + "'"; };
+    const std::string query =
+        "INSERT OR REPLACE INTO " + quoted(tableName) + " (" + quoted(withField1) + ", " + quoted(andField2) +
+        ", 'order_nr', 'is_separator', 'exercise_musclegroup', 'target_set_nr', 'target_reps_nr', "
+        "'exercise_id', 'last_weight', 'last_reps', 'last_note', 'superset') VALUES (" +
+        quoted(field1Value) + ", " + quoted(field2Value) + ", '" + field22Value + "', 'NO', " +
+        quoted(musclegroupOfExercise(field2Value)) + ", '', '', " + quoted(field3Value) +
+        ", '', '', '', 'NO')";
+    KVConnectivityService::defaultService().needExportQuery(query, std::string(kWorkoutExercisesChanges));
+    runQuery(query);
+}
+
+std::string ExerciseListViewController::musclegroupOfExercise(const std::string& name) const {
+    if (!exerciseListArray) {
+        return "";
+    }
+    auto found = std::find_if(exerciseListArray->rbegin(), exerciseListArray->rend(),
+                              [&name](const ExerciseListRow& row) { return row.storedName == name; });
+    return found == exerciseListArray->rend() ? "" : found->storedMusclegroup;
+}
+
+void ExerciseListViewController::toggleCheck(platform::TableView& tableView,
+                                             const platform::IndexPath& indexPath, const Exercise& exercise) {
+    const std::string name = exercise.name.value_or("");
+    auto cell = tableView.cellForRowAtIndexPath(indexPath);
+    auto picked = std::find(exercisesToSave.begin(), exercisesToSave.end(), name);
+    tableView.deselectRowAtIndexPath(indexPath, true);
+    if (picked == exercisesToSave.end()) {
+        if (cell) {
+            cell->setAccessoryType(platform::TableViewCellAccessoryType::Checkmark);
+        }
+        exercisesToSave.push_back(name);
+        exercisesIDsToSave.push_back(exercise.exerciseID.value_or(""));
+        return;
+    }
+    if (cell) {
+        cell->setAccessoryType(platform::TableViewCellAccessoryType::None);
+    }
+    exercisesIDsToSave.erase(exercisesIDsToSave.begin() + (picked - exercisesToSave.begin()));
+    exercisesToSave.erase(picked);
+}
+
+// MARK: Notifications and the progress graph
+
+void ExerciseListViewController::receivedNotification(const platform::Notification& notification) {
+    if (notification.name == kDismissPopOverNotification) {
+        if (popoverController && popoverController->presentingViewController()) {
+            popoverController->dismissViewController(true);
+        }
+        popoverController.reset();
+        reloadTable();
+        return;
+    }
+    if (notification.name != kLoadGraphExerciseListNotification) {
+        return;
+    }
+    if (const auto* name = std::any_cast<std::string>(&notification.object)) {
+        loadGraphForExercise(*name);
+    }
+}
+
+void ExerciseListViewController::loadGraphForExercise(const std::string& exerciseName) {
+    auto graph = std::make_shared<GraphController>();
+    graph->setExerciseName(exerciseName);
+    if (!KVCatalogueMode::isTablet()) {
+        graph->setModalTransitionStyle(platform::ModalTransitionStyle::CrossDissolve);
+        presentViewController(graph, true);
+        return;
+    }
+    const double width = view()->bounds().width();
+    auto tabs = tabBarController();
+    graph->setModalPresentationStyle(platform::ModalPresentationStyle::Popover);
+    graph->setPreferredContentSize(kGraphPopoverSize);
+    auto popover = graph->popoverPresentationController();
+    popover->setSourceView(tabs ? tabs->view() : view());
+    popover->setSourceRect(platform::Rect::make(width / 2, (width - kGraphPopoverSize.width) / 2,
+                                                kGraphPopoverSize.height, kGraphPopoverSize.width));
+    popover->setPermittedArrowDirections(platform::PopoverArrowDirectionNone);
+    popoverController = graph;
+    presentViewController(graph, true);
+}
+
+void ExerciseListViewController::styleDidChangeNotification() {
+    const std::string searchText = mySearchBar->text();
+    searchDisplayController->setActive(false, false);
+    if (auto navigation = navigationController()) {
+        navigation->view()->setBackgroundColor(KVStyle::tableViewBackgroundColor());
+    }
+    setUpSearch();
+    tableView()->setBackgroundColor(KVStyle::tableViewBackgroundColor());
+    tableView()->reloadData();
+    mySearchBar->setText(searchText);
+    mySearchBar->traits().keyboardAppearance = keyboardAppearance();
+}
+
+void ExerciseListViewController::exerciseImageDidChangeNotification() {
+    iconCache->removeAllIcons();
+    tableView()->reloadData();
+}
+
+// MARK: Icons and search
+
+void ExerciseListViewController::startExerciseIconGeneratorWithCondition(
+    const std::shared_ptr<KVExerciseIconGeneratorCondition>& condition,
+    const platform::IndexPath& forIndexPath) {
+    iconCache->startExerciseIconGeneratorWithCondition(condition, forIndexPath);
+}
+
+void ExerciseListViewController::filterContentForSearchText(const std::string& searchText,
+                                                            const std::string& /*scope*/) {
+    filteredExercisesArray =
+        searchText.empty() ? std::vector<Exercise>{} : searchFilter_.exercisesMatching(searchText);
+}
+
+// MARK: Lifecycle
+
+void ExerciseListViewController::viewDidLoad() {
+    std::weak_ptr<ExerciseListViewController> weak = sharedAs<ExerciseListViewController>();
+    iconCache = KVExerciseIconCache::create(tableView(), [weak](const platform::IndexPath& indexPath) {
+        auto self = weak.lock();
+        return self ? self->exerciseNameInMainTable(indexPath) : std::nullopt;
+    });
+    platform::Analytics::logEvent("Selected View: Exercise List");
+    tableView()->setBackgroundColor(KVStyle::tableViewBackgroundColor());
+    auto& center = platform::NotificationCenter::defaultCenter();
+    observations_.push_back(center.addObserver(KVStyle::kStyleDidChangeNotification, [weak](const auto&) {
+        if (auto self = weak.lock()) {
+            self->styleDidChangeNotification();
+        }
+    }));
+    observations_.push_back(center.addObserver(kExerciseImageDidChangeNotification, [weak](const auto&) {
+        if (auto self = weak.lock()) {
+            self->exerciseImageDidChangeNotification();
+        }
+    }));
+    for (const char* name : {kDismissPopOverNotification, kLoadGraphExerciseListNotification}) {
+        observations_.push_back(center.addObserver(name, [weak](const platform::Notification& notification) {
+            if (auto self = weak.lock()) {
+                self->receivedNotification(notification);
+            }
+        }));
+    }
+    KVStatusMessage::registerGreyOrangeStyle();
+    setExtendedLayoutIncludesOpaqueBars(false);
+    if (auto navigation = navigationController()) {
+        navigation->view()->setBackgroundColor(KVStyle::tableViewBackgroundColor());
+    }
+    setUpSearch();
+    rightButton = makeEditButton();
+    rightButton2 = platform::BarButtonItem::withSystemItem(platform::BarButtonSystemItem::Save, [weak] {
+        if (auto self = weak.lock()) {
+            self->popToMusclegroup();
+        }
+    });
+    setRightButtonForMode();
+    mySearchBar->setBackgroundColor(platform::Color::lightGray());
+    filteredExercisesArray.clear();
+    exercisesToSave.clear();
+    exercisesIDsToSave.clear();
+    tableView()->setAllowsSelectionDuringEditing(true);
+    searchDisplayController->searchResultsTableView()->setAllowsSelectionDuringEditing(true);
+    tableView()->reloadData();
+    const auto& device = platform::Device::current();
+    if (device.systemMajorVersion() >= 9 && device.forceTouchAvailable && !KVCatalogueMode::isTablet()) {
+        previewingContext_ = registerForPreviewing(sharedAs<platform::PreviewingDelegate>(), tableView());
+    }
+}
+
+void ExerciseListViewController::setUpSearch() {
+    mySearchBar = platform::SearchBar::create(platform::Rect::make(0, 0, tableView()->bounds().width(), 0));
+    mySearchBar->sizeToFit();
+    mySearchBar->setDelegate(sharedAs<platform::SearchBarDelegate>());
+    searchDisplayController = platform::SearchDisplayController::create(mySearchBar, weak_from_this());
+    searchDisplayController->setDelegate(sharedAs<platform::SearchDisplayDelegate>());
+    searchDisplayController->setSearchResultsDataSource(sharedAs<platform::TableViewDataSource>());
+    searchDisplayController->setSearchResultsDelegate(sharedAs<platform::TableViewDelegate>());
+    auto results = searchDisplayController->searchResultsTableView();
+    results->setTableFooterView(platform::View::create());
+    auto background = platform::View::create(tableView()->bounds());
+    background->setBackgroundColor(KVStyle::tableViewBackgroundColor());
+    results->setBackgroundView(background);
+    mySearchBar->setBarTintColor(KVStyle::backgroundColor());
+    mySearchBar->traits().keyboardAppearance = keyboardAppearance();
+    tableView()->setTableHeaderView(mySearchBar);
+}
+
+// While a search is shown the button waits aside until the search ends.
+void ExerciseListViewController::setRightButtonForMode() {
+    std::shared_ptr<platform::BarButtonItem> button;
+    const long tag = KVCatalogueMode::tag(*this);
+    if (tag == KVCatalogueMode::kWorkoutPicking) {
+        button = rightButton2;
+    } else if (tag == KVCatalogueMode::kCatalogue) {
+        button = rightButton;
+    }
+    if (searchDisplayController && searchDisplayController->isActive()) {
+        barButtonItemToShowAfterSearch = button;
+        return;
+    }
+    navigationItem()->setRightBarButtonItem(button);
+}
+
+void ExerciseListViewController::viewWillAppear(bool animated) {
+    platform::TableViewController::viewWillAppear(animated);
+    reloadTable();
+    auto results = searchDisplayController->searchResultsTableView();
+    filterContentForSearchText(mySearchBar->text(), "");
+    results->reloadData();
+    results->setAllowsSelectionDuringEditing(true);
+    setRightButtonForMode();
+    tableView()->reloadData();
+}
+
+void ExerciseListViewController::viewWillDisappear(bool animated) {
+    platform::TableViewController::viewWillDisappear(animated);
+    if (tableView()->isEditing()) {
+        stopEeditingTable();
+    }
+}
+
+unsigned ExerciseListViewController::supportedInterfaceOrientations() const {
+    return KVCatalogueMode::isTablet() ? platform::InterfaceOrientationMaskLandscape
+                                       : platform::InterfaceOrientationMaskPortrait;
+}
+
+// MARK: Both tables
+
+bool ExerciseListViewController::isResultsTable(const platform::TableView& tableView) const {
+    return searchDisplayController && &tableView == searchDisplayController->searchResultsTableView().get();
+}
+
+bool ExerciseListViewController::showsArmsSections(const platform::TableView& tableView) const {
+    return muscleGroup == "Arms" && !isTorsa() && !isResultsTable(tableView);
+}
+
+std::vector<Exercise>& ExerciseListViewController::sourceArray(platform::TableView& tableView, long section) {
+    if (showsArmsSections(tableView)) {
+        switch (section) {
+            case 0:
+                return bicepsObjectsArray;
+            case 1:
+                return tricepsObjectsArray;
+            default:
+                return forearmsObjectsArray;
+        }
+    }
+    return isResultsTable(tableView) ? filteredExercisesArray : exerciseObjectsArray;
+}
+
+std::optional<std::string> ExerciseListViewController::exerciseNameInMainTable(
+    const platform::IndexPath& indexPath) {
+    const auto& source = sourceArray(*tableView(), indexPath.section);
+    if (indexPath.row < 0 || std::size_t(indexPath.row) >= source.size()) {
+        return std::nullopt;
+    }
+    return source[std::size_t(indexPath.row)].name;
+}
+
+long ExerciseListViewController::numberOfSections(platform::TableView& tableView) {
+    return showsArmsSections(tableView) ? long(kArmsSectionKeys.size()) : 1;
+}
+
+long ExerciseListViewController::numberOfRowsInSection(platform::TableView& tableView, long section) {
+    return long(sourceArray(tableView, section).size());
+}
+
+std::shared_ptr<platform::TableViewCell> ExerciseListViewController::cellForRowAtIndexPath(
+    platform::TableView& tableView, const platform::IndexPath& indexPath) {
+    auto cell = tableView.dequeueReusableCell("Cell");
+    if (!cell) {
+        cell = platform::TableViewCell::create(platform::TableViewCellStyle::Default, "Cell");
+        cell->setSelectionStyle(platform::TableViewCellSelectionStyle::Gray);
+        cell->imageView()->setCornerRadius(10);
+        cell->imageView()->setClipsToBounds(true);
+    }
+    cell->setBackgroundColor(KVStyle::cellBackgroundColor());
+    configureCell(*cell, tableView, indexPath);
+    return cell;
+}
+
+// A reused cell is cleared first, so that a row never shows another exercise's name or icon.
+void ExerciseListViewController::configureCell(platform::TableViewCell& cell, platform::TableView& tableView,
+                                               const platform::IndexPath& indexPath) {
+    cell.textLabel()->setText("");
+    cell.imageView()->setImage(std::nullopt);
+    cell.setAccessoryType(platform::TableViewCellAccessoryType::None);
+    const auto& source = sourceArray(tableView, indexPath.section);
+    if (!exerciseListArray || indexPath.row < 0 || std::size_t(indexPath.row) >= source.size()) {
+        return;
+    }
+    const Exercise& exercise = source[std::size_t(indexPath.row)];
+    const std::string name = exercise.name.value_or("");
+    auto label = cell.textLabel();
+    label->setText(name);
+    label->setTextColor(KVStyle::cellTextColor());
+    label->setFont(listFont(17));
+    label->setAdjustsFontForContentSizeCategory(usesDynamicType());
+    label->setNumberOfLines(0);
+    label->setLineBreakMode(platform::LineBreakMode::TruncatingTail);
+    cell.setAccessoryView(nullptr);
+    if (KVCatalogueMode::tag(*this) == KVCatalogueMode::kWorkoutPicking &&
+        std::find(exercisesToSave.begin(), exercisesToSave.end(), name) != exercisesToSave.end()) {
+        cell.setAccessoryType(platform::TableViewCellAccessoryType::Checkmark);
+    }
+    showIcon(cell, exercise, indexPath);
+}
+
+void ExerciseListViewController::showIcon(platform::TableViewCell& cell, const Exercise& exercise,
+                                          const platform::IndexPath& indexPath) {
+    auto imageView = cell.imageView();
+    imageView->setRenderingMode(platform::ImageRenderingMode::Automatic);
+    const std::string icon = exercise.icon.value_or("");
+    const std::string image = exercise.image.value_or("");
+    if (icon == "icon") {
+        if (image == "image" || image == "(null)") {
+            imageView->setImage(platform::Image::named("icon"));
+            imageView->setRenderingMode(platform::ImageRenderingMode::AlwaysTemplate);
+            imageView->setTintColor(KVStyle::cellExersiseImageColor());
+        } else {
+            imageView->setImage(KVExerciseIconGenerator::imageFromBase64String(image));
+        }
+        return;
+    }
+    if (KVExerciseIconCache::isIconText(icon)) {
+        if (auto named = platform::Image::named(icon)) {
+            imageView->setImage(named);
+            return;
+        }
+    }
+    const std::string name = exercise.name.value_or("");
+    if (auto cached = iconCache->iconForExerciseName(name)) {
+        imageView->setImage(cached);
+        return;
+    }
+    auto condition = std::make_shared<KVExerciseIconGeneratorCondition>();
+    condition->exerciseName = name;
+    condition->exerciseIconString = icon;
+    startExerciseIconGeneratorWithCondition(condition, indexPath);
+}
+
+std::optional<double> ExerciseListViewController::heightForRowAtIndexPath(platform::TableView&,
+                                                                          const platform::IndexPath&) {
+    return usesDynamicType() ? platform::FontMetrics::defaultMetrics().scaledValue(kRowHeight) : kRowHeight;
+}
+
+std::optional<double> ExerciseListViewController::heightForHeaderInSection(platform::TableView& tableView,
+                                                                           long) {
+    if (muscleGroup != "Arms" || (isResultsTable(tableView) && !isTorsa())) {
+        return 0.0;
+    }
+    return kArmsHeaderHeight;
+}
+
+std::shared_ptr<platform::View> ExerciseListViewController::viewForHeaderInSection(
+    platform::TableView& tableView, long section) {
+    if (muscleGroup != "Arms" || (isResultsTable(tableView) && !isTorsa())) {
+        return nullptr;
+    }
+    auto label =
+        platform::Label::create(platform::Rect::make(0, 0, view()->bounds().width(), kArmsHeaderLabelHeight));
+    if (!isTorsa() && section >= 0 && std::size_t(section) < kArmsSectionKeys.size()) {
+        const char* key = kArmsSectionKeys[std::size_t(section)];
+        label->setText(platform::LocalizedUI(key, key));
+    }
+    label->setTextColor(KVStyle::orangeColor());
+    label->setTextAlignment(platform::TextAlignment::Center);
+    label->setBackgroundColor(KVStyle::backgroundColor());
+    label->setFont(listFont(18));
+    label->setAdjustsFontForContentSizeCategory(usesDynamicType());
+    return label;
+}
+
+void ExerciseListViewController::didSelectRowAtIndexPath(platform::TableView& tableView,
+                                                         const platform::IndexPath& indexPath) {
+    this->tableView()->deselectRowAtIndexPath(indexPath, true);
+    const auto& source = sourceArray(tableView, indexPath.section);
+    if (indexPath.row < 0 || std::size_t(indexPath.row) >= source.size()) {
+        return;
+    }
+    const Exercise exercise = source[std::size_t(indexPath.row)];
+    const long tag = KVCatalogueMode::tag(*this);
+    if (tag == KVCatalogueMode::kCatalogue) {
+        tableView.deselectRowAtIndexPath(indexPath, true);
+        if (tableView.isEditing()) {
+            showExerciseEditor(exercise);
+        } else {
+            pushOntoStack(exerciseDetailFor(exercise));
+        }
+    } else if (tag == KVCatalogueMode::kWorkoutPicking) {
+        toggleCheck(tableView, indexPath, exercise);
+    }
+}
+
+// The detail reads the exercise named by the application delegate's exerciseNameForDB.
+std::shared_ptr<platform::ViewController> ExerciseListViewController::exerciseDetailFor(
+    const Exercise& exercise) {
+    if (auto delegate = appDelegate()) {
+        delegate->exerciseNameForDB = exercise.name.value_or("");
+    }
+    auto detail = std::make_shared<ExerciseDetailViewController>();
+    detail->workoutName = workoutName;
+    detail->setTitle(platform::LocalizedUI("ExerciseDetails", "Exercise Details"));
+    return detail;
+}
+
+void ExerciseListViewController::showExerciseEditor(const Exercise& exercise) {
+    openDB();
+    getExerciseFromTableExercise("Exercise", exercise.name.value_or(""));
+    closeDB();
+    auto editor = std::make_shared<ExerciseAddViewController>();
+    editor->setExerciseDetails(exerciseDetails);
+    editor->setTitle(platform::LocalizedUI("Edit", "Edit"));
+    pushOntoStack(editor);
+    if (tableView()->isEditing()) {
+        stopEeditingTable();
+    }
+}
+
+void ExerciseListViewController::pushOntoStack(const std::shared_ptr<platform::ViewController>& controller) {
+    if (auto navigation = navigationController()) {
+        navigation->pushViewController(controller, true);
+    }
+}
+
+// MARK: Search
+
+void ExerciseListViewController::searchDisplayControllerWillBeginSearch(platform::SearchDisplayController&) {
+    if (KVCatalogueMode::navigationTag(*this) == KVCatalogueMode::kCatalogue && tableView()->isEditing()) {
+        stopEeditingTable();
+    }
+    titleToShowAfterSearch = navigationItem()->title();
+    barButtonItemToShowAfterSearch = navigationItem()->rightBarButtonItem();
+    navigationItem()->setTitle(std::nullopt);
+    navigationItem()->setRightBarButtonItem(nullptr);
+    auto results = searchDisplayController->searchResultsTableView();
+    results->setSeparatorStyle(platform::TableViewSeparatorStyle::SingleLine);
+}
+
+void ExerciseListViewController::searchDisplayControllerWillEndSearch(platform::SearchDisplayController&) {
+    navigationItem()->setTitle(titleToShowAfterSearch);
+    navigationItem()->setRightBarButtonItem(barButtonItemToShowAfterSearch);
+}
+
+bool ExerciseListViewController::shouldReloadTableForSearchString(platform::SearchDisplayController&,
+                                                                  const std::string& searchString) {
+    filterContentForSearchText(searchString, "");
+    return true;
+}
+
+void ExerciseListViewController::textDidBeginEditing(platform::SearchBar&) {
+    if (KVCatalogueMode::navigationTag(*this) == KVCatalogueMode::kCatalogue && tableView()->isEditing()) {
+        stopEeditingTable();
+    }
+}
+
+void ExerciseListViewController::searchButtonClicked(platform::SearchBar& searchBar) {
+    searchBar.resignFirstResponder();
+}
+
+void ExerciseListViewController::cancelButtonClicked(platform::SearchBar&) {
+    if (KVCatalogueMode::navigationTag(*this) == KVCatalogueMode::kCatalogue && tableView()->isEditing()) {
+        stopEeditingTable();
+    }
+    tableView()->reloadData();
+}
+
+// MARK: Peek
+
+std::shared_ptr<platform::ViewController>
+ExerciseListViewController::previewingContextViewControllerForLocation(platform::PreviewingContext&,
+                                                                       platform::Point location) {
+    auto main = tableView();
+    auto indexPath = main->indexPathForRowAtPoint(location);
+    if (!indexPath) {
+        return nullptr;
+    }
+    std::optional<Exercise> exercise;
+    if (searchDisplayController->isActive()) {
+        auto results = searchDisplayController->searchResultsTableView();
+        auto resultsPath =
+            results->indexPathForRowAtPoint(results->convertPointFromView(location, main.get()));
+        if (resultsPath && resultsPath->row >= 0 &&
+            std::size_t(resultsPath->row) < filteredExercisesArray.size()) {
+            exercise = filteredExercisesArray[std::size_t(resultsPath->row)];
+        }
+    } else {
+        const auto& source = sourceArray(*main, indexPath->section);
+        if (indexPath->row >= 0 && std::size_t(indexPath->row) < source.size()) {
+            exercise = source[std::size_t(indexPath->row)];
+        }
+    }
+    return exercise ? exerciseDetailFor(*exercise) : nullptr;
+}
+
+void ExerciseListViewController::previewingContextCommitViewController(
+    platform::PreviewingContext&, const std::shared_ptr<platform::ViewController>& controller) {
+    if (KVCatalogueMode::navigationTag(*this) == KVCatalogueMode::kCatalogue) {
+        pushOntoStack(controller);
+    }
+}

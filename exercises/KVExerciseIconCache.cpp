@@ -1,0 +1,82 @@
+#include "exercises/KVExerciseIconCache.h"
+
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/TableView.h"
+
+KVExerciseIconCache::KVExerciseIconCache(std::weak_ptr<platform::TableView> table,
+                                         ExerciseNameAtIndexPath exerciseNameAtIndexPath)
+    : table_(std::move(table)), exerciseNameAtIndexPath_(std::move(exerciseNameAtIndexPath)) {}
+
+std::shared_ptr<KVExerciseIconCache> KVExerciseIconCache::create(
+    std::weak_ptr<platform::TableView> table, ExerciseNameAtIndexPath exerciseNameAtIndexPath) {
+    return std::make_shared<KVExerciseIconCache>(std::move(table), std::move(exerciseNameAtIndexPath));
+}
+
+bool KVExerciseIconCache::isIconText(const std::string& text) {
+    return !text.empty() && text != "icon" && text != "image" && text != "(null)";
+}
+
+std::optional<platform::Image> KVExerciseIconCache::iconForExerciseName(const std::string& name) const {
+    auto found = cacheForExerciseIcons.find(name);
+    if (found == cacheForExerciseIcons.end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
+void KVExerciseIconCache::startExerciseIconGeneratorWithCondition(
+    const std::shared_ptr<KVExerciseIconGeneratorCondition>& condition,
+    const platform::IndexPath& forIndexPath) {
+    if (!condition || !isIconText(condition->exerciseIconString) ||
+        cacheForExerciseIconGeneratorsInProgress.contains(forIndexPath) ||
+        failedIcons_.contains({condition->exerciseName, condition->exerciseIconString})) {
+        return;
+    }
+    auto generator = std::make_shared<KVExerciseIconGenerator>();
+    generator->condition = condition;
+    generator->completionBlock = [weak = weak_from_this(), condition, forIndexPath] {
+        platform::DispatchQueue::main([weak, condition, forIndexPath] {
+            if (auto self = weak.lock()) {
+                self->generatorDidFinish(*condition, forIndexPath);
+            }
+        });
+    };
+    cacheForExerciseIconGeneratorsInProgress[forIndexPath] = generator;
+    generator->startGenerator();
+}
+
+void KVExerciseIconCache::removeAllIcons() {
+    cacheForExerciseIcons.clear();
+}
+
+void KVExerciseIconCache::generatorDidFinish(const KVExerciseIconGeneratorCondition& condition,
+                                             const platform::IndexPath& indexPath) {
+    cacheForExerciseIconGeneratorsInProgress.erase(indexPath);
+    if (condition.exerciseIconImage) {
+        cacheForExerciseIcons.insert_or_assign(condition.exerciseName, *condition.exerciseIconImage);
+    } else {
+        failedIcons_.insert({condition.exerciseName, condition.exerciseIconString});
+    }
+    showIcon(condition, indexPath);
+}
+
+// The row may show another exercise by now (the list was read again, or the request came from
+// another table): that row is built again, so that it asks for its own icon.
+void KVExerciseIconCache::showIcon(const KVExerciseIconGeneratorCondition& condition,
+                                   const platform::IndexPath& indexPath) {
+    auto table = table_.lock();
+    auto cell = table ? table->cellForRowAtIndexPath(indexPath) : nullptr;
+    auto shownName = exerciseNameAtIndexPath_ ? exerciseNameAtIndexPath_(indexPath) : std::nullopt;
+    if (!cell || !shownName) {
+        return;
+    }
+    if (*shownName != condition.exerciseName) {
+        table->reloadRowsAtIndexPaths({indexPath}, platform::TableViewRowAnimation::None);
+        return;
+    }
+    if (condition.exerciseIconImage) {
+        cell->imageView()->setImage(condition.exerciseIconImage);
+        cell->setNeedsLayout();
+    }
+}

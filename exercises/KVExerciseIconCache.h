@@ -1,0 +1,57 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "exercises/KVExerciseIconGenerator.h"
+#include "platform/graphics/Image.h"
+#include "platform/ui/IndexPath.h"
+
+namespace platform {
+class TableView;
+}
+
+// The icon bookkeeping of a list screen: decoded custom icons by exercise name, and the
+// generator working for each index path of the screen's main table, so that each icon is
+// decoded once per screen and at most one decoding runs per index path at a time. A decoding
+// that failed is remembered for its exercise and icon text, never for the table position.
+class KVExerciseIconCache : public std::enable_shared_from_this<KVExerciseIconCache> {
+public:
+    // The name of the exercise the main table shows at an index path, if any.
+    using ExerciseNameAtIndexPath = std::function<std::optional<std::string>(const platform::IndexPath&)>;
+
+    KVExerciseIconCache(std::weak_ptr<platform::TableView> table,
+                        ExerciseNameAtIndexPath exerciseNameAtIndexPath);
+    static std::shared_ptr<KVExerciseIconCache> create(std::weak_ptr<platform::TableView> table,
+                                                       ExerciseNameAtIndexPath exerciseNameAtIndexPath);
+
+    // False for the texts that stand for "no icon" ("icon", "image", "(null)", empty).
+    static bool isIconText(const std::string& text);
+
+    std::optional<platform::Image> iconForExerciseName(const std::string& name) const;
+    // Starts decoding the condition's icon text for the row, unless a decoding already runs for
+    // the index path, the text is a placeholder, or it failed before for that exercise.
+    void startExerciseIconGeneratorWithCondition(
+        const std::shared_ptr<KVExerciseIconGeneratorCondition>& condition,
+        const platform::IndexPath& forIndexPath);
+    // Forgets the decoded icons (a custom exercise's picture changed).
+    void removeAllIcons();
+
+    std::map<std::string, platform::Image> cacheForExerciseIcons;
+    std::map<platform::IndexPath, std::shared_ptr<KVExerciseIconGenerator>>
+        cacheForExerciseIconGeneratorsInProgress;
+
+private:
+    void generatorDidFinish(const KVExerciseIconGeneratorCondition& condition,
+                            const platform::IndexPath& indexPath);
+    void showIcon(const KVExerciseIconGeneratorCondition& condition, const platform::IndexPath& indexPath);
+
+    std::weak_ptr<platform::TableView> table_;
+    ExerciseNameAtIndexPath exerciseNameAtIndexPath_;
+    std::set<std::pair<std::string, std::string>> failedIcons_;
+};

@@ -1,0 +1,177 @@
+#include "platform/components/DropDownMenu.h"
+
+#include "platform/graphics/Canvas.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+
+namespace platform {
+
+namespace {
+
+constexpr double kIconInset = 12;
+
+const char* alignmentName(DropDownMenuAlignment alignment) {
+    switch (alignment) {
+        case DropDownMenuAlignment::Left:
+            return "left";
+        case DropDownMenuAlignment::Center:
+            return "center";
+        case DropDownMenuAlignment::Right:
+            return "right";
+    }
+    return "right";
+}
+
+}  // namespace
+
+DropDownMenu::DropDownMenu(std::vector<Item> items) : items_(std::move(items)) {
+    setBackgroundColor(Color::clear());
+    setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
+    closeButton_ = Button::create(ButtonType::Custom);
+    closeButton_->setTitle("\u2715", ControlStateNormal);
+    closeButton_->setAccessibilityLabel("Close");
+}
+
+std::shared_ptr<DropDownMenu> DropDownMenu::create(std::vector<Item> items) {
+    auto menu = std::make_shared<DropDownMenu>(std::move(items));
+    menu->buildButtons();
+    return menu;
+}
+
+void DropDownMenu::buildButtons() {
+    for (std::size_t index = 0; index < items_.size(); ++index) {
+        auto button = Button::create(ButtonType::Custom);
+        button->setTitle(items_[index].title, ControlStateNormal);
+        button->setImage(items_[index].icon, ControlStateNormal);
+        button->setContentHorizontalAlignment(ContentHorizontalAlignment::Left);
+        button->setContentEdgeInsets(EdgeInsets{0, kIconInset, 0, kIconInset});
+        button->setTitleEdgeInsets(EdgeInsets{0, kIconInset, 0, 0});
+        button->addAction(ControlEvent::TouchUpInside, [weak = weak_from_this(), index] {
+            if (auto self = std::static_pointer_cast<DropDownMenu>(weak.lock())) {
+                self->choose(index);
+            }
+        });
+        buttons_.push_back(button);
+        addSubview(button);
+    }
+    closeButton_->addAction(ControlEvent::TouchUpInside, [weak = weak_from_this()] {
+        if (auto self = std::static_pointer_cast<DropDownMenu>(weak.lock())) {
+            self->dismiss();
+        }
+    });
+    addSubview(closeButton_);
+}
+
+void DropDownMenu::setCloseImage(std::optional<Image> image) {
+    closeButton_->setImage(image, ControlStateNormal);
+    closeButton_->setTitle(image ? std::nullopt : std::optional<std::string>("\u2715"), ControlStateNormal);
+}
+
+void DropDownMenu::showFromNavigationController(
+    const std::shared_ptr<NavigationController>& navigationController, std::function<void()> completion) {
+    if (!navigationController || isShown()) {
+        return;
+    }
+    auto host = navigationController->view();
+    barFrame_ = navigationController->navigationBar()->frame();
+    setFrame(host->bounds());
+    for (auto& button : buttons_) {
+        button->setTitleColor(titleColor(), ControlStateNormal);
+    }
+    closeButton_->setTitleColor(titleColor(), ControlStateNormal);
+    setAlpha(0);
+    host->addSubview(shared_from_this());
+    setNeedsLayout();
+    View::animate(
+        animationDuration, [this] { setAlpha(1); },
+        [completion = std::move(completion)](bool) {
+            if (completion) {
+                completion();
+            }
+        });
+}
+
+void DropDownMenu::dismiss(std::function<void()> completion) {
+    if (!isShown()) {
+        return;
+    }
+    auto keepAlive = shared_from_this();
+    View::animate(
+        animationDuration, [this] { setAlpha(0); },
+        [keepAlive, completion = std::move(completion)](bool) {
+            keepAlive->removeFromSuperview();
+            if (completion) {
+                completion();
+            }
+        });
+}
+
+void DropDownMenu::choose(std::size_t index) {
+    if (index >= items_.size()) {
+        return;
+    }
+    dismiss(items_[index].action);
+}
+
+std::shared_ptr<Button> DropDownMenu::buttonForItem(std::size_t index) const {
+    return index < buttons_.size() ? buttons_[index] : nullptr;
+}
+
+Rect DropDownMenu::menuRect() const {
+    const double width = std::min(menuWidth, bounds().width());
+    double x = 0;
+    if (alignment_ == DropDownMenuAlignment::Center) {
+        x = (bounds().width() - width) / 2;
+    } else if (alignment_ == DropDownMenuAlignment::Right) {
+        x = bounds().width() - width;
+    }
+    return Rect{{x, barFrame_.maxY()}, {width, rowHeight * double(items_.size())}};
+}
+
+void DropDownMenu::layoutSubviews() {
+    const Rect menu = menuRect();
+    for (std::size_t index = 0; index < buttons_.size(); ++index) {
+        buttons_[index]->setFrame(
+            Rect{{menu.minX(), menu.minY() + rowHeight * double(index)}, {menu.width(), rowHeight}});
+    }
+    const double closeX =
+        alignment_ == DropDownMenuAlignment::Left ? barFrame_.minX() : barFrame_.maxX() - barFrame_.height();
+    closeButton_->setFrame(Rect{{closeX, barFrame_.minY()}, {barFrame_.height(), barFrame_.height()}});
+}
+
+Color DropDownMenu::titleColor() const {
+    return style_ == DropDownMenuStyle::DarkGradient ? Color::white(1) : Color::white(0.1);
+}
+
+void DropDownMenu::draw(Canvas& canvas, Rect) {
+    canvas.setFillColor(Color::white(0, 0.3));
+    canvas.fillRect(Rect{{0, barFrame_.maxY()}, {bounds().width(), bounds().height() - barFrame_.maxY()}});
+    const Rect menu = menuRect();
+    if (style_ == DropDownMenuStyle::DarkGradient) {
+        canvas.fillLinearGradient(menu, {Color::white(0.25), Color::white(0.1)});
+    } else {
+        canvas.setFillColor(Color::white(0.97, 0.92));
+        canvas.fillRect(menu);
+    }
+    canvas.setFillColor(Color::white(0.5, 0.4));
+    for (std::size_t index = 1; index < items_.size(); ++index) {
+        canvas.fillRect(Rect{{menu.minX(), menu.minY() + rowHeight * double(index)}, {menu.width(), 0.5}});
+    }
+}
+
+bool DropDownMenu::handleTap(Point location) {
+    if (!menuRect().contains(location)) {
+        dismiss();
+    }
+    return true;
+}
+
+void DropDownMenu::snapshot(nlohmann::json& node) {
+    View::snapshot(node);
+    node["alignment"] = alignmentName(alignment_);
+    node["menuStyle"] = style_ == DropDownMenuStyle::DarkGradient ? "darkGradient" : "translucent";
+}
+
+}  // namespace platform

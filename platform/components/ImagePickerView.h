@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+#include "platform/ui/View.h"
+
+namespace platform {
+
+// The "ImagePicker" node of the tree: the page offers a file chooser for pictures in its place
+// and hands the chosen file to ImagePickerController::pickedFile.
+class ImagePickerView : public View {
+public:
+    ImagePickerView(Rect frame, std::string sourceType);
+    std::string typeName() const override { return "ImagePicker"; }
+
+    const std::string& sourceType() const { return sourceType_; }
+    void snapshot(nlohmann::json& node) override;
+
+private:
+    std::string sourceType_;
+};
+
+}  // namespace platform

@@ -1,0 +1,51 @@
+#include "platform/services/MailOutbox.h"
+
+#include <algorithm>
+#include <fstream>
+#include <system_error>
+
+#include "platform/foundation/FileLocations.h"
+
+namespace platform {
+
+std::filesystem::path MailOutbox::outboxFolder() {
+    return FileLocations::dataDirectory() / "Mail" / "Outbox";
+}
+
+std::filesystem::path MailOutbox::draftsFolder() {
+    return FileLocations::dataDirectory() / "Mail" / "Drafts";
+}
+
+std::filesystem::path MailOutbox::write(const std::filesystem::path& folder, const std::string& name,
+                                        const std::string& text) {
+    std::filesystem::create_directories(folder);
+    const auto file = folder / (name + ".eml");
+    const auto partial = folder / ("." + name + ".partial");
+    {
+        std::ofstream stream(partial, std::ios::binary | std::ios::trunc);
+        stream.write(text.data(), static_cast<std::streamsize>(text.size()));
+        stream.flush();
+        if (!stream) {
+            std::error_code ignored;
+            std::filesystem::remove(partial, ignored);
+            throw std::filesystem::filesystem_error("cannot write the message", partial,
+                                                    std::make_error_code(std::errc::io_error));
+        }
+    }
+    std::filesystem::rename(partial, file);
+    return file;
+}
+
+std::vector<std::filesystem::path> MailOutbox::messages(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (entry.path().extension() == ".eml") {
+            files.push_back(entry.path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+}  // namespace platform

@@ -1,0 +1,452 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+
+#include "CatalogueScreenTest.h"
+#include "core/CustomTextField.h"
+#include "core/KVConstants.h"
+#include "core/KVStyle.h"
+#include "core/PKHPickerContainerView.h"
+#include "exercises/ExerciseAddViewController.h"
+#include "platform/components/CoverFlowView.h"
+#include "platform/components/ImagePickerController.h"
+#include "platform/components/SquareCropperViewController.h"
+#include "platform/foundation/Base64.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/FileLocations.h"
+#include "platform/services/WatchSession.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/PickerView.h"
+#include "platform/ui/SegmentedControl.h"
+#include "platform/ui/TextView.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+constexpr const char* kInsertHead =
+    "INSERT OR REPLACE INTO EXERCISE ('name', 'musclegroup', 'primary_muscle', 'secondary_muscle', 'icon', "
+    "'image', 'video', 'description', 'skill_level','id') VALUES (";
+
+class ExerciseAddViewControllerTest : public CatalogueScreenTest {
+protected:
+    void openEditor(std::vector<std::string> record = {}) {
+        root_ = std::make_shared<platform::ViewController>();
+        editor_ = std::make_shared<ExerciseAddViewController>();
+        editor_->exerciseDetails = std::move(record);
+        editor_->setTitle("Edit");
+        navigation_ = showStack({root_, editor_}, 0);
+    }
+    // The stored record as the list hands it over.
+    std::vector<std::string> recordOf(const std::string& name) const {
+        const auto row = value(
+            "SELECT name || '|' || musclegroup || '|' || primary_muscle || '|' || secondary_muscle || '|' || "
+            "icon "
+            "|| '|' || image || '|' || video || '|' || description || '|' || skill_level || '|' || id FROM "
+            "EXERCISE WHERE name = '" +
+            KVStyle::normalizeString(name) + "'");
+        std::vector<std::string> record;
+        std::size_t start = 0;
+        for (std::size_t bar = row.find('|'); bar != std::string::npos; bar = row.find('|', start)) {
+            record.push_back(row.substr(start, bar - start));
+            start = bar + 1;
+        }
+        record.push_back(row.substr(start));
+        return record;
+    }
+    void typeName(const std::string& name) {
+        ASSERT_TRUE(driver_->typeInto(editor_->exerciseNameTextField->id(), name));
+    }
+    void chooseMusclegroup(long row) {
+        ASSERT_TRUE(driver_->tap(editor_->musclegroupTextField->id()));
+        ASSERT_TRUE(editor_->pickerContainerView);
+        auto turn = platform::Event::of("pickerRow", editor_->pickerContainerView->pickerView->id());
+        turn.row = row;
+        turn.component = 0;
+        ASSERT_TRUE(driver_->apply(turn).accepted) << driver_->lastResult().reason;
+        ASSERT_TRUE(driver_->tap(editor_->pickerContainerView->doneButton->view()->id()));
+    }
+    void selectSegment(long index) {
+        auto event = platform::Event::of("segment", editor_->segmentedControl->id());
+        event.index = index;
+        ASSERT_TRUE(driver_->apply(event).accepted) << driver_->lastResult().reason;
+    }
+    void save() {
+        ASSERT_TRUE(driver_->tap(editor_->saveButton->view()->id()));
+        settle();
+    }
+    // The status message of the last action; it then leaves the bar.
+    std::string takeStatus() {
+        const auto text = statusMessage();
+        platform::Clock::advance(5);
+        settle();
+        return text;
+    }
+    bool editorShown() const { return navigation_->topViewController() == editor_; }
+
+    fs::path writePicture(const platform::Image& picture, const std::string& name) const {
+        const auto file = dataDirectory() / name;
+        const auto png = picture.pngData();
+        writeFile(file, std::string(png.begin(), png.end()));
+        return file;
+    }
+    // Takes a picture on the picture segment and crops it with the cropper's Done.
+    void pickAndCrop(const fs::path& file) {
+        selectSegment(0);
+        ASSERT_TRUE(driver_->tap(editor_->exerciseImageView->id()));
+        ASSERT_TRUE(driver_->alertActionTitled("Choose Photo")) << driver_->lastResult().reason;
+        ASSERT_TRUE(platform::ImagePickerController::pickedFile(file));
+        settle();
+        auto cropper = shownCropper();
+        ASSERT_TRUE(cropper);
+        ASSERT_TRUE(driver_->tap(cropper->navigationItem()->rightBarButtonItem()->view()->id()));
+        settle();
+    }
+    std::shared_ptr<platform::SquareCropperViewController> shownCropper() const {
+        for (const auto& presented : window_->presentedControllers()) {
+            if (auto navigation = std::dynamic_pointer_cast<platform::NavigationController>(presented)) {
+                return std::dynamic_pointer_cast<platform::SquareCropperViewController>(
+                    navigation->topViewController());
+            }
+        }
+        return nullptr;
+    }
+    static fs::path temporaryPicture() { return platform::FileLocations::documents() / "tmp-image.jpg"; }
+    static std::optional<platform::Image> storedPicture(const std::string& base64) {
+        const auto data = platform::Base64::decode(base64);
+        if (!data || data->size() < 2 || (*data)[0] != 0xFF || (*data)[1] != 0xD8) {
+            return std::nullopt;
+        }
+        return platform::Image::decode(*data);
+    }
+
+    std::shared_ptr<platform::ViewController> root_;
+    std::shared_ptr<ExerciseAddViewController> editor_;
+    std::shared_ptr<platform::NavigationController> navigation_;
+};
+
+struct ValidationCase {
+    const char* name;
+    bool chooseGroup;
+    const char* message;
+    bool saved;
+};
+
+TEST_F(ExerciseAddViewControllerTest, SavingNewExerciseChecksNameGroupAndUniqueness) {
+    insertExercise("Dips", "Chest");
+    const std::vector<ValidationCase> cases = {
+        {"", true, "Please enter execise name", false},
+        {"Pull Over", false, "Please select muscle group", false},
+        {"Dips", true, "Exercise with this name already exists. Please choose another name.", false},
+        {"dips", true, "Exercise saved", true},
+        {"  ", true, "Exercise saved", true},
+    };
+    for (const auto& validation : cases) {
+        openEditor();
+        if (*validation.name) {
+            typeName(validation.name);
+        }
+        if (validation.chooseGroup) {
+            chooseMusclegroup(3);
+        }
+        save();
+        EXPECT_EQ(takeStatus(), validation.message) << "name \"" << validation.name << "\"";
+        EXPECT_EQ(!editorShown(), validation.saved) << "name \"" << validation.name << "\"";
+    }
+    EXPECT_EQ(value("SELECT COUNT(*) FROM EXERCISE"), "3");
+    EXPECT_EQ(value("SELECT description FROM EXERCISE WHERE name = 'Dips'"), "description");
+}
+
+TEST_F(ExerciseAddViewControllerTest, NewExerciseIsInsertedAndHandedToTheWatchAsTheSameStatement) {
+    int pictureChanges = 0;
+    auto observation = platform::NotificationCenter::defaultCenter().addObserver(
+        "KVExerciseImageDidChangeNotification", [&](const auto&) { ++pictureChanges; });
+    openEditor();
+    typeName("Farmer's Walk");
+    chooseMusclegroup(1);
+    selectSegment(2);
+    ASSERT_TRUE(driver_->typeInto(editor_->descriptionTextView->id(), "Hold on"));
+    save();
+
+    const std::string insert = std::string(kInsertHead) +
+                               "'Farmer''s Walk', 'Arms', 'PMMMMM', 'SMMMMM', 'icon', 'image', 'video', "
+                               "'Hold on', 'skill', 'id')";
+    EXPECT_THAT(statementsHandedToWatch(), ElementsAre(insert));
+    EXPECT_THAT(rows("SELECT * FROM EXERCISE"),
+                ElementsAre("Farmer's Walk|Arms|PMMMMM|SMMMMM|icon|image|video|Hold on|skill|id"));
+    EXPECT_EQ(pictureChanges, 1);
+    EXPECT_EQ(takeStatus(), "Exercise saved");
+    EXPECT_FALSE(editorShown());
+}
+
+TEST_F(ExerciseAddViewControllerTest, EditRenamesTheExerciseInLogAndWorkoutAndTellsTheWatchInOrder) {
+    insertExercise("Curl", "Arms", "Biceps Brachii", "100", "curl-icon", "curl");
+    execute(
+        "INSERT INTO LOG (exercise_name, exercise_musclegroup, workout_name, weight, reps, date) VALUES "
+        "('Curl', 'Arms', 'Monday', '20', '10', '2020-01-01 10:00:00'), "
+        "('Row', 'Back', 'Monday', '40', '8', '2020-01-01 10:05:00')");
+    execute(
+        "INSERT INTO WORKOUT (workout_name, workout_exercise_name, exercise_musclegroup, order_nr, "
+        "is_separator) "
+        "VALUES ('Monday', 'Curl', 'Arms', '1', 'NO')");
+    std::optional<std::string> updatedBy;
+    auto observation = platform::NotificationCenter::defaultCenter().addObserver(
+        "ExerciseUpdated", [&](const platform::Notification& notification) {
+            auto sender = std::any_cast<std::shared_ptr<ExerciseAddViewController>>(notification.object);
+            updatedBy = sender == editor_ ? "editor" : "other";
+        });
+    openEditor(recordOf("Curl"));
+    typeName("Hammer Curl");
+    chooseMusclegroup(2);
+    save();
+
+    const std::string exercise =
+        "UPDATE EXERCISE SET 'name'='Hammer Curl', 'musclegroup'='Back', 'primary_muscle'='Biceps Brachii', "
+        "'secondary_muscle'='SMMMMM', 'icon'='curl-icon', 'image'='curl','video'='video', "
+        "'description'='description', 'skill_level'='skill', 'id'='100' where 'EXERCISE'.'name'='Curl'";
+    const std::string log =
+        "UPDATE LOG SET 'exercise_name'='Hammer Curl','exercise_musclegroup'='Back' where "
+        "'LOG'.'exercise_name'='Curl'";
+    const std::string workout =
+        "UPDATE WORKOUT SET 'workout_exercise_name'='Hammer Curl','exercise_musclegroup'='Back' where "
+        "'WORKOUT'.'workout_exercise_name'='Curl'";
+    EXPECT_THAT(statementsHandedToWatch(), ElementsAre(exercise, log, workout));
+    EXPECT_THAT(notificationsHandedToWatch(), ElementsAre("", "", "iOSworkoutExercisesChanges"));
+    EXPECT_THAT(
+        rows("SELECT * FROM EXERCISE"),
+        ElementsAre("Hammer Curl|Back|Biceps Brachii|SMMMMM|curl-icon|curl|video|description|skill|100"));
+    EXPECT_THAT(rows("SELECT exercise_name, exercise_musclegroup, weight FROM LOG ORDER BY log_id"),
+                ElementsAre("Hammer Curl|Back|20", "Row|Back|40"));
+    EXPECT_THAT(rows("SELECT workout_exercise_name, exercise_musclegroup, order_nr FROM WORKOUT"),
+                ElementsAre("Hammer Curl|Back|1"));
+    EXPECT_EQ(delegate_->exerciseNameForDB, "Hammer Curl");
+    EXPECT_EQ(updatedBy, "editor");
+    EXPECT_EQ(takeStatus(), "Exercise details updated");
+    EXPECT_FALSE(editorShown());
+}
+
+TEST_F(ExerciseAddViewControllerTest, StoredTextsGoBackIntoTheStatementsAsStored) {
+    insertExercise("O''Neil Press", "Shoulders", "Deltoid", "o'id");
+    execute(
+        "INSERT INTO LOG (exercise_name, exercise_musclegroup, weight) VALUES ('O''''Neil Press', "
+        "'Shoulders', '30')");
+    openEditor(recordOf("O''Neil Press"));
+    EXPECT_EQ(editor_->exerciseNameTextField->text(), "O''Neil Press");
+    save();
+
+    EXPECT_THAT(rows("SELECT name, id, video, skill_level FROM EXERCISE"),
+                ElementsAre("O''Neil Press|o'id|video|skill"));
+    EXPECT_THAT(rows("SELECT exercise_name FROM LOG"), ElementsAre("O''Neil Press"));
+    const auto handed = statementsHandedToWatch();
+    ASSERT_EQ(handed.size(), 3u);
+    EXPECT_THAT(handed[0], ::testing::HasSubstr("'id'='o''id' where 'EXERCISE'.'name'='O''''Neil Press'"));
+}
+
+TEST_F(ExerciseAddViewControllerTest, NameTakenAfterTheScreenLoadedIsRefusedAtSaving) {
+    insertExercise("Curl", "Arms", "Biceps Brachii", "id");
+    execute("INSERT INTO LOG (exercise_name, exercise_musclegroup, weight) VALUES ('Curl', 'Arms', '20')");
+    openEditor();
+    typeName("Dips");
+    chooseMusclegroup(3);
+    EXPECT_TRUE(editor_->isApproved);
+    // The watch adds an exercise of that name while the screen is open.
+    insertExercise("Dips", "Chest", "Pectoralis Major", "id", "watch-icon", "watch-image");
+    save();
+    EXPECT_EQ(takeStatus(), "Exercise with this name already exists. Please choose another name.");
+    EXPECT_TRUE(editorShown());
+    EXPECT_EQ(value("SELECT icon || image FROM EXERCISE WHERE name = 'Dips'"), "watch-iconwatch-image");
+
+    navigation_->popViewController(false);
+    openEditor(recordOf("Curl"));
+    typeName("Chin-up");
+    insertExercise("Chin-up", "Back", "Latissimus Dorsi", "id");
+    save();
+    EXPECT_EQ(takeStatus(), "Exercise with this name already exists. Please choose another name.");
+    EXPECT_THAT(rows("SELECT exercise_name FROM LOG"), ElementsAre("Curl"));
+    EXPECT_THAT(statementsHandedToWatch(), IsEmpty());
+}
+
+TEST_F(ExerciseAddViewControllerTest, BuiltInExerciseKeepsItsPictureAndCannotTakeANewOne) {
+    insertExercise("Bench Press", "Chest", "Pectoralis Major", "42", "bench-icon", "bench");
+    openEditor(recordOf("Bench Press"));
+    selectSegment(0);
+    ASSERT_TRUE(driver_->tap(editor_->exerciseImageView->id()));
+    EXPECT_FALSE(std::dynamic_pointer_cast<platform::AlertController>(window_->topViewController()));
+    save();
+    EXPECT_THAT(rows("SELECT icon, image, id FROM EXERCISE"), ElementsAre("bench-icon|bench|42"));
+}
+
+TEST_F(ExerciseAddViewControllerTest, CroppedPictureIsStoredAt640And44Points) {
+    const auto file =
+        writePicture(platform::Image::filled(platform::Color::rgb(1, 0, 0), {400, 300}), "red.png");
+    openEditor();
+    pickAndCrop(file);
+    ASSERT_TRUE(editor_->croppedImageToSave);
+    EXPECT_EQ(editor_->croppedImageToSave->size(), (platform::Size{300, 300}));
+    EXPECT_EQ(editor_->exerciseImageView->image()->hash(), editor_->croppedImageToSave->hash());
+    ASSERT_TRUE(fs::exists(temporaryPicture()));
+
+    typeName("Band Pull");
+    chooseMusclegroup(4);
+    save();
+    const auto stored = rows("SELECT image, icon FROM EXERCISE WHERE name = 'Band Pull'");
+    ASSERT_EQ(stored.size(), 1u);
+    const auto bar = stored[0].find('|');
+    const auto picture = storedPicture(stored[0].substr(0, bar));
+    const auto icon = storedPicture(stored[0].substr(bar + 1));
+    ASSERT_TRUE(picture && icon);
+    EXPECT_EQ(picture->pixelWidth(), 1280);
+    EXPECT_EQ(picture->pixelHeight(), 1280);
+    EXPECT_EQ(icon->pixelWidth(), 88);
+    EXPECT_GT(picture->pixelAt(640, 640).red, 0.9);
+    EXPECT_FALSE(fs::exists(temporaryPicture()));
+}
+
+TEST_F(ExerciseAddViewControllerTest, OnlyAFinishedCropSetsThePictureAndLeavingRemovesTheTemporaryFile) {
+    const auto red =
+        writePicture(platform::Image::filled(platform::Color::rgb(1, 0, 0), {200, 200}), "red.png");
+    const auto blue =
+        writePicture(platform::Image::filled(platform::Color::rgb(0, 0, 1), {200, 200}), "blue.png");
+    openEditor();
+    pickAndCrop(red);
+    const auto firstCrop = editor_->croppedImageToSave->hash();
+
+    ASSERT_TRUE(driver_->tap(editor_->exerciseImageView->id()));
+    ASSERT_TRUE(driver_->alertActionTitled("Choose Photo"));
+    EXPECT_TRUE(fs::exists(temporaryPicture()));
+    ASSERT_TRUE(platform::ImagePickerController::pickedFile(blue));
+    settle();
+    auto cropper = shownCropper();
+    ASSERT_TRUE(cropper);
+    ASSERT_TRUE(driver_->tap(cropper->navigationItem()->leftBarButtonItem()->view()->id()));
+    settle();
+    EXPECT_EQ(editor_->croppedImageToSave->hash(), firstCrop);
+    EXPECT_TRUE(fs::exists(temporaryPicture()));
+
+    ASSERT_TRUE(driver_->back());
+    settle();
+    EXPECT_FALSE(fs::exists(temporaryPicture()));
+    EXPECT_EQ(value("SELECT COUNT(*) FROM EXERCISE"), "0");
+}
+
+TEST_F(ExerciseAddViewControllerTest, LargePictureTravelsToTheWatchAsAFileWithItsStatement) {
+    platform::Bitmap noise{320, 320, {}};
+    std::mt19937 generator{7};
+    for (int pixel = 0; pixel < noise.width * noise.height; ++pixel) {
+        noise.pixels.push_back(platform::Bitmap::premultiplied(
+            std::uint8_t(generator()), std::uint8_t(generator()), std::uint8_t(generator()), 255));
+    }
+    const auto file = writePicture(platform::Image(std::move(noise)), "noise.png");
+    openEditor();
+    pickAndCrop(file);
+    typeName("Farmer's Carry");
+    chooseMusclegroup(5);
+    save();
+
+    const auto stored = value("SELECT image FROM EXERCISE WHERE name = 'Farmer''s Carry'");
+    ASSERT_GT(stored.size(), ExerciseAddViewController::kWatchStatementLimit);
+    EXPECT_THAT(statementsHandedToWatch(), IsEmpty());
+    const auto transfers = platform::WatchSession::defaultSession().outstandingFileTransfers();
+    ASSERT_EQ(transfers.size(), 1u);
+    const auto& metadata = *transfers[0]->metadata();
+    EXPECT_EQ(metadata.at("messageKey").stringValue(), "exerciseImage");
+    EXPECT_EQ(metadata.at("exerciseName").stringValue(), "Farmer''s Carry");
+    EXPECT_THAT(metadata.at("exerciseQuery").stringValue().value_or(""),
+                ::testing::AllOf(::testing::StartsWith(kInsertHead),
+                                 ::testing::HasSubstr("'Farmer''s Carry', 'Legs', 'PMMMMM', 'SMMMMM', '"),
+                                 ::testing::HasSubstr("', '', 'video', '', 'skill', 'id')")));
+    std::ifstream sent(transfers[0]->file(), std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(sent), {}};
+    EXPECT_EQ(platform::Base64::encode(platform::Data(bytes.begin(), bytes.end())), stored);
+    const auto container =
+        platform::FileLocations::containerForAppGroup(KVConstants::sharedInstance().appGroupID());
+    ASSERT_TRUE(container);
+    for (const auto& entry : fs::directory_iterator(*container)) {
+        EXPECT_NE(entry.path().extension(), ".png") << entry.path();
+    }
+}
+
+TEST_F(ExerciseAddViewControllerTest, MusclegroupPickerStartsAtAbdominalsAndCancelKeepsIt) {
+    openEditor();
+    ASSERT_TRUE(driver_->tap(editor_->musclegroupTextField->id()));
+    ASSERT_TRUE(editor_->pickerContainerView);
+    EXPECT_EQ(editor_->musclegroupTextField->text(), "Abdominals");
+    EXPECT_EQ(editor_->muscleGroup, "Abdominals");
+    auto turn = platform::Event::of("pickerRow", editor_->pickerContainerView->pickerView->id());
+    turn.row = 6;
+    ASSERT_TRUE(driver_->apply(turn).accepted);
+    EXPECT_EQ(editor_->muscleGroup, "Cardio");
+    ASSERT_TRUE(driver_->tap(editor_->pickerContainerView->cancelButton->view()->id()));
+    EXPECT_EQ(editor_->musclegroupTextField->text(), "Abdominals");
+    EXPECT_EQ(editor_->muscleGroup, "Abdominals");
+    EXPECT_FALSE(editor_->pickerContainerView);
+}
+
+TEST_F(ExerciseAddViewControllerTest, MusclesAreChosenOnTheBodyPages) {
+    openEditor();
+    auto visibleTitles = [this] {
+        std::vector<std::string> titles;
+        for (const auto& button : editor_->muscleButtons) {
+            if (!button->isHidden()) {
+                titles.push_back(button->titleForState(platform::ControlStateNormal).value_or(""));
+            }
+        }
+        return titles;
+    };
+    auto swipeTo = [this](long page) {
+        while (editor_->coverFlowView->currentIndex() < page) {
+            auto swipe = platform::Event::of("swipe", editor_->coverFlowView->id());
+            swipe.direction = "left";
+            ASSERT_TRUE(driver_->apply(swipe).accepted);
+        }
+    };
+    EXPECT_THAT(visibleTitles(), IsEmpty());
+    swipeTo(5);
+    EXPECT_THAT(visibleTitles(), ElementsAre(" 1. Pectoralis Major", " 2. Pectoralis Minor"));
+    swipeTo(8);
+    EXPECT_THAT(visibleTitles(),
+                ElementsAre(" 1. Quadriceps Femoris", " 2. Adductor", " 3. Tibialis Anterior"));
+
+    ASSERT_TRUE(driver_->tap(editor_->muscleButtons[2]->id()));
+    EXPECT_EQ(editor_->muscleNameLabel->text(), "Tibialis Anterior");
+    ASSERT_TRUE(driver_->tap(editor_->primaryMuscleButton->id()));
+    EXPECT_EQ(takeStatus(), "You've just set the primary muscle");
+    ASSERT_TRUE(driver_->tap(editor_->secondaryMuscleButton->id()));
+    EXPECT_EQ(takeStatus(), "You've just set the secondary muscle");
+    EXPECT_THAT(editor_->musclesTosave, ElementsAre("Tibialis Anterior", "Tibialis Anterior"));
+
+    // A double tap on the front cover goes back to the list of the page.
+    ASSERT_TRUE(driver_->tap(editor_->coverFlowView->id()));
+    ASSERT_TRUE(driver_->tap(editor_->coverFlowView->id()));
+    EXPECT_THAT(visibleTitles(),
+                ElementsAre(" 1. Quadriceps Femoris", " 2. Adductor", " 3. Tibialis Anterior"));
+    EXPECT_TRUE(editor_->primaryMuscleButton->isHidden());
+    ASSERT_TRUE(driver_->tap(editor_->muscleButtons[0]->id()));
+    ASSERT_TRUE(driver_->tap(editor_->primaryMuscleButton->id()));
+    EXPECT_THAT(editor_->musclesTosave, ElementsAre("Quadriceps Femoris", "Tibialis Anterior"));
+}
+
+TEST_F(ExerciseAddViewControllerTest, SegmentsShowOnePartAtATimeOnPhones) {
+    openEditor();
+    auto alphas = [this] {
+        return std::vector<double>{editor_->exerciseImageView->alpha(), editor_->coverFlowView->alpha(),
+                                   editor_->descriptionTextView->alpha()};
+    };
+    EXPECT_EQ(editor_->segmentedControl->selectedSegmentIndex(), 1);
+    EXPECT_THAT(alphas(), ElementsAre(0, 1, 0));
+    selectSegment(0);
+    EXPECT_THAT(alphas(), ElementsAre(1, 0, 0));
+    selectSegment(2);
+    EXPECT_THAT(alphas(), ElementsAre(0, 0, 1));
+}
+
+}  // namespace

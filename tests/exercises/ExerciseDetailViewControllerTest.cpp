@@ -1,0 +1,306 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "CatalogueScreenTest.h"
+#include "body/GraphController.h"
+#include "core/CustomTextField.h"
+#include "core/KVConstants.h"
+#include "core/KVStyle.h"
+#include "exercises/ExerciseAddViewController.h"
+#include "exercises/ExerciseDetailViewController.h"
+#include "logging/ExerciseAddLogViewController.h"
+#include "platform/components/DropDownMenu.h"
+#include "platform/foundation/Base64.h"
+#include "platform/foundation/FileLocations.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/graphics/Device.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/DeviceOrientationSensor.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/PreviewingContext.h"
+#include "platform/ui/SegmentedControl.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/TabBarItem.h"
+#include "platform/ui/TextView.h"
+#include "workouts/WorkoutViewController.h"
+
+namespace {
+
+using platform::Color;
+using platform::DeviceOrientation;
+using ::testing::ElementsAre;
+
+// A screen whose whole view previews the exercise detail, as the exercise list does.
+class PreviewHost : public platform::ViewController, public platform::PreviewingDelegate {
+public:
+    std::shared_ptr<platform::ViewController> previewingContextViewControllerForLocation(
+        platform::PreviewingContext&, platform::Point) override {
+        return std::make_shared<ExerciseDetailViewController>();
+    }
+    void previewingContextCommitViewController(platform::PreviewingContext&,
+                                               const std::shared_ptr<platform::ViewController>&) override {}
+};
+
+class ExerciseDetailViewControllerTest : public CatalogueScreenTest {
+protected:
+    void SetUp() override {
+        CatalogueScreenTest::SetUp();
+        resources_ = dataDirectory() / "resources";
+        platform::FileLocations::setResourcesDirectory(resources_);
+    }
+
+    void writeImage(const std::string& name, Color color) const {
+        const auto png = platform::Image::filled(color, {20, 40}, 2).pngData();
+        writeFile(resources_ / "images" / (name + "@2x.png"), std::string(png.begin(), png.end()));
+    }
+    void showDetail(const std::string& name, long tag,
+                    std::optional<std::string> workoutName = std::nullopt) {
+        delegate_->exerciseNameForDB = name;
+        detail_ = std::make_shared<ExerciseDetailViewController>();
+        detail_->workoutName = std::move(workoutName);
+        detail_->setTitle("Exercise Details");
+        navigation_ = showStack({std::make_shared<platform::ViewController>(), detail_}, tag);
+    }
+    void chooseMenuItem(const std::string& title) {
+        ASSERT_TRUE(driver_->tap(detail_->rightButton->view()->id()));
+        ASSERT_TRUE(detail_->dropDownMenu && detail_->dropDownMenu->isShown());
+        ASSERT_TRUE(driver_->tapText(title)) << driver_->lastResult().reason;
+        settle();
+    }
+    std::vector<std::string> menuTitles() const {
+        std::vector<std::string> titles;
+        for (const auto& item : detail_->dropDownMenu->items()) {
+            titles.push_back(item.title);
+        }
+        return titles;
+    }
+    std::vector<double> partAlphas() const {
+        return {detail_->descriptionImageView->alpha(), detail_->muscleImageView->alpha(),
+                detail_->muscleImageView2->alpha(), detail_->descriptionTextView->alpha()};
+    }
+    static Color centre(const std::optional<platform::Image>& image) {
+        return image ? image->pixelAt(image->pixelWidth() / 2, image->pixelHeight() / 2) : Color::clear();
+    }
+    static void turnDevice(DeviceOrientation orientation) {
+        platform::DeviceOrientationSensor::setOrientation(orientation);
+        settle();
+    }
+    std::shared_ptr<platform::ViewController> presented() const {
+        const auto layers = window_->presentedControllers();
+        return layers.empty() ? nullptr : layers.back();
+    }
+
+    std::filesystem::path resources_;
+    std::shared_ptr<ExerciseDetailViewController> detail_;
+    std::shared_ptr<platform::NavigationController> navigation_;
+};
+
+TEST_F(ExerciseDetailViewControllerTest, BuiltInExercisePlaysItsExistingFramesEndlessly) {
+    writeImage("curl-1", Color::rgb(1, 0, 0));
+    writeImage("curl-2", Color::rgb(0, 1, 0));
+    writeImage("curl-4", Color::rgb(0, 0, 1));
+    insertExercise("Curl", "Arms", "Biceps Brachii", "12", "icon", "curl");
+    showDetail("Curl", 0);
+    const auto& picture = *detail_->descriptionImageView;
+    ASSERT_EQ(picture.animationImages().size(), 3u);
+    EXPECT_EQ(centre(picture.animationImages()[2]), Color::rgb(0, 0, 1));
+    EXPECT_EQ(picture.animationDuration(), 3);
+    EXPECT_EQ(picture.animationRepeatCount(), 0);
+    EXPECT_TRUE(picture.isAnimating());
+    EXPECT_EQ(detail_->exerciseName->text(), "Curl");
+    EXPECT_EQ(detail_->musclegroupName->text(), "Arms");
+}
+
+TEST_F(ExerciseDetailViewControllerTest, UserMadeExerciseShowsItsOnePicture) {
+    writeImage("image", Color::rgb(1, 1, 0));
+    const auto jpeg = platform::Image::filled(Color::rgb(0, 0, 1), {8, 8}).jpegData(0.9);
+    insertExercise("Plain", "Legs", "PMMMMM", "id");
+    insertExercise("Pictured", "Legs", "PMMMMM", "id", "icon", platform::Base64::encode(jpeg));
+    showDetail("Plain", 0);
+    EXPECT_EQ(centre(detail_->descriptionImageView->image()), Color::rgb(1, 1, 0));
+    EXPECT_FALSE(detail_->descriptionImageView->isAnimating());
+    showDetail("Pictured", 0);
+    EXPECT_GT(centre(detail_->descriptionImageView->image()).blue, 0.9);
+    EXPECT_TRUE(detail_->descriptionImageView->animationImages().empty());
+}
+
+TEST_F(ExerciseDetailViewControllerTest, FiguresShowTheMusclesOrTheBareOutlines) {
+    writeImage("muscleman-front-cut", Color::white(1));
+    writeImage("muscleman-back-cut", Color::rgb(1, 0, 1));
+    writeImage("Deltoid PM", Color::rgb(1, 0, 0));
+    writeImage("Trapezius SM", Color::rgb(0, 1, 0));
+    insertExercise("Bare", "Back");
+    insertExercise("Shrug", "Shoulders", "Deltoid", "id");
+    execute("UPDATE EXERCISE SET secondary_muscle = 'Trapezius' WHERE name = 'Shrug'");
+    showDetail("Bare", 0);
+    EXPECT_EQ(centre(detail_->muscleImageView->image()), Color::white(1));
+    EXPECT_EQ(centre(detail_->muscleImageView2->image()), Color::rgb(1, 0, 1));
+    showDetail("Shrug", 0);
+    EXPECT_EQ(centre(detail_->muscleImageView->image()), Color::rgb(1, 0, 0));
+    EXPECT_EQ(centre(detail_->muscleImageView2->image()), Color::rgb(0, 1, 0));
+}
+
+TEST_F(ExerciseDetailViewControllerTest, SegmentsShowOnePartOnPhonesAndAllPartsOnTablets) {
+    insertExercise("Curl", "Arms");
+    showDetail("Curl", 0);
+    EXPECT_THAT(partAlphas(), ElementsAre(1, 0, 0, 0));
+    for (const auto& [segment, alphas] : std::vector<std::pair<long, std::vector<double>>>{
+             {1, {0, 1, 1, 0}}, {2, {0, 0, 0, 1}}, {0, {1, 0, 0, 0}}}) {
+        auto event = platform::Event::of("segment", detail_->menuSegmentedControl->id());
+        event.index = segment;
+        ASSERT_TRUE(driver_->apply(event).accepted);
+        EXPECT_EQ(partAlphas(), alphas) << "segment " << segment;
+    }
+
+    platform::Device::setCurrent(platform::Device::tablet());
+    showDetail("Curl", 0);
+    EXPECT_THAT(partAlphas(), ElementsAre(1, 1, 1, 1));
+    EXPECT_EQ(detail_->exerciseName->textColor(), KVStyle::orangeColor());
+}
+
+TEST_F(ExerciseDetailViewControllerTest, AddLogNamesTheWorkoutByTab) {
+    insertExercise("Curl", "Arms", "Biceps Brachii", "12");
+    for (const auto& [tag, workout] :
+         std::vector<std::pair<long, std::string>>{{0, "sommmmme workkkkkout"}, {1, "Monday"}}) {
+        showDetail("Curl", tag, "Monday");
+        chooseMenuItem("Add log");
+        auto log = std::dynamic_pointer_cast<ExerciseAddLogViewController>(navigation_->topViewController());
+        ASSERT_TRUE(log) << "tab " << tag;
+        EXPECT_EQ(log->workoutName, workout);
+        EXPECT_THAT(log->exerciseListForWorkout, ElementsAre("Curl"));
+        EXPECT_THAT(log->exerciseMusclegroupArray, ElementsAre("Arms"));
+        EXPECT_THAT(log->exerciseIDsArray, ElementsAre("12"));
+        EXPECT_THAT(log->separatorArray, ElementsAre("NO"));
+        EXPECT_THAT(log->lastWeightArray, ElementsAre(""));
+        EXPECT_FALSE(log->dateChanged);
+        EXPECT_EQ(log->dateForDB, KVStyle::currentDateWithOffset());
+    }
+}
+
+TEST_F(ExerciseDetailViewControllerTest, MenuOffersItsActionsByEditionAndAddToWorkoutHandsTheRecord) {
+    insertExercise("Curl", "Arms", "Biceps Brachii", "12");
+    showDetail("Curl", 0);
+    ASSERT_TRUE(driver_->tap(detail_->rightButton->view()->id()));
+    EXPECT_THAT(menuTitles(), ElementsAre("Edit", "Add log", "Add to workout", "Graph"));
+    ASSERT_TRUE(driver_->tapText("Add to workout"));
+    settle();
+    auto workouts = std::dynamic_pointer_cast<WorkoutViewController>(navigation_->topViewController());
+    ASSERT_TRUE(workouts);
+    EXPECT_TRUE(workouts->addingToWorkout);
+    EXPECT_THAT(workouts->exerciseArray, ElementsAre("Curl", "Arms", "Biceps Brachii", "SMMMMM", "icon",
+                                                     "image", "video", "description", "skill", "12"));
+    EXPECT_FALSE(detail_->dropDownMenu->isShown());
+
+    useEdition(KVConstants::kTorsaBundleID);
+    showDetail("Curl", 0);
+    ASSERT_TRUE(driver_->tap(detail_->rightButton->view()->id()));
+    EXPECT_THAT(menuTitles(), ElementsAre("Edit", "Add to workout", "Graph"));
+}
+
+TEST_F(ExerciseDetailViewControllerTest, OpenedFromSetLoggingOffersOnlyDone) {
+    insertExercise("Curl", "Arms");
+    delegate_->exerciseNameForDB = "Curl";
+    detail_ = std::make_shared<ExerciseDetailViewController>();
+    detail_->addLogClick = true;
+    showStack({std::make_shared<platform::ViewController>()}, 0)
+        ->presentViewController(platform::NavigationController::create(detail_), false);
+    settle();
+    auto done = detail_->navigationItem()->rightBarButtonItem();
+    ASSERT_TRUE(done && done->systemItem() == platform::BarButtonSystemItem::Done);
+    ASSERT_TRUE(driver_->tap(done->view()->id()));
+    settle();
+    EXPECT_TRUE(window_->presentedControllers().empty());
+}
+
+TEST_F(ExerciseDetailViewControllerTest, TurningThePhoneShowsTheGraphOnlyWhenTheSettingAsks) {
+    auto& group = platform::UserDefaults::suite(KVConstants::sharedInstance().appGroupID());
+    group.setBool("graphRotateSettings", false);
+    insertExercise("Curl", "Arms");
+    showDetail("Curl", 0);
+    turnDevice(DeviceOrientation::LandscapeLeft);
+    EXPECT_FALSE(presented());
+    turnDevice(DeviceOrientation::Portrait);
+
+    group.setBool("graphRotateSettings", true);
+    turnDevice(DeviceOrientation::LandscapeRight);
+    auto graph = std::dynamic_pointer_cast<GraphController>(presented());
+    ASSERT_TRUE(graph);
+    EXPECT_EQ(graph->exerciseName, "Curl");
+    turnDevice(DeviceOrientation::FaceUp);
+    EXPECT_EQ(presented(), graph);
+    turnDevice(DeviceOrientation::PortraitUpsideDown);
+    EXPECT_FALSE(presented());
+
+    detail_->presentViewController(std::make_shared<platform::ViewController>(), false);
+    settle();
+    turnDevice(DeviceOrientation::LandscapeLeft);
+    turnDevice(DeviceOrientation::Portrait);
+    EXPECT_TRUE(presented());
+}
+
+TEST_F(ExerciseDetailViewControllerTest, PeekOffersTheTabsActionsAndGraphIsHandedToTheList) {
+    insertExercise("Curl", "Arms");
+    delegate_->exerciseNameForDB = "Curl";
+    auto tabs = std::make_shared<platform::TabBarController>();
+    std::vector<std::shared_ptr<PreviewHost>> hosts;
+    std::vector<std::shared_ptr<platform::ViewController>> stacks;
+    for (long tag : {0, 1}) {
+        hosts.push_back(std::make_shared<PreviewHost>());
+        auto stack = platform::NavigationController::create(hosts.back());
+        stack->setTabBarItem(platform::TabBarItem::create("Tab", std::nullopt, std::nullopt, tag));
+        stacks.push_back(stack);
+    }
+    tabs->setViewControllers(stacks);
+    window_->setRootViewController(tabs);
+    settle();
+    std::vector<std::string> graphs;
+    auto observe = [&graphs](const std::string& name) {
+        return platform::NotificationCenter::defaultCenter().addObserver(
+            name, [&graphs, name](const platform::Notification& note) {
+                graphs.push_back(name + " " + std::any_cast<std::string>(note.object));
+            });
+    };
+    auto exercises = observe("loadGraphExerciseList");
+    auto workouts = observe("loadGraphWorkoutExerciseList");
+
+    for (std::size_t tab = 0; tab < 2; ++tab) {
+        ASSERT_TRUE(driver_->tapTab(long(tab)));
+        hosts[tab]->registerForPreviewing(hosts[tab], hosts[tab]->view());
+        ASSERT_TRUE(driver_->apply(platform::Event::of("longPress", hosts[tab]->view()->id())).accepted);
+        std::vector<std::string> titles;
+        for (const auto& node : driver_->findType("PreviewActions")) {
+            for (const auto& child : node["children"]) {
+                titles.push_back(child.value("title", ""));
+            }
+        }
+        if (tab == 0) {
+            EXPECT_THAT(titles, ElementsAre("Edit", "Add log", "Add to workout", "Graph"));
+        } else {
+            EXPECT_THAT(titles, ElementsAre("Graph"));
+        }
+        ASSERT_TRUE(driver_->tapText("Graph"));
+        settle();
+        EXPECT_TRUE(window_->presentedControllers().empty());
+    }
+    EXPECT_THAT(graphs, ElementsAre("loadGraphExerciseList Curl", "loadGraphWorkoutExerciseList Curl"));
+}
+
+TEST_F(ExerciseDetailViewControllerTest, RenameOnTheEditScreenShowsWhenTheDetailReturns) {
+    insertExercise("Curl", "Arms");
+    showDetail("Curl", 0);
+    chooseMenuItem("Edit");
+    auto editor = std::dynamic_pointer_cast<ExerciseAddViewController>(navigation_->topViewController());
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->exerciseNameTextField->text(), "Curl");
+    ASSERT_TRUE(driver_->typeInto(editor->exerciseNameTextField->id(), "Spider Curl"));
+    ASSERT_TRUE(driver_->tap(editor->saveButton->view()->id()));
+    settle();
+    EXPECT_EQ(navigation_->topViewController(), detail_);
+    EXPECT_EQ(detail_->exerciseName->text(), "Spider Curl");
+    EXPECT_EQ(detail_->exerciseArray[0], "Spider Curl");
+}
+
+}  // namespace

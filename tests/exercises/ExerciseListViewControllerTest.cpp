@@ -1,0 +1,353 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "CatalogueScreenTest.h"
+#include "body/GraphController.h"
+#include "core/KVConstants.h"
+#include "exercises/ExerciseAddViewController.h"
+#include "exercises/ExerciseDetailViewController.h"
+#include "platform/foundation/Base64.h"
+#include "platform/foundation/FileLocations.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/graphics/Device.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/SearchBar.h"
+#include "platform/ui/SearchDisplayController.h"
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string pngIcon(platform::Color color) {
+    return platform::Base64::encode(platform::Image::filled(color, platform::Size{4, 4}).pngData());
+}
+
+class ExerciseListTest : public CatalogueScreenTest {
+protected:
+    std::shared_ptr<platform::TableView> results(const ExerciseListViewController& list) {
+        return list.searchDisplayController->searchResultsTableView();
+    }
+    void search(const ExerciseListViewController& list, const std::string& text) {
+        ASSERT_TRUE(driver_->typeInto(list.mySearchBar->id(), text)) << driver_->lastResult().reason;
+    }
+    bool deleteRow(const platform::TableView& table, long section, long row) {
+        auto event = platform::Event::of("delete", table.id());
+        event.section = section;
+        event.row = row;
+        return driver_->apply(event).accepted;
+    }
+    std::optional<platform::Image> iconOfRow(ExerciseListViewController& list, long row) {
+        auto cell = list.tableView()->cellForRowAtIndexPath(platform::IndexPath{0, row});
+        return cell ? cell->imageView()->image() : std::nullopt;
+    }
+};
+
+TEST_F(ExerciseListTest, NinfaEditionsHideTheBuiltInRangesInTheListAndTheSearch) {
+    const std::vector<std::string> ids = {"90007",  "90008",  "90079",  "90080", "200000",
+                                          "200001", "200163", "200164", "id"};
+    for (const auto& id : ids) {
+        insertExercise("Move " + id, "Chest", "PMMMMM", id);
+    }
+    const std::vector<std::string> all = {"Move 200000", "Move 200001", "Move 200163",
+                                          "Move 200164", "Move 90007",  "Move 90008",
+                                          "Move 90079",  "Move 90080",  "Move id"};
+    const std::vector<std::string> ninfa = {"Move 200000", "Move 200164", "Move 90007", "Move 90080",
+                                            "Move id"};
+    const std::vector<std::pair<const char*, std::vector<std::string>>> cases = {
+        {KVConstants::kVeldeBundleID, all},
+        {KVConstants::kTorsaBundleID, all},
+        {KVConstants::kNinfaVeldeBundleID, ninfa},
+        {KVConstants::kNinfaOstraBundleID, ninfa},
+    };
+    for (const auto& [edition, shown] : cases) {
+        useEdition(edition);
+        auto list = showList("All", 0);
+        EXPECT_EQ(namesIn(*list->tableView()), shown) << edition;
+        ASSERT_TRUE(list->exerciseListArray);
+        EXPECT_EQ(list->exerciseListArray->size(), ids.size()) << edition;
+        search(*list, "mOVE");
+        EXPECT_EQ(namesIn(*results(*list)), shown) << edition;
+    }
+}
+
+TEST_F(ExerciseListTest, AllListsEveryGroupInOneSectionIgnoringLetterCase) {
+    insertExercise("cable Fly", "Chest");
+    insertExercise("Squat", "Legs");
+    insertExercise("arnold Press", "Shoulders");
+    insertExercise("Bench", "Chest");
+    auto list = showList("All", 0);
+    EXPECT_EQ(list->tableView()->numberOfSections(), 1);
+    EXPECT_THAT(namesIn(*list->tableView()), ElementsAre("arnold Press", "Bench", "cable Fly", "Squat"));
+
+    auto chest = showList("Chest", 0);
+    EXPECT_THAT(namesIn(*chest->tableView()), ElementsAre("Bench", "cable Fly"));
+}
+
+TEST_F(ExerciseListTest, ArmsSplitsIntoBicepsTricepsAndForearmsOutsideTorsa) {
+    insertExercise("Curl", "Arms", "Biceps Brachii");
+    insertExercise("Pushdown", "Arms", "Triceps Brachii");
+    insertExercise("Hammer", "Arms", "Brachioradialis");
+    insertExercise("Wrist Roll", "Arms", "Flexor Carpi Ulnaris");
+    insertExercise("Mystery", "Arms", "PMMMMM");
+    insertExercise("Press", "Chest", "Pectoralis Major");
+    auto list = showList("Arms", 0);
+    auto& table = *list->tableView();
+    ASSERT_EQ(table.numberOfSections(), 3);
+    EXPECT_THAT(namesIn(table, 0), ElementsAre("Curl"));
+    EXPECT_THAT(namesIn(table, 1), ElementsAre("Pushdown"));
+    EXPECT_THAT(namesIn(table, 2), ElementsAre("Hammer", "Mystery", "Wrist Roll"));
+    std::vector<std::string> headers;
+    for (long section = 0; section < 3; ++section) {
+        EXPECT_EQ(list->heightForHeaderInSection(table, section), 25.0);
+        auto header =
+            std::dynamic_pointer_cast<platform::Label>(list->viewForHeaderInSection(table, section));
+        ASSERT_TRUE(header);
+        headers.push_back(header->text());
+    }
+    EXPECT_THAT(headers, ElementsAre("Biceps", "Triceps", "Forearms"));
+
+    search(*list, "u");
+    auto& found = *results(*list);
+    EXPECT_EQ(found.numberOfSections(), 1);
+    EXPECT_THAT(namesIn(found), ElementsAre("Curl", "Pushdown"));
+    EXPECT_EQ(list->heightForHeaderInSection(found, 0), 0.0);
+    EXPECT_FALSE(list->viewForHeaderInSection(found, 0));
+}
+
+TEST_F(ExerciseListTest, ArmsInTorsaIsOneSectionUnderAnEmptyHeader) {
+    useEdition(KVConstants::kTorsaBundleID);
+    insertExercise("Curl", "Arms", "Biceps Brachii");
+    insertExercise("Dips", "Arms", "Triceps Brachii");
+    auto list = showList("Arms", 0);
+    auto& table = *list->tableView();
+    ASSERT_EQ(table.numberOfSections(), 1);
+    EXPECT_THAT(namesIn(table), ElementsAre("Curl", "Dips"));
+    EXPECT_EQ(list->heightForHeaderInSection(table, 0), 25.0);
+    auto header = std::dynamic_pointer_cast<platform::Label>(list->viewForHeaderInSection(table, 0));
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->text(), "");
+}
+
+TEST_F(ExerciseListTest, DeleteTellsTheWatchBothStatementsBeforeRunningThem) {
+    insertExercise("Farmer's Walk", "Legs");
+    insertExercise("Lunge", "Legs");
+    execute(
+        "INSERT INTO WORKOUT (workout_name, workout_exercise_name, order_nr, is_separator) VALUES "
+        "('Day', 'Farmer''s Walk', '1', 'NO'), ('Day', 'Lunge', '2', 'NO'), ('Other', 'Farmer''s Walk', '0', "
+        "'NO')");
+    execute(
+        "INSERT INTO LOG (exercise_name, workout_name, set_nr, weight, reps) VALUES ('Farmer''s Walk', "
+        "'Day', "
+        "'1', '20', '10')");
+    const fs::path picture = platform::FileLocations::documents() / "Farmer's Walk.png";
+    writeFile(picture, "png");
+    auto list = std::make_shared<RecordingList>();
+    list->setMuscleGroup("Legs");
+    showStack({list}, 0);
+
+    ASSERT_TRUE(deleteRow(*list->tableView(), 0, 0)) << driver_->lastResult().reason;
+
+    const std::string deleteExercise = "DELETE FROM exercise where name = 'Farmer''s Walk'";
+    const std::string deleteRows = "DELETE FROM WORKOUT where workout_exercise_name = 'Farmer''s Walk'";
+    EXPECT_THAT(statementsHandedToWatch(), ElementsAre(deleteExercise, deleteRows));
+    EXPECT_THAT(notificationsHandedToWatch(), ElementsAre("", "iOSworkoutExercisesChanges"));
+    ASSERT_EQ(list->runs.size(), 2u);
+    EXPECT_EQ(list->runs[0].statement, deleteExercise);
+    EXPECT_THAT(list->runs[0].handedToWatch, ElementsAre(deleteExercise, deleteRows));
+    EXPECT_EQ(list->runs[1].statement, deleteRows);
+
+    EXPECT_THAT(rows("SELECT name FROM EXERCISE"), ElementsAre("Lunge"));
+    EXPECT_THAT(rows("SELECT workout_exercise_name FROM WORKOUT"), ElementsAre("Lunge"));
+    EXPECT_EQ(value("SELECT count(*) FROM LOG"), "1");
+    EXPECT_FALSE(fs::exists(picture));
+    EXPECT_THAT(namesIn(*list->tableView()), ElementsAre("Lunge"));
+    EXPECT_EQ(statusMessage(), "If you added this exercise to a workout it was also removed there!");
+}
+
+TEST_F(ExerciseListTest, DeleteRemovesOnlyAPlainPictureFileInsideDocuments) {
+    const fs::path documents = platform::FileLocations::documents();
+    const std::vector<std::pair<std::string, fs::path>> cases = {
+        {"../Escape", documents.parent_path() / "Escape.png"},
+        {"Sub/Inner", documents / "Sub" / "Inner.png"},
+        {"..", documents / "...png"},
+    };
+    for (const auto& [name, file] : cases) {
+        insertExercise(name, "Back");
+        writeFile(file, "png");
+        auto list = showList("Back", 0);
+        ASSERT_TRUE(deleteRow(*list->tableView(), 0, 0)) << name;
+        EXPECT_EQ(value("SELECT count(*) FROM EXERCISE"), "0") << name;
+        EXPECT_TRUE(fs::exists(file)) << name;
+    }
+}
+
+TEST_F(ExerciseListTest, DeletingFromTheSearchResultsRemovesTheRowEverywhereAtOnce) {
+    insertExercise("Bench Press", "Chest");
+    insertExercise("Incline Press", "Chest");
+    insertExercise("Fly", "Chest");
+    auto list = showList("Chest", 0);
+    search(*list, "press");
+    ASSERT_THAT(namesIn(*results(*list)), ElementsAre("Bench Press", "Incline Press"));
+
+    ASSERT_TRUE(deleteRow(*results(*list), 0, 0)) << driver_->lastResult().reason;
+    EXPECT_THAT(namesIn(*results(*list)), ElementsAre("Incline Press"));
+    EXPECT_THAT(namesIn(*list->tableView()), ElementsAre("Fly", "Incline Press"));
+    EXPECT_THAT(rows("SELECT name FROM EXERCISE ORDER BY name"), ElementsAre("Fly", "Incline Press"));
+}
+
+TEST_F(ExerciseListTest, CustomIconsAreDecodedInTheBackgroundAndKeptByName) {
+    const std::string red = pngIcon(platform::Color::rgb(1, 0, 0));
+    insertExercise("Cable Row", "Back", "PMMMMM", "id", red, "picture");
+    insertExercise("Deadlift", "Back", "PMMMMM", "id", "icon", "image");
+    auto list = showList("Back", 0);
+    settle();
+    auto icon = iconOfRow(*list, 0);
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->pixelAt(1, 1), platform::Color::rgb(1, 0, 0));
+    EXPECT_TRUE(list->iconCache->iconForExerciseName("Cable Row"));
+    EXPECT_TRUE(list->iconCache->cacheForExerciseIconGeneratorsInProgress.empty());
+
+    auto placeholder = list->tableView()->cellForRowAtIndexPath(platform::IndexPath{0, 1})->imageView();
+    EXPECT_TRUE(placeholder->image());
+    EXPECT_EQ(placeholder->renderingMode(), platform::ImageRenderingMode::AlwaysTemplate);
+
+    execute("UPDATE EXERCISE SET icon = '" + pngIcon(platform::Color::rgb(0, 0, 1)) +
+            "' WHERE name = 'Cable Row'");
+    platform::NotificationCenter::defaultCenter().post("KVExerciseImageDidChangeNotification");
+    list->reloadTable();
+    settle();
+    icon = iconOfRow(*list, 0);
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->pixelAt(1, 1), platform::Color::rgb(0, 0, 1));
+}
+
+TEST_F(ExerciseListTest, AFailedIconIsNotRetriedButALaterExerciseAtItsRowGetsItsIcon) {
+    std::string broken = pngIcon(platform::Color::rgb(0, 1, 0));
+    broken.insert(8, "\n");
+    insertExercise("Arnold Press", "Shoulders", "PMMMMM", "id", broken, "picture");
+    auto list = showList("Shoulders", 0);
+    settle();
+    EXPECT_FALSE(iconOfRow(*list, 0));
+    EXPECT_TRUE(list->iconCache->cacheForExerciseIconGeneratorsInProgress.empty());
+
+    list->tableView()->reloadData();
+    list->tableView()->layoutIfNeeded();
+    EXPECT_TRUE(list->iconCache->cacheForExerciseIconGeneratorsInProgress.empty());
+
+    execute("DELETE FROM EXERCISE");
+    insertExercise("Arnold Raise", "Shoulders", "PMMMMM", "id", pngIcon(platform::Color::rgb(0, 1, 0)),
+                   "picture");
+    list->reloadTable();
+    settle();
+    auto icon = iconOfRow(*list, 0);
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->pixelAt(1, 1), platform::Color::rgb(0, 1, 0));
+}
+
+TEST_F(ExerciseListTest, TappingARowWhileEditingOpensTheEditorAndEndsEditing) {
+    insertExercise("Farmer's Walk", "Legs", "Quadriceps", "id");
+    auto list = showList("Legs", 0);
+    auto navigation = list->navigationController();
+    ASSERT_TRUE(driver_->tap(list->navigationItem()->rightBarButtonItem()->view()->id()));
+    EXPECT_TRUE(list->tableView()->isEditing());
+    ASSERT_TRUE(list->navigationItem()->leftBarButtonItem());
+
+    ASSERT_TRUE(driver_->tapRow(list->tableView()->id(), 0, 0)) << driver_->lastResult().reason;
+    auto editor = std::dynamic_pointer_cast<ExerciseAddViewController>(navigation->topViewController());
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->title(), "Edit");
+    EXPECT_THAT(editor->exerciseDetails, ElementsAre("Farmer's Walk", "Legs", "Quadriceps", "SMMMMM", "icon",
+                                                     "image", "video", "description", "skill", "id"));
+    EXPECT_FALSE(list->tableView()->isEditing());
+    EXPECT_FALSE(list->navigationItem()->leftBarButtonItem());
+}
+
+TEST_F(ExerciseListTest, ATapOpensTheDetailOfTheExercise) {
+    insertExercise("Farmer's Walk", "Legs");
+    auto list = showList("Legs", 0, "Leg Day");
+    ASSERT_TRUE(driver_->tapRow(list->tableView()->id(), 0, 0)) << driver_->lastResult().reason;
+    auto detail = std::dynamic_pointer_cast<ExerciseDetailViewController>(
+        list->navigationController()->topViewController());
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(delegate_->exerciseNameForDB, "Farmer's Walk");
+    EXPECT_EQ(detail->workoutName, "Leg Day");
+}
+
+TEST_F(ExerciseListTest, APeekPreviewsTheDetailAndOnlyTheCatalogueCommitsIt) {
+    insertExercise("Bench Press", "Chest");
+    for (long tag : {0L, 1L}) {
+        auto list = showList("Chest", tag);
+        ASSERT_EQ(list->previewingContexts().size(), 1u);
+        auto& context = *list->previewingContexts().front();
+        auto row = list->tableView()->rectForRowAtIndexPath(platform::IndexPath{0, 0});
+        auto preview = list->previewingContextViewControllerForLocation(
+            context, platform::Point{row.minX() + row.width() / 2, row.minY() + row.height() / 2});
+        ASSERT_TRUE(std::dynamic_pointer_cast<ExerciseDetailViewController>(preview)) << tag;
+        EXPECT_EQ(delegate_->exerciseNameForDB, "Bench Press");
+        EXPECT_FALSE(list->previewingContextViewControllerForLocation(
+            context, platform::Point{row.minX() + 10, row.maxY() + 200}));
+        list->previewingContextCommitViewController(context, preview);
+        settle();
+        EXPECT_EQ(list->navigationController()->viewControllers().size(), tag == 0 ? 2u : 1u) << tag;
+    }
+
+    platform::Device::setCurrent(platform::Device::tablet());
+    EXPECT_TRUE(showList("Chest", 0)->previewingContexts().empty());
+}
+
+TEST_F(ExerciseListTest, TheGraphOfAnExerciseComesOverTheListAndLeavesOnDismissPopOver) {
+    insertExercise("Bench Press", "Chest");
+    auto list = showList("Chest", 0);
+    platform::NotificationCenter::defaultCenter().post("loadGraphExerciseList", std::string("Bench Press"));
+    settle();
+    ASSERT_EQ(window_->presentedControllers().size(), 1u);
+    auto graph = std::dynamic_pointer_cast<GraphController>(window_->presentedControllers().front());
+    ASSERT_TRUE(graph);
+    EXPECT_EQ(graph->exerciseName, "Bench Press");
+    EXPECT_EQ(graph->modalTransitionStyle(), platform::ModalTransitionStyle::CrossDissolve);
+    graph->dismissViewController(false);
+    settle();
+
+    platform::Device::setCurrent(platform::Device::tablet());
+    list = showList("Chest", 0);
+    platform::NotificationCenter::defaultCenter().post("loadGraphExerciseList", std::string("Bench Press"));
+    settle();
+    graph = std::dynamic_pointer_cast<GraphController>(list->popoverController);
+    ASSERT_TRUE(graph);
+    EXPECT_EQ(graph->modalPresentationStyle(), platform::ModalPresentationStyle::Popover);
+    EXPECT_EQ(graph->preferredContentSize(), (platform::Size{700, 320}));
+    insertExercise("Fly", "Chest");
+    platform::NotificationCenter::defaultCenter().post("DismissPopOver");
+    settle();
+    EXPECT_TRUE(window_->presentedControllers().empty());
+    EXPECT_THAT(namesIn(*list->tableView()), ElementsAre("Bench Press", "Fly"));
+}
+
+TEST_F(ExerciseListTest, AThemeChangeEndsTheSearchButKeepsItsTextInANewBar) {
+    insertExercise("Bench Press", "Chest");
+    auto list = showList("Chest", 0);
+    search(*list, "ben");
+    auto oldBar = list->mySearchBar;
+    ASSERT_TRUE(list->searchDisplayController->isActive());
+    EXPECT_FALSE(list->navigationItem()->rightBarButtonItem());
+
+    platform::NotificationCenter::defaultCenter().post("KVStyleDidChangeNotification");
+    settle();
+    EXPECT_NE(list->mySearchBar, oldBar);
+    EXPECT_EQ(list->tableView()->tableHeaderView(), list->mySearchBar);
+    EXPECT_EQ(list->mySearchBar->text(), "ben");
+    EXPECT_FALSE(list->searchDisplayController->isActive());
+    EXPECT_EQ(list->navigationItem()->title(), "Chest");
+    EXPECT_EQ(list->navigationItem()->rightBarButtonItem(), list->rightButton);
+}
+
+}  // namespace

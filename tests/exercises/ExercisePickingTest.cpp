@@ -1,0 +1,183 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "CatalogueScreenTest.h"
+#include "exercises/ExerciseViewController.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/SearchBar.h"
+#include "platform/ui/SearchDisplayController.h"
+
+using ::testing::ElementsAre;
+
+namespace {
+
+std::string insertStatement(const std::string& workout, const std::string& exercise, const std::string& order,
+                            const std::string& group, const std::string& id) {
+    return "INSERT OR REPLACE INTO 'Workout' ('workout_name', 'workout_exercise_name', 'order_nr', "
+           "'is_separator', 'exercise_musclegroup', 'target_set_nr', 'target_reps_nr', 'exercise_id', "
+           "'last_weight', 'last_reps', 'last_note', 'superset') VALUES ('" +
+           workout + "', '" + exercise + "', '" + order + "', 'NO', '" + group + "', '', '', '" + id +
+           "', '', '', '', 'NO')";
+}
+
+// The Workouts tab's stack while picking: workouts, the workout's exercises, the muscle groups.
+class ExercisePickingTest : public CatalogueScreenTest {
+protected:
+    void SetUp() override {
+        CatalogueScreenTest::SetUp();
+        insertExercise("Bench Press", "Chest", "Pectoralis Major", "101");
+        insertExercise("Row", "Back", "Latissimus Dorsi", "102");
+        insertExercise("Squat", "Legs", "Quadriceps", "103");
+        insertExercise("Curl", "Arms", "Biceps Brachii", "104");
+        insertExercise("Farmer's Walk", "Legs", "Trapezius", "id");
+        insertExercise("Step Up", "Legs", "Quadriceps", "id");
+    }
+
+    void startPicking(const std::string& workout, long rowsOfWorkout) {
+        delegate_->order_nr = rowsOfWorkout;
+        groups_ = std::make_shared<ExerciseViewController>();
+        groups_->setWorkoutName(workout);
+        navigation_ = showStack({std::make_shared<platform::ViewController>(),
+                                 std::make_shared<platform::ViewController>(), groups_},
+                                1);
+    }
+    std::shared_ptr<ExerciseListViewController> openGroup(const std::string& key) {
+        const auto& keys = groups_->exerciseNameArray;
+        const long row = std::find(keys.begin(), keys.end(), key) - keys.begin();
+        EXPECT_TRUE(driver_->tapRow(groups_->view()->id(), 0, row)) << driver_->lastResult().reason;
+        return std::dynamic_pointer_cast<ExerciseListViewController>(navigation_->topViewController());
+    }
+    void tapRow(const platform::TableView& table, long row, long section = 0) {
+        EXPECT_TRUE(driver_->tapRow(table.id(), section, row)) << driver_->lastResult().reason;
+    }
+    void save(ExerciseListViewController& list) {
+        auto button = list.navigationItem()->rightBarButtonItem();
+        ASSERT_TRUE(button);
+        ASSERT_EQ(button->systemItem(), platform::BarButtonSystemItem::Save);
+        ASSERT_TRUE(driver_->tap(button->view()->id())) << driver_->lastResult().reason;
+    }
+
+    std::shared_ptr<ExerciseViewController> groups_;
+    std::shared_ptr<platform::NavigationController> navigation_;
+};
+
+TEST_F(ExercisePickingTest, SaveInsertsTheCheckedExercisesFromTheWorkoutsRowCountOn) {
+    startPicking("Push", 3);
+    auto list = openGroup("AllExercises");
+    ASSERT_TRUE(list);
+    ASSERT_THAT(namesIn(*list->tableView()),
+                ElementsAre("Bench Press", "Curl", "Farmer's Walk", "Row", "Squat", "Step Up"));
+    tapRow(*list->tableView(), 0);
+    tapRow(*list->tableView(), 3);
+    tapRow(*list->tableView(), 4);
+    tapRow(*list->tableView(), 3);
+    EXPECT_EQ(list->tableView()->cellForRowAtIndexPath({0, 0})->accessoryType(),
+              platform::TableViewCellAccessoryType::Checkmark);
+    EXPECT_EQ(list->tableView()->cellForRowAtIndexPath({0, 3})->accessoryType(),
+              platform::TableViewCellAccessoryType::None);
+    EXPECT_EQ(navigation_->topViewController(), list);
+
+    save(*list);
+    EXPECT_THAT(statementsHandedToWatch(),
+                ElementsAre(insertStatement("Push", "Bench Press", "3", "Chest", "101"),
+                            insertStatement("Push", "Squat", "4", "Legs", "103")));
+    EXPECT_THAT(notificationsHandedToWatch(),
+                ElementsAre("iOSworkoutExercisesChanges", "iOSworkoutExercisesChanges"));
+    EXPECT_THAT(
+        rows("SELECT workout_name, workout_exercise_name, order_nr, is_separator, exercise_musclegroup, "
+             "target_set_nr, target_reps_nr, exercise_id, last_weight, last_reps, last_note, superset "
+             "FROM WORKOUT ORDER BY order_nr"),
+        ElementsAre("Push|Bench Press|3|NO|Chest|||101||||NO", "Push|Squat|4|NO|Legs|||103||||NO"));
+    EXPECT_EQ(navigation_->topViewController(), groups_);
+}
+
+TEST_F(ExercisePickingTest, EachInsertReachesTheWatchBeforeItRunsAndQuotesArriveIntact) {
+    startPicking("Joe's Day", 0);
+    auto list = std::make_shared<RecordingList>();
+    list->setMuscleGroup("Legs");
+    list->setWorkoutName("Joe's Day");
+    navigation_->pushViewController(list, false);
+    settle();
+    tapRow(*list->tableView(), 0);
+    tapRow(*list->tableView(), 1);
+    save(*list);
+
+    const auto first = insertStatement("Joe''s Day", "Farmer''s Walk", "0", "Legs", "id");
+    const auto second = insertStatement("Joe''s Day", "Squat", "1", "Legs", "103");
+    ASSERT_EQ(list->runs.size(), 2u);
+    EXPECT_EQ(list->runs[0].statement, first);
+    EXPECT_THAT(list->runs[0].handedToWatch, ElementsAre(first));
+    EXPECT_EQ(list->runs[1].statement, second);
+    EXPECT_THAT(list->runs[1].handedToWatch, ElementsAre(first, second));
+    EXPECT_THAT(rows("SELECT workout_name, workout_exercise_name FROM WORKOUT ORDER BY order_nr"),
+                ElementsAre("Joe's Day|Farmer's Walk", "Joe's Day|Squat"));
+}
+
+TEST_F(ExercisePickingTest, UncheckingOneOfTwoCustomExercisesKeepsTheOthersPair) {
+    startPicking("Legs Day", 2);
+    auto list = openGroup("Legs");
+    ASSERT_THAT(namesIn(*list->tableView()), ElementsAre("Farmer's Walk", "Squat", "Step Up"));
+    tapRow(*list->tableView(), 0);
+    tapRow(*list->tableView(), 2);
+    tapRow(*list->tableView(), 0);
+    EXPECT_THAT(list->exercisesToSave, ElementsAre("Step Up"));
+    EXPECT_THAT(list->exercisesIDsToSave, ElementsAre("id"));
+    save(*list);
+    EXPECT_THAT(statementsHandedToWatch(),
+                ElementsAre(insertStatement("Legs Day", "Step Up", "2", "Legs", "id")));
+}
+
+TEST_F(ExercisePickingTest, EverySaveOfOneVisitNumbersFromTheSameFirstNumber) {
+    startPicking("Full Body", 5);
+    auto arms = openGroup("Arms");
+    tapRow(*arms->tableView(), 0);
+    save(*arms);
+    ASSERT_EQ(navigation_->topViewController(), groups_);
+    auto legs = openGroup("Legs");
+    tapRow(*legs->tableView(), 1);
+    save(*legs);
+    EXPECT_THAT(rows("SELECT workout_exercise_name, order_nr FROM WORKOUT"),
+                ElementsAre("Curl|5", "Squat|5"));
+}
+
+TEST_F(ExercisePickingTest, SaveWithNothingCheckedOnlyReturns) {
+    startPicking("Push", 1);
+    auto list = openGroup("Chest");
+    save(*list);
+    EXPECT_TRUE(statementsHandedToWatch().empty());
+    EXPECT_EQ(value("SELECT count(*) FROM WORKOUT"), "0");
+    EXPECT_EQ(navigation_->topViewController(), groups_);
+}
+
+TEST_F(ExercisePickingTest, ChecksMadeInTheSearchResultsAreSavedAfterTheSearch) {
+    startPicking("Push", 0);
+    auto list = openGroup("AllExercises");
+    ASSERT_TRUE(driver_->typeInto(list->mySearchBar->id(), "squ"));
+    EXPECT_FALSE(list->navigationItem()->rightBarButtonItem());
+    auto results = list->searchDisplayController->searchResultsTableView();
+    ASSERT_THAT(namesIn(*results), ElementsAre("Squat"));
+    tapRow(*results, 0);
+    ASSERT_TRUE(driver_->tap(list->mySearchBar->cancelButton()->id()));
+    EXPECT_EQ(list->tableView()->cellForRowAtIndexPath({0, 4})->accessoryType(),
+              platform::TableViewCellAccessoryType::Checkmark);
+    save(*list);
+    EXPECT_THAT(statementsHandedToWatch(), ElementsAre(insertStatement("Push", "Squat", "0", "Legs", "103")));
+}
+
+TEST_F(ExercisePickingTest, AnExerciseDeletedWhilePickingLeavesTheSelection) {
+    startPicking("Push", 0);
+    auto list = openGroup("Chest");
+    tapRow(*list->tableView(), 0);
+    auto event = platform::Event::of("delete", list->tableView()->id());
+    event.section = 0;
+    event.row = 0;
+    ASSERT_TRUE(driver_->apply(event).accepted) << driver_->lastResult().reason;
+    EXPECT_TRUE(list->exercisesToSave.empty());
+    save(*list);
+    EXPECT_EQ(statementsHandedToWatch().size(), 2u);
+    EXPECT_EQ(value("SELECT count(*) FROM WORKOUT"), "0");
+}
+
+}  // namespace
