@@ -22,10 +22,17 @@ void ApplicationHost::setWindow(std::shared_ptr<platform::Window> window) {
 }
 
 void ApplicationHost::setURLHandler(URLHandler handler) {
-    if (!launchURL_ || !handler) {
-        return;
+    urlHandler_ = std::move(handler);
+    if (launchURL_ && urlHandler_) {
+        platform::RunLoop::main().post([handler = urlHandler_, url = *launchURL_] { handler(url); });
     }
-    platform::RunLoop::main().post([handler = std::move(handler), url = *launchURL_] { handler(url); });
+}
+
+void ApplicationHost::openURL(const std::string& url) {
+    if (!urlHandler_) {
+        throw EventRejected("the application takes no URLs");
+    }
+    urlHandler_(url);
 }
 
 nlohmann::json ApplicationHost::tree() {

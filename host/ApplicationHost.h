@@ -36,6 +36,7 @@ public:
     nlohmann::json apply(const nlohmann::json& event) override;
     void changeLifecycle(LifecycleEvent event) override;
     void performQuickAction(const QuickAction& action) override;
+    void openURL(const std::string& url) override;
 
 private:
     static nlohmann::json emptyWindowTree();
@@ -44,4 +45,5 @@ private:
     std::shared_ptr<platform::Window> window_;
     std::optional<platform::EventDispatcher> dispatcher_;
     std::optional<std::string> launchURL_;
+    URLHandler urlHandler_;
 };

@@ -24,4 +24,6 @@ public:
     virtual nlohmann::json apply(const nlohmann::json& event) = 0;
     virtual void changeLifecycle(LifecycleEvent event) = 0;
     virtual void performQuickAction(const QuickAction& action) = 0;
+    // Another program opens a URL of the application.
+    virtual void openURL(const std::string& url) = 0;
 };

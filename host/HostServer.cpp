@@ -118,6 +118,10 @@ void HostServer::installRoutes() {
         answerJsonBody(request, response,
                        [this](const json& body) { return quickActionWork(application_, body); });
     });
+    server_.Post("/api/openURL", [this](const httplib::Request& request, httplib::Response& response) {
+        answerJsonBody(request, response,
+                       [this](const json& body) { return openURLWork(application_, body); });
+    });
     server_.Get("/api/updates",
                 [this](const httplib::Request&, httplib::Response& response) { serveUpdates(response); });
     server_.Get(R"(/api/image/([0-9a-f]+))",
@@ -250,6 +254,13 @@ HostServer::TreeWork HostServer::quickActionWork(HostApplication& application, c
     }
     return [&application, action = std::move(action)] {
         application.performQuickAction(action);
+        return application.tree();
+    };
+}
+
+HostServer::TreeWork HostServer::openURLWork(HostApplication& application, const json& body) {
+    return [&application, url = stringMember(body, "url")] {
+        application.openURL(url);
         return application.tree();
     };
 }

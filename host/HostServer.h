@@ -74,6 +74,7 @@ private:
     static TreeWork eventWork(HostApplication& application, const nlohmann::json& body);
     static TreeWork lifecycleWork(HostApplication& application, const nlohmann::json& body);
     static TreeWork quickActionWork(HostApplication& application, const nlohmann::json& body);
+    static TreeWork openURLWork(HostApplication& application, const nlohmann::json& body);
     static void answerError(httplib::Response& response, int status, const std::string& message);
 
     HostApplication& application_;

@@ -39,5 +39,7 @@ int main(int argc, char** argv) {
     std::cout << "Kelvaro: " << server.address() << std::endl;
     platform::RunLoop::main().run();
     server.stop();
+    platform::Application::shared().enterBackground();
+    platform::Application::shared().terminate();
     return 0;
 }

@@ -39,6 +39,7 @@ public:
     void performQuickAction(const QuickAction& action) override {
         events.push_back({{"quickAction", action.type}, {"userInfo", action.userInfo}});
     }
+    void openURL(const std::string& url) override { events.push_back({{"openURL", url}}); }
 
     json events = json::array();
     bool onMainThread = true;
@@ -176,7 +177,7 @@ TEST_F(HostServerTest, MalformedAndRefusedEventsAnswer400WithTheReason) {
     EXPECT_EQ(application.events, json::array());
 }
 
-TEST_F(HostServerTest, LifecycleChangesAndQuickActionsReachTheApplication) {
+TEST_F(HostServerTest, LifecycleChangesQuickActionsAndURLsReachTheApplication) {
     withClient([&](ServerClient& client) {
         client.post("/api/lifecycle", R"({"event":"background"})", 200);
         client.post("/api/lifecycle", R"({"event":"active"})", 200);
@@ -184,9 +185,12 @@ TEST_F(HostServerTest, LifecycleChangesAndQuickActionsReachTheApplication) {
         client.post("/api/quickAction", R"({"type":"workout","userInfo":{"workout":3}})", 200);
         client.post("/api/quickAction", R"({"type":"workout","userInfo":[3]})", 400);
         client.post("/api/quickAction", R"({"userInfo":{}})", 400);
+        client.post("/api/openURL", R"({"url":"kelvarovelde://changetabsecond"})", 200);
+        client.post("/api/openURL", R"({"link":"x"})", 400);
     });
     EXPECT_EQ(application.events,
-              json::parse(R"(["background","active",{"quickAction":"workout","userInfo":{"workout":3}}])"));
+              json::parse(R"(["background","active",{"quickAction":"workout","userInfo":{"workout":3}},
+                                                 {"openURL":"kelvarovelde://changetabsecond"}])"));
 }
 
 TEST_F(HostServerTest, ServesThePicturesTheTreeReferences) {
