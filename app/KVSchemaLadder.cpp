@@ -8,6 +8,7 @@
 #include "core/KVConstants.h"
 #include "core/KVDatabaseFix.h"
 #include "core/KVTableSettings.h"
+#include "exercises/ExerciseViewController.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Locale.h"
@@ -296,7 +297,12 @@ void KVSchemaLadder::storeWatchDefaults() {
 
 void KVSchemaLadder::showWelcomeScreens() {
     KVTableSettings::defaultTable().createTableIfNotExists();
-    auto completion = [] { KVTableSettings::defaultTable().setConverted(true); };
+    auto completion = [exercises = delegate_.exerciseController] {
+        KVTableSettings::defaultTable().setConverted(true);
+        if (const auto screen = exercises.lock()) {
+            screen->showTutorial();
+        }
+    };
     if (standardDefaults().boolForKey("FirstLaunch")) {
         delegate_.setupWelcomeController = std::make_shared<VXSetupWelcomeContoller>();
         delegate_.setupWelcomeController->completion = completion;
