@@ -33,6 +33,7 @@
 #include "platform/services/Analytics.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/AttributedString.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/FontMetrics.h"
@@ -80,6 +81,7 @@ constexpr std::array<MusclePage, 10> kMusclePages = {{
     {"legs_front_n", {" 1. Quadriceps Femoris", " 2. Adductor", " 3. Tibialis Anterior"}},
     {"legs_back_n", {" 1. Gluteus Maximus", " 2. Biceps Femoris", " 3. Gastrocnemius"}},
 }};
+constexpr std::size_t kRecordColumns = 10;
 // " 1. " before every muscle name on the buttons.
 constexpr std::size_t kMuscleTitlePrefix = 4;
 
@@ -146,14 +148,12 @@ ExerciseAddViewController::ExerciseAddViewController()
     : musclesTosave{KVExercisePicture::kNoPrimaryMuscle, KVExercisePicture::kNoSecondaryMuscle},
       musclegroupArray{"Abdominals", "Arms", "Back", "Chest", "Shoulders", "Legs", "Cardio", "Stretch"} {}
 
-ExerciseAddViewController::~ExerciseAddViewController() = default;
-
 bool ExerciseAddViewController::isTablet() const {
     return KVCatalogueMode::isTablet();
 }
 
 bool ExerciseAddViewController::isCustomExercise() const {
-    return exerciseDetails.size() <= kID || exerciseDetails[kID] == KVExercisePicture::kCustomExerciseID;
+    return exerciseDetails.empty() || exerciseDetails[kID] == KVExercisePicture::kCustomExerciseID;
 }
 
 fs::path ExerciseAddViewController::filePath() const {
@@ -186,7 +186,9 @@ void ExerciseAddViewController::viewDidLoad() {
             }
         }));
     KVStatusMessage::registerGreyOrangeStyle();
-    view()->setBackgroundColor(KVStyle::backgroundColor());
+    if (exerciseDetails.size() < kRecordColumns) {
+        exerciseDetails.clear();
+    }
     buildViews();
     configureInputs();
     buildMuscleInputs();
@@ -222,8 +224,6 @@ void ExerciseAddViewController::buildViews() {
     }
     exerciseNameTextField->traits().keyboardAppearance =
         static_cast<platform::KeyboardAppearance>(KVStyle::keyboardAppearance());
-    exerciseNameTextField->setPlaceholder(platform::LocalizedUI("ENplaceholder", "Enter Exercise Name"));
-    musclegroupTextField->setPlaceholder(platform::LocalizedUI("Mplaceholder", "Choose a muscle group"));
     segmentedControl = platform::SegmentedControl::create(
         {platform::LocalizedUI("SegControl0", "Image"), platform::LocalizedUI("SegControl1", "Muscle"),
          platform::LocalizedUI("SegControl2", "Description")});
@@ -240,7 +240,7 @@ void ExerciseAddViewController::buildViews() {
         static_cast<platform::KeyboardAppearance>(KVStyle::keyboardAppearance());
     descriptionTextView->setPlaceholder(
         platform::LocalizedUI("DescriptionPlaceholder", "Add description here..."));
-    descriptionTextView->setText(exerciseDetails.size() > kDescription ? exerciseDetails[kDescription] : "");
+    descriptionTextView->setText(exerciseDetails.empty() ? "" : exerciseDetails[kDescription]);
     content->addSubview(descriptionTextView);
     applyThemeColours();
 }
@@ -255,6 +255,12 @@ void ExerciseAddViewController::applyThemeColours() {
     descriptionTextView->setTextColor(KVStyle::cellTextColor());
     descriptionTextView->setBorderColor(platform::Color::white(2.0 / 3.0));
     segmentedControl->setTintColor(KVStyle::segmentControlTintColor());
+    exerciseNameTextField->setAttributedPlaceholder(
+        platform::AttributedString(platform::LocalizedUI("ENplaceholder", "Enter Exercise Name"),
+                                   std::nullopt, KVStyle::placeholderColor()));
+    musclegroupTextField->setAttributedPlaceholder(
+        platform::AttributedString(platform::LocalizedUI("Mplaceholder", "Choose a muscle group"),
+                                   std::nullopt, KVStyle::placeholderColor()));
 }
 
 void ExerciseAddViewController::configureInputs() {
@@ -299,7 +305,21 @@ void ExerciseAddViewController::configureInputs() {
 }
 
 void ExerciseAddViewController::buildMuscleInputs() {
-    auto content = view();
+    buildRoleButtons();
+    buildMuscleButtons();
+    buildBodyPages();
+    segmentedControl->setSelectedSegmentIndex(1);
+    const double startAlpha = isTablet() ? 1 : 0;
+    exerciseImageView->setAlpha(startAlpha);
+    descriptionTextView->setAlpha(startAlpha);
+    setMuscleButtonsHidden(true, 0);
+    setChoiceHidden(true);
+    view()->layoutIfNeeded();
+    coverFlowView->reloadData();
+    pagingImageView->reloadData();
+}
+
+void ExerciseAddViewController::buildRoleButtons() {
     auto weak = std::weak_ptr(std::static_pointer_cast<ExerciseAddViewController>(shared_from_this()));
     auto roleButton = [&](const char* key, const char* title, void (ExerciseAddViewController::*action)()) {
         auto button = platform::Button::create(platform::ButtonType::Custom);
@@ -312,14 +332,18 @@ void ExerciseAddViewController::buildMuscleInputs() {
                 ((*self).*action)();
             }
         });
-        content->addSubview(button);
+        view()->addSubview(button);
         return button;
     };
     primaryMuscleButton =
         roleButton("PMbutton", "primary muscle", &ExerciseAddViewController::setPrimaryMuscle);
     secondaryMuscleButton =
         roleButton("SMbutton", "secondary muscle", &ExerciseAddViewController::setSecondaryMuscle);
-    for (std::size_t index = 0; index < 3; ++index) {
+}
+
+void ExerciseAddViewController::buildMuscleButtons() {
+    auto weak = std::weak_ptr(std::static_pointer_cast<ExerciseAddViewController>(shared_from_this()));
+    for (std::size_t index = 0; index < kMusclePages[0].muscles.size(); ++index) {
         auto button = platform::Button::create(platform::ButtonType::Custom);
         button->setTitleColor(KVStyle::orangeColor(), platform::ControlStateNormal);
         button->setBackgroundColor(KVStyle::backgroundColor());
@@ -332,12 +356,18 @@ void ExerciseAddViewController::buildMuscleInputs() {
             }
         });
         muscleButtons.push_back(button);
-        content->addSubview(button);
+        view()->addSubview(button);
     }
     muscleNameLabel = platform::Label::create();
     muscleNameLabel->setTextColor(KVStyle::orangeColor());
     muscleNameLabel->setTextAlignment(platform::TextAlignment::Center);
-    content->addSubview(muscleNameLabel);
+    view()->addSubview(muscleNameLabel);
+}
+
+// The cover flow and the pager show the same ten pages and move in step; phones show only the
+// cover flow.
+void ExerciseAddViewController::buildBodyPages() {
+    auto weak = std::weak_ptr(std::static_pointer_cast<ExerciseAddViewController>(shared_from_this()));
     coverFlowView = platform::CoverFlowView::create();
     coverFlowView->setBackgroundColor(platform::Color::clear());
     coverFlowView->setCoverSpacing(120);
@@ -349,7 +379,7 @@ void ExerciseAddViewController::buildMuscleInputs() {
     }
     coverFlowView->setDataSource(weak);
     coverFlowView->setDelegate(weak);
-    content->addSubview(coverFlowView);
+    view()->addSubview(coverFlowView);
     pagingImageView = platform::PagingImageView::create();
     pagingImageView->setShowsImageCounter(false);
     pagingImageView->setBounces(true);
@@ -357,16 +387,7 @@ void ExerciseAddViewController::buildMuscleInputs() {
     pagingImageView->setDataSource(weak);
     pagingImageView->setDelegate(weak);
     pagingImageView->setHidden(!isTablet());
-    content->addSubview(pagingImageView);
-    segmentedControl->setSelectedSegmentIndex(1);
-    const double startAlpha = isTablet() ? 1 : 0;
-    exerciseImageView->setAlpha(startAlpha);
-    descriptionTextView->setAlpha(startAlpha);
-    setMuscleButtonsHidden(true, 0);
-    setChoiceHidden(true);
-    view()->layoutIfNeeded();
-    coverFlowView->reloadData();
-    pagingImageView->reloadData();
+    view()->addSubview(pagingImageView);
 }
 
 void ExerciseAddViewController::viewWillLayoutSubviews() {
@@ -460,24 +481,35 @@ void ExerciseAddViewController::saveExercise() {
         return;
     }
     auto navigation = navigationController();
-    auto overlay = platform::ProgressOverlay::showAddedTo(navigation ? navigation->view() : view(), true);
+    std::weak_ptr<platform::ProgressOverlay> overlay =
+        platform::ProgressOverlay::showAddedTo(navigation ? navigation->view() : view(), true);
     auto weak = std::weak_ptr(std::static_pointer_cast<ExerciseAddViewController>(shared_from_this()));
     platform::DispatchQueue::global(platform::QueuePriority::Background, [weak, overlay] {
         platform::DispatchQueue::main([weak, overlay] {
             if (auto self = weak.lock()) {
-                self->openDB();
-                self->getAllExerciseNamesFromTableExercise();
-                self->checkIfExerciseExists();
-                if (self->exerciseNameEmpty) {
-                    self->saveNewExercise();
-                } else {
-                    self->saveEditedExercise();
-                }
-                self->closeDB();
+                self->performSave();
             }
-            overlay->hide(true);
+            if (auto shown = overlay.lock()) {
+                shown->hide(true);
+            }
         });
     });
+}
+
+// The name is checked against the database as it is now: the watch may have added an exercise of
+// that name since the screen loaded.
+void ExerciseAddViewController::performSave() {
+    openDB();
+    if (db.isOpen()) {
+        getAllExerciseNamesFromTableExercise();
+    }
+    checkIfExerciseExists();
+    if (exerciseNameEmpty) {
+        saveNewExercise();
+    } else {
+        saveEditedExercise();
+    }
+    closeDB();
 }
 
 void ExerciseAddViewController::saveNewExercise() {
@@ -631,17 +663,22 @@ void ExerciseAddViewController::musclegroupEditingDidBegin() {
     if (pickerContainerView) {
         return;
     }
-    auto weak = std::weak_ptr(std::static_pointer_cast<ExerciseAddViewController>(shared_from_this()));
-    std::shared_ptr<platform::View> host;
-    std::shared_ptr<platform::ViewController> popoverContent;
     if (isTablet()) {
-        popoverContent = std::make_shared<platform::ViewController>();
-        popoverContent->view()->setFrame(platform::Rect{{0, 0}, kPickerPopoverSize});
-        host = popoverContent->view();
+        auto content = std::make_shared<platform::ViewController>();
+        content->view()->setFrame(platform::Rect{{0, 0}, kPickerPopoverSize});
+        buildPickerPanel(content->view());
+        presentPickerPopover(content);
     } else {
         auto tabs = tabBarController();
-        host = tabs ? tabs->view() : view();
+        buildPickerPanel(tabs ? tabs->view() : view());
     }
+    pickerContainerView->showPickerContainerView();
+    pickerContainerView->pickerView->selectRow(0, 0);
+    didSelectRow(*pickerContainerView->pickerView, 0, 0);
+}
+
+void ExerciseAddViewController::buildPickerPanel(const std::shared_ptr<platform::View>& host) {
+    auto weak = std::weak_ptr(std::static_pointer_cast<ExerciseAddViewController>(shared_from_this()));
     pickerContainerView = PKHPickerContainerView::initWithinView(host, false);
     host->addSubview(pickerContainerView);
     pickerContainerView->pickerView->setDataSource(weak);
@@ -662,24 +699,23 @@ void ExerciseAddViewController::musclegroupEditingDidBegin() {
     pickerContainerView->setToolbarItems({pickerContainerView->cancelButton,
                                           platform::BarButtonItem::flexibleSpace(),
                                           pickerContainerView->doneButton});
-    if (popoverContent) {
-        popoverContent->setModalPresentationStyle(platform::ModalPresentationStyle::Popover);
-        popoverContent->setPreferredContentSize(kPickerPopoverSize);
-        auto popover = popoverContent->popoverPresentationController();
-        popover->setDelegate(weak);
-        auto split = splitViewController();
-        auto source =
-            split && split->viewControllers().size() > 1 ? split->viewControllers()[1]->view() : view();
-        const platform::Rect field = musclegroupTextField->frame();
-        popover->setSourceView(source);
-        popover->setSourceRect(platform::Rect{{field.minX(), field.minY() + 2 * field.height()}, field.size});
-        popover->setPermittedArrowDirections(platform::PopoverArrowDirectionUp);
-        popoverController = popoverContent;
-        presentViewController(popoverContent, true);
-    }
-    pickerContainerView->showPickerContainerView();
-    pickerContainerView->pickerView->selectRow(0, 0);
-    didSelectRow(*pickerContainerView->pickerView, 0, 0);
+}
+
+// Under the muscle-group field, in the detail side of the split view.
+void ExerciseAddViewController::presentPickerPopover(
+    const std::shared_ptr<platform::ViewController>& content) {
+    content->setModalPresentationStyle(platform::ModalPresentationStyle::Popover);
+    content->setPreferredContentSize(kPickerPopoverSize);
+    auto popover = content->popoverPresentationController();
+    popover->setDelegate(std::static_pointer_cast<ExerciseAddViewController>(shared_from_this()));
+    auto split = splitViewController();
+    popover->setSourceView(split && split->viewControllers().size() > 1 ? split->viewControllers()[1]->view()
+                                                                        : view());
+    const platform::Rect field = musclegroupTextField->frame();
+    popover->setSourceRect(platform::Rect{{field.minX(), field.minY() + 2 * field.height()}, field.size});
+    popover->setPermittedArrowDirections(platform::PopoverArrowDirectionUp);
+    popoverController = content;
+    presentViewController(content, true);
 }
 
 long ExerciseAddViewController::numberOfRowsInComponent(platform::PickerView&, long) {

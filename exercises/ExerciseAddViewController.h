@@ -57,7 +57,6 @@ public:
     static constexpr std::size_t kWatchStatementLimit = 65536;
 
     ExerciseAddViewController();
-    ~ExerciseAddViewController() override;
     std::string className() const override { return "ExerciseAddViewController"; }
 
     // The record of the exercise to edit: the ten EXERCISE columns in table order as stored;
@@ -139,7 +138,6 @@ public:
 
     // State.
     std::vector<std::string> exerciseDetails;
-    std::vector<std::string> exerciseListArray;
     std::string muscleGroup;
     std::vector<std::string> musclesTosave;
     std::vector<std::string> allExerciseNames;
@@ -173,9 +171,14 @@ private:
     void buildViews();
     void applyThemeColours();
     void buildMuscleInputs();
+    void buildRoleButtons();
+    void buildMuscleButtons();
+    void buildBodyPages();
     void configureInputs();
     void layoutPhone(platform::Rect bounds);
     void layoutTablet(platform::Rect bounds);
+    void buildPickerPanel(const std::shared_ptr<platform::View>& host);
+    void presentPickerPopover(const std::shared_ptr<platform::ViewController>& content);
     void showSegment(long segment);
     void setMuscleButtonsHidden(bool hidden, long page);
     void setChoiceHidden(bool hidden);
@@ -183,6 +186,7 @@ private:
     void presentPicture(const std::shared_ptr<platform::ViewController>& controller);
     void showCropper(const platform::Image& image);
     void closePicturePresentation(std::function<void()> then = {});
+    void performSave();
     void saveNewExercise();
     void saveEditedExercise();
     void finishSave(const std::string& statusKey, const std::string& statusText);

@@ -7,6 +7,7 @@
 #include "body/GraphController.h"
 #include "core/KVConstants.h"
 #include "core/KVDatabase.h"
+#include "core/KVReview.h"
 #include "core/KVStyle.h"
 #include "core/SQLiteConnection.h"
 #include "core/SQLiteStatement.h"
@@ -107,15 +108,15 @@ void ExerciseDetailViewController::getExerciseFromTableExercise(const std::strin
 }
 
 void ExerciseDetailViewController::viewDidLoad() {
+    KVReview::defaultReview().logEvent(KVReview::KVEventTypeUserOpenedExerciseDetail);
     platform::Analytics::logEvent("Selected View: Exercise Detail");
     auto weak = std::weak_ptr(std::static_pointer_cast<ExerciseDetailViewController>(shared_from_this()));
-    auto& center = platform::NotificationCenter::defaultCenter();
-    observations_.push_back(center.addObserver(KVStyle::kStyleDidChangeNotification, [weak](const auto&) {
-        if (auto self = weak.lock()) {
-            self->styleDidChangeNotification();
-        }
-    }));
-    view()->setBackgroundColor(KVStyle::backgroundColor());
+    observations_.push_back(platform::NotificationCenter::defaultCenter().addObserver(
+        KVStyle::kStyleDidChangeNotification, [weak](const auto&) {
+            if (auto self = weak.lock()) {
+                self->styleDidChangeNotification();
+            }
+        }));
     navigationItem()->setBackBarButtonItem(platform::BarButtonItem::withTitle(
         platform::LocalizedUI("BackButton", "Back"), platform::BarButtonItemStyle::Plain, {}));
     if (auto delegate = appDelegate()) {
@@ -124,37 +125,50 @@ void ExerciseDetailViewController::viewDidLoad() {
     buildViews();
     showMuscleFigures();
     showPicture();
-    auto menuIcon = platform::Image::named("727-more");
+    buildBarButtons();
+    if (isTablet()) {
+        setPartAlphas(1, 1, 1);
+        return;
+    }
+    observeDeviceOrientation();
+    setPartAlphas(1, 0, 0);
+}
+
+// The menu button, or only Done when the set-logging screen presented this screen.
+void ExerciseDetailViewController::buildBarButtons() {
+    auto weak = std::weak_ptr(std::static_pointer_cast<ExerciseDetailViewController>(shared_from_this()));
     auto menuAction = [weak] {
         if (auto self = weak.lock()) {
             self->exerciseAction();
         }
     };
+    auto menuIcon = platform::Image::named("727-more");
     rightButton =
         menuIcon
             ? platform::BarButtonItem::withImage(*menuIcon, platform::BarButtonItemStyle::Plain, menuAction)
             : platform::BarButtonItem::withTitle("\u2026", platform::BarButtonItemStyle::Plain, menuAction);
-    navigationItem()->setRightBarButtonItem(
-        addLogClick ? platform::BarButtonItem::withSystemItem(platform::BarButtonSystemItem::Done,
-                                                              [weak] {
-                                                                  if (auto self = weak.lock()) {
-                                                                      self->dismissView();
-                                                                  }
-                                                              })
-                    : rightButton);
-    if (isTablet()) {
-        setPartAlphas(1, 1, 1);
+    if (!addLogClick) {
+        navigationItem()->setRightBarButtonItem(rightButton);
         return;
     }
+    navigationItem()->setRightBarButtonItem(
+        platform::BarButtonItem::withSystemItem(platform::BarButtonSystemItem::Done, [weak] {
+            if (auto self = weak.lock()) {
+                self->dismissView();
+            }
+        }));
+}
+
+void ExerciseDetailViewController::observeDeviceOrientation() {
     platform::DeviceOrientationSensor::beginGeneratingNotifications();
     generatesOrientationNotifications_ = true;
-    observations_.push_back(center.addObserver(platform::DeviceOrientationSensor::kDidChangeNotification,
-                                               [weak](const auto& note) {
-                                                   if (auto self = weak.lock()) {
-                                                       self->didRotate(note);
-                                                   }
-                                               }));
-    setPartAlphas(1, 0, 0);
+    auto weak = std::weak_ptr(std::static_pointer_cast<ExerciseDetailViewController>(shared_from_this()));
+    observations_.push_back(platform::NotificationCenter::defaultCenter().addObserver(
+        platform::DeviceOrientationSensor::kDidChangeNotification, [weak](const auto& notification) {
+            if (auto self = weak.lock()) {
+                self->didRotate(notification);
+            }
+        }));
 }
 
 void ExerciseDetailViewController::buildViews() {

@@ -82,6 +82,8 @@ private:
     std::shared_ptr<platform::NavigationController> hostNavigationController() const;
     bool isInWindow();
     void buildViews();
+    void buildBarButtons();
+    void observeDeviceOrientation();
     void applyFonts();
     void applyThemeColours();
     void showRecord();

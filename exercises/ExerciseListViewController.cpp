@@ -1,6 +1,7 @@
 #include "exercises/ExerciseListViewController.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <climits>
 
@@ -134,22 +135,19 @@ void ExerciseListViewController::getAllRowsFromTableExercise(const std::string& 
                              KVStyle::denormalizeString(secondary), KVStyle::denormalizeString(image)},
                             name,
                             musclegroup};
-        if (blockExercisesForNinfaWithID(exerciseID)) {
-            exerciseListArray->push_back(std::move(row));
-            continue;
+        if (!blockExercisesForNinfaWithID(exerciseID)) {
+            appendShownExercise(primary, Exercise::exerciseWithName(name, musclegroup, primary, secondary,
+                                                                    icon, exerciseID, image));
         }
-        appendRow(row,
-                  Exercise::exerciseWithName(name, musclegroup, primary, secondary, icon, exerciseID, image));
         exerciseListArray->push_back(std::move(row));
     }
 }
 
-void ExerciseListViewController::appendRow(const ExerciseListRow& row, const Exercise& exercise) {
+void ExerciseListViewController::appendShownExercise(const std::string& primary, const Exercise& exercise) {
     exerciseObjectsArray.push_back(exercise);
     if (muscleGroup != "Arms" || isTorsa()) {
         return;
     }
-    const std::string& primary = row.texts[4];
     if (primary == "Biceps Brachii") {
         bicepsObjectsArray.push_back(exercise);
     } else if (primary == "Triceps Brachii") {
@@ -464,8 +462,7 @@ void ExerciseListViewController::startExerciseIconGeneratorWithCondition(
 
 void ExerciseListViewController::filterContentForSearchText(const std::string& searchText,
                                                             const std::string& /*scope*/) {
-    filteredExercisesArray =
-        searchText.empty() ? std::vector<Exercise>{} : searchFilter_.exercisesMatching(searchText);
+    filteredExercisesArray = searchFilter_.exercisesMatching(searchText);
 }
 
 // MARK: Lifecycle

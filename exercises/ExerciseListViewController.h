@@ -166,7 +166,8 @@ private:
     bool showsArmsSections(const platform::TableView& tableView) const;
     std::vector<Exercise>& sourceArray(platform::TableView& tableView, long section);
     std::optional<std::string> exerciseNameInMainTable(const platform::IndexPath& indexPath);
-    void appendRow(const ExerciseListRow& row, const Exercise& exercise);
+    // Adds a row the edition shows, also to its Arms section.
+    void appendShownExercise(const std::string& primaryMuscle, const Exercise& exercise);
     void setUpSearch();
     void setRightButtonForMode();
     std::shared_ptr<platform::BarButtonItem> makeEditButton();

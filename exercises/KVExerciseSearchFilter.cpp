@@ -19,9 +19,10 @@ void KVExerciseSearchFilter::setExercises(const std::vector<Exercise>* exercises
 
 std::vector<Exercise> KVExerciseSearchFilter::exercisesMatching(const std::string& searchText) {
     std::vector<Exercise> matches;
-    if (!exercises_) {
+    if (!exercises_ || searchText.empty()) {
         return matches;
     }
+    // Folded at the first search after the exercises were set.
     if (foldedNames_.size() != exercises_->size()) {
         foldedNames_.clear();
         foldedNames_.reserve(exercises_->size());

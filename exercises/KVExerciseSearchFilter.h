@@ -6,10 +6,11 @@
 #include "core/Exercise.h"
 
 // The search of an exercise list: the exercises whose name contains the search text, ignoring
-// letter case (Unicode case folding). The folded names are kept until the list changes.
+// letter case (Unicode case folding); an empty text matches nothing. The folded names are kept
+// until the exercises are set again.
 class KVExerciseSearchFilter {
 public:
-    // The exercises the search runs over, in their order.
+    // The exercises the search runs over, in their order; set again after every change of them.
     void setExercises(const std::vector<Exercise>* exercises);
     std::vector<Exercise> exercisesMatching(const std::string& searchText);
 

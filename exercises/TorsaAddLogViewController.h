@@ -22,7 +22,6 @@ class View;
 class TorsaAddLogViewController : public platform::ViewController {
 public:
     TorsaAddLogViewController() = default;
-    ~TorsaAddLogViewController() override = default;
     std::string className() const override { return "TorsaAddLogViewController"; }
 
     // To be set before the view loads.

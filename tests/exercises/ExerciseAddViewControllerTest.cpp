@@ -16,6 +16,7 @@
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/FileLocations.h"
+#include "platform/graphics/Device.h"
 #include "platform/services/WatchSession.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/BarButtonItem.h"
@@ -447,6 +448,30 @@ TEST_F(ExerciseAddViewControllerTest, SegmentsShowOnePartAtATimeOnPhones) {
     EXPECT_THAT(alphas(), ElementsAre(1, 0, 0));
     selectSegment(2);
     EXPECT_THAT(alphas(), ElementsAre(0, 0, 1));
+}
+
+TEST_F(ExerciseAddViewControllerTest, OnTabletsThePickerAndThePictureScreensOpenInPopovers) {
+    platform::Device::setCurrent(platform::Device::tablet());
+    const auto file =
+        writePicture(platform::Image::filled(platform::Color::rgb(0, 1, 0), {100, 100}), "green.png");
+    openEditor();
+    EXPECT_EQ(editor_->exerciseImageView->alpha(), 1);
+    EXPECT_EQ(editor_->descriptionTextView->alpha(), 1);
+    ASSERT_TRUE(driver_->tap(editor_->musclegroupTextField->id()));
+    ASSERT_EQ(window_->presentedControllers().size(), 1u);
+    EXPECT_EQ(window_->presentedControllers()[0]->modalPresentationStyle(),
+              platform::ModalPresentationStyle::Popover);
+    auto turn = platform::Event::of("pickerRow", editor_->pickerContainerView->pickerView->id());
+    turn.row = 2;
+    ASSERT_TRUE(driver_->apply(turn).accepted);
+    ASSERT_TRUE(driver_->tap(editor_->pickerContainerView->doneButton->view()->id()));
+    settle();
+    EXPECT_TRUE(window_->presentedControllers().empty());
+    EXPECT_EQ(editor_->muscleGroup, "Back");
+
+    pickAndCrop(file);
+    ASSERT_TRUE(editor_->croppedImageToSave);
+    EXPECT_TRUE(window_->presentedControllers().empty());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "body/GraphController.h"
 #include "core/CustomTextField.h"
 #include "core/KVConstants.h"
+#include "core/KVReview.h"
 #include "core/KVStyle.h"
 #include "exercises/ExerciseAddViewController.h"
 #include "exercises/ExerciseDetailViewController.h"
@@ -103,7 +104,9 @@ TEST_F(ExerciseDetailViewControllerTest, BuiltInExercisePlaysItsExistingFramesEn
     writeImage("curl-2", Color::rgb(0, 1, 0));
     writeImage("curl-4", Color::rgb(0, 0, 1));
     insertExercise("Curl", "Arms", "Biceps Brachii", "12", "icon", "curl");
+    const auto opened = KVReview::defaultReview().counterForEventTypeUserOpenedExerciseDetail;
     showDetail("Curl", 0);
+    EXPECT_EQ(KVReview::defaultReview().counterForEventTypeUserOpenedExerciseDetail, opened + 1);
     const auto& picture = *detail_->descriptionImageView;
     ASSERT_EQ(picture.animationImages().size(), 3u);
     EXPECT_EQ(centre(picture.animationImages()[2]), Color::rgb(0, 0, 1));
