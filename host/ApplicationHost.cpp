@@ -11,7 +11,8 @@
 #include "platform/ui/SnapshotFormat.h"
 #include "platform/ui/Window.h"
 
-ApplicationHost::ApplicationHost(platform::Application& application) : application_(application) {}
+ApplicationHost::ApplicationHost(platform::Application& application)
+    : application_(application), panel_(application) {}
 
 void ApplicationHost::setWindow(std::shared_ptr<platform::Window> window) {
     window_ = std::move(window);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "host/DeveloperPanel.h"
 #include "host/HostApplication.h"
 #include "platform/ui/EventDispatcher.h"
 
@@ -15,8 +16,8 @@ class Window;
 
 // The running application as the host serves it: the window's tree and user actions through the
 // window's event dispatcher, lifecycle changes and quick actions through the application object,
-// and the URL given at start through a hook. Until a window is set, the tree is an empty window
-// of the device's size.
+// the URL given at start through a hook, the developer panel through the platform's services.
+// Until a window is set, the tree is an empty window of the device's size.
 class ApplicationHost : public HostApplication {
 public:
     using URLHandler = std::function<void(const std::string&)>;
@@ -37,6 +38,8 @@ public:
     void changeLifecycle(LifecycleEvent event) override;
     void performQuickAction(const QuickAction& action) override;
     void openURL(const std::string& url) override;
+    nlohmann::json panel() override { return panel_.state(); }
+    void changePanel(const PanelAction& action) override { panel_.perform(action); }
 
 private:
     static nlohmann::json emptyWindowTree();
@@ -46,4 +49,5 @@ private:
     std::optional<platform::EventDispatcher> dispatcher_;
     std::optional<std::string> launchURL_;
     URLHandler urlHandler_;
+    DeveloperPanel panel_;
 };

@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "host/PanelAction.h"
+
 enum class LifecycleEvent { Background, Active };
 
 // A home-screen quick action: its type, title and user information.
@@ -26,4 +28,7 @@ public:
     virtual void performQuickAction(const QuickAction& action) = 0;
     // Another program opens a URL of the application.
     virtual void openURL(const std::string& url) = 0;
+    // What the developer panel beside the screen shows, and a change made there.
+    virtual nlohmann::json panel() = 0;
+    virtual void changePanel(const PanelAction& action) = 0;
 };

@@ -122,6 +122,14 @@ void HostServer::installRoutes() {
         answerJsonBody(request, response,
                        [this](const json& body) { return openURLWork(application_, body); });
     });
+    server_.Get("/api/panel", [this](const httplib::Request&, httplib::Response& response) {
+        answerPanel(response, [this] { return application_.panel(); });
+    });
+    server_.Post("/api/panel", [this](const httplib::Request& request, httplib::Response& response) {
+        answerJsonBody(
+            request, response, [this](const json& body) { return panelWork(application_, body); },
+            &HostServer::answerPanel);
+    });
     server_.Get("/api/updates",
                 [this](const httplib::Request&, httplib::Response& response) { serveUpdates(response); });
     server_.Get(R"(/api/image/([0-9a-f]+))",
@@ -140,14 +148,24 @@ httplib::Server::HandlerResponse HostServer::guard(const httplib::Request& reque
     return httplib::Server::HandlerResponse::Handled;
 }
 
-void HostServer::answerTree(httplib::Response& response, TreeWork work) {
+void HostServer::answerTree(httplib::Response& response, JsonWork work) {
+    answerOnMainLoop(response, [this, work = std::move(work)] { return takeTree(work); });
+}
+
+void HostServer::answerPanel(httplib::Response& response, JsonWork work) {
+    answerOnMainLoop(response, [work = std::move(work)] { return Answer{dumped(work()), std::nullopt}; });
+}
+
+void HostServer::answerOnMainLoop(httplib::Response& response, std::function<Answer()> work) {
     try {
-        auto answer = bridge_.call<TreeAnswer>([this, work = std::move(work)] { return takeTree(work); });
+        auto answer = bridge_.call<Answer>(std::move(work));
         if (!answer) {
             answerError(response, 503, "the program is stopping");
             return;
         }
-        response.set_header(versionHeader, std::to_string(answer->version));
+        if (answer->version) {
+            response.set_header(versionHeader, std::to_string(*answer->version));
+        }
         response.set_header("Cache-Control", "no-store");
         response.set_content(std::move(answer->json), "application/json");
     } catch (const EventRejected& rejected) {
@@ -158,20 +176,20 @@ void HostServer::answerTree(httplib::Response& response, TreeWork work) {
 }
 
 void HostServer::answerJsonBody(const httplib::Request& request, httplib::Response& response,
-                                const std::function<TreeWork(const json&)>& makeWork) {
+                                const std::function<JsonWork(const json&)>& makeWork, Answering answering) {
     const json body = json::parse(request.body, nullptr, false);
     if (body.is_discarded() || !body.is_object()) {
         answerError(response, 400, "the body must be a JSON object");
         return;
     }
-    TreeWork work;
+    JsonWork work;
     try {
         work = makeWork(body);
     } catch (const EventRejected& rejected) {
         answerError(response, 400, rejected.what());
         return;
     }
-    answerTree(response, std::move(work));
+    (this->*answering)(response, std::move(work));
 }
 
 void HostServer::serveUpdates(httplib::Response& response) {
@@ -208,7 +226,7 @@ void HostServer::serveImage(const std::string& hash, httplib::Response& response
     response.set_content(reinterpret_cast<const char*>(png.data()), png.size(), "image/png");
 }
 
-HostServer::TreeAnswer HostServer::takeTree(const TreeWork& work) {
+HostServer::Answer HostServer::takeTree(const JsonWork& work) {
     std::string text = dumped(work());
     const std::uint64_t version = feed_.record(text);
     return {std::move(text), version};
@@ -220,12 +238,12 @@ void HostServer::watchTree() {
     }
 }
 
-HostServer::TreeWork HostServer::eventWork(HostApplication& application, const json& body) {
+HostServer::JsonWork HostServer::eventWork(HostApplication& application, const json& body) {
     stringMember(body, "type");
     return [&application, body] { return application.apply(body); };
 }
 
-HostServer::TreeWork HostServer::lifecycleWork(HostApplication& application, const json& body) {
+HostServer::JsonWork HostServer::lifecycleWork(HostApplication& application, const json& body) {
     const std::string name = stringMember(body, "event");
     if (name != "background" && name != "active") {
         throw EventRejected("\"event\" must be \"background\" or \"active\"");
@@ -237,7 +255,7 @@ HostServer::TreeWork HostServer::lifecycleWork(HostApplication& application, con
     };
 }
 
-HostServer::TreeWork HostServer::quickActionWork(HostApplication& application, const json& body) {
+HostServer::JsonWork HostServer::quickActionWork(HostApplication& application, const json& body) {
     QuickAction action;
     action.type = stringMember(body, "type");
     if (const auto title = body.find("title"); title != body.end()) {
@@ -258,10 +276,17 @@ HostServer::TreeWork HostServer::quickActionWork(HostApplication& application, c
     };
 }
 
-HostServer::TreeWork HostServer::openURLWork(HostApplication& application, const json& body) {
+HostServer::JsonWork HostServer::openURLWork(HostApplication& application, const json& body) {
     return [&application, url = stringMember(body, "url")] {
         application.openURL(url);
         return application.tree();
+    };
+}
+
+HostServer::JsonWork HostServer::panelWork(HostApplication& application, const json& body) {
+    return [&application, action = PanelAction::fromJson(body)] {
+        application.changePanel(action);
+        return application.panel();
     };
 }
 

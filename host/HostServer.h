@@ -25,7 +25,8 @@ class Timer;
 // The embedded HTTP server on 127.0.0.1: the page's files without a token, the API with one.
 // Its threads never touch views: every API call runs on the main run loop and the thread waits
 // for the answer. While an update stream is open, the tree is looked at on the main loop a few
-// times a second and the streams learn of each new version.
+// times a second and the streams learn of each new version. The developer panel's state is
+// served beside the tree, without a version.
 class HostServer {
 public:
     static constexpr const char* host = "127.0.0.1";
@@ -53,28 +54,34 @@ public:
     std::string address() const;
 
 private:
-    struct TreeAnswer {
+    struct Answer {
         std::string json;
-        std::uint64_t version;
+        // Set for trees only.
+        std::optional<std::uint64_t> version;
     };
-    using TreeWork = std::function<nlohmann::json()>;
+    using JsonWork = std::function<nlohmann::json()>;
+    using Answering = void (HostServer::*)(httplib::Response&, JsonWork);
 
     void configureServer();
     void installRoutes();
     httplib::Server::HandlerResponse guard(const httplib::Request& request,
                                            httplib::Response& response) const;
-    void answerTree(httplib::Response& response, TreeWork work);
+    void answerTree(httplib::Response& response, JsonWork work);
+    void answerPanel(httplib::Response& response, JsonWork work);
+    void answerOnMainLoop(httplib::Response& response, std::function<Answer()> work);
     void answerJsonBody(const httplib::Request& request, httplib::Response& response,
-                        const std::function<TreeWork(const nlohmann::json&)>& makeWork);
+                        const std::function<JsonWork(const nlohmann::json&)>& makeWork,
+                        Answering answering = &HostServer::answerTree);
     void serveUpdates(httplib::Response& response);
     void serveImage(const std::string& hash, httplib::Response& response) const;
-    TreeAnswer takeTree(const TreeWork& work);
+    Answer takeTree(const JsonWork& work);
     void watchTree();
 
-    static TreeWork eventWork(HostApplication& application, const nlohmann::json& body);
-    static TreeWork lifecycleWork(HostApplication& application, const nlohmann::json& body);
-    static TreeWork quickActionWork(HostApplication& application, const nlohmann::json& body);
-    static TreeWork openURLWork(HostApplication& application, const nlohmann::json& body);
+    static JsonWork eventWork(HostApplication& application, const nlohmann::json& body);
+    static JsonWork lifecycleWork(HostApplication& application, const nlohmann::json& body);
+    static JsonWork quickActionWork(HostApplication& application, const nlohmann::json& body);
+    static JsonWork openURLWork(HostApplication& application, const nlohmann::json& body);
+    static JsonWork panelWork(HostApplication& application, const nlohmann::json& body);
     static void answerError(httplib::Response& response, int status, const std::string& message);
 
     HostApplication& application_;

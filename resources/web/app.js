@@ -49,6 +49,7 @@
   const pictures = new Map();
   const outbox = [];
   const typing = new Map();
+  const updateListeners = [];
   const state = {
     tree: null,
     version: null,
@@ -189,6 +190,7 @@
       if (version !== state.version && !state.sending) {
         loadTree();
       }
+      updateListeners.forEach((listener) => listener(version));
     };
     updates.onerror = () => setStatus('Reconnecting to the program…', true);
     updates.onopen = () => {
@@ -1615,14 +1617,15 @@
   window.addEventListener('pointerup', onPointerUp);
   window.addEventListener('pointercancel', onPointerUp);
 
-  // For the browser tests and the console: the tree shown, events, and waiting until the
-  // events sent have been answered.
+  // For the browser tests, the console and the developer panel: the tree shown, events, waiting
+  // until the events sent have been answered, and hearing of each update message.
   window.kelvaro = {
     send,
     idle,
     reload: loadTree,
     tree: () => state.tree,
     version: () => state.version,
+    onUpdate: (listener) => updateListeners.push(listener),
   };
 
   if (!token) {

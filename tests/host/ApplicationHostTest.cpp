@@ -8,6 +8,8 @@
 #include "host/HostServer.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Device.h"
+#include "platform/services/WatchPeer.h"
+#include "platform/services/WatchSession.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ViewController.h"
@@ -126,4 +128,18 @@ TEST_F(ApplicationHostTest, TheLaunchURLReachesItsHandlerOnTheNextTurnOfTheMainL
     EXPECT_TRUE(opened.empty());
     platform::RunLoop::main().runUntilIdle();
     EXPECT_EQ(opened, std::vector<std::string>{"kelvaro://workout/3"});
+}
+
+TEST_F(ApplicationHostTest, ThePanelSwitchesTheWatchThroughTheServer) {
+    const auto web = dataDirectory() / "web";
+    std::filesystem::create_directories(web);
+    HostServer server(host, web);
+    server.start(0);
+    ServerClient(server).run([&](ServerClient& client) {
+        const json panel = json::parse(client.post("/api/panel", R"({"watch":{"reachable":false}})", 200));
+        EXPECT_EQ(panel["watch"]["reachable"], false);
+        EXPECT_EQ(panel["watch"]["paired"], true);
+        EXPECT_EQ(panel["openedURLs"], json::array());
+    });
+    EXPECT_FALSE(platform::WatchSession::defaultSession().peer().state().reachable);
 }

@@ -40,8 +40,14 @@ public:
         events.push_back({{"quickAction", action.type}, {"userInfo", action.userInfo}});
     }
     void openURL(const std::string& url) override { events.push_back({{"openURL", url}}); }
+    json panel() override { return {{"canSendMail", canSendMail}}; }
+    void changePanel(const PanelAction& action) override {
+        onMainThread = onMainThread && platform::RunLoop::main().isMainThread();
+        canSendMail = action.canSendMail.value_or(canSendMail);
+    }
 
     json events = json::array();
+    bool canSendMail = true;
     bool onMainThread = true;
 };
 
@@ -235,4 +241,27 @@ TEST_F(HostServerTest, TheUpdateStreamTellsOfChangesMadeByTheProgramItself) {
         ASSERT_EQ(messages.size(), 2u);
         EXPECT_GT(messages[1]["version"].get<std::uint64_t>(), messages[0]["version"].get<std::uint64_t>());
     });
+}
+
+TEST_F(HostServerTest, ThePanelIsServedAndChangedOnTheMainLoopWithoutATreeVersion) {
+    withClient([&](ServerClient& client) {
+        auto panel = client.http().Get("/api/panel", client.withToken());
+        ASSERT_TRUE(panel);
+        EXPECT_EQ(panel->status, 200);
+        EXPECT_EQ(json::parse(panel->body), json::parse(R"({"canSendMail":true})"));
+        EXPECT_FALSE(panel->has_header(HostServer::versionHeader));
+
+        EXPECT_EQ(json::parse(client.post("/api/panel", R"({"mail":{"canSendMail":false}})", 200)),
+                  json::parse(R"({"canSendMail":false})"));
+        EXPECT_EQ(json::parse(client.post("/api/panel", R"({"mail":{"canSendMail":1}})", 400))["error"],
+                  R"("canSendMail" must be true or false)");
+        EXPECT_EQ(json::parse(client.post("/api/panel", "[]", 400))["error"],
+                  "the body must be a JSON object");
+        EXPECT_EQ(client.http().Get("/api/panel")->status, 403);
+        EXPECT_EQ(
+            client.http().Post("/api/panel", R"({"mail":{"canSendMail":true}})", "application/json")->status,
+            403);
+    });
+    EXPECT_FALSE(application.canSendMail);
+    EXPECT_TRUE(application.onMainThread);
 }

@@ -1,0 +1,115 @@
+#include "host/PanelAction.h"
+
+#include <map>
+#include <string>
+
+#include "host/EventRejected.h"
+
+namespace {
+
+using nlohmann::json;
+
+const std::map<std::string, WatchSwitch> watchSwitchNames = {
+    {"paired", WatchSwitch::Paired},
+    {"installed", WatchSwitch::Installed},
+    {"reachable", WatchSwitch::Reachable},
+};
+
+const std::map<std::string, WatchTimerCommand> watchTimerNames = {
+    {"startWorkout", WatchTimerCommand::StartWorkout},
+    {"stopWorkout", WatchTimerCommand::StopWorkout},
+    {"startBreak", WatchTimerCommand::StartBreak},
+    {"stopBreak", WatchTimerCommand::StopBreak},
+};
+
+const json& nonEmptyObject(const json& body, const char* name) {
+    const json& member = body.at(name);
+    if (!member.is_object() || member.empty()) {
+        throw EventRejected(std::string("\"") + name + "\" must be a non-empty object");
+    }
+    return member;
+}
+
+bool boolean(const json& value, const std::string& name) {
+    if (!value.is_boolean()) {
+        throw EventRejected("\"" + name + "\" must be true or false");
+    }
+    return value.get<bool>();
+}
+
+std::vector<std::pair<WatchSwitch, bool>> readWatchSwitches(const json& body) {
+    std::vector<std::pair<WatchSwitch, bool>> switches;
+    for (const auto& [name, value] : nonEmptyObject(body, "watch").items()) {
+        const auto found = watchSwitchNames.find(name);
+        if (found == watchSwitchNames.end()) {
+            throw EventRejected("the watch has no switch \"" + name + "\"");
+        }
+        switches.emplace_back(found->second, boolean(value, name));
+    }
+    return switches;
+}
+
+WatchTimerCommand readWatchTimer(const json& body) {
+    const json& command = body.at("watchTimer");
+    const auto found =
+        command.is_string() ? watchTimerNames.find(command.get<std::string>()) : watchTimerNames.end();
+    if (found == watchTimerNames.end()) {
+        throw EventRejected(
+            R"("watchTimer" must be "startWorkout", "stopWorkout", "startBreak" or "stopBreak")");
+    }
+    return found->second;
+}
+
+std::int64_t readBreakSeconds(const json& body) {
+    const auto seconds = body.find("seconds");
+    if (seconds == body.end() || !seconds->is_number_integer() || seconds->get<std::int64_t>() < 1 ||
+        seconds->get<std::int64_t>() > PanelAction::maximumBreakSeconds) {
+        throw EventRejected("\"seconds\" must be a whole number from 1 to " +
+                            std::to_string(PanelAction::maximumBreakSeconds));
+    }
+    return seconds->get<std::int64_t>();
+}
+
+bool readCanSendMail(const json& body) {
+    const json& mail = nonEmptyObject(body, "mail");
+    if (mail.size() != 1 || !mail.contains("canSendMail")) {
+        throw EventRejected(R"("mail" takes only "canSendMail")");
+    }
+    return boolean(mail["canSendMail"], "canSendMail");
+}
+
+// The one kind of change the body names.
+std::string kindOf(const json& body) {
+    std::string kind;
+    for (const auto& [name, value] : body.items()) {
+        if (name == "seconds") {
+            continue;
+        }
+        if ((name != "watch" && name != "watchTimer" && name != "mail") || !kind.empty()) {
+            throw EventRejected(R"(the body must name one of "watch", "watchTimer" and "mail")");
+        }
+        kind = name;
+    }
+    if (kind.empty()) {
+        throw EventRejected(R"(the body must name one of "watch", "watchTimer" and "mail")");
+    }
+    return kind;
+}
+
+}  // namespace
+
+PanelAction PanelAction::fromJson(const json& body) {
+    PanelAction action;
+    const std::string kind = kindOf(body);
+    if (kind == "watch") {
+        action.watchSwitches = readWatchSwitches(body);
+    } else if (kind == "watchTimer") {
+        action.watchTimer = readWatchTimer(body);
+        if (action.watchTimer == WatchTimerCommand::StartBreak) {
+            action.breakSeconds = readBreakSeconds(body);
+        }
+    } else {
+        action.canSendMail = readCanSendMail(body);
+    }
+    return action;
+}
