@@ -7,6 +7,7 @@
 #include "app/Kelvaro2AppDelegate.h"
 #include "core/KVConstants.h"
 #include "core/KVDatabaseFix.h"
+#include "core/KVDefaults.h"
 #include "core/KVTableSettings.h"
 #include "exercises/ExerciseViewController.h"
 #include "platform/foundation/Bundle.h"
@@ -35,14 +36,6 @@ constexpr const char* kChineseExerciseUpdateMessage =
     "我们已经推出中文版的健身动作描述。软件自带的健身动作描述已经更新，您将失去对该类动作的个性化设置。您自行"
     "创建的健身动作将保持不变。";
 
-platform::UserDefaults& standardDefaults() {
-    return platform::UserDefaults::standardUserDefaults();
-}
-
-platform::UserDefaults& groupDefaults() {
-    return platform::UserDefaults::suite(KVConstants::sharedInstance().appGroupID());
-}
-
 KVConstants& edition() {
     return KVConstants::sharedInstance();
 }
@@ -65,12 +58,12 @@ void copyValue(const std::string& key, platform::UserDefaults& from, platform::U
 KVSchemaLadder::KVSchemaLadder(Kelvaro2AppDelegate& delegate) : delegate_(delegate) {}
 
 bool KVSchemaLadder::isDue(int step) const {
-    return standardDefaults().integerForKey("DBversion") == step;
+    return KVDefaults::standard().integerForKey("DBversion") == step;
 }
 
 void KVSchemaLadder::finishStep(int step) {
-    standardDefaults().setInteger("DBversion", step + 1);
-    standardDefaults().synchronize();
+    KVDefaults::standard().setInteger("DBversion", step + 1);
+    KVDefaults::standard().synchronize();
 }
 
 void KVSchemaLadder::runStep(int step) {
@@ -106,12 +99,12 @@ void KVSchemaLadder::runMainThreadSteps(int first, int last, std::function<void(
 void KVSchemaLadder::perform(int step) {
     switch (step) {
         case 1:
-            if (!groupDefaults().objectForKey("UUID")) {
+            if (!KVDefaults::group().objectForKey("UUID")) {
                 std::string uuid = platform::Device::identifierForVendor();
                 for (auto& c : uuid)
                     c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-                groupDefaults().setString("UUID", uuid);
-                groupDefaults().synchronize();
+                KVDefaults::group().setString("UUID", uuid);
+                KVDefaults::group().synchronize();
             }
             delegate_.alterTablesDBversion1();
             break;
@@ -131,7 +124,7 @@ void KVSchemaLadder::perform(int step) {
             loadExercisesOfEdition(step);
             if (step == 18) {
                 storeTimerSecondsAndRow();
-                standardDefaults().setBool("ShowTipps", false);
+                KVDefaults::standard().setBool("ShowTipps", false);
             }
             break;
         case 6:
@@ -144,10 +137,10 @@ void KVSchemaLadder::perform(int step) {
             break;
         case 16:
             withConnection([this] { delegate_.updateTableTracker(); });
-            standardDefaults().setBool("ShowTipps", false);
+            KVDefaults::standard().setBool("ShowTipps", false);
             break;
         case 17:
-            standardDefaults().setBool("ShowTipps", false);
+            KVDefaults::standard().setBool("ShowTipps", false);
             break;
         case 21:
         case 23:
@@ -176,15 +169,15 @@ void KVSchemaLadder::perform(int step) {
             KVDatabaseFix::defaultDatabaseFix().fixByVersion(step);
             break;
         case 33:
-            groupDefaults().setBool("kDigitalCrownInput", true);
-            groupDefaults().synchronize();
+            KVDefaults::group().setBool("kDigitalCrownInput", true);
+            KVDefaults::group().synchronize();
             break;
         case 34:
             optimizeImagesAndCopyAnchors();
             break;
         case 35:
-            groupDefaults().setBool("graphRotateSettings", false);
-            groupDefaults().synchronize();
+            KVDefaults::group().setBool("graphRotateSettings", false);
+            KVDefaults::group().synchronize();
             break;
         case 37:
             withConnection([this] { delegate_.alterTablesDBversion6Fix(); });
@@ -193,7 +186,7 @@ void KVSchemaLadder::perform(int step) {
             delegate_.removeLocalNotificationReminder();
             break;
         case 39:
-            standardDefaults().setBool("autoScreenLock", true);
+            KVDefaults::standard().setBool("autoScreenLock", true);
             break;
         default:
             break;
@@ -201,16 +194,16 @@ void KVSchemaLadder::perform(int step) {
 }
 
 void KVSchemaLadder::storeDeviceIdentifier() {
-    const bool existed = groupDefaults().objectForKey("UUID").has_value();
+    const bool existed = KVDefaults::group().objectForKey("UUID").has_value();
     if (!existed) {
         std::string uuid = platform::Device::identifierForVendor();
         for (auto& c : uuid) {
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         }
-        groupDefaults().setString("UUID", uuid);
-        groupDefaults().synchronize();
+        KVDefaults::group().setString("UUID", uuid);
+        KVDefaults::group().synchronize();
     }
-    platform::Analytics::setUserID(groupDefaults().stringForKey("UUID").value_or(""));
+    platform::Analytics::setUserID(KVDefaults::group().stringForKey("UUID").value_or(""));
     const auto version =
         platform::Bundle::main().infoDictionary()["CFBundleShortVersionString"].stringValue();
     platform::Analytics::setAppVersion(version.value_or(""));
@@ -234,7 +227,7 @@ void KVSchemaLadder::loadExercisesOfEdition(int step) {
 }
 
 void KVSchemaLadder::showUpdateAlertIfNeeded(int step) {
-    if (standardDefaults().boolForKey("FirstLaunch")) {
+    if (KVDefaults::standard().boolForKey("FirstLaunch")) {
         return;
     }
     const std::string language = firstPreferredLanguage();
@@ -248,30 +241,30 @@ void KVSchemaLadder::showUpdateAlertIfNeeded(int step) {
 }
 
 void KVSchemaLadder::storeTimerSecondsAndRow() {
-    standardDefaults().setObject("TimerSeconds", platform::Value(30));
-    standardDefaults().setObject("TimerRow", platform::Value(1));
+    KVDefaults::standard().setObject("TimerSeconds", platform::Value(30));
+    KVDefaults::standard().setObject("TimerRow", platform::Value(1));
 }
 
 void KVSchemaLadder::storeTimerDefaults() {
     storeTimerSecondsAndRow();
-    for (auto* store : {&standardDefaults(), &groupDefaults()}) {
+    for (auto* store : {&KVDefaults::standard(), &KVDefaults::group()}) {
         store->setInteger("TimerPreparation", 10);
         store->setInteger("TimerExercise", 30);
         store->setInteger("TimerBreak", 10);
     }
-    groupDefaults().setBool("voiceSettings", true);
-    groupDefaults().synchronize();
+    KVDefaults::group().setBool("voiceSettings", true);
+    KVDefaults::group().synchronize();
 }
 
 void KVSchemaLadder::storeUnitDefaults() {
-    const bool imperial = standardDefaults().boolForKey("Imperial");
-    for (auto* store : {&standardDefaults(), &groupDefaults()}) {
+    const bool imperial = KVDefaults::standard().boolForKey("Imperial");
+    for (auto* store : {&KVDefaults::standard(), &KVDefaults::group()}) {
         store->setString("UnitWeight", imperial ? "Lb" : "Kg");
         store->setString("UnitDistance", imperial ? "Mile" : "Km");
         store->setString("UnitHeight", imperial ? "Inch" : "Centimeter");
         store->synchronize();
     }
-    for (auto* store : {&standardDefaults(), &groupDefaults()}) {
+    for (auto* store : {&KVDefaults::standard(), &KVDefaults::group()}) {
         store->setString("UnitCalories", "kcal");
         store->synchronize();
     }
@@ -279,20 +272,20 @@ void KVSchemaLadder::storeUnitDefaults() {
 
 void KVSchemaLadder::copyUnitsToGroup() {
     for (const char* key : {"UnitWeight", "UnitDistance", "UnitCalories", "UnitHeight", "lastWeight"}) {
-        copyValue(key, standardDefaults(), groupDefaults());
+        copyValue(key, KVDefaults::standard(), KVDefaults::group());
     }
     for (const char* key : {"TimerAutostart", "settingCalories"}) {
-        groupDefaults().setBool(key, standardDefaults().boolForKey(key));
+        KVDefaults::group().setBool(key, KVDefaults::standard().boolForKey(key));
     }
-    groupDefaults().synchronize();
+    KVDefaults::group().synchronize();
 }
 
 void KVSchemaLadder::storeWatchDefaults() {
-    groupDefaults().setObject("WKnotesArrayWatch",
-                              platform::List{platform::Value(platform::LocalizedUI("Notes", "Notes"))});
-    copyValue("TimerSeconds", standardDefaults(), groupDefaults());
-    groupDefaults().setInteger("TimerRow", standardDefaults().integerForKey("TimerRow"));
-    groupDefaults().synchronize();
+    KVDefaults::group().setObject("WKnotesArrayWatch",
+                                  platform::List{platform::Value(platform::LocalizedUI("Notes", "Notes"))});
+    copyValue("TimerSeconds", KVDefaults::standard(), KVDefaults::group());
+    KVDefaults::group().setInteger("TimerRow", KVDefaults::standard().integerForKey("TimerRow"));
+    KVDefaults::group().synchronize();
 }
 
 void KVSchemaLadder::showWelcomeScreens() {
@@ -303,7 +296,7 @@ void KVSchemaLadder::showWelcomeScreens() {
             screen->showTutorial();
         }
     };
-    if (standardDefaults().boolForKey("FirstLaunch")) {
+    if (KVDefaults::standard().boolForKey("FirstLaunch")) {
         delegate_.setupWelcomeController = std::make_shared<VXSetupWelcomeContoller>();
         delegate_.setupWelcomeController->completion = completion;
         delegate_.setupWelcomeController->show();
@@ -312,7 +305,7 @@ void KVSchemaLadder::showWelcomeScreens() {
         delegate_.convertWelcomeController->completion = completion;
         delegate_.convertWelcomeController->show();
     }
-    standardDefaults().setBool("FirstLaunch", false);
+    KVDefaults::standard().setBool("FirstLaunch", false);
 }
 
 void KVSchemaLadder::optimizeImagesAndCopyAnchors() {
@@ -323,9 +316,9 @@ void KVSchemaLadder::optimizeImagesAndCopyAnchors() {
         settings.setImageOptimized(true);
     }
     for (const char* key : {"healthKitAnchorBodyFat", "healthKitAnchorWeight"}) {
-        const auto anchor = groupDefaults().integerForKey(key);
+        const auto anchor = KVDefaults::group().integerForKey(key);
         if (anchor != 0) {
-            standardDefaults().setInteger(key, anchor);
+            KVDefaults::standard().setInteger(key, anchor);
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "app/Kelvaro2AppDelegate.h"
 
 #include <array>
+#include <mutex>
 #include <utility>
 
 #include "app/KVHousePromotion.h"
@@ -15,6 +16,7 @@
 #include "core/KVConnectivityService.h"
 #include "core/KVConstants.h"
 #include "core/KVDatabase.h"
+#include "core/KVDefaults.h"
 #include "core/KVReview.h"
 #include "core/KVStyle.h"
 #include "core/SQLiteStatement.h"
@@ -29,6 +31,7 @@
 #include "platform/components/FormSheetPresenter.h"
 #include "platform/components/PopupPresenter.h"
 #include "platform/components/ProgressOverlay.h"
+#include "platform/components/RatePrompt.h"
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
@@ -37,12 +40,12 @@
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/TimeZone.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Device.h"
 #include "platform/graphics/Image.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/CrashReporter.h"
 #include "platform/services/MailComposer.h"
+#include "platform/services/StoreReview.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
@@ -91,14 +94,6 @@ constexpr std::array<const char*, 7> kCoachMarkKeys = {
     "tippWorkout",          "tippWorkoutExerciseList", "tippAddLogUnits", "tippAddLogSwipe",
     "tippAddLogPlusButton", "tippExerciseDetails",     "tippMuscleGroups"};
 
-platform::UserDefaults& standardDefaults() {
-    return platform::UserDefaults::standardUserDefaults();
-}
-
-platform::UserDefaults& groupDefaults() {
-    return platform::UserDefaults::suite(KVConstants::sharedInstance().appGroupID());
-}
-
 std::string firstPreferredLanguage() {
     const auto languages = platform::Locale::preferredLanguages();
     return languages.empty() ? "" : languages.front();
@@ -113,7 +108,22 @@ bool isPlainFileName(const std::string& name) {
 
 Kelvaro2AppDelegate::Kelvaro2AppDelegate()
     : ladder_(std::make_unique<KVSchemaLadder>(*this)),
-      urlCommands_(std::make_shared<KVURLCommandHandler>(*this)) {}
+      urlCommands_(std::make_shared<KVURLCommandHandler>(*this)) {
+    static std::once_flag initialized;
+    std::call_once(initialized, &Kelvaro2AppDelegate::initialize);
+}
+
+void Kelvaro2AppDelegate::initialize() {
+    auto& prompt = platform::RatePrompt::shared();
+    prompt.daysUntilPrompt = 365;
+    prompt.openStorePage = [] {
+        platform::StoreReview::openStorePage(KVConstants::sharedInstance().appStoreURL());
+    };
+}
+
+void Kelvaro2AppDelegate::willEnterForeground(platform::Application&) {
+    platform::RatePrompt::shared().appEnteredForeground();
+}
 
 Kelvaro2AppDelegate::~Kelvaro2AppDelegate() {
     if (KVConnectivityServiceTimerTarget::shared() == this) {
@@ -213,31 +223,31 @@ void Kelvaro2AppDelegate::loadInBackground() {
     myDate = now.addingSeconds(static_cast<double>(platform::TimeZone::local().secondsFromGMT(now)));
     csvParser = std::make_unique<RZCSVParser>();
     seedLocaleDefaults();
-    if (standardDefaults().integerForKey("DBversion") == 0) {
-        standardDefaults().setInteger("DBversion", 1);
-        standardDefaults().setBool("FirstLaunch", true);
-        standardDefaults().synchronize();
+    if (KVDefaults::standard().integerForKey("DBversion") == 0) {
+        KVDefaults::standard().setInteger("DBversion", 1);
+        KVDefaults::standard().setBool("FirstLaunch", true);
+        KVDefaults::standard().synchronize();
     }
     openDB();
     createTables();
     ladder_->runSteps(1, 7);
     closeDB();
     ladder_->runSteps(8, 24);
-    standardDefaults().setInteger("Language", languageIndexForLanguageCode(firstPreferredLanguage()));
-    standardDefaults().synchronize();
+    KVDefaults::standard().setInteger("Language", languageIndexForLanguageCode(firstPreferredLanguage()));
+    KVDefaults::standard().synchronize();
     reloadExerciseTextsIfLanguageChanged();
-    const bool autoScreenLock = standardDefaults().boolForKey("autoScreenLock");
+    const bool autoScreenLock = KVDefaults::standard().boolForKey("autoScreenLock");
     platform::DispatchQueue::main(
         [autoScreenLock] { platform::Application::shared().setIdleTimerDisabled(!autoScreenLock); });
     platform::DispatchQueue::main([this] { finishedLoading(); });
 }
 
 void Kelvaro2AppDelegate::seedLocaleDefaults() {
-    if (!standardDefaults().objectForKey("Imperial")) {
-        standardDefaults().setBool("Imperial", platform::Locale::current().measurementSystem == "U.S.");
+    if (!KVDefaults::standard().objectForKey("Imperial")) {
+        KVDefaults::standard().setBool("Imperial", platform::Locale::current().measurementSystem == "U.S.");
     }
-    if (!standardDefaults().objectForKey("ShowTipps")) {
-        standardDefaults().setBool("ShowTipps", false);
+    if (!KVDefaults::standard().objectForKey("ShowTipps")) {
+        KVDefaults::standard().setBool("ShowTipps", false);
     }
 }
 
@@ -249,12 +259,12 @@ void Kelvaro2AppDelegate::createTables() {
 }
 
 void Kelvaro2AppDelegate::reloadExerciseTextsIfLanguageChanged() {
-    if (!standardDefaults().boolForKey("LanguageChanged")) {
+    if (!KVDefaults::standard().boolForKey("LanguageChanged")) {
         return;
     }
     csvParser->updateExercises();
-    standardDefaults().setBool("LanguageChanged", false);
-    standardDefaults().synchronize();
+    KVDefaults::standard().setBool("LanguageChanged", false);
+    KVDefaults::standard().synchronize();
     KVConnectivityService::defaultService().forceExportDatabase();
 }
 
@@ -263,8 +273,9 @@ void Kelvaro2AppDelegate::finishedLoading() {
     importDataFromHealthKit();
     performLaunchedShortcutItem();
     ladder_->runMainThreadSteps(25, 42, [this] {
+        platform::RatePrompt::shared().appLaunched();
         for (const char* key : kCoachMarkKeys) {
-            standardDefaults().setBool(key, true);
+            KVDefaults::standard().setBool(key, true);
         }
         didFinishLaunching = true;
         urlCommands_->openPendingURLs();
@@ -306,10 +317,6 @@ std::shared_ptr<platform::SplitViewController> splitView(std::shared_ptr<platfor
     return split;
 }
 
-bool isTablet() {
-    return platform::Device::current().idiom == platform::InterfaceIdiom::Pad;
-}
-
 }  // namespace
 
 void Kelvaro2AppDelegate::buildTabs() {
@@ -318,14 +325,15 @@ void Kelvaro2AppDelegate::buildTabs() {
     workoutController = std::make_shared<WorkoutViewController>();
     auto settings = std::make_shared<SettingsViewController>();
     auto body = std::make_shared<BodyViewController>();
-    auto logs = std::make_shared<LogCalendarViewController>(standardDefaults().boolForKey("WeekStart"));
+    auto logs = std::make_shared<LogCalendarViewController>(KVDefaults::standard().boolForKey("WeekStart"));
     workoutNavController = platform::NavigationController::create(workoutController);
     const std::vector<std::shared_ptr<platform::NavigationController>> stacks = {
         platform::NavigationController::create(exercises), workoutNavController,
         platform::NavigationController::create(logs), platform::NavigationController::create(settings),
         platform::NavigationController::create(body)};
     tabController = TabBarViewController::create();
-    tabController->setViewControllers(isTablet() ? tabletTabs(stacks) : phoneTabs(stacks));
+    tabController->setViewControllers(platform::Device::current().isTablet() ? tabletTabs(stacks)
+                                                                             : phoneTabs(stacks));
     styleMoreList();
     platform::TableViewCell::appearance().tintColor = KVStyle::orangeColor();
     restoreTabs();
@@ -384,16 +392,16 @@ void Kelvaro2AppDelegate::styleMoreList() {
 }
 
 void Kelvaro2AppDelegate::restoreTabs() {
-    auto& defaults = standardDefaults();
+    auto& defaults = KVDefaults::standard();
     if (defaults.integerForKey("kWhichTab") == 0) {
         defaults.registerDefaults({{"kWhichTab", platform::Value(0)}});
     }
-    if (!isTablet()) {
+    if (!platform::Device::current().isTablet()) {
         restoreTabOrder();
     }
     const long index = static_cast<long>(defaults.integerForKey("kWhichTab"));
     const long tabs = static_cast<long>(tabController->viewControllers().size());
-    if (!isTablet() && index == platform::TabBarController::notFound) {
+    if (!platform::Device::current().isTablet() && index == platform::TabBarController::notFound) {
         tabController->setSelectedViewController(tabController->moreNavigationController());
     } else {
         tabController->setSelectedIndex(index >= 0 && index < tabs ? index : 0);
@@ -401,7 +409,7 @@ void Kelvaro2AppDelegate::restoreTabs() {
 }
 
 void Kelvaro2AppDelegate::restoreTabOrder() {
-    const auto saved = standardDefaults().arrayForKey("kTabBarOrder");
+    const auto saved = KVDefaults::standard().arrayForKey("kTabBarOrder");
     if (!saved || saved->empty()) {
         return;
     }
@@ -522,8 +530,8 @@ void Kelvaro2AppDelegate::setupLastActiveDateForWorkoutTimerTimeout() {
     if (KVConstants::sharedInstance().isKelvaroTorsa() || !workoutTimer || !workoutTimer->isActive()) {
         return;
     }
-    groupDefaults().setObject("LastActiveDate", platform::Clock::now());
-    groupDefaults().synchronize();
+    KVDefaults::group().setObject("LastActiveDate", platform::Clock::now());
+    KVDefaults::group().synchronize();
 }
 
 void Kelvaro2AppDelegate::stopWorkoutTimerIfTimeout() {
@@ -531,26 +539,26 @@ void Kelvaro2AppDelegate::stopWorkoutTimerIfTimeout() {
     if (KVConstants::sharedInstance().isKelvaroTorsa() || !workoutTimer || !workoutTimer->isActive()) {
         return;
     }
-    const auto lastActive = groupDefaults().dateForKey("LastActiveDate");
+    const auto lastActive = KVDefaults::group().dateForKey("LastActiveDate");
     if (!lastActive) {
         return;
     }
     if (platform::Clock::now().secondsSince(*lastActive) > kForgottenAfterSeconds) {
         for (const char* key :
              {"WKworkoutTimerStartDate", "WKworkoutTimerSavedDate", "WKworkoutCaloriesDouble"}) {
-            groupDefaults().removeObjectForKey(key);
+            KVDefaults::group().removeObjectForKey(key);
         }
-        groupDefaults().setBool("WKworkoutTimerRunning", false);
+        KVDefaults::group().setBool("WKworkoutTimerRunning", false);
         workoutTimer->stop();
     }
-    groupDefaults().removeObjectForKey("LastActiveDate");
-    groupDefaults().synchronize();
+    KVDefaults::group().removeObjectForKey("LastActiveDate");
+    KVDefaults::group().synchronize();
 }
 
 unsigned Kelvaro2AppDelegate::supportedInterfaceOrientationsForWindow(platform::Application&,
                                                                       platform::Window*) {
-    return isTablet() ? platform::InterfaceOrientationMaskLandscape
-                      : platform::InterfaceOrientationMaskPortrait;
+    return platform::Device::current().isTablet() ? platform::InterfaceOrientationMaskLandscape
+                                                  : platform::InterfaceOrientationMaskPortrait;
 }
 
 void Kelvaro2AppDelegate::styleDidChangeNotification() {
@@ -566,8 +574,8 @@ void Kelvaro2AppDelegate::styleDidChangeNotification() {
 
 void Kelvaro2AppDelegate::receiveNotification(const platform::Notification& notification) {
     if (notification.name == "CaloriesWeightEntered") {
-        standardDefaults().setBool("settingCalories", true);
-        standardDefaults().synchronize();
+        KVDefaults::standard().setBool("settingCalories", true);
+        KVDefaults::standard().synchronize();
     }
 }
 
@@ -742,7 +750,7 @@ void Kelvaro2AppDelegate::getLastWeightFromTableTracker() {
     SQLiteStatement statement(
         database_.handle(), "SELECT weight FROM TRACKER WHERE weight IS NOT NULL order by date desc limit 1");
     const std::string lastWeight = statement.stepRow() ? statement.textOrEmpty(0) : "0";
-    for (auto* store : {&groupDefaults(), &standardDefaults()}) {
+    for (auto* store : {&KVDefaults::group(), &KVDefaults::standard()}) {
         store->setString("lastWeight", lastWeight);
         store->synchronize();
     }

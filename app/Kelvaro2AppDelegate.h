@@ -58,6 +58,9 @@ public:
                                        const platform::LaunchOptions& options) override;
     void didBecomeActive(platform::Application& application) override;
     void didEnterBackground(platform::Application& application) override;
+    void willEnterForeground(platform::Application& application) override;
+    // Class-level set-up before the delegate is first used: the rate prompt waits a year.
+    static void initialize();
     void performActionForShortcutItem(platform::Application& application,
                                       const platform::ApplicationShortcutItem& item,
                                       std::function<void(bool)> completion) override;

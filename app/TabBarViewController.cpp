@@ -9,14 +9,6 @@
 #include "platform/ui/TabBarCustomizeView.h"
 #include "platform/ui/TabBarItem.h"
 
-namespace {
-
-bool isTablet() {
-    return platform::Device::current().idiom == platform::InterfaceIdiom::Pad;
-}
-
-}  // namespace
-
 std::shared_ptr<TabBarViewController> TabBarViewController::create() {
     return std::make_shared<TabBarViewController>();
 }
@@ -88,11 +80,11 @@ void TabBarViewController::saveTabOrder() {
 }
 
 unsigned TabBarViewController::supportedInterfaceOrientations() const {
-    return isTablet() ? platform::InterfaceOrientationMaskLandscape
-                      : platform::InterfaceOrientationMaskPortrait;
+    return platform::Device::current().isTablet() ? platform::InterfaceOrientationMaskLandscape
+                                                  : platform::InterfaceOrientationMaskPortrait;
 }
 
 platform::InterfaceOrientation TabBarViewController::preferredInterfaceOrientationForPresentation() const {
-    return isTablet() ? platform::InterfaceOrientation::LandscapeLeft
-                      : platform::InterfaceOrientation::Portrait;
+    return platform::Device::current().isTablet() ? platform::InterfaceOrientation::LandscapeLeft
+                                                  : platform::InterfaceOrientation::Portrait;
 }

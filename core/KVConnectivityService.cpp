@@ -3,8 +3,8 @@
 #include <random>
 
 #include "core/KVConnectivityServiceStrategyDictionary.h"
-#include "core/KVConstants.h"
 #include "core/KVDatabase.h"
+#include "core/KVDefaults.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -38,6 +38,15 @@ void postOnMainQueue(const std::string& name) {
     platform::DispatchQueue::main([name] { platform::NotificationCenter::defaultCenter().post(name); });
 }
 
+template <typename PendingList>
+std::vector<platform::Dictionary> dictionariesOf(const PendingList& list) {
+    std::vector<platform::Dictionary> dictionaries;
+    for (const auto& pending : list) {
+        dictionaries.push_back(pending.dictionary);
+    }
+    return dictionaries;
+}
+
 }  // namespace
 
 const std::vector<std::string>& KVConnectivityService::mirroredTables() {
@@ -60,10 +69,6 @@ platform::WatchSession* KVConnectivityService::session() const {
     return platform::WatchSession::isSupported() ? &platform::WatchSession::defaultSession() : nullptr;
 }
 
-platform::UserDefaults& KVConnectivityService::groupDefaults() const {
-    return platform::UserDefaults::suite(KVConstants::sharedInstance().appGroupID());
-}
-
 fs::path KVConnectivityService::transfersFolder() {
     return platform::FileLocations::caches() / "WatchTransfers";
 }
@@ -78,14 +83,14 @@ void KVConnectivityService::activate() {
 }
 
 void KVConnectivityService::reportWatchOnce(platform::WatchSession& watchSession) {
-    if (groupDefaults().boolForKey(kWatchCheck)) {
+    if (KVDefaults::group().boolForKey(kWatchCheck)) {
         return;
     }
     platform::Analytics::logEvent("Apple Watch", {{"paired", yesOrNo(watchSession.isPaired())}});
     platform::Analytics::logEvent("Apple Watch",
                                   {{"app installed", yesOrNo(watchSession.isWatchAppInstalled())}});
-    groupDefaults().setBool(kWatchCheck, true);
-    groupDefaults().synchronize();
+    KVDefaults::group().setBool(kWatchCheck, true);
+    KVDefaults::group().synchronize();
 }
 
 void KVConnectivityService::sessionActivationDidCompleteWithStateError(
@@ -220,13 +225,13 @@ void KVConnectivityService::transferDatabaseIncludingUserDefaults() {
 }
 
 void KVConnectivityService::needExportUserDefaultsToWatchAsApplicationContext() {
-    sendMessageOrApplicationContext(
-        {{kMessageKey, kUserDefaultsKey}, {kUserDefaultsKey, groupDefaults().dictionaryRepresentation()}});
+    sendMessageOrApplicationContext({{kMessageKey, kUserDefaultsKey},
+                                     {kUserDefaultsKey, KVDefaults::group().dictionaryRepresentation()}});
 }
 
 void KVConnectivityService::needExportUserDefaultsToWatchAsUserInfo() {
-    sendMessageOrUserInfo(
-        {{kMessageKey, kUserDefaultsKey}, {kUserDefaultsKey, groupDefaults().dictionaryRepresentation()}});
+    sendMessageOrUserInfo({{kMessageKey, kUserDefaultsKey},
+                           {kUserDefaultsKey, KVDefaults::group().dictionaryRepresentation()}});
 }
 
 void KVConnectivityService::needExportQuery(const std::string& query,
@@ -332,18 +337,10 @@ std::optional<KVConnectivityService::Pending> KVConnectivityService::takeNextPen
 
 std::vector<platform::Dictionary> KVConnectivityService::arrayOfMessageOrApplicationContext() const {
     std::lock_guard lock(pendingMutex_);
-    std::vector<platform::Dictionary> dictionaries;
-    for (const auto& pending : arrayOfMessageOrApplicationContext_) {
-        dictionaries.push_back(pending.dictionary);
-    }
-    return dictionaries;
+    return dictionariesOf(arrayOfMessageOrApplicationContext_);
 }
 
 std::vector<platform::Dictionary> KVConnectivityService::arrayOfMessageOrUserInfo() const {
     std::lock_guard lock(pendingMutex_);
-    std::vector<platform::Dictionary> dictionaries;
-    for (const auto& pending : arrayOfMessageOrUserInfo_) {
-        dictionaries.push_back(pending.dictionary);
-    }
-    return dictionaries;
+    return dictionariesOf(arrayOfMessageOrUserInfo_);
 }

@@ -92,7 +92,6 @@ public:
     std::vector<platform::Dictionary> arrayOfMessageOrUserInfo() const;
     // Null where the device supports no watch.
     platform::WatchSession* session() const;
-    platform::UserDefaults& groupDefaults() const;
     // Where the private copies of sendFile lie, one folder each.
     static std::filesystem::path transfersFolder();
 

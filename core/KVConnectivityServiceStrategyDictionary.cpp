@@ -1,8 +1,8 @@
 #include "core/KVConnectivityServiceStrategyDictionary.h"
 
 #include "core/KVConnectivityService.h"
-#include "core/KVConstants.h"
 #include "core/KVDatabase.h"
+#include "core/KVDefaults.h"
 #include "core/SQLiteConnection.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -14,10 +14,6 @@ using Service = KVConnectivityService;
 
 KVConnectivityServiceStrategyDictionary::KVConnectivityServiceStrategyDictionary()
     : appDelegate(KVConnectivityServiceTimerTarget::shared()) {}
-
-platform::UserDefaults& KVConnectivityServiceStrategyDictionary::groupDefaults() const {
-    return platform::UserDefaults::suite(KVConstants::sharedInstance().appGroupID());
-}
 
 void KVConnectivityServiceStrategyDictionary::handle() {
     if (messageDictionary) {
@@ -65,7 +61,7 @@ void KVConnectivityServiceStrategyDictionary::breakTimerStarted() {
     const auto seconds = messageValue(Service::kTimerSeconds);
     const std::int64_t timerSeconds = seconds ? seconds->integerValue() : 0;
     const platform::Date end = start->asDate()->addingSeconds(static_cast<double>(timerSeconds));
-    auto& defaults = groupDefaults();
+    auto& defaults = KVDefaults::group();
     if (platform::Clock::now() < end) {
         defaults.setObject(Service::kBreakTimerStartDate, *start);
         defaults.setInteger(Service::kTimerSeconds, timerSeconds);
@@ -82,7 +78,7 @@ void KVConnectivityServiceStrategyDictionary::breakTimerStarted() {
 }
 
 void KVConnectivityServiceStrategyDictionary::breakTimerStopped() {
-    auto& defaults = groupDefaults();
+    auto& defaults = KVDefaults::group();
     defaults.removeObjectForKey(Service::kBreakTimerStartDate);
     defaults.setBool(Service::kBreakTimerRunning, false);
     defaults.synchronize();
@@ -92,7 +88,7 @@ void KVConnectivityServiceStrategyDictionary::breakTimerStopped() {
 }
 
 void KVConnectivityServiceStrategyDictionary::workoutTimerStarted() {
-    auto& defaults = groupDefaults();
+    auto& defaults = KVDefaults::group();
     for (const char* key : {Service::kWorkoutTimerStartDate, Service::kWorkoutTimerSavedDate}) {
         if (const auto value = messageValue(key)) {
             defaults.setObject(key, *value);
@@ -117,7 +113,7 @@ void KVConnectivityServiceStrategyDictionary::workoutTimerStarted() {
 }
 
 void KVConnectivityServiceStrategyDictionary::workoutTimerStopped() {
-    auto& defaults = groupDefaults();
+    auto& defaults = KVDefaults::group();
     platform::Dictionary finished;
     for (const char* key : {Service::kWorkoutTimerStartDate, Service::kWorkoutTimerSavedDate,
                             Service::kWorkoutCaloriesDouble}) {
@@ -136,7 +132,7 @@ void KVConnectivityServiceStrategyDictionary::workoutTimerStopped() {
 
 void KVConnectivityServiceStrategyDictionary::importUserDefaults() {
     const auto userDefaults = messageValue(Service::kUserDefaultsKey);
-    auto& defaults = groupDefaults();
+    auto& defaults = KVDefaults::group();
     if (userDefaults && userDefaults->isDictionary()) {
         for (const auto& [key, value] : *userDefaults->asDictionary()) {
             defaults.setObject(key, value);

@@ -28,7 +28,6 @@ public:
 
     std::optional<platform::Dictionary> messageDictionary;
     KVConnectivityServiceTimerTarget* appDelegate;
-    platform::UserDefaults& groupDefaults() const;
 
 private:
     void breakTimerStarted();

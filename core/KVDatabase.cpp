@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/KVConstants.h"
+#include "core/KVDefaults.h"
 #include "core/KVStyle.h"
 #include "core/SQLiteStatement.h"
 #include "core/VXConvertUnitUtility.h"
@@ -191,7 +192,7 @@ void KVDatabase::addColumn(const std::string& column, const std::string& ofType,
 }
 
 platform::UserDefaults& KVDatabase::defaults() {
-    return defaults_ ? *defaults_ : platform::UserDefaults::suite(KVConstants::sharedInstance().appGroupID());
+    return defaults_ ? *defaults_ : KVDefaults::group();
 }
 
 void KVDatabase::setDefaults(platform::UserDefaults& defaults) {

@@ -6,6 +6,7 @@
 #include "catalog/KVCatalogManager.h"
 #include "core/KVConstants.h"
 #include "core/KVDatabase.h"
+#include "core/KVDefaults.h"
 #include "core/KVImageUtility.h"
 #include "core/KVStyle.h"
 #include "generator/TQWorkoutGenerator.h"
@@ -42,11 +43,11 @@ KVDatabaseFix& KVDatabaseFix::defaultDatabaseFix() {
 KVDatabaseFix::KVDatabaseFix() = default;
 
 platform::UserDefaults& KVDatabaseFix::settings() {
-    return platform::UserDefaults::standardUserDefaults();
+    return KVDefaults::standard();
 }
 
 platform::UserDefaults& KVDatabaseFix::defaults() {
-    return platform::UserDefaults::suite(KVConstants::sharedInstance().appGroupID());
+    return KVDefaults::group();
 }
 
 void KVDatabaseFix::fixByVersion(int version) {

@@ -1,9 +1,8 @@
 #include "core/KVWatchKitExtensionRequestHandler.h"
 
 #include "core/KVConnectivityService.h"
-#include "core/KVConstants.h"
+#include "core/KVDefaults.h"
 #include "platform/foundation/Clock.h"
-#include "platform/foundation/UserDefaults.h"
 
 namespace {
 
@@ -19,13 +18,9 @@ bool contains(const platform::Dictionary& request, const std::string& key) {
     return request.find(key) != request.end();
 }
 
-platform::UserDefaults& groupDefaults() {
-    return platform::UserDefaults::suite(KVConstants::sharedInstance().appGroupID());
-}
-
 std::optional<double> energyOf(const platform::Dictionary& request) {
     const auto calories = request.find("WKhealthCaloriesDouble");
-    if (!groupDefaults().boolForKey("settingCalories") || calories == request.end()) {
+    if (!KVDefaults::group().boolForKey("settingCalories") || calories == request.end()) {
         return std::nullopt;
     }
     const double kilocalories = calories->second.doubleValue();
@@ -59,9 +54,9 @@ void KVWatchKitExtensionRequestHandler::handleWatchKitExtensionRequest(
         timers.startBreakTimerCountingDownToDate(*end);
     }
     if (contains(request, "WKbreakTimerStopNotification") && timers.isBreakTimerActive()) {
-        groupDefaults().removeObjectForKey(KVConnectivityService::kBreakTimerStartDate);
-        groupDefaults().setBool(KVConnectivityService::kBreakTimerRunning, false);
-        groupDefaults().synchronize();
+        KVDefaults::group().removeObjectForKey(KVConnectivityService::kBreakTimerStartDate);
+        KVDefaults::group().setBool(KVConnectivityService::kBreakTimerRunning, false);
+        KVDefaults::group().synchronize();
         timers.stopBreakTimer();
     }
     if (const auto start = dateOf(request, KVConnectivityService::kWorkoutTimerStarted);

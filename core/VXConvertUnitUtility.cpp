@@ -11,9 +11,8 @@
 #include <string_view>
 #include <type_traits>
 
-#include "core/KVConstants.h"
+#include "core/KVDefaults.h"
 #include "platform/foundation/Locale.h"
-#include "platform/foundation/UserDefaults.h"
 
 namespace {
 
@@ -139,8 +138,7 @@ std::string divided(const std::string& value, double factor) {
 
 // The position of the key's text among the unit texts, the first being type 0.
 std::optional<int> unitTypeForKey(const char* key, std::initializer_list<const char*> unitTexts) {
-    const auto unit =
-        platform::UserDefaults::suite(KVConstants::sharedInstance().appGroupID()).stringForKey(key);
+    const auto unit = KVDefaults::group().stringForKey(key);
     if (!unit) {
         return std::nullopt;
     }

@@ -569,6 +569,34 @@ void ExerciseListViewController::viewWillDisappear(bool animated) {
     if (tableView()->isEditing()) {
         stopEeditingTable();
     }
+    takeSearchOverlaysAway();
+}
+
+void ExerciseListViewController::viewDidAppear(bool animated) {
+    platform::TableViewController::viewDidAppear(animated);
+    bringSearchResultsBack();
+}
+
+// The search's results and dimming lie beside the list's view, so they would stay over the next
+// screen: a search without text ends, the results of one with text wait for the list's return.
+void ExerciseListViewController::takeSearchOverlaysAway() {
+    if (!searchDisplayController->isActive()) {
+        return;
+    }
+    if (mySearchBar->text().empty()) {
+        searchDisplayController->setActive(false, false);
+        return;
+    }
+    searchDisplayController->searchResultsTableView()->removeFromSuperview();
+}
+
+void ExerciseListViewController::bringSearchResultsBack() {
+    auto results = searchDisplayController->searchResultsTableView();
+    auto host = view()->superview();
+    if (searchDisplayController->isActive() && !mySearchBar->text().empty() && host &&
+        !results->superview()) {
+        host->insertSubviewAbove(results, view());
+    }
 }
 
 unsigned ExerciseListViewController::supportedInterfaceOrientations() const {

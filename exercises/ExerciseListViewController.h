@@ -97,6 +97,7 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
+    void viewDidAppear(bool animated) override;
     unsigned supportedInterfaceOrientations() const override;
     bool shouldAutorotate() const override { return false; }
 
@@ -183,6 +184,8 @@ private:
     void removeDocumentsPicture(const std::string& name);
     std::string musclegroupOfExercise(const std::string& name) const;
     void pushOntoStack(const std::shared_ptr<platform::ViewController>& controller);
+    void takeSearchOverlaysAway();
+    void bringSearchResultsBack();
 
     KVExerciseSearchFilter searchFilter_;
     std::shared_ptr<platform::PreviewingContext> previewingContext_;

@@ -4,6 +4,7 @@
 
 #include "host/EventRejected.h"
 #include "host/JsonValues.h"
+#include "platform/components/ImagePickerController.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Device.h"
 #include "platform/ui/Application.h"
@@ -75,6 +76,14 @@ void ApplicationHost::performQuickAction(const QuickAction& action) {
         throw EventRejected(malformed.what());
     }
     application_.performShortcutItem(item);
+}
+
+nlohmann::json ApplicationHost::pickFile(const std::filesystem::path& file) {
+    if (!dispatcher_ || !platform::ImagePickerController::pickedFile(file)) {
+        throw EventRejected("no image picker is shown");
+    }
+    platform::RunLoop::main().runUntilIdle(platform::EventDispatcher::idleIterations);
+    return tree();
 }
 
 nlohmann::json ApplicationHost::emptyWindowTree() {

@@ -37,6 +37,7 @@ public:
     nlohmann::json apply(const nlohmann::json& event) override;
     void changeLifecycle(LifecycleEvent event) override;
     void performQuickAction(const QuickAction& action) override;
+    nlohmann::json pickFile(const std::filesystem::path& file) override;
     void openURL(const std::string& url) override;
     nlohmann::json panel() override { return panel_.state(); }
     void changePanel(const PanelAction& action) override { panel_.perform(action); }

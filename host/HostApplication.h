@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -26,6 +27,9 @@ public:
     virtual nlohmann::json apply(const nlohmann::json& event) = 0;
     virtual void changeLifecycle(LifecycleEvent event) = 0;
     virtual void performQuickAction(const QuickAction& action) = 0;
+    // The person chose this picture file in the image picker shown; answers the new tree. Throws
+    // EventRejected when no image picker is shown.
+    virtual nlohmann::json pickFile(const std::filesystem::path& file) = 0;
     // Another program opens a URL of the application.
     virtual void openURL(const std::string& url) = 0;
     // What the developer panel beside the screen shows, and a change made there.

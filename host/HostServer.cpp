@@ -7,6 +7,9 @@
 #include <stdexcept>
 
 #include "host/EventRejected.h"
+#include "host/PickedFile.h"
+#include "host/PickedPicture.h"
+#include "platform/foundation/FileLocations.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/SnapshotImages.h"
 
@@ -89,7 +92,7 @@ std::string HostServer::address() const {
 
 void HostServer::configureServer() {
     server_.new_task_queue = [] { return new httplib::ThreadPool(threadCount); };
-    server_.set_payload_max_length(maximumBodyLength);
+    server_.set_payload_max_length(maximumPictureBodyLength);
     server_.set_socket_options(allowQuickRestart);
     server_.set_default_headers({{"Referrer-Policy", "no-referrer"}, {"X-Content-Type-Options", "nosniff"}});
     server_.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
@@ -121,6 +124,11 @@ void HostServer::installRoutes() {
     server_.Post("/api/openURL", [this](const httplib::Request& request, httplib::Response& response) {
         answerJsonBody(request, response,
                        [this](const json& body) { return openURLWork(application_, body); });
+    });
+    server_.Post("/api/pickedFile", [this](const httplib::Request& request, httplib::Response& response) {
+        answerJsonBody(
+            request, response, [this](const json& body) { return pickedFileWork(application_, body); },
+            &HostServer::answerTree, maximumPictureBodyLength);
     });
     server_.Get("/api/panel", [this](const httplib::Request&, httplib::Response& response) {
         answerPanel(response, [this] { return application_.panel(); });
@@ -176,7 +184,12 @@ void HostServer::answerOnMainLoop(httplib::Response& response, std::function<Ans
 }
 
 void HostServer::answerJsonBody(const httplib::Request& request, httplib::Response& response,
-                                const std::function<JsonWork(const json&)>& makeWork, Answering answering) {
+                                const std::function<JsonWork(const json&)>& makeWork, Answering answering,
+                                std::size_t maximumLength) {
+    if (request.body.size() > maximumLength) {
+        answerError(response, 413, "the body is too large");
+        return;
+    }
     const json body = json::parse(request.body, nullptr, false);
     if (body.is_discarded() || !body.is_object()) {
         answerError(response, 400, "the body must be a JSON object");
@@ -187,6 +200,9 @@ void HostServer::answerJsonBody(const httplib::Request& request, httplib::Respon
         work = makeWork(body);
     } catch (const EventRejected& rejected) {
         answerError(response, 400, rejected.what());
+        return;
+    } catch (const std::exception& failure) {
+        answerError(response, 500, failure.what());
         return;
     }
     (this->*answering)(response, std::move(work));
@@ -281,6 +297,14 @@ HostServer::JsonWork HostServer::openURLWork(HostApplication& application, const
         application.openURL(url);
         return application.tree();
     };
+}
+
+// The file is written here, on the server's thread; the picker reads it on the main loop, and it
+// is removed once the work is done with.
+HostServer::JsonWork HostServer::pickedFileWork(HostApplication& application, const json& body) {
+    const auto picture = PickedPicture::fromJson(body);
+    auto file = std::make_shared<PickedFile>(picture, platform::FileLocations::caches() / pickedFolderName);
+    return [&application, file] { return application.pickFile(file->path()); };
 }
 
 HostServer::JsonWork HostServer::panelWork(HostApplication& application, const json& body) {

@@ -35,6 +35,9 @@ public:
     static constexpr std::chrono::seconds keepAliveInterval{15};
     static constexpr std::size_t threadCount = 24;
     static constexpr std::size_t maximumBodyLength = 1 << 20;
+    // A picked picture travels in base64, a third longer than the file.
+    static constexpr std::size_t maximumPictureBodyLength = 28 << 20;
+    static constexpr const char* pickedFolderName = "Picked";
 
     HostServer(HostApplication& application, std::filesystem::path webDirectory,
                ApiToken token = ApiToken::random());
@@ -71,7 +74,8 @@ private:
     void answerOnMainLoop(httplib::Response& response, std::function<Answer()> work);
     void answerJsonBody(const httplib::Request& request, httplib::Response& response,
                         const std::function<JsonWork(const nlohmann::json&)>& makeWork,
-                        Answering answering = &HostServer::answerTree);
+                        Answering answering = &HostServer::answerTree,
+                        std::size_t maximumLength = maximumBodyLength);
     void serveUpdates(httplib::Response& response);
     void serveImage(const std::string& hash, httplib::Response& response) const;
     Answer takeTree(const JsonWork& work);
@@ -81,6 +85,7 @@ private:
     static JsonWork lifecycleWork(HostApplication& application, const nlohmann::json& body);
     static JsonWork quickActionWork(HostApplication& application, const nlohmann::json& body);
     static JsonWork openURLWork(HostApplication& application, const nlohmann::json& body);
+    static JsonWork pickedFileWork(HostApplication& application, const nlohmann::json& body);
     static JsonWork panelWork(HostApplication& application, const nlohmann::json& body);
     static void answerError(httplib::Response& response, int status, const std::string& message);
 

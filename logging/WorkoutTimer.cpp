@@ -1,14 +1,10 @@
 #include "logging/WorkoutTimer.h"
 
+#include "core/KVDefaults.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/UserDefaults.h"
 
 namespace {
-
-platform::UserDefaults& standardDefaults() {
-    return platform::UserDefaults::standardUserDefaults();
-}
 
 constexpr double kTickSeconds = 1.0;
 
@@ -19,25 +15,25 @@ WorkoutTimer::~WorkoutTimer() {
 }
 
 bool WorkoutTimer::localActiveFlag() {
-    return standardDefaults().boolForKey("localActiveFlag");
+    return KVDefaults::standard().boolForKey("localActiveFlag");
 }
 
 void WorkoutTimer::setLocalActiveFlag(bool active) {
-    standardDefaults().setBool("localActiveFlag", active);
-    standardDefaults().synchronize();
+    KVDefaults::standard().setBool("localActiveFlag", active);
+    KVDefaults::standard().synchronize();
 }
 
 std::optional<platform::Date> WorkoutTimer::localStartCountDate() {
-    return standardDefaults().dateForKey("localStartCountDate");
+    return KVDefaults::standard().dateForKey("localStartCountDate");
 }
 
 void WorkoutTimer::setLocalStartCountDate(std::optional<platform::Date> date) {
     if (date) {
-        standardDefaults().setObject("localStartCountDate", *date);
+        KVDefaults::standard().setObject("localStartCountDate", *date);
     } else {
-        standardDefaults().removeObjectForKey("localStartCountDate");
+        KVDefaults::standard().removeObjectForKey("localStartCountDate");
     }
-    standardDefaults().synchronize();
+    KVDefaults::standard().synchronize();
 }
 
 bool WorkoutTimer::isActive() {

@@ -1,6 +1,5 @@
 #include "platform/foundation/UserDefaults.h"
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/FileContents.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/PropertyList.h"
 
@@ -35,27 +35,14 @@ Dictionary readDictionary(const fs::path& file) {
     return *root->asDictionary();
 }
 
-// Writes a sibling temporary file and renames it over the store, so a reader never sees half a file.
 bool writeDictionary(const fs::path& file, const Dictionary& dictionary) {
-    static std::atomic<unsigned> temporaryCounter{0};
     std::error_code error;
     fs::create_directories(file.parent_path(), error);
-    const fs::path temporary =
-        file.parent_path() / ("." + file.filename().string() + ".tmp" + std::to_string(temporaryCounter++));
-    {
+    return FileContents::replace(file, [&dictionary](const fs::path& temporary) {
         std::ofstream stream(temporary, std::ios::binary | std::ios::trunc);
         stream << PropertyList::xmlFromValue(dictionary);
-        if (!stream.flush()) {
-            fs::remove(temporary, error);
-            return false;
-        }
-    }
-    fs::rename(temporary, file, error);
-    if (error) {
-        fs::remove(temporary, error);
-        return false;
-    }
-    return true;
+        return static_cast<bool>(stream.flush());
+    });
 }
 
 constexpr auto autosaveDelay = std::chrono::milliseconds(100);

@@ -25,6 +25,7 @@ public:
     static void setCurrent(const Device& device);
 
     Rect screenBounds() const { return Rect{{0, 0}, screenSize}; }
+    bool isTablet() const { return idiom == InterfaceIdiom::Pad; }
     // The first dot-separated number of the system version.
     int systemMajorVersion() const;
     // A random upper-case UUID text made once per installation (kept under Library).

@@ -2,13 +2,13 @@
 
 #include <sqlite3.h>
 
-#include <atomic>
 #include <fstream>
 #include <memory>
 #include <sstream>
 
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/FileContents.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/services/SQLiteRowWriteAuthorizer.h"
@@ -61,35 +61,6 @@ std::string withSingleQuotes(std::string text) {
         text.erase(at, 1);
     }
     return text;
-}
-
-std::optional<Data> contentsOf(const fs::path& file) {
-    std::ifstream stream(file, std::ios::binary);
-    if (!stream) {
-        return std::nullopt;
-    }
-    std::ostringstream bytes;
-    bytes << stream.rdbuf();
-    const std::string text = bytes.str();
-    return Data(text.begin(), text.end());
-}
-
-// Writes beside the target and renames, so the watch never sees half a file.
-bool replaceFile(const fs::path& target, const std::function<bool(const fs::path&)>& write) {
-    static std::atomic<unsigned> counter{0};
-    const fs::path temporary =
-        target.parent_path() / ("." + target.filename().string() + ".incoming" + std::to_string(counter++));
-    std::error_code error;
-    if (!write(temporary)) {
-        fs::remove(temporary, error);
-        return false;
-    }
-    fs::rename(temporary, target, error);
-    if (error) {
-        fs::remove(temporary, error);
-        return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -323,7 +294,7 @@ void WatchPeer::receiveFile(const fs::path& file, const std::optional<Dictionary
     if (textOf(*metadata, "messageKey") != "exerciseImage") {
         return;
     }
-    const auto picture = contentsOf(file);
+    const auto picture = FileContents::read(file);
     const auto name = textOf(*metadata, "exerciseName");
     if (const auto query = textOf(*metadata, "exerciseQuery")) {
         replay(*query);
@@ -339,7 +310,7 @@ void WatchPeer::takeDatabase(const fs::path& file) {
     bool taken = false;
     {
         std::lock_guard databaseLock(databaseMutex_);
-        taken = replaceFile(databasePath(), [&file](const fs::path& temporary) {
+        taken = FileContents::replace(databasePath(), [&file](const fs::path& temporary) {
             std::error_code error;
             return fs::copy_file(file, temporary, fs::copy_options::overwrite_existing, error);
         });
@@ -351,7 +322,7 @@ void WatchPeer::takeDatabase(const fs::path& file) {
 }
 
 void WatchPeer::writeDefaults(const Dictionary& userDefaults) {
-    replaceFile(folder() / "defaults.plist", [&userDefaults](const fs::path& temporary) {
+    FileContents::replace(folder() / "defaults.plist", [&userDefaults](const fs::path& temporary) {
         std::ofstream stream(temporary, std::ios::binary | std::ios::trunc);
         stream << PropertyList::xmlFromValue(userDefaults);
         return static_cast<bool>(stream.flush());

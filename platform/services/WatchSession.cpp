@@ -98,6 +98,47 @@ public:
         }
         return std::nullopt;
     }
+
+    // Queues a transfer for the watch unless it is refused. `report` tells the delegate how the
+    // transfer finished; `deliver` hands it to the peer, which must still take transfers then.
+    template <typename Transfer, typename Report, typename Deliver>
+    void queueTransfer(const std::shared_ptr<Transfer>& transfer,
+                       std::vector<std::shared_ptr<Transfer>>& outstanding,
+                       std::optional<WatchSessionErrorCode> refusal, WatchPeer& peer, Report report,
+                       Deliver deliver) {
+        auto finished = [this, transfer, &outstanding, report](std::optional<WatchSessionErrorCode> code) {
+            transfer->finish();
+            {
+                std::lock_guard lock(mutex);
+                removeTransfer(outstanding, transfer);
+            }
+            callbacks.async([this, transfer, code, report] {
+                if (auto* listener = currentDelegate()) {
+                    report(*listener, transfer, code ? std::optional(errorWithCode(*code)) : std::nullopt);
+                }
+            });
+        };
+        if (refusal) {
+            finished(refusal);
+            return;
+        }
+        {
+            std::lock_guard lock(mutex);
+            outstanding.push_back(transfer);
+        }
+        transfer->setCancelHandler([finished] { finished(WatchSessionErrorCode::TransferCancelled); });
+        link.async([&peer, transfer, finished, deliver] {
+            if (!transfer->beginDelivery()) {
+                return;
+            }
+            if (!takesTransfers(peer.switches())) {
+                finished(WatchSessionErrorCode::DeviceNotPaired);
+                return;
+            }
+            deliver(peer, *transfer);
+            finished(std::nullopt);
+        });
+    }
 };
 
 WatchSession& WatchSession::defaultSession() {
@@ -240,83 +281,33 @@ Dictionary WatchSession::receivedApplicationContext() const {
 
 std::shared_ptr<WatchSessionUserInfoTransfer> WatchSession::transferUserInfo(const Dictionary& userInfo) {
     auto transfer = std::make_shared<WatchSessionUserInfoTransfer>(userInfo);
-    auto finished = [this, transfer](std::optional<WatchSessionErrorCode> code) {
-        transfer->finish();
-        {
-            std::lock_guard lock(impl_->mutex);
-            removeTransfer(impl_->userInfoTransfers, transfer);
-        }
-        impl_->callbacks.async([this, transfer, code] {
-            if (auto* delegate = impl_->currentDelegate()) {
-                delegate->sessionDidFinishUserInfoTransferError(
-                    *this, transfer, code ? std::optional(errorWithCode(*code)) : std::nullopt);
-            }
+    impl_->queueTransfer(
+        transfer, impl_->userInfoTransfers, impl_->transferRefusal(peer_->switches()), *peer_,
+        [this](WatchSessionDelegate& delegate, const auto& finishedTransfer, const auto& error) {
+            delegate.sessionDidFinishUserInfoTransferError(*this, finishedTransfer, error);
+        },
+        [](WatchPeer& peer, const WatchSessionUserInfoTransfer& delivered) {
+            peer.receive(delivered.userInfo(), WatchRoute::UserInfo);
         });
-    };
-    if (const auto refusal = impl_->transferRefusal(peer_->switches())) {
-        finished(refusal);
-        return transfer;
-    }
-    {
-        std::lock_guard lock(impl_->mutex);
-        impl_->userInfoTransfers.push_back(transfer);
-    }
-    transfer->setCancelHandler([finished] { finished(WatchSessionErrorCode::TransferCancelled); });
-    impl_->link.async([this, transfer, finished] {
-        if (!transfer->beginDelivery()) {
-            return;
-        }
-        if (!takesTransfers(peer_->switches())) {
-            finished(WatchSessionErrorCode::DeviceNotPaired);
-            return;
-        }
-        peer_->receive(transfer->userInfo(), WatchRoute::UserInfo);
-        finished(std::nullopt);
-    });
     return transfer;
 }
 
 std::shared_ptr<WatchSessionFileTransfer> WatchSession::transferFile(
     const fs::path& file, const std::optional<Dictionary>& metadata) {
     auto transfer = std::make_shared<WatchSessionFileTransfer>(file, metadata);
-    auto finished = [this, transfer](std::optional<WatchSessionErrorCode> code) {
-        transfer->finish();
-        {
-            std::lock_guard lock(impl_->mutex);
-            removeTransfer(impl_->fileTransfers, transfer);
-        }
-        impl_->callbacks.async([this, transfer, code] {
-            if (auto* delegate = impl_->currentDelegate()) {
-                delegate->sessionDidFinishFileTransferError(
-                    *this, transfer, code ? std::optional(errorWithCode(*code)) : std::nullopt);
-            }
-        });
-    };
     auto refusal = impl_->transferRefusal(peer_->switches());
     std::error_code error;
     if (!refusal && !fs::is_regular_file(file, error)) {
         refusal = WatchSessionErrorCode::FileNotFound;
     }
-    if (refusal) {
-        finished(refusal);
-        return transfer;
-    }
-    {
-        std::lock_guard lock(impl_->mutex);
-        impl_->fileTransfers.push_back(transfer);
-    }
-    transfer->setCancelHandler([finished] { finished(WatchSessionErrorCode::TransferCancelled); });
-    impl_->link.async([this, transfer, finished] {
-        if (!transfer->beginDelivery()) {
-            return;
-        }
-        if (!takesTransfers(peer_->switches())) {
-            finished(WatchSessionErrorCode::DeviceNotPaired);
-            return;
-        }
-        peer_->receiveFile(transfer->file(), transfer->metadata());
-        finished(std::nullopt);
-    });
+    impl_->queueTransfer(
+        transfer, impl_->fileTransfers, refusal, *peer_,
+        [this](WatchSessionDelegate& delegate, const auto& finishedTransfer, const auto& error) {
+            delegate.sessionDidFinishFileTransferError(*this, finishedTransfer, error);
+        },
+        [](WatchPeer& peer, const WatchSessionFileTransfer& delivered) {
+            peer.receiveFile(delivered.file(), delivered.metadata());
+        });
     return transfer;
 }
 

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/FileContents.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/services/HTTPClient.h"
 
@@ -37,17 +37,6 @@ fs::file_time_type fileTime(Date date) {
 Date dateOfFileTime(fs::file_time_type time) {
     const auto system = std::chrono::file_clock::to_sys(time);
     return Date{std::chrono::duration<double>(system.time_since_epoch()).count()};
-}
-
-std::optional<Data> contentsOf(const fs::path& file) {
-    std::ifstream stream(file, std::ios::binary);
-    if (!stream) {
-        return std::nullopt;
-    }
-    std::ostringstream bytes;
-    bytes << stream.rdbuf();
-    const std::string text = bytes.str();
-    return Data(text.begin(), text.end());
 }
 
 }  // namespace
@@ -109,7 +98,7 @@ std::optional<Image> WebImageCache::imageFromCacheForKey(const std::string& url)
             return found->second;
         }
     }
-    const auto data = contentsOf(cachePathForKey(url));
+    const auto data = FileContents::read(cachePathForKey(url));
     auto image = data ? Image::decode(*data) : std::nullopt;
     if (image) {
         std::lock_guard lock(mutex_);

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <functional>
+#include <optional>
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/AlertController.h"
@@ -84,6 +85,38 @@ std::shared_ptr<TableView> tableRow(const std::shared_ptr<View>& target, const E
         return nullptr;
     }
     return table;
+}
+
+// Applies a user's action to the row the event names; the refusal is the reason when the row
+// does not take it.
+bool actOnRow(const std::shared_ptr<View>& target, const Event& event, std::string& reason,
+              const char* refusal, const std::function<bool(TableView&, const IndexPath&)>& action) {
+    IndexPath path;
+    auto table = tableRow(target, event, path, reason);
+    if (!table) {
+        return false;
+    }
+    if (!action(*table, path)) {
+        reason = refusal;
+        return false;
+    }
+    return true;
+}
+
+// Begins editing in a text input of type T and types the text; nullopt when the target is no T.
+template <typename T>
+std::optional<bool> typeInto(const std::shared_ptr<View>& target, const std::string& text,
+                             const char* refusal, std::string& reason) {
+    auto input = std::dynamic_pointer_cast<T>(target);
+    if (!input) {
+        return std::nullopt;
+    }
+    if (!input->becomeFirstResponder()) {
+        reason = refusal;
+        return false;
+    }
+    input->typeText(text);
+    return true;
 }
 
 template <typename T>
@@ -337,30 +370,15 @@ bool EventDispatcher::text(const Event& event, std::string& reason) {
     if (!target) {
         return false;
     }
-    std::string newText = event.text.value_or("");
-    if (auto field = std::dynamic_pointer_cast<TextField>(target)) {
-        if (!field->becomeFirstResponder()) {
-            reason = "the field does not begin editing";
-            return false;
-        }
-        field->typeText(newText);
-        return true;
+    const std::string newText = event.text.value_or("");
+    if (auto typed = typeInto<TextField>(target, newText, "the field does not begin editing", reason)) {
+        return *typed;
     }
-    if (auto textView = std::dynamic_pointer_cast<TextView>(target)) {
-        if (!textView->becomeFirstResponder()) {
-            reason = "the text view does not begin editing";
-            return false;
-        }
-        textView->typeText(newText);
-        return true;
+    if (auto typed = typeInto<TextView>(target, newText, "the text view does not begin editing", reason)) {
+        return *typed;
     }
-    if (auto searchBar = std::dynamic_pointer_cast<SearchBar>(target)) {
-        if (!searchBar->becomeFirstResponder()) {
-            reason = "the search bar does not begin editing";
-            return false;
-        }
-        searchBar->typeText(newText);
-        return true;
+    if (auto typed = typeInto<SearchBar>(target, newText, "the search bar does not begin editing", reason)) {
+        return *typed;
     }
     reason = "the target takes no text";
     return false;
@@ -532,55 +550,29 @@ bool EventDispatcher::pan(const Event& event, std::string& reason) {
 }
 
 bool EventDispatcher::swipeRow(const Event& event, std::string& reason) {
-    IndexPath path;
-    auto table = tableRow(findTarget(event, reason), event, path, reason);
-    if (!table) {
-        return false;
-    }
-    if (!table->userSwipeRow(path)) {
-        reason = "the row has no swipe buttons";
-        return false;
-    }
-    return true;
+    return actOnRow(findTarget(event, reason), event, reason, "the row has no swipe buttons",
+                    [](TableView& table, const IndexPath& path) { return table.userSwipeRow(path); });
 }
 
 bool EventDispatcher::swipeButton(const Event& event, std::string& reason) {
-    IndexPath path;
-    auto table = tableRow(findTarget(event, reason), event, path, reason);
-    if (!table) {
-        return false;
-    }
-    if (!table->userTapSwipeButton(path, std::size_t(event.index.value_or(0)))) {
-        reason = "the row has no such swipe button";
-        return false;
-    }
-    return true;
+    return actOnRow(findTarget(event, reason), event, reason, "the row has no such swipe button",
+                    [&event](TableView& table, const IndexPath& path) {
+                        return table.userTapSwipeButton(path, std::size_t(event.index.value_or(0)));
+                    });
 }
 
 bool EventDispatcher::deleteRow(const Event& event, std::string& reason) {
-    IndexPath path;
-    auto table = tableRow(findTarget(event, reason), event, path, reason);
-    if (!table) {
-        return false;
-    }
-    if (!table->userCommitEditingStyle(path, TableViewCellEditingStyle::Delete)) {
-        reason = "the row cannot be deleted";
-        return false;
-    }
-    return true;
+    return actOnRow(findTarget(event, reason), event, reason, "the row cannot be deleted",
+                    [](TableView& table, const IndexPath& path) {
+                        return table.userCommitEditingStyle(path, TableViewCellEditingStyle::Delete);
+                    });
 }
 
 bool EventDispatcher::insertRow(const Event& event, std::string& reason) {
-    IndexPath path;
-    auto table = tableRow(findTarget(event, reason), event, path, reason);
-    if (!table) {
-        return false;
-    }
-    if (!table->userCommitEditingStyle(path, TableViewCellEditingStyle::Insert)) {
-        reason = "the row offers no insert";
-        return false;
-    }
-    return true;
+    return actOnRow(findTarget(event, reason), event, reason, "the row offers no insert",
+                    [](TableView& table, const IndexPath& path) {
+                        return table.userCommitEditingStyle(path, TableViewCellEditingStyle::Insert);
+                    });
 }
 
 bool EventDispatcher::move(const Event& event, std::string& reason) {

@@ -521,61 +521,41 @@ void TableView::record(const char* kind, const std::set<long>& sections, TableVi
     animations_.push_back({{"kind", kind}, {"sections", sections}, {"animation", animationName(animation)}});
 }
 
-void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths,
-                                       TableViewRowAnimation animation) {
+template <typename Items, typename Step>
+void TableView::updateEach(const char* kind, const Items& items, TableViewRowAnimation animation, Step step) {
     beginUpdates();
-    for (const IndexPath& path : indexPaths) {
-        pendingUpdate_.reloadRow(path);
+    for (const auto& item : items) {
+        (pendingUpdate_.*step)(item);
     }
-    record("reloadRows", indexPaths, animation);
+    record(kind, items, animation);
     endUpdates();
 }
 
+void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths,
+                                       TableViewRowAnimation animation) {
+    updateEach("reloadRows", indexPaths, animation, &TableUpdate::reloadRow);
+}
+
 void TableView::reloadSections(const std::set<long>& sections, TableViewRowAnimation animation) {
-    beginUpdates();
-    for (long section : sections) {
-        pendingUpdate_.reloadSection(section);
-    }
-    record("reloadSections", sections, animation);
-    endUpdates();
+    updateEach("reloadSections", sections, animation, &TableUpdate::reloadSection);
 }
 
 void TableView::insertRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths,
                                        TableViewRowAnimation animation) {
-    beginUpdates();
-    for (const IndexPath& path : indexPaths) {
-        pendingUpdate_.insertRow(path);
-    }
-    record("insertRows", indexPaths, animation);
-    endUpdates();
+    updateEach("insertRows", indexPaths, animation, &TableUpdate::insertRow);
 }
 
 void TableView::deleteRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths,
                                        TableViewRowAnimation animation) {
-    beginUpdates();
-    for (const IndexPath& path : indexPaths) {
-        pendingUpdate_.deleteRow(path);
-    }
-    record("deleteRows", indexPaths, animation);
-    endUpdates();
+    updateEach("deleteRows", indexPaths, animation, &TableUpdate::deleteRow);
 }
 
 void TableView::insertSections(const std::set<long>& sections, TableViewRowAnimation animation) {
-    beginUpdates();
-    for (long section : sections) {
-        pendingUpdate_.insertSection(section);
-    }
-    record("insertSections", sections, animation);
-    endUpdates();
+    updateEach("insertSections", sections, animation, &TableUpdate::insertSection);
 }
 
 void TableView::deleteSections(const std::set<long>& sections, TableViewRowAnimation animation) {
-    beginUpdates();
-    for (long section : sections) {
-        pendingUpdate_.deleteSection(section);
-    }
-    record("deleteSections", sections, animation);
-    endUpdates();
+    updateEach("deleteSections", sections, animation, &TableUpdate::deleteSection);
 }
 
 void TableView::moveRowAtIndexPath(const IndexPath& from, const IndexPath& to) {

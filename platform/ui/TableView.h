@@ -147,6 +147,9 @@ private:
     std::shared_ptr<View> makeSectionView(long section, bool header);
     void record(const char* kind, const std::vector<IndexPath>& rows, TableViewRowAnimation animation);
     void record(const char* kind, const std::set<long>& sections, TableViewRowAnimation animation);
+    // One batch that passes each of the items to the pending update and records the animation.
+    template <typename Items, typename Step>
+    void updateEach(const char* kind, const Items& items, TableViewRowAnimation animation, Step step);
     void apply(TableUpdate& update);
     void endSwipe();
     void forceLayout();

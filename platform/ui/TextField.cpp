@@ -25,6 +25,17 @@ bool shows(TextFieldViewMode mode, bool editing) {
     return true;
 }
 
+// Puts view in the slot's place among the parent's subviews.
+void replaceSubview(View& parent, std::shared_ptr<View>& slot, std::shared_ptr<View> view) {
+    if (slot) {
+        slot->removeFromSuperview();
+    }
+    slot = std::move(view);
+    if (slot) {
+        parent.addSubview(slot);
+    }
+}
+
 }  // namespace
 
 TextField::TextField(Rect frame) : Control(frame) {
@@ -51,25 +62,13 @@ void TextField::setAttributedPlaceholder(std::optional<AttributedString> placeho
 }
 
 void TextField::setLeftView(std::shared_ptr<View> view, TextFieldViewMode mode) {
-    if (leftView_) {
-        leftView_->removeFromSuperview();
-    }
-    leftView_ = std::move(view);
+    replaceSubview(*this, leftView_, std::move(view));
     leftViewMode_ = mode;
-    if (leftView_) {
-        addSubview(leftView_);
-    }
 }
 
 void TextField::setRightView(std::shared_ptr<View> view, TextFieldViewMode mode) {
-    if (rightView_) {
-        rightView_->removeFromSuperview();
-    }
-    rightView_ = std::move(view);
+    replaceSubview(*this, rightView_, std::move(view));
     rightViewMode_ = mode;
-    if (rightView_) {
-        addSubview(rightView_);
-    }
 }
 
 bool TextField::becomeFirstResponder() {

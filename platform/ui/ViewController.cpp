@@ -20,15 +20,11 @@ namespace platform {
 
 namespace {
 
-bool isPad() {
-    return Device::current().idiom == InterfaceIdiom::Pad;
-}
-
 // The style a presentation takes on this device: phones show sheets and popovers full screen
 // (a popover stays one when its delegate answers None).
 ModalPresentationStyle effectiveStyle(ViewController& controller) {
     ModalPresentationStyle style = controller.modalPresentationStyle();
-    if (isPad()) {
+    if (Device::current().isTablet()) {
         return style;
     }
     if (style == ModalPresentationStyle::Popover) {
@@ -292,11 +288,13 @@ std::shared_ptr<PopoverPresentationController> ViewController::popoverPresentati
 }
 
 unsigned ViewController::supportedInterfaceOrientations() const {
-    return isPad() ? InterfaceOrientationMaskAll : InterfaceOrientationMaskAllButUpsideDown;
+    return Device::current().isTablet() ? InterfaceOrientationMaskAll
+                                        : InterfaceOrientationMaskAllButUpsideDown;
 }
 
 InterfaceOrientation ViewController::preferredInterfaceOrientationForPresentation() const {
-    return isPad() ? InterfaceOrientation::LandscapeLeft : InterfaceOrientation::Portrait;
+    return Device::current().isTablet() ? InterfaceOrientation::LandscapeLeft
+                                        : InterfaceOrientation::Portrait;
 }
 
 std::shared_ptr<PreviewingContext> ViewController::registerForPreviewing(

@@ -41,6 +41,7 @@
     TabBar: 'tabBar',
     Toolbar: 'toolbar',
     PresentationLayer: 'layer',
+    ImagePicker: 'imagePicker',
   };
   const SCROLLING_KINDS = new Set(['scroll', 'table']);
 
@@ -117,7 +118,7 @@
     if (waiting) {
       waiting.event = event;
     } else {
-      outbox.push({ event, quiet: Boolean(options.quiet), sent: false });
+      outbox.push({ event, quiet: Boolean(options.quiet), path: options.path || '/api/event', sent: false });
       if (event.type === 'text') {
         typing.set(event.id, (typing.get(event.id) || 0) + 1);
       }
@@ -130,7 +131,7 @@
     if (!event) {
       return;
     }
-    const response = await request('/api/event', {
+    const response = await request(item.path, {
       method: 'POST',
       headers: { 'Content-Type': 'application/json' },
       body: JSON.stringify(event),
@@ -465,6 +466,7 @@
     tabBar: drawTabBar,
     toolbar: drawToolbar,
     layer: drawLayer,
+    imagePicker: drawImagePicker,
   };
 
   function drawFace(entry, node, parent) {
@@ -1030,6 +1032,40 @@
     arrow.style.top = top + 'px';
   }
 
+  // ---- The image picker: a picture file from this computer in place of camera and library ----
+
+  const CHOOSER_WIDTH = 220;
+  const CHOOSER_HEIGHT = 44;
+
+  function drawImagePicker(entry, node) {
+    const [, , width, height] = node.frame;
+    const chooser = element('label', 'file-chooser hit', entry.face);
+    placeRect(chooser, [(width - CHOOSER_WIDTH) / 2, height / 2 + 8, CHOOSER_WIDTH, CHOOSER_HEIGHT]);
+    chooser.append(node.sourceType === 'camera' ? 'Take picture file…' : 'Choose picture file…');
+    const input = element('input', '', chooser);
+    input.type = 'file';
+    input.accept = node.accept || 'image/png,image/jpeg';
+    chooser.addEventListener('pointerdown', (event) => event.stopPropagation());
+    chooser.addEventListener('click', (event) => event.stopPropagation());
+    input.addEventListener('change', () => {
+      const [file] = input.files;
+      if (file) {
+        pickFile(file);
+      }
+      input.value = '';
+    });
+  }
+
+  function pickFile(file) {
+    const reader = new FileReader();
+    reader.onload = () => {
+      const data = String(reader.result).replace(/^data:[^,]*,/, '');
+      send({ name: file.name, data }, { path: '/api/pickedFile' });
+    };
+    reader.onerror = () => setStatus('The file cannot be read.', true);
+    reader.readAsDataURL(file);
+  }
+
   // ---- Tables ----
 
   function drawCell(entry, node, parent) {
@@ -1488,6 +1524,10 @@
       show(state.tree, state.version);
       return;
     }
+    if (previewWithActions(state.tree) && !isPreviewAction(entry)) {
+      send({ type: 'dismissPreview' }, { quiet: true });
+      return;
+    }
     if (entry.node.enabled === false && 'selected' in entry.node) {
       return;
     }
@@ -1508,6 +1548,26 @@
     }
     const point = pointIn(entry, event.clientX, event.clientY);
     send({ type: 'longPress', id: Number(entry.id), commit: true, ...point }, { quiet: true });
+  }
+
+  // The preview shown, when it offers actions: it stays open until one of them is chosen or the
+  // background is tapped.
+  function previewWithActions(tree) {
+    let found = null;
+    const contains = (node, type) => node.type === type || (node.children || []).some((child) => contains(child, type));
+    const visit = (node) => {
+      if (node.type === 'PresentationLayer' && node.style === 'overFullScreen' && node.transition === 'crossDissolve' &&
+        contains(node, 'PreviewActions')) {
+        found = node;
+      }
+      (node.children || []).forEach(visit);
+    };
+    if (tree) visit(tree);
+    return found;
+  }
+
+  function isPreviewAction(entry) {
+    return ancestors(entry).some((candidate) => candidate.node.type === 'PreviewActions');
   }
 
   function previewLayers(tree) {
@@ -1577,11 +1637,15 @@
   }
 
   // A long press held on shows a preview where the screen offers one: letting go closes it,
-  // holding on for a while opens it, as pressing harder would.
+  // holding on for a while opens it, as pressing harder would. A preview with actions stays open.
   function finishPreview(active) {
     const held = performance.now() - active.pressedAt;
-    send(() => (active.previewShown() ? { type: held >= POP_AFTER_MS ? 'commitPreview' : 'dismissPreview' } : null),
-      { quiet: true });
+    send(() => {
+      if (!active.previewShown() || previewWithActions(state.tree)) {
+        return null;
+      }
+      return { type: held >= POP_AFTER_MS ? 'commitPreview' : 'dismissPreview' };
+    }, { quiet: true });
   }
 
   function onPointerUp(event) {

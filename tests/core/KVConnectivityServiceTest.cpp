@@ -31,6 +31,7 @@ namespace fs = std::filesystem;
 using platform::Dictionary;
 using platform::WatchRoute;
 using ::testing::ElementsAre;
+using ::testing::UnorderedElementsAre;
 
 std::string routeName(WatchRoute route) {
     switch (route) {
@@ -537,9 +538,10 @@ TEST_F(KVConnectivityServiceTest, TheMirrorEqualsThePhoneAfterAScriptedSession) 
     EXPECT_EQ(value("SELECT length(image) FROM EXERCISE WHERE id = 'id'"), std::to_string(picture.size()));
     expectMirrorEqual();
     EXPECT_EQ(watch().state().picturesReceived, 1);
+    // Live messages and queued transfers are separate routes: their order towards each other is not kept.
     EXPECT_THAT(watch().state().notifications,
-                ElementsAre("iOSworkoutChanges", "iOSworkoutExercisesChanges", "iOSaddLogChanges",
-                            "iOSaddLogChanges", "iOSaddLogChanges"));
+                UnorderedElementsAre("iOSworkoutChanges", "iOSworkoutExercisesChanges", "iOSaddLogChanges",
+                                     "iOSaddLogChanges", "iOSaddLogChanges"));
     EXPECT_TRUE(transfersFolderIsEmpty());
 }
 

@@ -6,9 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/KVConstants.h"
+#include "core/KVDefaults.h"
 #include "platform/foundation/Locale.h"
-#include "platform/foundation/UserDefaults.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -16,13 +15,9 @@ namespace {
 using Conversion = std::string (*)(const std::string&, int);
 using DatabaseConversion = std::optional<std::string> (*)(const std::string&);
 
-platform::UserDefaults& groupDefaults() {
-    return platform::UserDefaults::suite(KVConstants::sharedInstance().appGroupID());
-}
-
 class VXConvertUnitUtilityTest : public FreshInstallation {
 protected:
-    static void chooseUnit(const char* key, const char* unit) { groupDefaults().setString(key, unit); }
+    static void chooseUnit(const char* key, const char* unit) { KVDefaults::group().setString(key, unit); }
 };
 
 TEST_F(VXConvertUnitUtilityTest, ConvertsWithTheFactorOfTheGivenTypeReadingSinglePrecision) {
@@ -103,7 +98,7 @@ TEST_F(VXConvertUnitUtilityTest, DatabaseConversionsFollowTheChosenUnit) {
         if (c.unit) {
             chooseUnit(c.key, *c.unit);
         } else {
-            groupDefaults().removeObjectForKey(c.key);
+            KVDefaults::group().removeObjectForKey(c.key);
         }
         EXPECT_EQ(c.conversion(c.value), c.expected)
             << c.key << " " << c.unit.value_or("unset") << " " << c.value;
@@ -127,7 +122,7 @@ TEST_F(VXConvertUnitUtilityTest, OnlyTheCardioGroupCarriesADistance) {
     EXPECT_EQ(VXConvertUnitUtility::convertWeightOrDistanceValueFromDatabase("80", "Chest"), "176.369810");
     EXPECT_EQ(VXConvertUnitUtility::convertWeightOrDistanceValueFromDatabase("80", "cardio"), "176.369810");
 
-    groupDefaults().removeObjectForKey("UnitDistance");
+    KVDefaults::group().removeObjectForKey("UnitDistance");
     EXPECT_EQ(VXConvertUnitUtility::convertWeightOrDistanceValueFromDatabase("5", "Cardio"), std::nullopt);
     EXPECT_EQ(VXConvertUnitUtility::convertWeightOrDistanceValueFromDatabase("80", "Chest"), "176.369810");
 }

@@ -14,6 +14,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/Device.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
@@ -351,3 +352,38 @@ TEST_F(ExerciseListTest, AThemeChangeEndsTheSearchButKeepsItsTextInANewBar) {
 }
 
 }  // namespace
+
+TEST_F(ExerciseListTest, SearchOverlaysLeaveWithTheListAndResultsComeBackWithIt) {
+    insertExercise("Cable Fly", "Chest");
+    insertExercise("Bench", "Chest");
+    auto first = std::make_shared<platform::ViewController>();
+    auto button = platform::Button::create(platform::ButtonType::System);
+    button->setFrame(platform::Rect::make(20, 300, 200, 44));
+    first->view()->addSubview(button);
+    auto list = std::make_shared<ExerciseListViewController>();
+    list->setMuscleGroup("Chest");
+    list->setTitle("Chest");
+    auto navigation = showStack({first, list}, 0);
+    settle();
+    search(*list, "fly");
+    ASSERT_TRUE(driver_->tapText("Cable Fly")) << driver_->lastResult().reason;
+    settle();
+    ASSERT_TRUE(std::dynamic_pointer_cast<ExerciseDetailViewController>(navigation->topViewController()));
+    EXPECT_FALSE(results(*list)->window());
+    EXPECT_TRUE(driver_->findType("TableView").empty());
+
+    ASSERT_TRUE(driver_->back());
+    settle();
+    EXPECT_TRUE(list->searchDisplayController->isActive());
+    EXPECT_EQ(results(*list)->window(), window_);
+    EXPECT_THAT(namesIn(*results(*list)), ElementsAre("Cable Fly"));
+
+    // A search without text dims the list; going back takes the dimming with it.
+    ASSERT_TRUE(driver_->tap(list->mySearchBar->cancelButton()->id()));
+    ASSERT_TRUE(driver_->tap(list->mySearchBar->id()));
+    ASSERT_TRUE(list->searchDisplayController->isActive());
+    ASSERT_TRUE(driver_->back());
+    settle();
+    EXPECT_FALSE(list->searchDisplayController->isActive());
+    EXPECT_TRUE(driver_->tap(button->id())) << driver_->lastResult().reason;
+}

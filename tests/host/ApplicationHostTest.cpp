@@ -6,6 +6,7 @@
 
 #include "host/EventRejected.h"
 #include "host/HostServer.h"
+#include "platform/components/ImagePickerController.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Device.h"
 #include "platform/services/WatchPeer.h"
@@ -142,4 +143,46 @@ TEST_F(ApplicationHostTest, ThePanelSwitchesTheWatchThroughTheServer) {
         EXPECT_EQ(panel["openedURLs"], json::array());
     });
     EXPECT_FALSE(platform::WatchSession::defaultSession().peer().state().reachable);
+}
+
+namespace {
+
+// Keeps what the picker hands over and closes it, as a screen does.
+class PictureTaker : public platform::ImagePickerControllerDelegate {
+public:
+    void imagePickerControllerDidFinishPickingImage(platform::ImagePickerController& picker,
+                                                    std::optional<platform::Image> image) override {
+        pictures.push_back(std::move(image));
+        picker.dismissViewController(false);
+    }
+    void imagePickerControllerDidCancel(platform::ImagePickerController& picker) override {
+        picker.dismissViewController(false);
+    }
+
+    std::vector<std::optional<platform::Image>> pictures;
+};
+
+}  // namespace
+
+TEST_F(ApplicationHostTest, APictureFromThePageReachesTheImagePickerShown) {
+    showButton();
+    const auto screen = platform::Application::shared().window()->rootViewController();
+    const auto png = platform::Image::filled(platform::Color::rgb(1, 0, 0), {3, 2}).pngData();
+    const auto file = dataDirectory() / "red.png";
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), png.size());
+    EXPECT_THROW(host.pickFile(file), EventRejected);
+
+    auto taker = std::make_shared<PictureTaker>();
+    auto picker = std::make_shared<platform::ImagePickerController>();
+    picker->setDelegate(taker);
+    screen->presentViewController(picker, false);
+    platform::RunLoop::main().runUntilIdle();
+    EXPECT_NE(host.tree().dump().find("\"ImagePicker\""), std::string::npos);
+
+    const json tree = host.pickFile(file);
+    ASSERT_EQ(taker->pictures.size(), 1u);
+    ASSERT_TRUE(taker->pictures[0]);
+    EXPECT_EQ(taker->pictures[0]->size(), (platform::Size{3, 2}));
+    EXPECT_EQ(tree.dump().find("\"ImagePicker\""), std::string::npos);
+    EXPECT_THROW(host.pickFile(file), EventRejected);
 }

@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "host/EventRejected.h"
+#include "host/PickedPicture.h"
+#include "platform/foundation/Base64.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/FileLocations.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/SnapshotImages.h"
@@ -40,6 +43,18 @@ public:
         events.push_back({{"quickAction", action.type}, {"userInfo", action.userInfo}});
     }
     void openURL(const std::string& url) override { events.push_back({{"openURL", url}}); }
+    // Records the file's name and bytes as the picker would read them; refuses without a picker.
+    json pickFile(const std::filesystem::path& file) override {
+        if (!pickerShown) {
+            throw EventRejected("no image picker is shown");
+        }
+        std::ifstream in(file, std::ios::binary);
+        events.push_back({{"picked", file.filename().string()},
+                          {"folder", file.parent_path().string()},
+                          {"bytes", std::string(std::istreambuf_iterator<char>(in), {})}});
+        pickedFiles.push_back(file);
+        return tree();
+    }
     json panel() override { return {{"canSendMail", canSendMail}}; }
     void changePanel(const PanelAction& action) override {
         onMainThread = onMainThread && platform::RunLoop::main().isMainThread();
@@ -47,6 +62,8 @@ public:
     }
 
     json events = json::array();
+    bool pickerShown = true;
+    std::vector<std::filesystem::path> pickedFiles;
     bool canSendMail = true;
     bool onMainThread = true;
 };
@@ -264,4 +281,80 @@ TEST_F(HostServerTest, ThePanelIsServedAndChangedOnTheMainLoopWithoutATreeVersio
     });
     EXPECT_FALSE(application.canSendMail);
     EXPECT_TRUE(application.onMainThread);
+}
+
+namespace {
+
+const std::string pngHead = "\x89PNG\r\n\x1a\n";
+
+std::string pickedBody(const std::string& name, const std::string& bytes) {
+    return json{{"name", name},
+                {"data", platform::Base64::encode(platform::Data(bytes.begin(), bytes.end()))}}
+        .dump();
+}
+
+}  // namespace
+
+TEST_F(HostServerTest, APickedPictureReachesThePickerAsAFreshCachesFileThatIsRemovedAfterwards) {
+    withClient([&](ServerClient& client) {
+        const auto answer =
+            json::parse(client.post("/api/pickedFile", pickedBody("../../photo.png", pngHead + "one"), 200));
+        EXPECT_EQ(answer["events"].size(), 1u);
+        client.post("/api/pickedFile", pickedBody("C:\\Pictures\\photo.png", pngHead + "two"), 200);
+        client.post("/api/pickedFile", pickedBody("shot.jpg", "\xFF\xD8\xFF\xE0jpeg"), 200);
+    });
+    ASSERT_EQ(application.events.size(), 3u);
+    const auto folder = (platform::FileLocations::caches() / HostServer::pickedFolderName).string();
+    std::vector<std::string> bytes;
+    for (const auto& event : application.events) {
+        EXPECT_EQ(event["folder"], folder);
+        bytes.push_back(event["bytes"]);
+    }
+    EXPECT_EQ(bytes, (std::vector<std::string>{pngHead + "one", pngHead + "two", "\xFF\xD8\xFF\xE0jpeg"}));
+    EXPECT_TRUE(application.events[0]["picked"].get<std::string>().ends_with("-photo.png"));
+    EXPECT_NE(application.events[0]["picked"], application.events[1]["picked"]);
+    EXPECT_TRUE(application.events[2]["picked"].get<std::string>().ends_with("-shot.jpg"));
+    for (const auto& file : application.pickedFiles) {
+        EXPECT_FALSE(std::filesystem::exists(file)) << file;
+    }
+    EXPECT_TRUE(application.onMainThread);
+}
+
+TEST_F(HostServerTest, PickedFilesThatAreNoPicturesOrFindNoPickerAnswer400WithTheReason) {
+    withClient([&](ServerClient& client) {
+        const std::vector<std::pair<std::string, std::string>> cases = {
+            {pickedBody("notes.png", "plain text"), "the file is no PNG or JPEG picture"},
+            {pickedBody("empty.png", ""), "the file is no PNG or JPEG picture"},
+            {json{{"name", "photo.png"}, {"data", "not base64!"}}.dump(), "\"data\" must be base64"},
+            {json{{"data", ""}}.dump(), "\"name\" must be a string"},
+            {json{{"name", "photo.png"}}.dump(), "\"data\" must be a string"},
+            {"[]", "the body must be a JSON object"},
+        };
+        for (const auto& [body, reason] : cases) {
+            EXPECT_EQ(json::parse(client.post("/api/pickedFile", body, 400))["error"], reason) << body;
+        }
+        application.pickerShown = false;
+        EXPECT_EQ(json::parse(client.post("/api/pickedFile", pickedBody("photo.png", pngHead), 400))["error"],
+                  "no image picker is shown");
+        EXPECT_EQ(client.http()
+                      .Post("/api/pickedFile", pickedBody("photo.png", pngHead), "application/json")
+                      ->status,
+                  403);
+    });
+    EXPECT_EQ(application.events, json::array());
+    const auto folder = platform::FileLocations::caches() / HostServer::pickedFolderName;
+    EXPECT_TRUE(!std::filesystem::exists(folder) || std::filesystem::is_empty(folder));
+}
+
+TEST_F(HostServerTest, PicturesMayBeLargerThanOtherBodiesUpTo20MB) {
+    withClient([&](ServerClient& client) {
+        const std::string twoMegabytes(2 << 20, 'x');
+        client.post("/api/event", json{{"type", "tap"}, {"padding", twoMegabytes}}.dump(), 413);
+        client.post("/api/pickedFile", pickedBody("big.png", pngHead + twoMegabytes), 200);
+        const std::string tooLarge = pngHead + std::string(PickedPicture::maximumLength, 'x');
+        EXPECT_EQ(json::parse(client.post("/api/pickedFile", pickedBody("huge.png", tooLarge), 400))["error"],
+                  "the picture is larger than 20 MB");
+    });
+    ASSERT_EQ(application.events.size(), 1u);
+    EXPECT_EQ(application.events[0]["bytes"].get<std::string>().size(), pngHead.size() + (2 << 20));
 }

@@ -6,6 +6,7 @@ import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { createInterface } from 'node:readline';
+import zlib from 'node:zlib';
 
 import { chromium } from 'playwright-core';
 
@@ -120,6 +121,106 @@ export async function tapText(page, text) {
   const box = await textOnScreen(page, text).boundingBox();
   await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
   await page.evaluate(() => window.kelvaro.idle());
+}
+
+// Taps the text inside a part of the screen, e.g. the topmost presented layer, where the same
+// text may show elsewhere too.
+export async function tapTextIn(page, container, text) {
+  const { x, y } = await middleOf(container.getByText(text, { exact: true }).first());
+  await page.mouse.click(x, y);
+  await idle(page);
+}
+
+// The screen presented last (an alert, a picker, a cropper).
+export function topLayer(page) {
+  return page.locator('#screen .node[data-type="PresentationLayer"]').last();
+}
+
+// Waits until the events sent have been answered.
+export function idle(page) {
+  return page.evaluate(() => window.kelvaro.idle());
+}
+
+export async function waitForNoText(page, text, timeout = 10000) {
+  await textOnScreen(page, text).waitFor({ state: 'hidden', timeout });
+}
+
+const SETTLE_STEP_MS = 100;
+const SETTLE_STEPS = 30;
+
+// The middle of what the locator finds, once it stopped moving (a screen sliding in).
+async function middleOf(locator) {
+  await locator.waitFor({ state: 'visible' });
+  let box = await locator.boundingBox();
+  for (let step = 0; step < SETTLE_STEPS; step += 1) {
+    await new Promise((resolve) => setTimeout(resolve, SETTLE_STEP_MS));
+    const again = await locator.boundingBox();
+    if (again && box && again.x === box.x && again.y === box.y) {
+      break;
+    }
+    box = again;
+  }
+  return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+}
+
+// Taps the middle of the view with that id in the tree.
+export async function tapNode(page, id) {
+  const { x, y } = await middleOf(page.locator(`#screen .node[data-id="${id}"]`));
+  await page.mouse.click(x, y);
+  await idle(page);
+}
+
+// Taps the text field or view showing that placeholder and types the text in place of its own.
+export async function typeInto(page, placeholder, text) {
+  const field = page.locator(`#screen input[placeholder="${placeholder}"]`);
+  await field.click();
+  await idle(page);
+  await field.fill(text);
+  await idle(page);
+}
+
+// Holds a finger on the text until a long press (the firm press) is recognised, then lets go.
+export async function longPress(page, text, holdMs = 800) {
+  await waitForText(page, text);
+  const { x, y } = await middleOf(textOnScreen(page, text));
+  await page.mouse.move(x, y);
+  await page.mouse.down();
+  await page.waitForTimeout(holdMs);
+  await page.mouse.up();
+  await idle(page);
+}
+
+// Swipes from the text to the left, as over a table row to show its buttons.
+export async function swipeLeft(page, text, distance = 120) {
+  await waitForText(page, text);
+  const { x, y } = await middleOf(textOnScreen(page, text));
+  await page.mouse.move(x, y);
+  await page.mouse.down();
+  await page.mouse.move(x - distance, y, { steps: 8 });
+  await page.mouse.up();
+  await idle(page);
+}
+
+// A PNG file of one colour: {red, green, blue} of 0..255.
+export function pngPicture(width, height, { red, green, blue }) {
+  const chunk = (type, data) => {
+    const length = Buffer.alloc(4);
+    length.writeUInt32BE(data.length);
+    const body = Buffer.concat([Buffer.from(type, 'ascii'), data]);
+    const crc = Buffer.alloc(4);
+    crc.writeUInt32BE(zlib.crc32(body));
+    return Buffer.concat([length, body, crc]);
+  };
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header.set([8, 2, 0, 0, 0], 8);
+  const row = Buffer.concat([Buffer.from([0]), Buffer.from(Array(width).fill([red, green, blue]).flat())]);
+  const pixels = zlib.deflateSync(Buffer.concat(Array(height).fill(row)));
+  return Buffer.concat([
+    Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+    chunk('IHDR', header), chunk('IDAT', pixels), chunk('IEND', Buffer.alloc(0)),
+  ]);
 }
 
 // The nodes of the tree the page shows last, of one type (e.g. "TabBar").
