@@ -9,6 +9,7 @@ namespace platform {
 // Uses are counted in the standard defaults ("ratingUseCount"), so other parts may read them.
 class RatePrompt {
 public:
+    RatePrompt() = default;
     static RatePrompt& shared();
 
     double daysUntilPrompt = 30;
