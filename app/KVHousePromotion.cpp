@@ -9,6 +9,7 @@
 #include "core/CampaignPopupViewController.h"
 #include "core/HtmlParser.h"
 #include "core/KVConstants.h"
+#include "core/KVDefaults.h"
 #include "platform/components/PopupPresenter.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Locale.h"
@@ -29,10 +30,6 @@ std::mutex checksMutex;
 std::condition_variable checksFinished;
 int runningChecks = 0;
 
-platform::UserDefaults& standardDefaults() {
-    return platform::UserDefaults::standardUserDefaults();
-}
-
 void logShowAds(const std::string& parameter, const std::string& value) {
     platform::Analytics::logEvent("ShowAds", {{parameter, value}});
 }
@@ -48,7 +45,7 @@ KVHousePromotion::KVHousePromotion(std::weak_ptr<Kelvaro2AppDelegate> delegate)
     : delegate_(std::move(delegate)), server_(serverAddress()), edition_(editionKey()) {}
 
 std::string KVHousePromotion::serverAddress() {
-    std::string address = standardDefaults().stringForKey(kServerAddressKey).value_or("");
+    std::string address = KVDefaults::standard().stringForKey(kServerAddressKey).value_or("");
     while (!address.empty() && address.back() == '/') {
         address.pop_back();
     }
@@ -113,9 +110,9 @@ void KVHousePromotion::check() {
     }
     platform::WebImageCache::sharedImageCache().setMaxCacheAge(kBannerCacheAgeSeconds);
     const std::string banner = bannerAddress();
-    const auto stored = standardDefaults().stringForKey("Campaign");
+    const auto stored = KVDefaults::standard().stringForKey("Campaign");
     const bool sameCampaign = campaign.name && stored && *campaign.name == *stored;
-    if (countsThisUse(campaign, standardDefaults().integerForKey("ratingUseCount"), sameCampaign) &&
+    if (countsThisUse(campaign, KVDefaults::standard().integerForKey("ratingUseCount"), sameCampaign) &&
         countShow(campaign)) {
         showBannerWhenLoaded(banner, campaign);
     }
@@ -132,8 +129,8 @@ KVHousePromotion::Campaign KVHousePromotion::campaignFromRecords(const std::vect
         } else if (record.tag() == "MaximumOpenTimes") {
             campaign.maximumOpenTimes = platform::Value(value).integerValue();
         } else if (record.tag() == "OpenURLOnClick") {
-            standardDefaults().setBool("OpenURLOnClick", value == "YES");
-            standardDefaults().synchronize();
+            KVDefaults::standard().setBool("OpenURLOnClick", value == "YES");
+            KVDefaults::standard().synchronize();
         } else if (record.tag() == "URLtoOpen") {
             campaign.urlToOpen = value;
         } else if (record.tag() == "Campaign") {
@@ -161,7 +158,7 @@ bool KVHousePromotion::countsThisUse(const Campaign& campaign, std::int64_t useC
 }
 
 bool KVHousePromotion::countShow(const Campaign& campaign) {
-    auto& defaults = standardDefaults();
+    auto& defaults = KVDefaults::standard();
     const auto stored = defaults.stringForKey("Campaign");
     if (campaign.name && stored && *campaign.name == *stored) {
         defaults.setInteger("AdTimesOpened", defaults.integerForKey("AdTimesOpened") + 1);

@@ -7,6 +7,7 @@
 
 #include "core/KVConstants.h"
 #include "core/KVDatabase.h"
+#include "core/KVDefaults.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/BinaryPropertyList.h"
 #include "platform/services/MailComposer.h"
@@ -14,10 +15,6 @@
 namespace {
 
 constexpr const char* kAttachmentType = "application/octet-stream";
-
-platform::UserDefaults& groupDefaults() {
-    return platform::UserDefaults::suite(KVConstants::sharedInstance().appGroupID());
-}
 
 std::optional<platform::Data> databaseBytes() {
     std::ifstream stream(KVDatabase::databasePath(), std::ios::binary);
@@ -52,13 +49,13 @@ std::shared_ptr<platform::MailComposer> KVSupportMail::composer(
         return nullptr;
     }
     const platform::Data settings = platform::BinaryPropertyList::dataFromValue(
-        platform::Value(groupDefaults().dictionaryRepresentation()));
+        platform::Value(KVDefaults::group().dictionaryRepresentation()));
     auto mail = platform::MailComposer::create();
     mail->setMailComposeDelegate(std::move(delegate));
     mail->setSubject("Kelvaro VELDE Database");
     mail->addAttachmentData(std::move(*database), kAttachmentType, "database.sql");
     mail->addAttachmentData(settings, kAttachmentType, "settings.plist");
     mail->setToRecipients({supportAddress()});
-    mail->setMessageBody("UUID: " + lowerCase(groupDefaults().stringForKey("UUID").value_or("")), false);
+    mail->setMessageBody("UUID: " + lowerCase(KVDefaults::group().stringForKey("UUID").value_or("")), false);
     return mail;
 }

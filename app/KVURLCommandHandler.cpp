@@ -8,6 +8,7 @@
 #include "app/TabBarViewController.h"
 #include "catalog/KVCatalogManager.h"
 #include "core/KVConstants.h"
+#include "core/KVDefaults.h"
 #include "core/KVStyle.h"
 #include "core/KVTableSettings.h"
 #include "core/RZCSVParser.h"
@@ -22,13 +23,9 @@
 
 namespace {
 
-platform::UserDefaults& groupDefaults() {
-    return platform::UserDefaults::suite(KVConstants::sharedInstance().appGroupID());
-}
-
 // The installation's "UUID" in lower case; empty before the first ladder step stored it.
 std::string personalSuffix() {
-    std::string uuid = groupDefaults().stringForKey("UUID").value_or("");
+    std::string uuid = KVDefaults::group().stringForKey("UUID").value_or("");
     for (auto& c : uuid) {
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
@@ -207,9 +204,9 @@ void KVURLCommandHandler::personalWorkoutTorsa() {
 void KVURLCommandHandler::personalWorkoutTorsaFitnessTest() {
     auto generator = std::make_shared<TQWorkoutGenerator>();
     for (const char* key : {"kTestPushUp", "kTestWallSit", "kTestPlank", "kUserGoal"}) {
-        groupDefaults().removeObjectForKey(key);
+        KVDefaults::group().removeObjectForKey(key);
     }
-    groupDefaults().synchronize();
+    KVDefaults::group().synchronize();
     delegate_.fitnessTestController = std::make_shared<TQFitnessTestController>(delegate_.tabController);
     delegate_.fitnessTestController->show();
     delegate_.fitnessTestController->setCompletionBlock([generator] {
