@@ -137,11 +137,15 @@ std::optional<Value> valueOfNode(plist_t node) {
             plist_get_bool_val(node, &flag);
             return Value(flag != 0);
         }
-        case PLIST_UINT:
-        case PLIST_UID: {
+        case PLIST_UINT: {
             std::uint64_t integer = 0;
             plist_get_uint_val(node, &integer);
             return Value(static_cast<long long>(integer));
+        }
+        case PLIST_UID: {
+            std::uint64_t uid = 0;
+            plist_get_uid_val(node, &uid);
+            return Value(static_cast<long long>(uid));
         }
         case PLIST_REAL: {
             double real = 0;
