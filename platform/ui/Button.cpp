@@ -158,10 +158,19 @@ void Button::refreshContent() {
     setNeedsLayout();
 }
 
+void Button::setImageAboveTitle(bool above) {
+    imageAboveTitle_ = above;
+    setNeedsLayout();
+}
+
 void Button::layoutSubviews() {
     Rect content = contentInsets_.inset(bounds());
     Size imageSize = imageView_ && imageView_->image() ? imageView_->image()->size() : Size{};
     Size titleSize = titleLabel_ ? titleLabel_->sizeThatFits(content.size) : Size{};
+    if (imageAboveTitle_) {
+        layoutImageAboveTitle(content, imageSize, titleSize);
+        return;
+    }
     titleSize.width = std::min(titleSize.width, std::max(0.0, content.width() - imageSize.width));
     double left = content.minX() + (content.width() - imageSize.width - titleSize.width) / 2;
     if (imageView_) {
@@ -174,6 +183,21 @@ void Button::layoutSubviews() {
             Rect::make(left + imageSize.width, content.minY() + (content.height() - titleSize.height) / 2,
                        titleSize.width, titleSize.height);
         titleLabel_->setFrame(titleInsets_.inset(frame));
+    }
+}
+
+void Button::layoutImageAboveTitle(Rect content, Size imageSize, Size titleSize) {
+    titleSize.width = std::min(titleSize.width, content.width());
+    const double top = content.minY() + (content.height() - imageSize.height - titleSize.height) / 2;
+    if (imageView_) {
+        imageView_->setFrame(
+            imageInsets_.inset(Rect::make(content.minX() + (content.width() - imageSize.width) / 2, top,
+                                          imageSize.width, imageSize.height)));
+    }
+    if (titleLabel_) {
+        titleLabel_->setFrame(
+            titleInsets_.inset(Rect::make(content.minX() + (content.width() - titleSize.width) / 2,
+                                          top + imageSize.height, titleSize.width, titleSize.height)));
     }
 }
 

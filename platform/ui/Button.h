@@ -52,6 +52,8 @@ public:
     const EdgeInsets& imageEdgeInsets() const { return imageInsets_; }
     void setImageEdgeInsets(EdgeInsets insets) { imageInsets_ = insets; }
 
+    // The picture centred above the title instead of left of it (tab bar buttons).
+    void setImageAboveTitle(bool above);
     void layoutSubviews() override;
     Size sizeThatFits(Size size) const override;
     void snapshot(nlohmann::json& node) override;
@@ -74,6 +76,8 @@ private:
     std::shared_ptr<ImageView> imageView_;
     EdgeInsets contentInsets_;
     EdgeInsets titleInsets_;
+    bool imageAboveTitle_ = false;
+    void layoutImageAboveTitle(Rect content, Size imageSize, Size titleSize);
     EdgeInsets imageInsets_;
 };
 

@@ -30,6 +30,7 @@ void TabBar::setItems(std::vector<std::shared_ptr<TabBarItem>> items, bool) {
         items_[index]->setOwner(weak_from_this());
         auto button = Button::create(ButtonType::Custom);
         button->setAccessibilityIdentifier("tab");
+        button->setImageAboveTitle(true);
         button->addAction(ControlEvent::TouchUpInside, [weak = weak_from_this(), index] {
             if (auto self = std::static_pointer_cast<TabBar>(weak.lock())) {
                 self->userSelect(index);
@@ -89,6 +90,9 @@ void TabBar::refreshButton(std::size_t index) {
     button->setTitleColor(selected ? selectedTint : unselectedTint, ControlStateNormal);
     button->titleLabel()->setFont(Font{"HelveticaNeue", 10});
     std::optional<Image> image = selected && item->selectedImage() ? item->selectedImage() : item->image();
+    if (image) {
+        image = image->tinted(selected ? selectedTint : unselectedTint);
+    }
     button->setImage(image, ControlStateNormal);
     button->setSelected(selected);
     button->setEnabled(item->isEnabled());

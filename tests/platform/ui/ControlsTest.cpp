@@ -4,8 +4,12 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/DatePicker.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/SegmentedControl.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TabBarItem.h"
 #include "platform/ui/TextField.h"
 #include "support/TestEnvironment.h"
 
@@ -88,6 +92,23 @@ TEST_F(ControlsTest, ButtonStatesWithoutOwnValuesShowTheNormalOnes) {
     button->addAction(ControlEvent::TouchUpInside, [&] { ++taps; });
     EXPECT_FALSE(button->handleTap({}));
     EXPECT_EQ(taps, 0);
+}
+
+TEST_F(ControlsTest, TabBarButtonsShowTheirTintedPictureAboveTheTitle) {
+    auto bar = TabBar::create(Rect::make(0, 0, 150, 49));
+    bar->setTintColor(Color::rgb(1, 0, 0));
+    const auto picture = Image::filled(Color::white(0), {25, 25}, 2);
+    bar->setItems({TabBarItem::create("One", picture), TabBarItem::create("Two", picture)});
+    bar->setSelectedItem(bar->items()[0]);
+    bar->layoutIfNeeded();
+    auto button = bar->buttonForItem(0);
+    button->layoutIfNeeded();
+    const Rect image = button->imageView()->frame();
+    const Rect title = button->titleLabel()->frame();
+    EXPECT_LE(image.maxY(), title.minY());
+    EXPECT_DOUBLE_EQ(image.minX() + image.width() / 2, button->bounds().width() / 2);
+    EXPECT_EQ(button->currentImage()->pixelAt(25, 25), Color::rgb(1, 0, 0));
+    EXPECT_NE(bar->buttonForItem(1)->currentImage()->pixelAt(25, 25), Color::rgb(1, 0, 0));
 }
 
 TEST_F(ControlsTest, SegmentedControlSendsValueChangedOnlyForANewSegment) {
