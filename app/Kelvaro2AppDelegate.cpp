@@ -113,6 +113,10 @@ Kelvaro2AppDelegate::Kelvaro2AppDelegate()
     std::call_once(initialized, &Kelvaro2AppDelegate::initialize);
 }
 
+std::shared_ptr<Kelvaro2AppDelegate> Kelvaro2AppDelegate::sharedDelegate() {
+    return std::dynamic_pointer_cast<Kelvaro2AppDelegate>(platform::Application::shared().delegate());
+}
+
 void Kelvaro2AppDelegate::initialize() {
     auto& prompt = platform::RatePrompt::shared();
     prompt.daysUntilPrompt = 365;

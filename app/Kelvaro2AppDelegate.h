@@ -61,6 +61,8 @@ public:
     void willEnterForeground(platform::Application& application) override;
     // Class-level set-up before the delegate is first used: the rate prompt waits a year.
     static void initialize();
+    // The application's delegate, when it is this class.
+    static std::shared_ptr<Kelvaro2AppDelegate> sharedDelegate();
     void performActionForShortcutItem(platform::Application& application,
                                       const platform::ApplicationShortcutItem& item,
                                       std::function<void(bool)> completion) override;

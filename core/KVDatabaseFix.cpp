@@ -10,14 +10,12 @@
 #include "core/KVImageUtility.h"
 #include "core/KVStyle.h"
 #include "generator/TQWorkoutGenerator.h"
-#include "platform/foundation/Base64.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Image.h"
 
 namespace {
 
-constexpr double kPictureJPEGQuality = 0.5;
 constexpr platform::Size kIconSize{44, 44};
 constexpr platform::Size kPictureSize{640, 640};
 constexpr size_t kLongestResourceName = 199;
@@ -93,26 +91,19 @@ void KVDatabaseFix::fixByVersion32() {
     }
 }
 
-std::optional<platform::Image> KVDatabaseFix::decodedPicture(const std::string& pictureText) {
-    const auto data = platform::Base64::decode(pictureText);
-    return data ? platform::Image::decode(*data) : std::nullopt;
-}
-
-std::string KVDatabaseFix::pictureText(const platform::Image& picture, platform::Size size) {
-    return platform::Base64::encode(KVImageUtility::resizeImage(picture, size).jpegData(kPictureJPEGQuality));
-}
-
 void KVDatabaseFix::recompressPicture(const KVExerciseImage& exercise) {
-    const auto picture = decodedPicture(exercise.image);
+    const auto picture = KVImageUtility::pictureFromStoredText(exercise.image);
     if (!picture) {
         return;
     }
     auto& database = KVDatabase::defaultDatabase();
     const std::string name = q(exercise.name);
-    database.runQuery("UPDATE EXERCISE SET image = '" + q(pictureText(*picture, kPictureSize)) +
-                      "' WHERE name = '" + name + "'");
-    database.runQuery("UPDATE EXERCISE SET icon = '" + q(pictureText(*picture, kIconSize)) +
-                      "' WHERE name = '" + name + "'");
+    database.runQuery("UPDATE EXERCISE SET image = '" +
+                      q(KVImageUtility::storedPictureText(*picture, kPictureSize)) + "' WHERE name = '" +
+                      name + "'");
+    database.runQuery("UPDATE EXERCISE SET icon = '" +
+                      q(KVImageUtility::storedPictureText(*picture, kIconSize)) + "' WHERE name = '" + name +
+                      "'");
 }
 
 void KVDatabaseFix::fixByVersion36() {
@@ -133,8 +124,9 @@ void KVDatabaseFix::fixNullIcons(const std::vector<std::string>& names) {
         }
         std::optional<std::string> icon = picture;
         if (picture->size() > kLongestResourceName) {
-            const auto decoded = decodedPicture(*picture);
-            icon = decoded ? std::optional(pictureText(*decoded, kIconSize)) : std::nullopt;
+            const auto decoded = KVImageUtility::pictureFromStoredText(*picture);
+            icon = decoded ? std::optional(KVImageUtility::storedPictureText(*decoded, kIconSize))
+                           : std::nullopt;
         }
         if (icon) {
             database.runQuery("UPDATE EXERCISE SET icon = '" + q(*icon) + "' WHERE name = '" + q(name) + "'");

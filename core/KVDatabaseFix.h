@@ -30,11 +30,6 @@ public:
     platform::UserDefaults& settings();
     platform::UserDefaults& defaults();
 
-    // A picture stored as base64 JPEG (or PNG) text; nullopt when the text is no picture.
-    static std::optional<platform::Image> decodedPicture(const std::string& pictureText);
-    // The picture redrawn at size points, as base64 text of a JPEG at quality 0.5.
-    static std::string pictureText(const platform::Image& picture, platform::Size size);
-
 private:
     KVDatabaseFix();
     void fixNullIcons(const std::vector<std::string>& names);

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "core/Overlay.h"
+#include "platform/foundation/Base64.h"
 #include "platform/graphics/Device.h"
 
 namespace {
@@ -11,6 +12,7 @@ namespace {
 constexpr std::array<const char*, 7> kBackMuscles = {"Biceps Femoris", "Gastrocnemius",    "Gluteus Maximus",
                                                      "Infraspinatus",  "Latissimus Dorsi", "Trapezius",
                                                      "Triceps Brachii"};
+constexpr double kStoredPictureJPEGQuality = 0.5;
 constexpr const char* kFrontOutline = "muscleman-front-cut";
 constexpr const char* kBackOutline = "muscleman-back-cut";
 
@@ -35,6 +37,15 @@ platform::Image drawnBottomRight(const platform::Image& picture, const platform:
 
 platform::Image KVImageUtility::resizeImage(const platform::Image& image, platform::Size bySize) {
     return image.resized(bySize, platform::Device::current().scale);
+}
+
+std::string KVImageUtility::storedPictureText(const platform::Image& image, platform::Size size) {
+    return platform::Base64::encode(resizeImage(image, size).jpegData(kStoredPictureJPEGQuality));
+}
+
+std::optional<platform::Image> KVImageUtility::pictureFromStoredText(const std::string& text) {
+    const auto data = platform::Base64::decode(text);
+    return data ? platform::Image::decode(*data) : std::nullopt;
 }
 
 bool KVImageUtility::isBackMuscle(const std::string& muscle) {

@@ -12,6 +12,11 @@ class KVImageUtility {
 public:
     // The whole picture stretched into size points at the main screen's scale.
     static platform::Image resizeImage(const platform::Image& image, platform::Size bySize);
+    // How EXERCISE stores a picture: base64 text of a JPEG at quality 0.5 of the picture drawn
+    // at size points.
+    static std::string storedPictureText(const platform::Image& image, platform::Size size);
+    // The picture a stored text holds (base64 of JPEG or PNG data); nullopt when it holds none.
+    static std::optional<platform::Image> pictureFromStoredText(const std::string& text);
     // The body outline (front, or back for a back muscle's overlay) with the named overlay.
     static std::optional<platform::Image> muscleManImageSetup(const std::string& overlayName);
     // The outline with the primary-muscle overlay of every front (or back) muscle of the list.

@@ -16,6 +16,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Device.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/FontMetrics.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBar.h"
@@ -353,6 +354,12 @@ void styleTabBar(platform::TabBar& bar) {
 }
 
 }  // namespace
+
+platform::Font KVStyle::fontFollowingContentSize(const platform::Font& font) {
+    return platform::Device::current().systemMajorVersion() >= 11
+               ? platform::FontMetrics::defaultMetrics().scaledFont(font)
+               : font;
+}
 
 void KVStyle::configureStyle() {
     platform::Application::shared().setStatusBarStyle(

@@ -76,6 +76,8 @@ public:
     static platform::Font lightFontWithSize(double size, bool scaled);
     static platform::Font mediumFontWithSize(double size, bool scaled);
     static platform::Font boldFontWithSize(double size, bool scaled);
+    // From system version 11 on, a screen's font follows the content-size category.
+    static platform::Font fontFollowingContentSize(const platform::Font& font);
 
     // Every ' doubled, for a text between quotes in a statement.
     static std::string normalizeString(const std::string& text);

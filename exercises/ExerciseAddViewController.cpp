@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <fstream>
-#include <random>
 
 #include "app/Kelvaro2AppDelegate.h"
 #include "core/CQScale.h"
@@ -29,6 +27,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileLocations.h"
+#include "platform/foundation/UUID.h"
 #include "platform/graphics/Device.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/AlertController.h"
@@ -36,7 +35,6 @@
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/FontMetrics.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -108,32 +106,12 @@ PictureTexts pictureTexts(const std::optional<platform::Image>& picture) {
     if (!source) {
         return {KVExercisePicture::kNoPicture, kNoIcon};
     }
-    return {platform::Base64::encode(
-                KVImageUtility::resizeImage(*source, kStoredPictureSize).jpegData(kJpegQuality)),
-            platform::Base64::encode(
-                KVImageUtility::resizeImage(*source, kStoredIconSize).jpegData(kJpegQuality))};
-}
-
-std::string randomUUID() {
-    static std::mt19937_64 generator{std::random_device{}()};
-    const std::uint64_t high = generator();
-    const std::uint64_t low = generator();
-    char text[37];
-    std::snprintf(text, sizeof text, "%08X-%04X-%04X-%04X-%012llX", unsigned(high >> 32),
-                  unsigned(high >> 16) & 0xFFFF, unsigned(high) & 0xFFFF, unsigned(low >> 48),
-                  static_cast<unsigned long long>(low & 0xFFFFFFFFFFFFULL));
-    return text;
-}
-
-std::shared_ptr<Kelvaro2AppDelegate> appDelegate() {
-    return std::dynamic_pointer_cast<Kelvaro2AppDelegate>(platform::Application::shared().delegate());
+    return {KVImageUtility::storedPictureText(*source, kStoredPictureSize),
+            KVImageUtility::storedPictureText(*source, kStoredIconSize)};
 }
 
 platform::Font screenFont() {
-    const auto font = KVStyle::regularFontWithSize(kFontSize, false);
-    return platform::Device::current().systemMajorVersion() >= 11
-               ? platform::FontMetrics::defaultMetrics().scaledFont(font)
-               : font;
+    return KVStyle::fontFollowingContentSize(KVStyle::regularFontWithSize(kFontSize, false));
 }
 
 std::string muscleTitle(long page, std::size_t button) {
@@ -541,7 +519,7 @@ void ExerciseAddViewController::saveEditedExercise() {
                                         musclesTosave[1], picture.icon, imageName, kVideo,
                                         descriptionTextView->text(), kSkillLevel, exerciseDetails[kID]);
     platform::Analytics::logEvent("Selected View: Exercise Edit -> Exercise Updated");
-    if (auto delegate = appDelegate()) {
+    if (auto delegate = Kelvaro2AppDelegate::sharedDelegate()) {
         delegate->exerciseNameForDB = exerciseNameTextField->text();
     }
     platform::NotificationCenter::defaultCenter().post(
@@ -637,7 +615,7 @@ void ExerciseAddViewController::sendExerciseImageData(const platform::Data& imag
     }
     std::error_code error;
     fs::create_directories(*container, error);
-    const fs::path file = *container / (randomUUID() + ".png");
+    const fs::path file = *container / (platform::UUID::randomString() + ".png");
     {
         std::ofstream stream(file, std::ios::binary);
         stream.write(reinterpret_cast<const char*>(imageData.data()), std::streamsize(imageData.size()));

@@ -23,7 +23,6 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/DeviceOrientationSensor.h"
-#include "platform/ui/FontMetrics.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -59,15 +58,8 @@ enum Column {
     kID = 9
 };
 
-std::shared_ptr<Kelvaro2AppDelegate> appDelegate() {
-    return std::dynamic_pointer_cast<Kelvaro2AppDelegate>(platform::Application::shared().delegate());
-}
-
 platform::Font screenFont() {
-    const auto font = KVStyle::regularFontWithSize(kFontSize, false);
-    return platform::Device::current().systemMajorVersion() >= 11
-               ? platform::FontMetrics::defaultMetrics().scaledFont(font)
-               : font;
+    return KVStyle::fontFollowingContentSize(KVStyle::regularFontWithSize(kFontSize, false));
 }
 
 std::shared_ptr<platform::TabBarController> windowTabBarController() {
@@ -119,7 +111,7 @@ void ExerciseDetailViewController::viewDidLoad() {
         }));
     navigationItem()->setBackBarButtonItem(platform::BarButtonItem::withTitle(
         platform::LocalizedUI("BackButton", "Back"), platform::BarButtonItemStyle::Plain, {}));
-    if (auto delegate = appDelegate()) {
+    if (auto delegate = Kelvaro2AppDelegate::sharedDelegate()) {
         getExerciseFromTableExercise("Exercise", delegate->exerciseNameForDB);
     }
     buildViews();
@@ -235,7 +227,7 @@ void ExerciseDetailViewController::applyThemeColours() {
 }
 
 void ExerciseDetailViewController::viewWillAppear(bool) {
-    if (auto delegate = appDelegate()) {
+    if (auto delegate = Kelvaro2AppDelegate::sharedDelegate()) {
         getExerciseFromTableExercise("Exercise", delegate->exerciseNameForDB);
     }
     showRecord();

@@ -43,10 +43,6 @@ constexpr const char* kListQuery =
     "SELECT name, musclegroup, icon, id, primary_muscle, secondary_muscle, image FROM EXERCISE";
 constexpr std::array<const char*, 3> kArmsSectionKeys = {"Biceps", "Triceps", "Forearms"};
 
-std::shared_ptr<Kelvaro2AppDelegate> appDelegate() {
-    return std::dynamic_pointer_cast<Kelvaro2AppDelegate>(platform::Application::shared().delegate());
-}
-
 bool isTorsa() {
     return KVConstants::sharedInstance().isKelvaroTorsa();
 }
@@ -56,8 +52,7 @@ bool usesDynamicType() {
 }
 
 platform::Font listFont(double size) {
-    auto font = KVStyle::regularFontWithSize(size, false);
-    return usesDynamicType() ? platform::FontMetrics::defaultMetrics().scaledFont(font) : font;
+    return KVStyle::fontFollowingContentSize(KVStyle::regularFontWithSize(size, false));
 }
 
 platform::KeyboardAppearance keyboardAppearance() {
@@ -313,7 +308,7 @@ void ExerciseListViewController::removeDocumentsPicture(const std::string& name)
 // MARK: Workout picking
 
 void ExerciseListViewController::popToMusclegroup() {
-    auto delegate = appDelegate();
+    auto delegate = Kelvaro2AppDelegate::sharedDelegate();
     const long firstOrder = delegate ? delegate->order_nr : 0;
     for (std::size_t index = 0; index < exercisesToSave.size(); ++index) {
         openDB();
@@ -775,7 +770,7 @@ void ExerciseListViewController::didSelectRowAtIndexPath(platform::TableView& ta
 // The detail reads the exercise named by the application delegate's exerciseNameForDB.
 std::shared_ptr<platform::ViewController> ExerciseListViewController::exerciseDetailFor(
     const Exercise& exercise) {
-    if (auto delegate = appDelegate()) {
+    if (auto delegate = Kelvaro2AppDelegate::sharedDelegate()) {
         delegate->exerciseNameForDB = exercise.name.value_or("");
     }
     auto detail = std::make_shared<ExerciseDetailViewController>();

@@ -136,8 +136,7 @@ std::shared_ptr<platform::TableViewCell> ExerciseViewController::cellForRowAtInd
     auto label = cell->textLabel();
     label->setText(platform::LocalizedUI(key, key));
     label->setTextColor(KVStyle::cellTextColor());
-    auto font = KVStyle::regularFontWithSize(20, false);
-    label->setFont(usesDynamicType() ? platform::FontMetrics::defaultMetrics().scaledFont(font) : font);
+    label->setFont(KVStyle::fontFollowingContentSize(KVStyle::regularFontWithSize(20, false)));
     label->setAdjustsFontForContentSizeCategory(usesDynamicType());
     const MuscleGroupRow* row = rowOfKey(key);
     auto imageView = cell->imageView();

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/foundation/Base64.h"
+#include "core/KVImageUtility.h"
 #include "platform/foundation/DispatchQueue.h"
 
 namespace {
@@ -30,9 +30,5 @@ std::optional<platform::Image> KVExerciseIconGenerator::imageFromBase64String(co
     if (text.empty() || !std::all_of(text.begin(), text.end(), isBase64Character)) {
         return std::nullopt;
     }
-    auto data = platform::Base64::decode(text);
-    if (!data || data->empty()) {
-        return std::nullopt;
-    }
-    return platform::Image::decode(*data);
+    return KVImageUtility::pictureFromStoredText(text);
 }

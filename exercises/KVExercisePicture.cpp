@@ -1,15 +1,13 @@
 #include "exercises/KVExercisePicture.h"
 
 #include "core/KVImageUtility.h"
-#include "platform/foundation/Base64.h"
 #include "platform/ui/ImageView.h"
 
 std::optional<platform::Image> KVExercisePicture::customPicture(const std::string& image) {
     if (image == kNoPicture) {
         return platform::Image::named(kNoPicture);
     }
-    const auto data = platform::Base64::decode(image);
-    return data ? platform::Image::decode(*data) : std::nullopt;
+    return KVImageUtility::pictureFromStoredText(image);
 }
 
 std::vector<platform::Image> KVExercisePicture::frames(const std::string& baseName) {

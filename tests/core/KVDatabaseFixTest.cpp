@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/KVDatabaseFix.h"
+#include "core/KVImageUtility.h"
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Image.h"
@@ -16,7 +17,7 @@ std::string pictureText(platform::Size size) {
 }
 
 platform::Size pixelSizeOf(const std::string& text) {
-    const auto picture = KVDatabaseFix::decodedPicture(text);
+    const auto picture = KVImageUtility::pictureFromStoredText(text);
     return picture ? platform::Size{double(picture->pixelWidth()), double(picture->pixelHeight())}
                    : platform::Size{};
 }
