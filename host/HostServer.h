@@ -38,7 +38,7 @@ public:
     // request must be read within the deadline. The spare workers refuse at once.
     static constexpr std::size_t maximumConnections = 32;
     static constexpr std::size_t maximumUpdateStreams = 8;
-    static constexpr std::chrono::seconds readDeadline{10};
+    static constexpr std::chrono::seconds readDeadline{20};
     static constexpr std::size_t threadCount = maximumConnections + 8;
     static constexpr std::size_t maximumBodyLength = 1 << 20;
     // A handed-over database of 50 MB travels in base64 inside the URL.

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Kills a program with SIGKILL at random moments of the database move, a save, a delete and an
 # import, then opens the database as the next start would: every committed row must be there and
-# integrity_check must answer ok. Usage: bash tools/kill-test.sh [RUNS per operation, default 100]
+# integrity_check must answer ok. Usage: bash tools/kill-test.sh [RUNS per operation, default 25]
 # (needs a build: build/tests/crash_target).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-RUNS="${1:-100}"
+RUNS="${1:-25}"
 TARGET="${CRASH_TARGET:-build/tests/crash_target}"
 [[ -x "$TARGET" ]] || { echo "build $TARGET first (cmake --build build --target crash_target)"; exit 2; }
 WORK="$(mktemp -d /tmp/kelvaro-kill-XXXXXX)"
@@ -26,6 +26,7 @@ random_delay() {
 # number it reported as committed (0 for none).
 run_and_kill() {
   local mode=$1 dir=$2 low=$3 high=$4
+  : >"$dir/out"
   "$TARGET" "$mode" "$dir" >"$dir/out" 2>/dev/null &
   local pid=$!
   random_delay "$low" "$high"

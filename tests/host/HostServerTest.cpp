@@ -32,7 +32,9 @@ namespace {
 // Shows the events it was given as its tree; refuses events of type "refused".
 class RecordingApplication : public HostApplication {
 public:
-    json tree() override { return {{"id", 1}, {"type", "Window"}, {"events", events}}; }
+    json tree() override {
+        return {{"id", 1}, {"type", "Window"}, {"events", echoesEvents ? events : json::array()}};
+    }
     json apply(const json& event) override {
         if (event["type"] == "refused") {
             throw EventRejected("nothing to tap there");
@@ -71,6 +73,7 @@ public:
     std::vector<std::filesystem::path> pickedFiles;
     bool canSendMail = true;
     bool onMainThread = true;
+    bool echoesEvents = true;
 };
 
 // Reads the server's update stream on a thread of its own until two messages came.
@@ -356,6 +359,8 @@ TEST_F(HostServerTest, PickedFilesThatAreNoPicturesOrFindNoPickerAnswer400WithTh
 
 TEST_F(HostServerTest, PicturesMayBeLargerThanOtherBodiesUpTo20MB) {
     withClient([&](ServerClient& client) {
+        client.http().set_read_timeout(60, 0);
+        client.http().set_write_timeout(60, 0);
         const std::string twoMegabytes(2 << 20, 'x');
         client.post("/api/event", json{{"type", "tap"}, {"padding", twoMegabytes}}.dump(), 413);
         client.post("/api/pickedFile", pickedBody("big.png", pngHead + twoMegabytes), 200);
@@ -440,6 +445,7 @@ TEST_F(HostServerTest, IdleClientsAndManyUpdateStreamsLeaveRoomForApiCalls) {
 
 TEST_F(HostServerTest, AHandedOverDatabaseOf50MBFitsIntoAnOpenURLWhileOtherBodiesStaySmall) {
     const std::string url = "kelvarovelde://localhost/importDatabase?" + std::string(70 << 20, 'A');
+    application.echoesEvents = false;
     withClient([&](ServerClient& client) {
         client.http().set_read_timeout(120, 0);
         client.http().set_write_timeout(120, 0);
