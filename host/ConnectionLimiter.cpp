@@ -2,11 +2,13 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <linux/tcp.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <optional>
 
 thread_local ConnectionLimiter::Connections::iterator ConnectionLimiter::current_;
@@ -40,6 +42,17 @@ std::optional<unsigned long> socketInode(int descriptor) {
         return std::nullopt;
     }
     return static_cast<unsigned long>(status.st_ino);
+}
+
+// Bytes the socket has received so far (0 where the system does not say).
+std::uint64_t bytesReceived(int descriptor) {
+    tcp_info info{};
+    socklen_t length = sizeof(info);
+    if (::getsockopt(descriptor, IPPROTO_TCP, TCP_INFO, &info, &length) != 0 ||
+        length < offsetof(tcp_info, tcpi_bytes_received) + sizeof(info.tcpi_bytes_received)) {
+        return 0;
+    }
+    return info.tcpi_bytes_received;
 }
 
 bool isConnectionOnPort(int descriptor, int port) {
@@ -168,6 +181,7 @@ ConnectionLimiter::State ConnectionLimiter::exchangeState(State state) {
     if (previous != State::Streaming) {
         current_->state = state;
         current_->since = Clock::now();
+        current_->receivedSince = bytesReceived(current_->socket);
     }
     return previous;
 }
@@ -182,7 +196,14 @@ void ConnectionLimiter::sweep() {
     const std::lock_guard lock(mutex_);
     const auto now = Clock::now();
     for (auto& connection : connections_) {
-        if (connection.state == State::Reading && now - connection.since > limits_.readDeadline) {
+        if (connection.state != State::Reading) {
+            continue;
+        }
+        const std::uint64_t received = bytesReceived(connection.socket);
+        if (received >= connection.receivedSince + progressBytes) {
+            connection.since = now;
+            connection.receivedSince = received;
+        } else if (now - connection.since > limits_.readDeadline) {
             cut(connection);
         }
     }

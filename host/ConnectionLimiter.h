@@ -10,7 +10,8 @@
 
 // Keeps slow and idle clients from taking the server's workers. Every connection counts as
 // reading (its request, or the next one) except while its request waits for the main loop or
-// while it carries an update stream. A connection that reads for longer than the deadline is cut;
+// while it carries an update stream. A connection that reads for longer than the deadline without
+// receiving a good part of a request (a large upload keeps going as long as it moves) is cut;
 // when the connections are at their cap, a new one cuts the one that has read the longest, so an
 // API call always finds a worker. Update streams have a cap of their own. Cutting means shutting
 // the socket down, which ends the worker's wait on it.
@@ -65,7 +66,10 @@ private:
         int socket;
         State state;
         Clock::time_point since;
+        std::uint64_t receivedSince = 0;
     };
+    // Bytes that count as progress within one deadline.
+    static constexpr std::uint64_t progressBytes = 256 << 10;
     using Connections = std::list<Connection>;
 
     void forget(int watched);

@@ -35,10 +35,11 @@ public:
     static constexpr double watchInterval = 0.25;
     static constexpr std::chrono::seconds keepAliveInterval{15};
     // Connections beyond the cap cut the one that has been reading its request the longest; a
-    // request must be read within the deadline. The spare workers refuse at once.
+    // request must be read within the deadline unless it keeps arriving. The spare workers refuse
+    // at once.
     static constexpr std::size_t maximumConnections = 32;
     static constexpr std::size_t maximumUpdateStreams = 8;
-    static constexpr std::chrono::seconds readDeadline{20};
+    static constexpr std::chrono::seconds readDeadline{10};
     static constexpr std::size_t threadCount = maximumConnections + 8;
     static constexpr std::size_t maximumBodyLength = 1 << 20;
     // A handed-over database of 50 MB travels in base64 inside the URL.
