@@ -33,11 +33,13 @@ TEST(PanelActionTest, ReadsEachKindOfChange) {
 
 TEST(PanelActionTest, RefusesMalformedChangesWithTheReason) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {R"({})", R"(the body must name one of "watch", "watchTimer" and "mail")"},
-        {R"({"seconds":5})", R"(the body must name one of "watch", "watchTimer" and "mail")"},
+        {R"({})", R"(the body must name one of "watch", "watchTimer", "mail", "cloud" and "storeSheet")"},
+        {R"({"seconds":5})",
+         R"(the body must name one of "watch", "watchTimer", "mail", "cloud" and "storeSheet")"},
         {R"({"watch":{"paired":true},"mail":{"canSendMail":true}})",
-         R"(the body must name one of "watch", "watchTimer" and "mail")"},
-        {R"({"phone":{}})", R"(the body must name one of "watch", "watchTimer" and "mail")"},
+         R"(the body must name one of "watch", "watchTimer", "mail", "cloud" and "storeSheet")"},
+        {R"({"phone":{}})",
+         R"(the body must name one of "watch", "watchTimer", "mail", "cloud" and "storeSheet")"},
         {R"({"watch":{}})", R"("watch" must be a non-empty object)"},
         {R"({"watch":true})", R"("watch" must be a non-empty object)"},
         {R"({"watch":{"asleep":true}})", R"(the watch has no switch "asleep")"},
