@@ -2,6 +2,9 @@
 
 #include <optional>
 
+#include "host/DevicePanel.h"
+#include "host/HealthPanel.h"
+#include "host/NotificationsPanel.h"
 #include "platform/foundation/Clock.h"
 #include "platform/services/MailComposer.h"
 #include "platform/services/MailOutbox.h"
@@ -41,7 +44,10 @@ json DeveloperPanel::state() {
             {"watch", watchState()},
             {"mail", mailState()},
             {"store", storeState()},
-            {"openedURLs", application_.openedURLs()}};
+            {"openedURLs", application_.openedURLs()},
+            {"health", HealthPanel::state()},
+            {"notifications", NotificationsPanel::state()},
+            {"device", DevicePanel::state()}};
 }
 
 void DeveloperPanel::perform(const PanelAction& action) {
@@ -53,6 +59,9 @@ void DeveloperPanel::perform(const PanelAction& action) {
     }
     if (action.canSendMail) {
         platform::MailComposer::setCanSendMail(*action.canSendMail);
+    }
+    if (action.serviceChange) {
+        action.serviceChange();
     }
 }
 

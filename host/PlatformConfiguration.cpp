@@ -9,6 +9,7 @@
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Device.h"
+#include "platform/services/UserNotificationCenter.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ void PlatformConfiguration::apply(const Options& options) {
         platform::Locale::setCurrent(platform::Locale::withIdentifier(options.language));
     }
     platform::RunLoop::main().adoptCurrentThread();
+    platform::UserNotificationCenter::currentNotificationCenter().activate();
 }
 
 std::filesystem::path PlatformConfiguration::webDirectory() {
