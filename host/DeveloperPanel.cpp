@@ -1,6 +1,7 @@
 #include "host/DeveloperPanel.h"
 
 #include <optional>
+#include "host/SharingAndStoragePanel.h"
 
 #include "platform/foundation/Clock.h"
 #include "platform/services/MailComposer.h"
@@ -37,11 +38,13 @@ platform::WatchPeer& peer() {
 }  // namespace
 
 json DeveloperPanel::state() {
-    return {{"now", platform::Clock::now().secondsSince1970},
-            {"watch", watchState()},
-            {"mail", mailState()},
-            {"store", storeState()},
-            {"openedURLs", application_.openedURLs()}};
+    json panel = {{"now", platform::Clock::now().secondsSince1970},
+                  {"watch", watchState()},
+                  {"mail", mailState()},
+                  {"store", storeState()},
+                  {"openedURLs", application_.openedURLs()}};
+    panel.update(SharingAndStoragePanel::state());
+    return panel;
 }
 
 void DeveloperPanel::perform(const PanelAction& action) {
@@ -53,6 +56,9 @@ void DeveloperPanel::perform(const PanelAction& action) {
     }
     if (action.canSendMail) {
         platform::MailComposer::setCanSendMail(*action.canSendMail);
+    }
+    if (action.sharingAndStorage) {
+        SharingAndStoragePanel::perform(*action.sharingAndStorage);
     }
 }
 

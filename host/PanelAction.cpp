@@ -85,13 +85,17 @@ std::string kindOf(const json& body) {
         if (name == "seconds") {
             continue;
         }
-        if ((name != "watch" && name != "watchTimer" && name != "mail") || !kind.empty()) {
-            throw EventRejected(R"(the body must name one of "watch", "watchTimer" and "mail")");
+        const bool known =
+            name == "watch" || name == "watchTimer" || name == "mail" || SharingAndStorageAction::names(name);
+        if (!known || !kind.empty()) {
+            throw EventRejected(
+                R"(the body must name one of "watch", "watchTimer", "mail", "cloud" and "storeSheet")");
         }
         kind = name;
     }
     if (kind.empty()) {
-        throw EventRejected(R"(the body must name one of "watch", "watchTimer" and "mail")");
+        throw EventRejected(
+            R"(the body must name one of "watch", "watchTimer", "mail", "cloud" and "storeSheet")");
     }
     return kind;
 }
@@ -108,6 +112,8 @@ PanelAction PanelAction::fromJson(const json& body) {
         if (action.watchTimer == WatchTimerCommand::StartBreak) {
             action.breakSeconds = readBreakSeconds(body);
         }
+    } else if (SharingAndStorageAction::names(kind)) {
+        action.sharingAndStorage = SharingAndStorageAction::fromJson(kind, body.at(kind));
     } else {
         action.canSendMail = readCanSendMail(body);
     }

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "host/SharingAndStorageAction.h"
+
 enum class WatchSwitch { Paired, Installed, Reachable };
 enum class WatchTimerCommand { StartWorkout, StopWorkout, StartBreak, StopBreak };
 
@@ -19,9 +21,12 @@ struct PanelAction {
     // The length of the rest a started break timer counts down.
     std::int64_t breakSeconds = 0;
     std::optional<bool> canSendMail;
+    // The cloud drive or the store's product sheet.
+    std::optional<SharingAndStorageAction> sharingAndStorage;
 
     // Reads {"watch": {"paired"|"installed"|"reachable": bool, ...}},
     // {"watchTimer": "startWorkout"|"stopWorkout"|"startBreak"|"stopBreak", "seconds": N} or
-    // {"mail": {"canSendMail": bool}}; throws EventRejected for anything else.
+    // {"mail": {"canSendMail": bool}}, or what SharingAndStorageAction reads; throws
+    // EventRejected for anything else.
     static PanelAction fromJson(const nlohmann::json& body);
 };
