@@ -5,6 +5,7 @@
 #include "host/DevicePanel.h"
 #include "host/HealthPanel.h"
 #include "host/NotificationsPanel.h"
+#include "host/SharingAndStoragePanel.h"
 #include "platform/foundation/Clock.h"
 #include "platform/services/MailComposer.h"
 #include "platform/services/MailOutbox.h"
@@ -40,14 +41,16 @@ platform::WatchPeer& peer() {
 }  // namespace
 
 json DeveloperPanel::state() {
-    return {{"now", platform::Clock::now().secondsSince1970},
-            {"watch", watchState()},
-            {"mail", mailState()},
-            {"store", storeState()},
-            {"openedURLs", application_.openedURLs()},
-            {"health", HealthPanel::state()},
-            {"notifications", NotificationsPanel::state()},
-            {"device", DevicePanel::state()}};
+    json panel = {{"now", platform::Clock::now().secondsSince1970},
+                  {"watch", watchState()},
+                  {"mail", mailState()},
+                  {"store", storeState()},
+                  {"openedURLs", application_.openedURLs()}};
+    panel.update(SharingAndStoragePanel::state());
+    panel["health"] = HealthPanel::state();
+    panel["notifications"] = NotificationsPanel::state();
+    panel["device"] = DevicePanel::state();
+    return panel;
 }
 
 void DeveloperPanel::perform(const PanelAction& action) {
@@ -59,6 +62,9 @@ void DeveloperPanel::perform(const PanelAction& action) {
     }
     if (action.canSendMail) {
         platform::MailComposer::setCanSendMail(*action.canSendMail);
+    }
+    if (action.sharingAndStorage) {
+        SharingAndStoragePanel::perform(*action.sharingAndStorage);
     }
     if (action.serviceChange) {
         action.serviceChange();

@@ -33,7 +33,7 @@ const std::map<std::string, std::function<std::function<void()>(const json&)>> s
 };
 
 constexpr const char* kKindsRefusal =
-    R"(the body must name one of "watch", "watchTimer", "mail", "health", "notifications" and "device")";
+    R"(the body must name one of "watch", "watchTimer", "mail", "cloud", "storeSheet", "health", "notifications" and "device")";
 
 std::vector<std::pair<WatchSwitch, bool>> readWatchSwitches(const json& body) {
     std::vector<std::pair<WatchSwitch, bool>> switches;
@@ -84,7 +84,8 @@ std::string kindOf(const json& body) {
             continue;
         }
         const bool known =
-            name == "watch" || name == "watchTimer" || name == "mail" || serviceSections.contains(name);
+            name == "watch" || name == "watchTimer" || name == "mail" || SharingAndStorageAction::names(name) ||
+            serviceSections.contains(name);
         if (!known || !kind.empty()) {
             throw EventRejected(kKindsRefusal);
         }
@@ -108,6 +109,8 @@ PanelAction PanelAction::fromJson(const json& body) {
         if (action.watchTimer == WatchTimerCommand::StartBreak) {
             action.breakSeconds = readBreakSeconds(body);
         }
+    } else if (SharingAndStorageAction::names(kind)) {
+        action.sharingAndStorage = SharingAndStorageAction::fromJson(kind, body.at(kind));
     } else if (kind == "mail") {
         action.canSendMail = readCanSendMail(body);
     } else {

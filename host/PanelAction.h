@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "host/SharingAndStorageAction.h"
+
 enum class WatchSwitch { Paired, Installed, Reachable };
 enum class WatchTimerCommand { StartWorkout, StopWorkout, StartBreak, StopBreak };
 
@@ -21,12 +23,15 @@ struct PanelAction {
     // The length of the rest a started break timer counts down.
     std::int64_t breakSeconds = 0;
     std::optional<bool> canSendMail;
+    // The cloud drive or the store's product sheet.
+    std::optional<SharingAndStorageAction> sharingAndStorage;
     // The change of a service's section, made on the main loop.
     std::function<void()> serviceChange;
 
     // Reads {"watch": {"paired"|"installed"|"reachable": bool, ...}},
     // {"watchTimer": "startWorkout"|"stopWorkout"|"startBreak"|"stopBreak", "seconds": N} or
-    // {"mail": {"canSendMail": bool}}, {"health": ...}, {"notifications": ...} or {"device": ...}
-    // (see HealthPanel, NotificationsPanel and DevicePanel); throws EventRejected for anything else.
+    // {"mail": {"canSendMail": bool}}, what SharingAndStorageAction reads, or {"health": ...},
+    // {"notifications": ...} or {"device": ...} (see HealthPanel, NotificationsPanel and
+    // DevicePanel); throws EventRejected for anything else.
     static PanelAction fromJson(const nlohmann::json& body);
 };

@@ -121,7 +121,19 @@
     showDevice(panel.device);
     showTimers();
     keepTicking(panel.watch.workoutTimer.running || panel.watch.breakTimer.running);
+    sections.forEach((section) => section.show(panel));
   }
+
+  // Further sections (panel-sharing.js) draw themselves from the panel and change it through
+  // the same exchange.
+  const sections = [];
+  window.kelvaroPanelSections = {
+    element,
+    add(section) {
+      sections.push(section);
+      section.create(body, statusLine, change);
+    },
+  };
 
   function showWatch(watch) {
     noWatch.hidden = watch.supported;

@@ -13,7 +13,7 @@ using nlohmann::json;
 namespace {
 
 const std::string kKinds =
-    R"(the body must name one of "watch", "watchTimer", "mail", "health", "notifications" and "device")";
+    R"(the body must name one of "watch", "watchTimer", "mail", "cloud", "storeSheet", "health", "notifications" and "device")";
 
 }  // namespace
 
