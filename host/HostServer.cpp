@@ -6,6 +6,7 @@
 #include <csignal>
 #include <stdexcept>
 
+#include "host/ConnectionPool.h"
 #include "host/DevicePanel.h"
 #include "host/EventRejected.h"
 #include "host/PickedFile.h"
@@ -95,10 +96,13 @@ std::string HostServer::address() const {
 }
 
 void HostServer::configureServer() {
-    server_.new_task_queue = [] { return new httplib::ThreadPool(threadCount); };
-    server_.set_payload_max_length(maximumPictureBodyLength);
+    server_.new_task_queue = [this] { return new ConnectionPool(threadCount, limiter_, port_); };
+    server_.set_payload_max_length(maximumOpenURLBodyLength);
     server_.set_socket_options(allowQuickRestart);
-    server_.set_default_headers({{"Referrer-Policy", "no-referrer"}, {"X-Content-Type-Options", "nosniff"}});
+    server_.set_default_headers({{"Referrer-Policy", "no-referrer"},
+                                 {"X-Content-Type-Options", "nosniff"},
+                                 {"Content-Security-Policy", contentSecurityPolicy},
+                                 {"X-Frame-Options", "DENY"}});
     server_.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
         return guard(request, response);
     });
@@ -126,8 +130,9 @@ void HostServer::installRoutes() {
                        [this](const json& body) { return quickActionWork(application_, body); });
     });
     server_.Post("/api/openURL", [this](const httplib::Request& request, httplib::Response& response) {
-        answerJsonBody(request, response,
-                       [this](const json& body) { return openURLWork(application_, body); });
+        answerJsonBody(
+            request, response, [this](const json& body) { return openURLWork(application_, body); },
+            &HostServer::answerTree, maximumOpenURLBodyLength);
     });
     server_.Post("/api/pickedFile", [this](const httplib::Request& request, httplib::Response& response) {
         answerJsonBody(
@@ -177,7 +182,10 @@ void HostServer::answerPanel(httplib::Response& response, JsonWork work) {
 
 void HostServer::answerOnMainLoop(httplib::Response& response, std::function<Answer()> work) {
     try {
-        auto answer = bridge_.call<Answer>(std::move(work));
+        auto answer = [&] {
+            const ConnectionLimiter::BusyScope busy(limiter_);
+            return bridge_.call<Answer>(std::move(work));
+        }();
         if (!answer) {
             answerError(response, 503, "the program is stopping");
             return;
@@ -197,6 +205,8 @@ void HostServer::answerOnMainLoop(httplib::Response& response, std::function<Ans
 void HostServer::answerJsonBody(const httplib::Request& request, httplib::Response& response,
                                 const std::function<JsonWork(const json&)>& makeWork, Answering answering,
                                 std::size_t maximumLength) {
+    // The request has been read: what follows does not count against the read deadline.
+    const ConnectionLimiter::BusyScope busy(limiter_);
     if (request.body.size() > maximumLength) {
         answerError(response, 413, "the body is too large");
         return;
@@ -220,6 +230,10 @@ void HostServer::answerJsonBody(const httplib::Request& request, httplib::Respon
 }
 
 void HostServer::serveUpdates(httplib::Response& response) {
+    if (!limiter_.beginStream()) {
+        answerError(response, 503, "too many update streams");
+        return;
+    }
     feed_.addSubscriber();
     response.set_header("Cache-Control", "no-store");
     response.set_chunked_content_provider(
@@ -239,7 +253,10 @@ void HostServer::serveUpdates(httplib::Response& response) {
             sent = version;
             return sink.write(message.data(), message.size());
         },
-        [this](bool) { feed_.removeSubscriber(); });
+        [this](bool) {
+            feed_.removeSubscriber();
+            limiter_.endStream();
+        });
 }
 
 void HostServer::serveImage(const std::string& hash, httplib::Response& response) const {
