@@ -1,8 +1,11 @@
 #include "host/DeveloperPanel.h"
 
 #include <optional>
-#include "host/SharingAndStoragePanel.h"
 
+#include "host/DevicePanel.h"
+#include "host/HealthPanel.h"
+#include "host/NotificationsPanel.h"
+#include "host/SharingAndStoragePanel.h"
 #include "platform/foundation/Clock.h"
 #include "platform/services/MailComposer.h"
 #include "platform/services/MailOutbox.h"
@@ -44,6 +47,9 @@ json DeveloperPanel::state() {
                   {"store", storeState()},
                   {"openedURLs", application_.openedURLs()}};
     panel.update(SharingAndStoragePanel::state());
+    panel["health"] = HealthPanel::state();
+    panel["notifications"] = NotificationsPanel::state();
+    panel["device"] = DevicePanel::state();
     return panel;
 }
 
@@ -59,6 +65,9 @@ void DeveloperPanel::perform(const PanelAction& action) {
     }
     if (action.sharingAndStorage) {
         SharingAndStoragePanel::perform(*action.sharingAndStorage);
+    }
+    if (action.serviceChange) {
+        action.serviceChange();
     }
 }
 

@@ -11,6 +11,7 @@
 #include "platform/graphics/Device.h"
 #include "platform/services/CloudDrive.h"
 #include "platform/services/Keychain.h"
+#include "platform/services/UserNotificationCenter.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ void PlatformConfiguration::apply(const Options& options) {
         platform::Locale::setCurrent(platform::Locale::withIdentifier(options.language));
     }
     platform::RunLoop::main().adoptCurrentThread();
+    platform::UserNotificationCenter::currentNotificationCenter().activate();
 }
 
 std::filesystem::path PlatformConfiguration::webDirectory() {

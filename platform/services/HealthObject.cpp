@@ -4,8 +4,9 @@
 
 namespace platform {
 
-HealthObject::HealthObject(HealthObjectType type, Date startDate, Date endDate, Dictionary metadata)
-    : uuid_(UUID::randomString()),
+HealthObject::HealthObject(HealthObjectType type, Date startDate, Date endDate, Dictionary metadata,
+                           std::string uuid)
+    : uuid_(uuid.empty() ? UUID::randomString() : std::move(uuid)),
       type_(type),
       startDate_(startDate),
       endDate_(endDate),

@@ -13,7 +13,9 @@ namespace platform {
 // it and its metadata. The store gives a saved object its anchor, which only grows.
 class HealthObject {
 public:
-    HealthObject(HealthObjectType type, Date startDate, Date endDate, Dictionary metadata);
+    // A new object gets a new identifier; one read back from the store keeps its own.
+    HealthObject(HealthObjectType type, Date startDate, Date endDate, Dictionary metadata,
+                 std::string uuid = {});
     virtual ~HealthObject() = default;
 
     const std::string& uuid() const { return uuid_; }
@@ -27,7 +29,6 @@ public:
     std::int64_t anchor() const { return anchor_; }
 
     // The store fills these in when it saves or reads the object.
-    void setUUID(std::string uuid) { uuid_ = std::move(uuid); }
     void setSourceBundleIdentifier(std::string source) { source_ = std::move(source); }
     void setAnchor(std::int64_t anchor) { anchor_ = anchor; }
 

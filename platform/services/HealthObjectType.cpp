@@ -50,12 +50,12 @@ std::vector<HealthObjectType> HealthObjectType::allTypes() {
 }
 
 std::optional<HealthObjectType> HealthObjectType::fromIdentifier(const std::string& identifier) {
-    for (const auto& type : allTypes()) {
-        if (type.identifier() == identifier) {
-            return type;
+    for (const auto& facts : quantityTypes) {
+        if (identifier == facts.name) {
+            return quantityTypeForIdentifier(facts.identifier);
         }
     }
-    return std::nullopt;
+    return identifier == "Workout" ? std::optional(workoutType()) : std::nullopt;
 }
 
 std::string HealthObjectType::identifier() const {

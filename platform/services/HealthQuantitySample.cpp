@@ -5,8 +5,9 @@
 namespace platform {
 
 HealthQuantitySample::HealthQuantitySample(const HealthObjectType& type, const HealthQuantity& quantity,
-                                           Date startDate, Date endDate, Dictionary metadata)
-    : HealthObject(type, startDate, endDate, std::move(metadata)), quantity_(quantity) {
+                                           Date startDate, Date endDate, Dictionary metadata,
+                                           std::string uuid)
+    : HealthObject(type, startDate, endDate, std::move(metadata), std::move(uuid)), quantity_(quantity) {
     const auto unit = type.preferredUnit();
     if (!unit) {
         throw std::invalid_argument("a quantity sample needs a quantity type");

@@ -20,7 +20,7 @@ public:
     const HealthQuantity& quantity() const { return quantity_; }
 
     HealthQuantitySample(const HealthObjectType& type, const HealthQuantity& quantity, Date startDate,
-                         Date endDate, Dictionary metadata);
+                         Date endDate, Dictionary metadata, std::string uuid = {});
 
 private:
     HealthQuantity quantity_;

@@ -107,6 +107,9 @@ std::string metadataText(const Dictionary& metadata) {
 
 Dictionary metadataFromText(const std::string& text) {
     Dictionary metadata;
+    if (text == "{}") {
+        return metadata;
+    }
     const json object = json::parse(text, nullptr, false);
     if (!object.is_object()) {
         return metadata;
@@ -146,17 +149,16 @@ std::shared_ptr<HealthObject> objectFromRow(const Statement& row) {
         object = std::make_shared<HealthWorkout>(
             HealthWorkout::activityTypeFromRawValue(static_cast<long>(row.integer(9))), start, end,
             row.real(10), quantityOrNone(row.optionalReal(11), HealthUnit::kilocalorie()),
-            quantityOrNone(row.optionalReal(12), HealthUnit::meter()), std::move(metadata));
+            quantityOrNone(row.optionalReal(12), HealthUnit::meter()), std::move(metadata), row.text(1));
     } else {
         const auto unit = HealthUnit::fromString(row.text(8));
         if (!unit) {
             return nullptr;
         }
         object = std::make_shared<HealthQuantitySample>(*type, HealthQuantity(*unit, row.real(7)), start, end,
-                                                        std::move(metadata));
+                                                        std::move(metadata), row.text(1));
     }
     object->setAnchor(row.integer(0));
-    object->setUUID(row.text(1));
     object->setSourceBundleIdentifier(row.text(5));
     return object;
 }
@@ -173,6 +175,8 @@ HealthStoreDatabase::HealthStoreDatabase(const std::filesystem::path& file) {
         throw std::runtime_error("cannot open the health store at " + file.string());
     }
     sqlite3_busy_timeout(raw, 2000);
+    // Write-ahead logging: a saved sample costs one append, and a crash loses at most the last one.
+    sqlite3_exec(raw, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     createTables();
 }
 

@@ -58,8 +58,8 @@ HealthUnit HealthUnit::minute() {
 }
 
 std::optional<HealthUnit> HealthUnit::fromString(const std::string& text) {
-    const std::array units = {kilogram(), pound(),     stone(), percent(), kilocalorie(), kilojoule(),
-                              meter(),    kilometer(), mile(),  second(),  minute()};
+    static const std::array units = {kilogram(), pound(),     stone(), percent(), kilocalorie(), kilojoule(),
+                                     meter(),    kilometer(), mile(),  second(),  minute()};
     for (const auto& unit : units) {
         if (unit.unitString() == text) {
             return unit;

@@ -32,8 +32,9 @@ void requireDimension(const std::optional<HealthQuantity>& quantity, const Healt
 
 HealthWorkout::HealthWorkout(HealthWorkoutActivityType activityType, Date startDate, Date endDate,
                              double duration, std::optional<HealthQuantity> totalEnergyBurned,
-                             std::optional<HealthQuantity> totalDistance, Dictionary metadata)
-    : HealthObject(HealthObjectType::workoutType(), startDate, endDate, std::move(metadata)),
+                             std::optional<HealthQuantity> totalDistance, Dictionary metadata,
+                             std::string uuid)
+    : HealthObject(HealthObjectType::workoutType(), startDate, endDate, std::move(metadata), std::move(uuid)),
       activityType_(activityType),
       duration_(duration),
       totalEnergyBurned_(std::move(totalEnergyBurned)),

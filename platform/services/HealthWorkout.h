@@ -46,7 +46,7 @@ public:
 
     HealthWorkout(HealthWorkoutActivityType activityType, Date startDate, Date endDate, double duration,
                   std::optional<HealthQuantity> totalEnergyBurned,
-                  std::optional<HealthQuantity> totalDistance, Dictionary metadata);
+                  std::optional<HealthQuantity> totalDistance, Dictionary metadata, std::string uuid = {});
 
 private:
     HealthWorkoutActivityType activityType_;
