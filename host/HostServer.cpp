@@ -7,11 +7,15 @@
 #include <stdexcept>
 
 #include "host/ConnectionPool.h"
+#include "host/DevicePanel.h"
 #include "host/EventRejected.h"
 #include "host/PickedFile.h"
 #include "host/PickedPicture.h"
+#include "platform/foundation/FileContents.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/services/DeviceOutputs.h"
+#include "platform/services/SystemSound.h"
 #include "platform/ui/SnapshotImages.h"
 
 namespace {
@@ -143,6 +147,13 @@ void HostServer::installRoutes() {
             request, response, [this](const json& body) { return panelWork(application_, body); },
             &HostServer::answerPanel);
     });
+    server_.Get("/api/outputs", [](const httplib::Request& request, httplib::Response& response) {
+        serveOutputs(request, response);
+    });
+    server_.Get(R"(/api/sound/([A-Za-z0-9._-]+))",
+                [](const httplib::Request& request, httplib::Response& response) {
+                    serveSound(request.matches[1], response);
+                });
     server_.Get("/api/updates",
                 [this](const httplib::Request&, httplib::Response& response) { serveUpdates(response); });
     server_.Get(R"(/api/image/([0-9a-f]+))",
@@ -259,9 +270,32 @@ void HostServer::serveImage(const std::string& hash, httplib::Response& response
     response.set_content(reinterpret_cast<const char*>(png.data()), png.size(), "image/png");
 }
 
+void HostServer::serveOutputs(const httplib::Request& request, httplib::Response& response) {
+    std::uint64_t after = 0;
+    try {
+        after = request.has_param("after") ? std::stoull(request.get_param_value("after")) : 0;
+    } catch (const std::exception&) {
+        answerError(response, 400, "\"after\" must be a whole number");
+        return;
+    }
+    response.set_header("Cache-Control", "no-store");
+    response.set_content(dumped(DevicePanel::outputsSince(after)), "application/json");
+}
+
+void HostServer::serveSound(const std::string& name, httplib::Response& response) {
+    const auto file = platform::SystemSound::resourceFile(name);
+    const auto bytes = file ? platform::FileContents::read(*file) : std::nullopt;
+    if (!bytes) {
+        answerError(response, 404, "no such sound");
+        return;
+    }
+    response.set_header("Cache-Control", "private, max-age=3600");
+    response.set_content(reinterpret_cast<const char*>(bytes->data()), bytes->size(), "audio/wav");
+}
+
 HostServer::Answer HostServer::takeTree(const JsonWork& work) {
     std::string text = dumped(work());
-    const std::uint64_t version = feed_.record(text);
+    const std::uint64_t version = feed_.record(text, platform::DeviceOutputs::lastSequence());
     return {std::move(text), version};
 }
 

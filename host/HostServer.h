@@ -91,6 +91,9 @@ private:
                         std::size_t maximumLength = maximumBodyLength);
     void serveUpdates(httplib::Response& response);
     void serveImage(const std::string& hash, httplib::Response& response) const;
+    // The device outputs after ?after=N, read without the main loop (the record is thread-safe).
+    static void serveOutputs(const httplib::Request& request, httplib::Response& response);
+    static void serveSound(const std::string& name, httplib::Response& response);
     Answer takeTree(const JsonWork& work);
     void watchTree();
 

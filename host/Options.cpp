@@ -38,6 +38,9 @@ const std::map<std::string, Setter>& setters() {
              options.device = value;
          }},
         {"--data-dir", [](Options& options, const std::string& value) { options.dataDirectory = value; }},
+        {"--keychain-dir",
+         [](Options& options, const std::string& value) { options.keychainDirectory = value; }},
+        {"--cloud-dir", [](Options& options, const std::string& value) { options.cloudDirectory = value; }},
         {"--port", [](Options& options, const std::string& value) { options.port = parsePort(value); }},
         {"--language", [](Options& options, const std::string& value) { options.language = value; }},
         {"--open-url", [](Options& options, const std::string& value) { options.openURL = value; }},
@@ -70,5 +73,6 @@ Options Options::parse(const std::vector<std::string>& arguments) {
 
 std::string Options::usage() {
     return "usage: kelvaro [--edition ostra|velde|ninfa-ostra|ninfa-velde|torsa] [--device phone|tablet]\n"
-           "               [--data-dir DIR] [--port N] [--language CODE] [--open-url URL]\n";
+           "               [--data-dir DIR] [--keychain-dir DIR] [--cloud-dir DIR] [--port N]\n"
+           "               [--language CODE] [--open-url URL]\n";
 }
