@@ -22,6 +22,16 @@ TEST(OptionsTest, ReadsEveryOption) {
     EXPECT_EQ(options.port, 0);
     EXPECT_EQ(options.language, "de");
     EXPECT_EQ(options.openURL, "kelvaro://log");
+    EXPECT_FALSE(options.help);
+}
+
+TEST(OptionsTest, HelpNeedsNoValueAndMayStandAnywhere) {
+    for (const auto& arguments : std::vector<std::vector<std::string>>{
+             {"--help"}, {"-h"}, {"--port", "0", "--help"}, {"--help", "--device", "tablet"}}) {
+        EXPECT_TRUE(Options::parse(arguments).help) << arguments.front();
+    }
+    EXPECT_EQ(Options::parse({"--help", "--device", "tablet"}).device, "tablet");
+    EXPECT_NE(Options::usage().find("--help"), std::string::npos);
 }
 
 TEST(OptionsTest, RefusesWrongCommandLines) {
