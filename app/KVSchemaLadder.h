@@ -19,6 +19,9 @@ public:
 
     static constexpr int kLastStep = 42;
 
+    // The file move of step 27: the Documents database into the group container.
+    static void moveDatabaseToGroupContainer();
+
 private:
     bool isDue(int step) const;
     void finishStep(int step);
@@ -34,7 +37,6 @@ private:
     void storeWatchDefaults();
     void showWelcomeScreens();
     void optimizeImagesAndCopyAnchors();
-    void moveDatabaseToGroupContainer();
     void withConnection(const std::function<void()>& work);
 
     Kelvaro2AppDelegate& delegate_;

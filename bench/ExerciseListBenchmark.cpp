@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchInstallation.h"
 #include "app/Kelvaro2AppDelegate.h"
 #include "core/KVConstants.h"
 #include "core/KVDatabase.h"
@@ -30,14 +31,7 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr int kListSize = 600;
-
-const fs::path& benchRoot() {
-    static const fs::path root = fs::temp_directory_path() / "kelvaro-list-bench";
-    return root;
-}
 
 // Custom exercises spread over the alphabet, every third with a picture icon.
 void addCustomExercises(int count) {
@@ -63,52 +57,14 @@ void addCustomExercises(int count) {
 }
 
 // A first installation with about kListSize exercises, shown in a window of a phone.
-class Installation {
+class Installation : public BenchInstallation {
 public:
-    Installation() {
-        platform::RunLoop::main().adoptCurrentThread();
-        std::error_code ignored;
-        fs::remove_all(benchRoot(), ignored);
-        fs::create_directories(benchRoot());
-        platform::FileLocations::setDataDirectory(benchRoot());
-        platform::FileLocations::setResourcesDirectory(KELVARO_RESOURCES_DIR);
-        platform::Bundle::main().setBundleIdentifier(KVConstants::kVeldeBundleID);
-        KVConstants::sharedInstance().setBundleID(KVConstants::kVeldeBundleID);
-        platform::UserDefaults::resetAll();
-        platform::Device::setCurrent(platform::Device::phone());
-        delegate_ = std::make_shared<Kelvaro2AppDelegate>();
-        delegate_->loadInBackground();
-        platform::RunLoop::main().runUntilIdle();
-        platform::DispatchQueue::waitUntilDrained();
+    Installation() : BenchInstallation("kelvaro-list-bench") {
         KVDatabase::defaultDatabase().open();
         builtIn_ = KVDatabase::defaultDatabase().countAllExercises();
         KVDatabase::defaultDatabase().close();
         addCustomExercises(std::max(0, kListSize - builtIn_));
-        platform::Application::shared().reset();
-        platform::Application::shared().setDelegate(delegate_);
-        window_ = platform::Application::shared().window();
-        window_->makeKeyAndVisible();
-        dispatcher_ = std::make_unique<platform::EventDispatcher>(window_);
-    }
-    ~Installation() {
-        dispatcher_.reset();
-        window_.reset();
-        platform::Application::shared().reset();
-        platform::DispatchQueue::waitUntilDrained();
-        platform::RunLoop::main().reset();
-        platform::UserDefaults::resetAll();
-        std::error_code ignored;
-        fs::remove_all(benchRoot(), ignored);
-    }
-
-    std::shared_ptr<platform::NavigationController> show(std::shared_ptr<platform::ViewController> root,
-                                                         long tag) {
-        auto navigation = platform::NavigationController::create(std::move(root));
-        navigation->setTabBarItem(platform::TabBarItem::create("Tab", std::nullopt, std::nullopt, tag));
-        window_->setRootViewController(navigation);
-        dispatcher_->snapshot();
-        platform::RunLoop::main().runUntilIdle();
-        return navigation;
+        openWindow();
     }
     std::shared_ptr<ExerciseListViewController> showAll(long tag) {
         auto list = std::make_shared<ExerciseListViewController>();
@@ -116,38 +72,18 @@ public:
         show(list, tag);
         return list;
     }
-    // The time apply takes, new tree included; false when the event was refused.
-    bool timed(const platform::Event& event, benchmark::State& state) {
-        const auto start = std::chrono::steady_clock::now();
-        const auto result = dispatcher_->apply(event);
-        state.SetIterationTime(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        if (!result.accepted) {
-            state.SkipWithError(result.reason.c_str());
-        }
-        return result.accepted;
-    }
-    platform::EventDispatcher& dispatcher() { return *dispatcher_; }
     int rowCount() const { return std::max(kListSize, builtIn_); }
 
 private:
-    std::shared_ptr<Kelvaro2AppDelegate> delegate_;
-    std::shared_ptr<platform::Window> window_;
-    std::unique_ptr<platform::EventDispatcher> dispatcher_;
     int builtIn_ = 0;
 };
-
-platform::Event tapOnRow(platform::TableView& table, long row) {
-    auto cell = table.cellForRowAtIndexPath(platform::IndexPath{0, row});
-    return platform::Event::of("tap", cell ? std::optional<platform::ViewId>(cell->id()) : std::nullopt);
-}
 
 void openingTheList(benchmark::State& state) {
     Installation installation;
     auto groups = std::make_shared<ExerciseViewController>();
     installation.show(groups, 0);
     for (auto _ : state) {
-        if (!installation.timed(tapOnRow(*groups->tableView(), 0), state)) {
+        if (!installation.timed(tapOnRow(*groups->tableView(), 0, 0), state)) {
             return;
         }
         installation.dispatcher().apply(platform::Event::of("back"));
@@ -175,7 +111,7 @@ void tapOnAPickingRow(benchmark::State& state) {
     Installation installation;
     auto list = installation.showAll(1);
     for (auto _ : state) {
-        if (!installation.timed(tapOnRow(*list->tableView(), 2), state)) {
+        if (!installation.timed(tapOnRow(*list->tableView(), 0, 2), state)) {
             return;
         }
     }

@@ -69,11 +69,12 @@ public:
 
     // Saving.
     void saveExercise();
-    void insertRecordIntoTableExerciseWithExerciseName(
+    // Both writers answer whether the database took the statements; only then is the watch told.
+    bool insertRecordIntoTableExerciseWithExerciseName(
         const std::string& exerciseName, const std::string& musclegroup, const std::string& primaryMuscle,
         const std::string& secondaryMuscle, const std::string& icon, const std::string& image,
         const std::string& video, const std::string& description, const std::string& skillLevel);
-    void updateTableExerciseWithExerciseName(const std::string& exerciseName, const std::string& musclegroup,
+    bool updateTableExerciseWithExerciseName(const std::string& exerciseName, const std::string& musclegroup,
                                              const std::string& primaryMuscle,
                                              const std::string& secondaryMuscle, const std::string& icon,
                                              const std::string& image, const std::string& video,
@@ -91,7 +92,8 @@ public:
     std::filesystem::path filePath() const;
     void openDB();
     void closeDB();
-    void runQuery(const std::string& query);
+    // Whether the statement ran to its end.
+    bool runQuery(const std::string& query);
 
     // The inputs.
     void segmentChanged();
@@ -193,6 +195,7 @@ private:
     void saveNewExercise();
     void saveEditedExercise();
     void finishSave(const std::string& statusKey, const std::string& statusText);
+    void showSaveFailure();
     void exportToWatch(const std::string& query, const std::string& fileQuery, const std::string& icon,
                        const std::string& image, const std::string& exerciseCode,
                        const std::optional<std::string>& notificationName);

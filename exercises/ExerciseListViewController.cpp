@@ -240,17 +240,20 @@ void ExerciseListViewController::addExercise() {
     pushOntoStack(editor);
 }
 
-// The watch is told first; a failing statement here is not reported.
-void ExerciseListViewController::deleteExerciseFromTableExerciseAndTableWorkoutWithName(
+// Both rows go, or (when the database refuses) neither; the watch is told only of a delete that
+// happened.
+bool ExerciseListViewController::deleteExerciseFromTableExerciseAndTableWorkoutWithName(
     const std::string& name) {
     const std::string normalized = KVStyle::normalizeString(name);
     const std::string exerciseQuery = "DELETE FROM exercise where name = '" + normalized + "'";
     const std::string workoutQuery = "DELETE FROM WORKOUT where workout_exercise_name = '" + normalized + "'";
+    if (!db.runAll({exerciseQuery, workoutQuery})) {
+        return false;
+    }
     auto& watch = KVConnectivityService::defaultService();
     watch.needExportQuery(exerciseQuery, std::nullopt);
     watch.needExportQuery(workoutQuery, std::string(kWorkoutExercisesChanges));
-    runQuery(exerciseQuery);
-    runQuery(workoutQuery);
+    return true;
 }
 
 void ExerciseListViewController::commitEditingStyle(platform::TableView& tableView,
@@ -263,8 +266,12 @@ void ExerciseListViewController::commitEditingStyle(platform::TableView& tableVi
     }
     const std::string name = source[std::size_t(indexPath.row)].name.value_or("");
     openDB();
-    deleteExerciseFromTableExerciseAndTableWorkoutWithName(name);
+    const bool deleted = deleteExerciseFromTableExerciseAndTableWorkoutWithName(name);
     closeDB();
+    if (!deleted) {
+        KVStatusMessage::show("ExerciseNotDeleted", "The exercise could not be deleted. Please try again.");
+        return;
+    }
     KVStatusMessage::show("ExerciseDelete",
                           "If you added this exercise to a workout it was also removed there!");
     forgetExercise(name);

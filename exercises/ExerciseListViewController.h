@@ -71,7 +71,7 @@ public:
     void startEeditingTable();
     void stopEeditingTable();
     void addExercise();
-    void deleteExerciseFromTableExerciseAndTableWorkoutWithName(const std::string& name);
+    bool deleteExerciseFromTableExerciseAndTableWorkoutWithName(const std::string& name);
 
     // Workout picking.
     void popToMusclegroup();

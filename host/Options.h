@@ -15,6 +15,10 @@ public:
     std::string device = "phone";
     // Empty: the platform's default data directory.
     std::filesystem::path dataDirectory;
+    // Empty: beside the data directory, its name followed by "-keychain".
+    std::filesystem::path keychainDirectory;
+    // Empty: "CloudDrive" in the data directory.
+    std::filesystem::path cloudDirectory;
     int port = 8080;
     std::string language;
     std::optional<std::string> openURL;

@@ -5,7 +5,9 @@ Every picture name that the exercise lists give in `icon` and `image`, and the o
 set, gets an icon "<name>" and the animation frames "<name>-1" ... "<name>-<FRAMES>" of the detail
 screen: the muscle group's symbol (taken from the group's icon in resources/svg) with the
 exercise's initials. Each picture is written as SVG into the SVG folder and converted into
-<picture>.png and <picture>@2x.png in the image folder.
+<picture>.png and <picture>@2x.png in the image folder, by librsvg in this process (one
+rsvg-convert process per picture would cost more than the drawing), on as many threads as there
+are processors.
 
 A picture is converted again only when its SVG text changed or one of its PNGs is missing. The
 stamp lists every picture drawn with the hash of its SVG; pictures of a former run that are no
@@ -14,6 +16,7 @@ longer listed are removed.
 
 import argparse
 import concurrent.futures
+import ctypes
 import csv
 import hashlib
 import os
@@ -74,7 +77,6 @@ def parse_arguments():
     parser.add_argument("--svg-dir", type=Path, required=True)
     parser.add_argument("--image-dir", type=Path, required=True)
     parser.add_argument("--stamp", type=Path, required=True)
-    parser.add_argument("--rsvg-convert", default="rsvg-convert")
     parser.add_argument("exercise_lists", type=Path, nargs="+")
     return parser.parse_args()
 
@@ -156,16 +158,90 @@ def write_if_changed(path, text):
         path.write_text(text, encoding="utf-8")
 
 
-def convert(rsvg_convert, svg, image_dir, name):
+class RsvgRectangle(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_double), ("y", ctypes.c_double),
+                ("width", ctypes.c_double), ("height", ctypes.c_double)]
+
+
+class GError(ctypes.Structure):
+    _fields_ = [("domain", ctypes.c_uint32), ("code", ctypes.c_int), ("message", ctypes.c_char_p)]
+
+
+class Renderer:
+    """librsvg and cairo through ctypes, which releases the interpreter lock during each call."""
+
+    CAIRO_FORMAT_ARGB32 = 0
+
+    def __init__(self):
+        self.rsvg = ctypes.CDLL("librsvg-2.so.2")
+        self.cairo = ctypes.CDLL("libcairo.so.2")
+        self.gobject = ctypes.CDLL("libgobject-2.0.so.0")
+        self.glib = ctypes.CDLL("libglib-2.0.so.0")
+        error_pointer = ctypes.POINTER(ctypes.POINTER(GError))
+        self.rsvg.rsvg_handle_new_from_data.restype = ctypes.c_void_p
+        self.rsvg.rsvg_handle_new_from_data.argtypes = [ctypes.c_char_p, ctypes.c_size_t, error_pointer]
+        self.rsvg.rsvg_handle_get_intrinsic_size_in_pixels.restype = ctypes.c_int
+        self.rsvg.rsvg_handle_get_intrinsic_size_in_pixels.argtypes = [
+            ctypes.c_void_p, ctypes.POINTER(ctypes.c_double), ctypes.POINTER(ctypes.c_double)]
+        self.rsvg.rsvg_handle_render_document.restype = ctypes.c_int
+        self.rsvg.rsvg_handle_render_document.argtypes = [
+            ctypes.c_void_p, ctypes.c_void_p, ctypes.POINTER(RsvgRectangle), error_pointer]
+        self.cairo.cairo_image_surface_create.restype = ctypes.c_void_p
+        self.cairo.cairo_image_surface_create.argtypes = [ctypes.c_int, ctypes.c_int, ctypes.c_int]
+        self.cairo.cairo_create.restype = ctypes.c_void_p
+        self.cairo.cairo_create.argtypes = [ctypes.c_void_p]
+        self.cairo.cairo_destroy.argtypes = [ctypes.c_void_p]
+        self.cairo.cairo_surface_destroy.argtypes = [ctypes.c_void_p]
+        self.cairo.cairo_surface_write_to_png.restype = ctypes.c_int
+        self.cairo.cairo_surface_write_to_png.argtypes = [ctypes.c_void_p, ctypes.c_char_p]
+        self.gobject.g_object_unref.argtypes = [ctypes.c_void_p]
+        self.glib.g_error_free.argtypes = [ctypes.POINTER(GError)]
+
+    def _failure(self, error):
+        message = error.contents.message.decode("utf-8", "replace") if error else "unknown error"
+        if error:
+            self.glib.g_error_free(error)
+        return message
+
+    def render(self, svg_text, zoom, target):
+        """Draws the SVG at its own size times zoom into a PNG; an error text when that fails."""
+        data = svg_text.encode("utf-8")
+        error = ctypes.POINTER(GError)()
+        handle = self.rsvg.rsvg_handle_new_from_data(data, len(data), ctypes.byref(error))
+        if not handle:
+            return self._failure(error)
+        try:
+            width, height = ctypes.c_double(), ctypes.c_double()
+            if not self.rsvg.rsvg_handle_get_intrinsic_size_in_pixels(
+                    handle, ctypes.byref(width), ctypes.byref(height)):
+                return "no width and height"
+            pixels_wide, pixels_high = round(width.value * zoom), round(height.value * zoom)
+            surface = self.cairo.cairo_image_surface_create(self.CAIRO_FORMAT_ARGB32, pixels_wide, pixels_high)
+            context = self.cairo.cairo_create(surface)
+            try:
+                viewport = RsvgRectangle(0, 0, pixels_wide, pixels_high)
+                if not self.rsvg.rsvg_handle_render_document(
+                        handle, context, ctypes.byref(viewport), ctypes.byref(error)):
+                    return self._failure(error)
+                if self.cairo.cairo_surface_write_to_png(surface, str(target).encode()) != 0:
+                    return f"cannot write {target}"
+                return None
+            finally:
+                self.cairo.cairo_destroy(context)
+                self.cairo.cairo_surface_destroy(surface)
+        finally:
+            self.gobject.g_object_unref(handle)
+
+
+def convert(renderer, svg, text, image_dir, name):
     """Both PNGs, each written beside its place and then moved there, so that a reader never sees
     half a file."""
     for zoom, target in zip((1, 2), png_paths(image_dir, name)):
         partial = target.with_name(f"{target.name}.{os.getpid()}.part")
-        result = subprocess.run([rsvg_convert, "--zoom", str(zoom), "--output", str(partial), str(svg)],
-                                capture_output=True, text=True)
-        if result.returncode != 0:
+        error = renderer.render(text, zoom, partial)
+        if error:
             partial.unlink(missing_ok=True)
-            return f"{svg}: {result.stderr.strip()}"
+            return f"{svg}: {error}"
         os.replace(partial, target)
     return None
 
@@ -197,11 +273,12 @@ def main():
             digests[name] = hashlib.sha1(text.encode("utf-8")).hexdigest()
             missing = not all(path.exists() for path in png_paths(arguments.image_dir, name))
             if missing or drawn.get(name) != digests[name]:
-                outdated.append((svg, name))
+                outdated.append((svg, text, name))
 
+    renderer = Renderer()
     with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 4) as pool:
         errors = [error for error in pool.map(
-            lambda job: convert(arguments.rsvg_convert, job[0], arguments.image_dir, job[1]), outdated) if error]
+            lambda job: convert(renderer, job[0], job[1], arguments.image_dir, job[2]), outdated) if error]
     if errors:
         sys.exit("\n".join(errors))
 

@@ -141,7 +141,8 @@ std::string messageHeaders(const MailMessage& message, const MimeMessageWriter::
     headers += "Subject: " + MimeMessageWriter::encodedWords(message.subject) + kCRLF;
     headers += "Date: " + MimeMessageWriter::dateText(envelope.date) + kCRLF;
     headers += "Message-ID: <" + withoutLineBreaks(envelope.messageID) + ">" + kCRLF;
-    headers += std::string("MIME-Version: 1.0") + kCRLF;
+    headers += "MIME-Version: 1.0";
+    headers += kCRLF;
     return headers;
 }
 

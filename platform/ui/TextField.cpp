@@ -5,6 +5,7 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/TextMeasurer.h"
 #include "platform/ui/SnapshotFormat.h"
+#include "platform/ui/TypedText.h"
 #include "platform/ui/Window.h"
 
 namespace platform {
@@ -121,8 +122,9 @@ bool TextField::resignFirstResponder() {
     return true;
 }
 
-bool TextField::replaceText(TextRange range, const std::string& replacement) {
+bool TextField::replaceText(TextRange range, const std::string& typed) {
     auto keepAlive = shared_from_this();
+    const std::string replacement = TypedText::admitted(text_, range, typed, textWasCut_);
     if (auto observer = delegate();
         observer && !observer->shouldChangeCharacters(*this, range, replacement)) {
         return false;
@@ -225,6 +227,9 @@ void TextField::snapshot(nlohmann::json& node) {
         node["caret"] = SnapshotFormat::rect(caretRect());
     }
     node["keyboard"] = traits_.snapshot();
+    if (textWasCut_) {
+        node["notice"] = TypedText::limitNotice;
+    }
     if (inputView_) {
         node["keyboard"]["inputView"] = true;
     }

@@ -72,6 +72,8 @@ private:
     TextInputTraits traits_;
     std::weak_ptr<TextViewDelegate> textDelegate_;
     bool editing_ = false;
+    // The last input was cut at the length limit.
+    bool textWasCut_ = false;
 };
 
 }  // namespace platform

@@ -740,6 +740,7 @@
     input.style.color = node.textColor || '';
     input.inputMode = keyboard.inputView ? 'none' : INPUT_MODES[keyboard.keyboardType] || 'text';
     input.enterKeyHint = keyboard.returnKeyType && keyboard.returnKeyType !== 'default' ? keyboard.returnKeyType : '';
+    if (node.notice) setStatus(node.notice, true);
   }
 
   function drawTextField(entry, node) {

@@ -508,3 +508,45 @@ TEST_F(ExerciseAddViewControllerTest, OnTabletsThePickerAndThePictureScreensOpen
 }
 
 }  // namespace
+
+namespace {
+
+// A statement the database refuses is never reported as saved, nor sent to the watch.
+TEST_F(ExerciseAddViewControllerTest, ARefusedSaveShowsAnErrorAndTheEditorStays) {
+    insertExercise("Curl", "Arms");
+    execute("INSERT INTO LOG (exercise_name, workout_name) VALUES ('Curl', 'Monday')");
+    execute("CREATE TRIGGER no_new BEFORE INSERT ON EXERCISE BEGIN SELECT RAISE(ABORT, 'full'); END");
+    execute("CREATE TRIGGER no_rename BEFORE UPDATE ON WORKOUT BEGIN SELECT RAISE(ABORT, 'busy'); END");
+    execute("INSERT INTO WORKOUT (workout_name, workout_exercise_name) VALUES ('Monday', 'Curl')");
+    struct Case {
+        const char* name;
+        std::vector<std::string> record;
+        const char* typed;
+    };
+    for (const Case& attempt :
+         {Case{"new exercise", {}, "Dips"}, Case{"edit", recordOf("Curl"), "Hammer Curl"}}) {
+        SCOPED_TRACE(attempt.name);
+        openEditor(attempt.record);
+        typeName(attempt.typed);
+        chooseMusclegroup(1);
+        save();
+        EXPECT_EQ(takeStatus(), "The exercise could not be saved. Please try again.");
+        EXPECT_TRUE(editorShown());
+        EXPECT_THAT(statementsHandedToWatch(), IsEmpty());
+    }
+    EXPECT_THAT(rows("SELECT name FROM EXERCISE"), ElementsAre("Curl"));
+    EXPECT_THAT(rows("SELECT exercise_name FROM LOG"), ElementsAre("Curl"));
+}
+
+TEST_F(ExerciseAddViewControllerTest, NulBytesTypedIntoTheTextsAreDropped) {
+    openEditor();
+    typeName(std::string("Pull\0up", 7));
+    chooseMusclegroup(1);
+    selectSegment(2);
+    ASSERT_TRUE(driver_->typeInto(editor_->descriptionTextView->id(), std::string("Slow\0ly", 7)));
+    save();
+    EXPECT_EQ(takeStatus(), "Exercise saved");
+    EXPECT_THAT(rows("SELECT name, description FROM EXERCISE"), ElementsAre("Pullup|Slowly"));
+}
+
+}  // namespace

@@ -138,7 +138,7 @@ TEST_F(ExerciseListTest, ArmsInTorsaIsOneSectionUnderAnEmptyHeader) {
     EXPECT_EQ(header->text(), "");
 }
 
-TEST_F(ExerciseListTest, DeleteTellsTheWatchBothStatementsBeforeRunningThem) {
+TEST_F(ExerciseListTest, DeleteTellsTheWatchBothStatementsOnceTheyRan) {
     insertExercise("Farmer's Walk", "Legs");
     insertExercise("Lunge", "Legs");
     execute(
@@ -161,10 +161,6 @@ TEST_F(ExerciseListTest, DeleteTellsTheWatchBothStatementsBeforeRunningThem) {
     const std::string deleteRows = "DELETE FROM WORKOUT where workout_exercise_name = 'Farmer''s Walk'";
     EXPECT_THAT(statementsHandedToWatch(), ElementsAre(deleteExercise, deleteRows));
     EXPECT_THAT(notificationsHandedToWatch(), ElementsAre("", "iOSworkoutExercisesChanges"));
-    ASSERT_EQ(list->runs.size(), 2u);
-    EXPECT_EQ(list->runs[0].statement, deleteExercise);
-    EXPECT_THAT(list->runs[0].handedToWatch, ElementsAre(deleteExercise, deleteRows));
-    EXPECT_EQ(list->runs[1].statement, deleteRows);
 
     EXPECT_THAT(rows("SELECT name FROM EXERCISE"), ElementsAre("Lunge"));
     EXPECT_THAT(rows("SELECT workout_exercise_name FROM WORKOUT"), ElementsAre("Lunge"));
@@ -172,6 +168,22 @@ TEST_F(ExerciseListTest, DeleteTellsTheWatchBothStatementsBeforeRunningThem) {
     EXPECT_FALSE(fs::exists(picture));
     EXPECT_THAT(namesIn(*list->tableView()), ElementsAre("Lunge"));
     EXPECT_EQ(statusMessage(), "If you added this exercise to a workout it was also removed there!");
+}
+
+TEST_F(ExerciseListTest, ARefusedDeleteKeepsTheRowAndTellsNoOne) {
+    insertExercise("Lunge", "Legs");
+    execute("INSERT INTO WORKOUT (workout_name, workout_exercise_name) VALUES ('Day', 'Lunge')");
+    execute("CREATE TRIGGER keep BEFORE DELETE ON WORKOUT BEGIN SELECT RAISE(ABORT, 'in use'); END");
+    auto list = std::make_shared<RecordingList>();
+    list->setMuscleGroup("Legs");
+    showStack({list}, 0);
+
+    deleteRow(*list->tableView(), 0, 0);
+
+    EXPECT_THAT(rows("SELECT name FROM EXERCISE"), ElementsAre("Lunge"));
+    EXPECT_THAT(statementsHandedToWatch(), ElementsAre());
+    EXPECT_THAT(namesIn(*list->tableView()), ElementsAre("Lunge"));
+    EXPECT_EQ(statusMessage(), "The exercise could not be deleted. Please try again.");
 }
 
 TEST_F(ExerciseListTest, DeleteRemovesOnlyAPlainPictureFileInsideDocuments) {
