@@ -180,4 +180,6 @@ void KVDatabaseImporter::applyDataFixes() {
         fix.fixForExerciseImage();
         settings.setImageOptimized(true);
     }
+    // The sending edition stores its values in the database units already.
+    settings.setConverted(true);
 }

@@ -101,13 +101,7 @@ void KVSchemaLadder::runMainThreadSteps(int first, int last, std::function<void(
 void KVSchemaLadder::perform(int step) {
     switch (step) {
         case 1:
-            if (!KVDefaults::group().objectForKey("UUID")) {
-                std::string uuid = platform::Device::identifierForVendor();
-                for (auto& c : uuid)
-                    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-                KVDefaults::group().setString("UUID", uuid);
-                KVDefaults::group().synchronize();
-            }
+            storeDeviceIdentifier();
             delegate_.alterTablesDBversion1();
             break;
         case 2:

@@ -1,5 +1,6 @@
 #include "app/Kelvaro2AppDelegate.h"
 
+#include <algorithm>
 #include <array>
 #include <mutex>
 #include <utility>
@@ -564,6 +565,11 @@ void Kelvaro2AppDelegate::stopWorkoutTimerIfTimeout() {
 
 unsigned Kelvaro2AppDelegate::supportedInterfaceOrientationsForWindow(platform::Application&,
                                                                       platform::Window*) {
+    if (const auto sheet = platform::FormSheetPresenter::topmostFormSheet()) {
+        if (const auto& content = sheet->presentedFormSheetViewController()) {
+            return content->supportedInterfaceOrientations();
+        }
+    }
     return platform::Device::current().isTablet() ? platform::InterfaceOrientationMaskLandscape
                                                   : platform::InterfaceOrientationMaskPortrait;
 }
@@ -595,7 +601,10 @@ void Kelvaro2AppDelegate::saveTabOrder() {
 void Kelvaro2AppDelegate::importDataFromHealthKit() {}
 
 void Kelvaro2AppDelegate::clickedButtonAtIndex(platform::AlertView& alertView, long buttonIndex) {
-    if (&alertView != updateExercisesAlert.get() || buttonIndex != 1) {
+    const bool exerciseUpdate =
+        std::any_of(updateExercisesAlerts.begin(), updateExercisesAlerts.end(),
+                    [&alertView](const auto& alert) { return alert.get() == &alertView; });
+    if (!exerciseUpdate || buttonIndex != 1) {
         return;
     }
     const auto window = platform::Application::shared().window();
@@ -789,8 +798,12 @@ void Kelvaro2AppDelegate::insertEntryIntoTrackerWithDate(const std::string& date
 }
 
 void Kelvaro2AppDelegate::updateCutomImages(std::function<void()> completion) {
+    const auto window = platform::Application::shared().window();
+    if (window) {
+        platform::ProgressOverlay::showAddedTo(window, true);
+    }
     platform::DispatchQueue::global(
-        platform::QueuePriority::Background, [this, completion = std::move(completion)] {
+        platform::QueuePriority::Background, [this, window, completion = std::move(completion)] {
             openDB();
             selectAllCustomImages();
             for (const auto& name : allExercisesArray) {
@@ -805,7 +818,12 @@ void Kelvaro2AppDelegate::updateCutomImages(std::function<void()> completion) {
                 }
             }
             closeDB();
-            platform::DispatchQueue::main(completion);
+            platform::DispatchQueue::main([window, completion] {
+                if (window) {
+                    platform::ProgressOverlay::hideFor(*window, true);
+                }
+                completion();
+            });
         });
 }
 

@@ -215,8 +215,6 @@ void ExerciseAddViewController::buildViews() {
     descriptionTextView->setClipsToBounds(true);
     descriptionTextView->traits().keyboardAppearance =
         static_cast<platform::KeyboardAppearance>(KVStyle::keyboardAppearance());
-    descriptionTextView->setPlaceholder(
-        platform::LocalizedUI("DescriptionPlaceholder", "Add description here..."));
     descriptionTextView->setText(exerciseDetails.empty() ? "" : exerciseDetails[kDescription]);
     content->addSubview(descriptionTextView);
     applyThemeColours();
@@ -238,6 +236,9 @@ void ExerciseAddViewController::applyThemeColours() {
     musclegroupTextField->setAttributedPlaceholder(
         platform::AttributedString(platform::LocalizedUI("Mplaceholder", "Choose a muscle group"),
                                    std::nullopt, KVStyle::placeholderColor()));
+    descriptionTextView->setPlaceholder(
+        platform::LocalizedUI("DescriptionPlaceholder", "Add description here..."));
+    descriptionTextView->setPlaceholderColor(KVStyle::placeholderColor());
 }
 
 void ExerciseAddViewController::configureInputs() {
@@ -665,8 +666,16 @@ void ExerciseAddViewController::musclegroupEditingDidBegin() {
         buildPickerPanel(tabs ? tabs->view() : view());
     }
     pickerContainerView->showPickerContainerView();
-    pickerContainerView->pickerView->selectRow(0, 0);
-    didSelectRow(*pickerContainerView->pickerView, 0, 0);
+    muscleGroupBeforePicker = muscleGroup;
+    const long row = rowOfMusclegroup(muscleGroup);
+    pickerContainerView->pickerView->selectRow(row, 0);
+    didSelectRow(*pickerContainerView->pickerView, row, 0);
+}
+
+// The row of the group the field holds; the first row when it holds none.
+long ExerciseAddViewController::rowOfMusclegroup(const std::string& group) const {
+    auto found = std::find(musclegroupArray.begin(), musclegroupArray.end(), group);
+    return found == musclegroupArray.end() ? 0 : long(found - musclegroupArray.begin());
 }
 
 void ExerciseAddViewController::buildPickerPanel(const std::shared_ptr<platform::View>& host) {
@@ -748,8 +757,8 @@ void ExerciseAddViewController::doneButtonPressed() {
 }
 
 void ExerciseAddViewController::cancelButtonPressed() {
-    muscleGroup = kFirstMusclegroup;
-    musclegroupTextField->setText(platform::LocalizedUI(kFirstMusclegroup, kFirstMusclegroup));
+    muscleGroup = muscleGroupBeforePicker.empty() ? kFirstMusclegroup : muscleGroupBeforePicker;
+    musclegroupTextField->setText(platform::LocalizedUI(muscleGroup, muscleGroup));
     doneButtonPressed();
 }
 

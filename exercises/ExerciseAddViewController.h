@@ -141,6 +141,8 @@ public:
     // State.
     std::vector<std::string> exerciseDetails;
     std::string muscleGroup;
+    // The group when the picker opened, restored by its Cancel; empty for a new exercise.
+    std::string muscleGroupBeforePicker;
     std::vector<std::string> musclesTosave;
     std::vector<std::string> allExerciseNames;
     bool exerciseNameEmpty = true;
@@ -180,6 +182,7 @@ private:
     void layoutPhone(platform::Rect bounds);
     void layoutTablet(platform::Rect bounds);
     void buildPickerPanel(const std::shared_ptr<platform::View>& host);
+    long rowOfMusclegroup(const std::string& group) const;
     void presentPickerPopover(const std::shared_ptr<platform::ViewController>& content);
     void showSegment(long segment);
     void setMuscleButtonsHidden(bool hidden, long page);

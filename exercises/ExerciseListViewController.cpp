@@ -443,6 +443,9 @@ void ExerciseListViewController::styleDidChangeNotification() {
         navigation->view()->setBackgroundColor(KVStyle::tableViewBackgroundColor());
     }
     setUpSearch();
+    if (!previewingContexts_.empty()) {
+        registerPreviewing();
+    }
     tableView()->setBackgroundColor(KVStyle::tableViewBackgroundColor());
     tableView()->reloadData();
     mySearchBar->setText(searchText);
@@ -515,10 +518,23 @@ void ExerciseListViewController::viewDidLoad() {
     tableView()->setAllowsSelectionDuringEditing(true);
     searchDisplayController->searchResultsTableView()->setAllowsSelectionDuringEditing(true);
     tableView()->reloadData();
+    registerPreviewing();
+}
+
+// A firm press previews a row of the list, and of the search results that lie over it; only on
+// phones with force touch.
+void ExerciseListViewController::registerPreviewing() {
     const auto& device = platform::Device::current();
-    if (device.systemMajorVersion() >= 9 && device.forceTouchAvailable && !KVCatalogueMode::isTablet()) {
-        previewingContext_ = registerForPreviewing(sharedAs<platform::PreviewingDelegate>(), tableView());
+    if (device.systemMajorVersion() < 9 || !device.forceTouchAvailable || KVCatalogueMode::isTablet()) {
+        return;
     }
+    for (const auto& context : previewingContexts_) {
+        unregisterForPreviewing(context);
+    }
+    const auto delegate = sharedAs<platform::PreviewingDelegate>();
+    previewingContexts_ = {
+        registerForPreviewing(delegate, tableView()),
+        registerForPreviewing(delegate, searchDisplayController->searchResultsTableView())};
 }
 
 void ExerciseListViewController::setUpSearch() {
@@ -850,29 +866,35 @@ void ExerciseListViewController::cancelButtonClicked(platform::SearchBar&) {
 // MARK: Peek
 
 std::shared_ptr<platform::ViewController>
-ExerciseListViewController::previewingContextViewControllerForLocation(platform::PreviewingContext&,
+ExerciseListViewController::previewingContextViewControllerForLocation(platform::PreviewingContext& context,
                                                                        platform::Point location) {
     auto main = tableView();
+    if (context.sourceView() != main) {
+        return searchResultPreview(location);
+    }
     auto indexPath = main->indexPathForRowAtPoint(location);
     if (!indexPath) {
         return nullptr;
     }
-    std::optional<Exercise> exercise;
     if (searchDisplayController->isActive()) {
         auto results = searchDisplayController->searchResultsTableView();
-        auto resultsPath =
-            results->indexPathForRowAtPoint(results->convertPointFromView(location, main.get()));
-        if (resultsPath && resultsPath->row >= 0 &&
-            std::size_t(resultsPath->row) < filteredExercisesArray.size()) {
-            exercise = filteredExercisesArray[std::size_t(resultsPath->row)];
-        }
-    } else {
-        const auto& source = sourceArray(*main, indexPath->section);
-        if (indexPath->row >= 0 && std::size_t(indexPath->row) < source.size()) {
-            exercise = source[std::size_t(indexPath->row)];
-        }
+        return searchResultPreview(results->convertPointFromView(location, main.get()));
     }
-    return exercise ? exerciseDetailFor(*exercise) : nullptr;
+    const auto& source = sourceArray(*main, indexPath->section);
+    if (indexPath->row < 0 || std::size_t(indexPath->row) >= source.size()) {
+        return nullptr;
+    }
+    return exerciseDetailFor(source[std::size_t(indexPath->row)]);
+}
+
+// The point in the results table's coordinates.
+std::shared_ptr<platform::ViewController> ExerciseListViewController::searchResultPreview(
+    platform::Point location) {
+    const auto path = searchDisplayController->searchResultsTableView()->indexPathForRowAtPoint(location);
+    if (!path || path->row < 0 || std::size_t(path->row) >= filteredExercisesArray.size()) {
+        return nullptr;
+    }
+    return exerciseDetailFor(filteredExercisesArray[std::size_t(path->row)]);
 }
 
 void ExerciseListViewController::previewingContextCommitViewController(

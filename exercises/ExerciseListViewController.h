@@ -185,9 +185,12 @@ private:
     std::string musclegroupOfExercise(const std::string& name) const;
     void pushOntoStack(const std::shared_ptr<platform::ViewController>& controller);
     void takeSearchOverlaysAway();
+    void registerPreviewing();
+    std::shared_ptr<platform::ViewController> searchResultPreview(platform::Point location);
     void bringSearchResultsBack();
 
     KVExerciseSearchFilter searchFilter_;
-    std::shared_ptr<platform::PreviewingContext> previewingContext_;
+    // The list's and the search results' registrations.
+    std::vector<std::shared_ptr<platform::PreviewingContext>> previewingContexts_;
     std::vector<platform::ObservationToken> observations_;
 };

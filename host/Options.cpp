@@ -57,8 +57,13 @@ const std::vector<std::string>& Options::editions() {
 
 Options Options::parse(const std::vector<std::string>& arguments) {
     Options options;
-    for (std::size_t index = 0; index < arguments.size(); index += 2) {
+    for (std::size_t index = 0; index < arguments.size();) {
         const std::string& option = arguments[index];
+        if (option == "--help" || option == "-h") {
+            options.help = true;
+            ++index;
+            continue;
+        }
         const auto setter = setters().find(option);
         if (setter == setters().end()) {
             throw std::invalid_argument("unknown option " + option);
@@ -67,12 +72,43 @@ Options Options::parse(const std::vector<std::string>& arguments) {
             throw std::invalid_argument("missing value for " + option);
         }
         setter->second(options, arguments[index + 1]);
+        index += 2;
     }
     return options;
 }
 
 std::string Options::usage() {
     return "usage: kelvaro [--edition ostra|velde|ninfa-ostra|ninfa-velde|torsa] [--device phone|tablet]\n"
-           "               [--data-dir DIR] [--keychain-dir DIR] [--cloud-dir DIR] [--port N]\n"
-           "               [--language CODE] [--open-url URL]\n";
+           "               [--data-dir DIR] [--keychain-dir DIR] [--cloud-dir DIR] [--port N]
+"
+           "               [--language CODE] [--open-url URL] [--help]
+"
+           "
+"
+           "Serves the program's screen on 127.0.0.1 and prints the address to open, with its token.
+"
+           "Stop it with Ctrl-C (or SIGTERM); it saves its state before it ends.
+"
+           "
+"
+           "  --edition NAME      the edition to run (default velde)
+"
+           "  --device KIND       phone or tablet (default phone)
+"
+           "  --data-dir DIR      where the database and settings live
+"
+           "                      (default $XDG_DATA_HOME/kelvaro, else ~/.local/share/kelvaro)
+"
+           "  --keychain-dir DIR  the keychain (default beside the data directory, named DIR-keychain)
+"
+           "  --cloud-dir DIR     the cloud drive's container (default CloudDrive in the data directory)
+"
+           "  --port N            the port to serve on; 0 picks a free one (default 8080)
+"
+           "  --language CODE     the preferred language, e.g. de
+"
+           "  --open-url URL      a URL command to run once launched, e.g. kelvarovelde://conversion
+"
+           "  --help              print this and exit
+";
 }

@@ -22,8 +22,11 @@ public:
     int port = 8080;
     std::string language;
     std::optional<std::string> openURL;
+    // --help: print the usage and start nothing.
+    bool help = false;
 
     // Throws std::invalid_argument naming the problem.
     static Options parse(const std::vector<std::string>& arguments);
+    // The synopsis, then one line per option.
     static std::string usage();
 };

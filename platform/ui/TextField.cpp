@@ -211,6 +211,10 @@ void TextField::snapshot(nlohmann::json& node) {
     Control::snapshot(node);
     node["text"] = traits_.secureTextEntry ? std::string(text_.size(), '*') : text_;
     node["placeholder"] = placeholder_;
+    if (attributedPlaceholder_ && !attributedPlaceholder_->runs().empty() &&
+        attributedPlaceholder_->runs().front().color) {
+        node["placeholderColor"] = SnapshotFormat::color(*attributedPlaceholder_->runs().front().color);
+    }
     if (attributedText_ && !traits_.secureTextEntry) {
         node["runs"] = attributedText_->snapshot();
     }

@@ -113,6 +113,9 @@ void TextView::snapshot(nlohmann::json& node) {
     ScrollView::snapshot(node);
     node["text"] = text_;
     node["placeholder"] = placeholder_;
+    if (placeholderColor_) {
+        node["placeholderColor"] = SnapshotFormat::color(*placeholderColor_);
+    }
     if (attributedText_) {
         node["runs"] = attributedText_->snapshot();
     }

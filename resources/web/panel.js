@@ -15,6 +15,7 @@
   const breakTime = document.getElementById('panel-break-time');
   const breakSeconds = document.getElementById('panel-break-seconds');
   const watchDetail = document.getElementById('panel-watch-detail');
+  const refusedNote = document.getElementById('panel-refused-note');
   const canSendMail = document.getElementById('panel-can-send-mail');
   const outboxList = document.getElementById('panel-outbox');
   const storeList = document.getElementById('panel-store');
@@ -144,6 +145,7 @@
     watchDetail.textContent = `Session ${activationText(watch.activationState)} · ` +
       `${watch.statementsApplied} statements applied, ${watch.statementsRefused} refused · ` +
       `${watch.databasesReceived} databases, ${watch.picturesReceived} pictures received`;
+    refusedNote.hidden = !(watch.statementsRefused > 0);
   }
 
   function activationText(activationState) {

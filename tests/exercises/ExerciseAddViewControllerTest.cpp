@@ -16,6 +16,8 @@
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/FileLocations.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Device.h"
 #include "platform/services/WatchSession.h"
 #include "platform/ui/AlertController.h"
@@ -26,6 +28,7 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/SegmentedControl.h"
+#include "platform/ui/SnapshotFormat.h"
 #include "platform/ui/TextView.h"
 
 namespace {
@@ -145,7 +148,7 @@ struct ValidationCase {
 TEST_F(ExerciseAddViewControllerTest, SavingNewExerciseChecksNameGroupAndUniqueness) {
     insertExercise("Dips", "Chest");
     const std::vector<ValidationCase> cases = {
-        {"", true, "Please enter execise name", false},
+        {"", true, "Please enter exercise name", false},
         {"Pull Over", false, "Please select muscle group", false},
         {"Dips", true, "Exercise with this name already exists. Please choose another name.", false},
         {"dips", true, "Exercise saved", true},
@@ -390,6 +393,36 @@ TEST_F(ExerciseAddViewControllerTest, MusclegroupPickerStartsAtAbdominalsAndCanc
     EXPECT_EQ(editor_->musclegroupTextField->text(), "Abdominals");
     EXPECT_EQ(editor_->muscleGroup, "Abdominals");
     EXPECT_FALSE(editor_->pickerContainerView);
+}
+
+TEST_F(ExerciseAddViewControllerTest, EditedExerciseKeepsItsGroupWhenThePickerIsCancelled) {
+    insertExercise("Press", "Shoulders", "Deltoid", "id");
+    openEditor(recordOf("Press"));
+    ASSERT_TRUE(driver_->tap(editor_->musclegroupTextField->id()));
+    ASSERT_TRUE(editor_->pickerContainerView);
+    EXPECT_EQ(editor_->pickerContainerView->pickerView->selectedRowInComponent(0), 4);
+    auto turn = platform::Event::of("pickerRow", editor_->pickerContainerView->pickerView->id());
+    turn.row = 6;
+    ASSERT_TRUE(driver_->apply(turn).accepted);
+    ASSERT_TRUE(driver_->tap(editor_->pickerContainerView->cancelButton->view()->id()));
+    EXPECT_EQ(editor_->musclegroupTextField->text(), "Shoulders");
+    save();
+    EXPECT_EQ(value("SELECT musclegroup FROM EXERCISE WHERE name = 'Press'"), "Shoulders");
+}
+
+TEST_F(ExerciseAddViewControllerTest, TheDescriptionPlaceholderFollowsTheTheme) {
+    openEditor();
+    for (const bool dark : {false, true}) {
+        platform::UserDefaults::standardUserDefaults().setBool("isDarkTheme", dark);
+        platform::NotificationCenter::defaultCenter().post("KVStyleDidChangeNotification");
+        settle();
+        const auto node = editor_->descriptionTextView->snapshotTree();
+        EXPECT_EQ(node["placeholder"], "Add description here...");
+        EXPECT_EQ(node["placeholderColor"], platform::SnapshotFormat::color(KVStyle::placeholderColor()))
+            << "dark " << dark;
+        EXPECT_EQ(editor_->exerciseNameTextField->snapshotTree()["placeholderColor"],
+                  platform::SnapshotFormat::color(KVStyle::placeholderColor()));
+    }
 }
 
 TEST_F(ExerciseAddViewControllerTest, MusclesAreChosenOnTheBodyPages) {

@@ -299,7 +299,7 @@ TEST_F(ExerciseListTest, APeekPreviewsTheDetailAndOnlyTheCatalogueCommitsIt) {
     insertExercise("Bench Press", "Chest");
     for (long tag : {0L, 1L}) {
         auto list = showList("Chest", tag);
-        ASSERT_EQ(list->previewingContexts().size(), 1u);
+        ASSERT_EQ(list->previewingContexts().size(), 2u) << "the list and its search results";
         auto& context = *list->previewingContexts().front();
         auto row = list->tableView()->rectForRowAtIndexPath(platform::IndexPath{0, 0});
         auto preview = list->previewingContextViewControllerForLocation(
@@ -317,6 +317,21 @@ TEST_F(ExerciseListTest, APeekPreviewsTheDetailAndOnlyTheCatalogueCommitsIt) {
     EXPECT_TRUE(showList("Chest", 0)->previewingContexts().empty());
 }
 
+TEST_F(ExerciseListTest, AFirmPressOnASearchResultPreviewsThatExercise) {
+    insertExercise("Bench Press", "Chest");
+    insertExercise("Cable Fly", "Chest");
+    auto list = showList("Chest", 0);
+    search(*list, "fly");
+    auto cell = results(*list)->cellForRowAtIndexPath(platform::IndexPath{0, 0});
+    ASSERT_TRUE(cell);
+    ASSERT_TRUE(driver_->apply(platform::Event::of("longPress", cell->id())).accepted)
+        << driver_->lastResult().reason;
+    ASSERT_EQ(window_->presentedControllers().size(), 1u);
+    EXPECT_TRUE(
+        std::dynamic_pointer_cast<ExerciseDetailViewController>(window_->presentedControllers().front()));
+    EXPECT_EQ(delegate_->exerciseNameForDB, "Cable Fly");
+}
+
 TEST_F(ExerciseListTest, TheGraphOfAnExerciseComesOverTheListAndLeavesOnDismissPopOver) {
     insertExercise("Bench Press", "Chest");
     auto list = showList("Chest", 0);
@@ -327,8 +342,10 @@ TEST_F(ExerciseListTest, TheGraphOfAnExerciseComesOverTheListAndLeavesOnDismissP
     ASSERT_TRUE(graph);
     EXPECT_EQ(graph->exerciseName, "Bench Press");
     EXPECT_EQ(graph->modalTransitionStyle(), platform::ModalTransitionStyle::CrossDissolve);
-    graph->dismissViewController(false);
+    ASSERT_TRUE(graph->closeButton) << "the full-screen graph has a way back";
+    ASSERT_TRUE(driver_->tap(graph->closeButton->id())) << driver_->lastResult().reason;
     settle();
+    EXPECT_TRUE(window_->presentedControllers().empty());
 
     platform::Device::setCurrent(platform::Device::tablet());
     list = showList("Chest", 0);

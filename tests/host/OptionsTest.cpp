@@ -25,6 +25,16 @@ TEST(OptionsTest, ReadsEveryOption) {
     EXPECT_EQ(options.openURL, "kelvaro://log");
     EXPECT_EQ(options.keychainDirectory, "/tmp/kc");
     EXPECT_EQ(options.cloudDirectory, "/tmp/cloud");
+    EXPECT_FALSE(options.help);
+}
+
+TEST(OptionsTest, HelpNeedsNoValueAndMayStandAnywhere) {
+    for (const auto& arguments : std::vector<std::vector<std::string>>{
+             {"--help"}, {"-h"}, {"--port", "0", "--help"}, {"--help", "--device", "tablet"}}) {
+        EXPECT_TRUE(Options::parse(arguments).help) << arguments.front();
+    }
+    EXPECT_EQ(Options::parse({"--help", "--device", "tablet"}).device, "tablet");
+    EXPECT_NE(Options::usage().find("--help"), std::string::npos);
 }
 
 TEST(OptionsTest, RefusesWrongCommandLines) {
