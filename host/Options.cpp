@@ -79,36 +79,20 @@ Options Options::parse(const std::vector<std::string>& arguments) {
 
 std::string Options::usage() {
     return "usage: kelvaro [--edition ostra|velde|ninfa-ostra|ninfa-velde|torsa] [--device phone|tablet]\n"
-           "               [--data-dir DIR] [--keychain-dir DIR] [--cloud-dir DIR] [--port N]
-"
-           "               [--language CODE] [--open-url URL] [--help]
-"
-           "
-"
-           "Serves the program's screen on 127.0.0.1 and prints the address to open, with its token.
-"
-           "Stop it with Ctrl-C (or SIGTERM); it saves its state before it ends.
-"
-           "
-"
-           "  --edition NAME      the edition to run (default velde)
-"
-           "  --device KIND       phone or tablet (default phone)
-"
-           "  --data-dir DIR      where the database and settings live
-"
-           "                      (default $XDG_DATA_HOME/kelvaro, else ~/.local/share/kelvaro)
-"
-           "  --keychain-dir DIR  the keychain (default beside the data directory, named DIR-keychain)
-"
-           "  --cloud-dir DIR     the cloud drive's container (default CloudDrive in the data directory)
-"
-           "  --port N            the port to serve on; 0 picks a free one (default 8080)
-"
-           "  --language CODE     the preferred language, e.g. de
-"
-           "  --open-url URL      a URL command to run once launched, e.g. kelvarovelde://conversion
-"
-           "  --help              print this and exit
-";
+           "               [--data-dir DIR] [--keychain-dir DIR] [--cloud-dir DIR] [--port N]\n"
+           "               [--language CODE] [--open-url URL] [--help]\n"
+           "\n"
+           "Serves the program's screen on 127.0.0.1 and prints the address to open, with its token.\n"
+           "Stop it with Ctrl-C (or SIGTERM); it saves its state before it ends.\n"
+           "\n"
+           "  --edition NAME      the edition to run (default velde)\n"
+           "  --device KIND       phone or tablet (default phone)\n"
+           "  --data-dir DIR      where the database and settings live\n"
+           "                      (default $XDG_DATA_HOME/kelvaro, else ~/.local/share/kelvaro)\n"
+           "  --keychain-dir DIR  the keychain (default beside the data directory, named DIR-keychain)\n"
+           "  --cloud-dir DIR     the cloud drive's container (default CloudDrive in the data directory)\n"
+           "  --port N            the port to serve on; 0 picks a free one (default 8080)\n"
+           "  --language CODE     the preferred language, e.g. de\n"
+           "  --open-url URL      a URL command to run once launched, e.g. kelvarovelde://conversion\n"
+           "  --help              print this and exit\n";
 }
