@@ -153,7 +153,9 @@ void BarButtonItem::refreshButton() {
     button_->setTintColor(tint);
     button_->titleLabel()->setFont(
         Font{style_ == BarButtonItemStyle::Done ? "HelveticaNeue-Bold" : "HelveticaNeue", 17});
-    button_->setAccessibilityIdentifier(systemItem_ ? systemName(*systemItem_) : "");
+    if (systemItem_) {
+        button_->setAccessibilityIdentifier(systemName(*systemItem_));
+    }
     Size fitting = button_->sizeThatFits(Size{200, 44});
     double width = width_ > 0 ? width_ : std::max(fitting.width + 16, 44.0);
     button_->setFrame(Rect{button_->frame().origin, Size{width, 44}});

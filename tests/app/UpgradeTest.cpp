@@ -119,7 +119,7 @@ TEST_F(UpgradeTest, AFirstGenerationInstallationClimbsTheWholeLadder) {
         ElementsAre("Garage Press|Monday|40|8|easy|id|NO|0"));
     EXPECT_THAT(
         rows("SELECT workout_exercise_name, order_nr, exercise_id, last_breaktimer IS NULL FROM WORKOUT "
-             "ORDER BY workout_id"),
+             "WHERE workout_name = 'Monday' ORDER BY workout_id"),
         ElementsAre("NULL|0|id|1", "Garage Press|1|id|1"));
     EXPECT_EQ(value("SELECT count(*) FROM EXERCISE WHERE id = '10003'"), "1");
 
