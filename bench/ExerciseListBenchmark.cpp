@@ -1,7 +1,9 @@
 // The exercise list of every exercise (a first installation of the Velde edition with custom
-// exercises added up to about 600 rows): opening it, a keystroke of its search and a tap on a
-// row, each measured as EventDispatcher::apply, which includes the new tree.
+// exercises added up to 600 or 60,000 rows): opening it, coming back to it from an exercise's
+// detail, a keystroke of its search and a tap on a row, each measured as EventDispatcher::apply,
+// which includes the new tree. "peak_MB" is the process's peak resident memory so far.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <filesystem>
@@ -31,8 +33,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int kListSize = 600;
 
 const fs::path& benchRoot() {
     static const fs::path root = fs::temp_directory_path() / "kelvaro-list-bench";
@@ -65,7 +65,7 @@ void addCustomExercises(int count) {
 // A first installation with about kListSize exercises, shown in a window of a phone.
 class Installation {
 public:
-    Installation() {
+    explicit Installation(int listSize) : listSize_(listSize) {
         platform::RunLoop::main().adoptCurrentThread();
         std::error_code ignored;
         fs::remove_all(benchRoot(), ignored);
@@ -83,7 +83,7 @@ public:
         KVDatabase::defaultDatabase().open();
         builtIn_ = KVDatabase::defaultDatabase().countAllExercises();
         KVDatabase::defaultDatabase().close();
-        addCustomExercises(std::max(0, kListSize - builtIn_));
+        addCustomExercises(std::max(0, listSize_ - builtIn_));
         platform::Application::shared().reset();
         platform::Application::shared().setDelegate(delegate_);
         window_ = platform::Application::shared().window();
@@ -128,9 +128,15 @@ public:
         return result.accepted;
     }
     platform::EventDispatcher& dispatcher() { return *dispatcher_; }
-    int rowCount() const { return std::max(kListSize, builtIn_); }
+    void count(benchmark::State& state) const {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        state.counters["rows"] = std::max(listSize_, builtIn_);
+        state.counters["peak_MB"] = double(usage.ru_maxrss) / 1024;
+    }
 
 private:
+    int listSize_;
     std::shared_ptr<Kelvaro2AppDelegate> delegate_;
     std::shared_ptr<platform::Window> window_;
     std::unique_ptr<platform::EventDispatcher> dispatcher_;
@@ -143,7 +149,7 @@ platform::Event tapOnRow(platform::TableView& table, long row) {
 }
 
 void openingTheList(benchmark::State& state) {
-    Installation installation;
+    Installation installation(int(state.range(0)));
     auto groups = std::make_shared<ExerciseViewController>();
     installation.show(groups, 0);
     for (auto _ : state) {
@@ -152,11 +158,24 @@ void openingTheList(benchmark::State& state) {
         }
         installation.dispatcher().apply(platform::Event::of("back"));
     }
-    state.counters["rows"] = installation.rowCount();
+    installation.count(state);
+}
+
+void backToTheList(benchmark::State& state) {
+    Installation installation(int(state.range(0)));
+    auto list = installation.showAll(0);
+    for (auto _ : state) {
+        if (!installation.dispatcher().apply(tapOnRow(*list->tableView(), 0)).accepted ||
+            !installation.timed(platform::Event::of("back"), state)) {
+            state.SkipWithError("no detail to come back from");
+            return;
+        }
+    }
+    installation.count(state);
 }
 
 void keystrokeOfSearch(benchmark::State& state) {
-    Installation installation;
+    Installation installation(int(state.range(0)));
     auto list = installation.showAll(0);
     const std::string word = "press";
     std::size_t length = 0;
@@ -168,23 +187,24 @@ void keystrokeOfSearch(benchmark::State& state) {
             return;
         }
     }
-    state.counters["rows"] = installation.rowCount();
+    installation.count(state);
 }
 
 void tapOnAPickingRow(benchmark::State& state) {
-    Installation installation;
+    Installation installation(int(state.range(0)));
     auto list = installation.showAll(1);
     for (auto _ : state) {
         if (!installation.timed(tapOnRow(*list->tableView(), 2), state)) {
             return;
         }
     }
-    state.counters["rows"] = installation.rowCount();
+    installation.count(state);
 }
 
-BENCHMARK(openingTheList)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(keystrokeOfSearch)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(tapOnAPickingRow)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(openingTheList)->UseManualTime()->Unit(benchmark::kMillisecond)->Arg(600)->Arg(60000);
+BENCHMARK(backToTheList)->UseManualTime()->Unit(benchmark::kMillisecond)->Arg(600)->Arg(60000);
+BENCHMARK(keystrokeOfSearch)->UseManualTime()->Unit(benchmark::kMillisecond)->Arg(600)->Arg(60000);
+BENCHMARK(tapOnAPickingRow)->UseManualTime()->Unit(benchmark::kMillisecond)->Arg(600)->Arg(60000);
 
 }  // namespace
 
