@@ -18,6 +18,14 @@ int SQLiteStatement::step() {
     return statement_ ? sqlite3_step(statement_) : SQLITE_MISUSE;
 }
 
+void SQLiteStatement::bindText(int index, const std::string& text) {
+    sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
+void SQLiteStatement::reset() {
+    sqlite3_reset(statement_);
+}
+
 bool SQLiteStatement::isNull(int column) const {
     return sqlite3_column_type(statement_, column) == SQLITE_NULL;
 }

@@ -19,6 +19,10 @@ public:
     // Steps once; SQLITE_ROW, SQLITE_DONE or an error code (SQLITE_MISUSE when not prepared).
     int step();
     bool stepRow() { return step() == SQLITE_ROW; }
+    // Binds a text to the parameter at the index (the first is 1); SQLite keeps its own copy.
+    void bindText(int index, const std::string& text);
+    // Makes the statement ready to run again; bound values stay until bound anew.
+    void reset();
 
     bool isNull(int column) const;
     std::int32_t intColumn(int column) const;
