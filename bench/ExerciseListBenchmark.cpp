@@ -161,15 +161,21 @@ void openingTheList(benchmark::State& state) {
     installation.count(state);
 }
 
+// Back from the detail of the first exercise: the pop and the new tree.
 void backToTheList(benchmark::State& state) {
     Installation installation(int(state.range(0)));
     auto list = installation.showAll(0);
     for (auto _ : state) {
-        if (!installation.dispatcher().apply(tapOnRow(*list->tableView(), 0)).accepted ||
-            !installation.timed(platform::Event::of("back"), state)) {
+        if (!installation.dispatcher().apply(tapOnRow(*list->tableView(), 0)).accepted) {
             state.SkipWithError("no detail to come back from");
             return;
         }
+        platform::RunLoop::main().runUntilIdle();
+        const auto start = std::chrono::steady_clock::now();
+        list->navigationController()->popViewController(false);
+        installation.dispatcher().snapshot();
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     installation.count(state);
 }
