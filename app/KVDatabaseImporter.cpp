@@ -1,88 +1,52 @@
 #include "app/KVDatabaseImporter.h"
 
-#include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
-#include <memory>
+#include <cstdlib>
+
+#include <string_view>
 #include <system_error>
 
 #include "app/KVCommandURL.h"
+#include "app/KVImportedSchema.h"
 #include "app/Kelvaro2AppDelegate.h"
+#include "core/DatabaseFileCheck.h"
 #include "core/KVConnectivityService.h"
 #include "core/KVDatabase.h"
 #include "core/KVDatabaseFix.h"
 #include "core/KVTableSettings.h"
 #include "core/RZCSVParser.h"
-#include "core/SQLiteStatement.h"
+#include "core/SQLiteConnection.h"
 #include "platform/foundation/Base64.h"
+#include "platform/foundation/FileContents.h"
 
 namespace {
 
 constexpr const char* kBackupSuffix = ".backup";
 
-// Closes a POSIX file descriptor when it goes out of scope.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int descriptor) : descriptor_(descriptor) {}
-    ~FileDescriptor() {
-        if (descriptor_ >= 0) {
-            ::close(descriptor_);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return descriptor_; }
-
-private:
-    int descriptor_;
-};
-
-bool writeAll(int descriptor, const std::string& bytes) {
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t result = ::write(descriptor, bytes.data() + written, bytes.size() - written);
-        if (result < 0) {
-            return false;
-        }
-        written += static_cast<std::size_t>(result);
-    }
-    return ::fsync(descriptor) == 0;
-}
-
-void syncFolder(const std::filesystem::path& folder) {
-    const FileDescriptor descriptor(::open(folder.c_str(), O_RDONLY | O_DIRECTORY));
-    if (descriptor.get() >= 0) {
-        ::fsync(descriptor.get());
-    }
-}
-
 std::filesystem::path withSuffix(const std::filesystem::path& file, const std::string& suffix) {
     return file.parent_path() / (file.filename().string() + suffix);
 }
 
-struct ConnectionCloser {
-    void operator()(sqlite3* handle) const { sqlite3_close_v2(handle); }
-};
-using ReadOnlyConnection = std::unique_ptr<sqlite3, ConnectionCloser>;
-
-ReadOnlyConnection openReadOnly(const std::filesystem::path& file) {
-    sqlite3* handle = nullptr;
-    const int result = sqlite3_open_v2(file.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr);
-    ReadOnlyConnection connection(handle);
-    return result == SQLITE_OK ? std::move(connection) : nullptr;
+std::optional<std::filesystem::path> temporaryName(const std::filesystem::path& folder) {
+    std::string pattern = (folder / "database.sql.import-XXXXXX").string();
+    const int descriptor = ::mkstemp(pattern.data());
+    if (descriptor < 0) {
+        return std::nullopt;
+    }
+    ::close(descriptor);
+    return std::filesystem::path(pattern);
 }
 
-bool passesQuickCheck(sqlite3* handle) {
-    SQLiteStatement check(handle, "PRAGMA quick_check");
-    return check.stepRow() && check.textOrEmpty(0) == "ok" && check.step() == SQLITE_DONE;
-}
-
-bool hasSharedTables(sqlite3* handle) {
-    SQLiteStatement count(handle,
-                          "SELECT count(DISTINCT upper(name)) FROM sqlite_master WHERE type='table' AND "
-                          "upper(name) IN ('EXERCISE', 'WORKOUT', 'LOG')");
-    return count.stepRow() && count.intColumn(0) == 3;
+// The handed-over file is read with its schema distrusted: no function of it may have effects.
+bool openDistrusted(SQLiteConnection& connection, const std::filesystem::path& file) {
+    if (!connection.open(file, SQLITE_OPEN_READONLY)) {
+        return false;
+    }
+    sqlite3_db_config(connection.handle(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(connection.handle(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    return true;
 }
 
 }  // namespace
@@ -101,13 +65,18 @@ bool KVDatabaseImporter::importDatabase(const std::optional<std::string>& encode
         return false;
     }
     const auto database = KVDatabase::databasePath();
-    const auto newFile =
-        writeTemporaryFile(std::string(bytes->begin(), bytes->end()), database.parent_path());
-    if (!newFile) {
+    const auto handedOver = temporaryName(database.parent_path());
+    if (!handedOver) {
         return false;
     }
-    if (!isAcceptableDatabase(*newFile) || !replaceDatabase(*newFile, database)) {
-        removeWithCompanions(*newFile);
+    const bool written = platform::FileContents::writeDurably(
+        *handedOver, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    const auto rebuilt = written ? rebuiltCopy(*handedOver) : std::nullopt;
+    removeWithCompanions(*handedOver);
+    if (!rebuilt || !replaceDatabase(*rebuilt, database)) {
+        if (rebuilt) {
+            removeWithCompanions(*rebuilt);
+        }
         return false;
     }
     bringToCurrentColumns();
@@ -116,27 +85,31 @@ bool KVDatabaseImporter::importDatabase(const std::optional<std::string>& encode
     return true;
 }
 
-std::optional<std::filesystem::path> KVDatabaseImporter::writeTemporaryFile(
-    const std::string& bytes, const std::filesystem::path& folder) {
-    std::string pattern = (folder / "database.sql.import-XXXXXX").string();
-    const FileDescriptor descriptor(::mkstemp(pattern.data()));
-    if (descriptor.get() < 0) {
+// The rows of an acceptable file, copied into a fresh file beside it and flushed to the disk.
+std::optional<std::filesystem::path> KVDatabaseImporter::rebuiltCopy(const std::filesystem::path& file) {
+    const auto fresh = temporaryName(file.parent_path());
+    if (!fresh) {
         return std::nullopt;
     }
-    if (!writeAll(descriptor.get(), bytes)) {
-        removeWithCompanions(pattern);
-        return std::nullopt;
-    }
-    return std::filesystem::path(pattern);
-}
-
-bool KVDatabaseImporter::isAcceptableDatabase(const std::filesystem::path& file) {
-    bool acceptable = false;
-    if (const auto connection = openReadOnly(file)) {
-        acceptable = passesQuickCheck(connection.get()) && hasSharedTables(connection.get());
+    bool copied = false;
+    {
+        SQLiteConnection source;
+        SQLiteConnection target;
+        const bool acceptable = openDistrusted(source, file) &&
+                                DatabaseFileCheck::passesQuickCheck(source.handle()) &&
+                                DatabaseFileCheck::hasSharedTables(source.handle());
+        const auto tables = acceptable ? KVImportedSchema::read(source.handle()) : std::nullopt;
+        if (tables && target.open(*fresh) && target.run("BEGIN") == SQLITE_DONE) {
+            copied = KVImportedSchema::copy(source.handle(), *tables, target.handle()) &&
+                     target.run("COMMIT") == SQLITE_DONE;
+        }
     }
     removeCompanions(file);
-    return acceptable;
+    if (!copied || !platform::FileContents::flush(*fresh)) {
+        removeWithCompanions(*fresh);
+        return std::nullopt;
+    }
+    return fresh;
 }
 
 void KVDatabaseImporter::removeCompanions(const std::filesystem::path& file) {
@@ -156,22 +129,22 @@ bool KVDatabaseImporter::replaceDatabase(const std::filesystem::path& newFile,
                                          const std::filesystem::path& database) {
     std::error_code error;
     if (std::filesystem::exists(database)) {
-        const auto backup = withSuffix(database, kBackupSuffix);
-        const auto partialBackup = withSuffix(backup, ".partial");
-        std::filesystem::copy_file(database, partialBackup, std::filesystem::copy_options::overwrite_existing,
-                                   error);
-        if (!error) {
-            std::filesystem::rename(partialBackup, backup, error);
-        }
-        if (error) {
-            std::filesystem::remove(partialBackup, error);
+        const bool backedUp = platform::FileContents::replace(
+            withSuffix(database, kBackupSuffix),
+            [&database](const std::filesystem::path& temporary) {
+                std::error_code copyError;
+                return std::filesystem::copy_file(
+                    database, temporary, std::filesystem::copy_options::overwrite_existing, copyError);
+            },
+            platform::FileContents::Durability::Durable);
+        if (!backedUp) {
             return false;
         }
     }
     // A journal the old file left behind would be played back into the new one.
     removeCompanions(database);
     std::filesystem::rename(newFile, database, error);
-    syncFolder(database.parent_path());
+    platform::FileContents::flush(database.parent_path());
     return !error;
 }
 
@@ -207,4 +180,6 @@ void KVDatabaseImporter::applyDataFixes() {
         fix.fixForExerciseImage();
         settings.setImageOptimized(true);
     }
+    // The sending edition stores its values in the database units already.
+    settings.setConverted(true);
 }

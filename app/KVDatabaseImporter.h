@@ -7,10 +7,11 @@
 class Kelvaro2AppDelegate;
 
 // Takes over a whole database handed over by another edition as URL-safe base64 text. The file
-// is accepted only when it is an SQLite database that passes a quick check and has EXERCISE,
-// WORKOUT and LOG; then the previous file is kept beside it as a backup, the new one moves into
-// place in one step and is brought to the current columns and data fixes. A rejected file
-// leaves the database as it was.
+// is accepted only when it is an SQLite database that passes a quick check, has EXERCISE,
+// WORKOUT and LOG and holds nothing but the program's own tables (KVImportedSchema); its rows
+// are copied into a fresh file, the previous file is kept beside it as a backup, the fresh one
+// moves into place in one step and is brought to the current columns and data fixes. A rejected
+// file leaves the database as it was.
 class KVDatabaseImporter {
 public:
     explicit KVDatabaseImporter(Kelvaro2AppDelegate& delegate);
@@ -20,11 +21,9 @@ public:
 
     // "database.sql.backup" beside the database in use.
     static std::filesystem::path backupPath();
-    static bool isAcceptableDatabase(const std::filesystem::path& file);
 
 private:
-    static std::optional<std::filesystem::path> writeTemporaryFile(const std::string& bytes,
-                                                                   const std::filesystem::path& folder);
+    static std::optional<std::filesystem::path> rebuiltCopy(const std::filesystem::path& file);
     // The journal and write-ahead files SQLite keeps beside a database file.
     static void removeCompanions(const std::filesystem::path& file);
     static void removeWithCompanions(const std::filesystem::path& file);

@@ -5,12 +5,14 @@
 #include <memory>
 
 #include "app/Kelvaro2AppDelegate.h"
+#include "core/DatabaseFileCheck.h"
 #include "core/KVConstants.h"
 #include "core/KVDatabaseFix.h"
 #include "core/KVDefaults.h"
 #include "core/KVTableSettings.h"
 #include "exercises/ExerciseViewController.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/FileContents.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/UserDefaults.h"
@@ -127,13 +129,7 @@ void KVSchemaLadder::runMainThreadSteps(int first, int last, std::function<void(
 void KVSchemaLadder::perform(int step) {
     switch (step) {
         case 1:
-            if (!KVDefaults::group().objectForKey("UUID")) {
-                std::string uuid = platform::Device::identifierForVendor();
-                for (auto& c : uuid)
-                    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-                KVDefaults::group().setString("UUID", uuid);
-                KVDefaults::group().synchronize();
-            }
+            storeDeviceIdentifier();
             delegate_.alterTablesDBversion1();
             break;
         case 2:
@@ -351,6 +347,9 @@ void KVSchemaLadder::optimizeImagesAndCopyAnchors() {
     }
 }
 
+// The copy reaches the group container under a temporary name and is renamed into place once it
+// is on the disk, so a crash never leaves half a database there. A group file that is no sound
+// database (cut short by an earlier version) is set aside rather than kept in use.
 void KVSchemaLadder::moveDatabaseToGroupContainer() {
     const auto container = platform::FileLocations::containerForAppGroup(edition().appGroupID());
     if (!container) {
@@ -359,12 +358,28 @@ void KVSchemaLadder::moveDatabaseToGroupContainer() {
     const auto documentsFile = platform::FileLocations::documents() / kDatabaseFileName;
     const auto groupFile = *container / kDatabaseFileName;
     std::error_code error;
-    if (!std::filesystem::exists(documentsFile) || std::filesystem::exists(groupFile)) {
+    if (!std::filesystem::exists(documentsFile)) {
         return;
     }
-    std::filesystem::copy_file(documentsFile, groupFile, error);
-    if (!error && std::filesystem::exists(groupFile)) {
+    // Opening it for the check also plays back a journal a crash left beside it.
+    const bool documentsSound = DatabaseFileCheck::isSound(documentsFile);
+    if (std::filesystem::exists(groupFile)) {
+        if (!documentsSound || DatabaseFileCheck::isSound(groupFile)) {
+            return;
+        }
+        std::filesystem::rename(groupFile, std::filesystem::path(groupFile).concat(".damaged"), error);
+    }
+    const bool copied = platform::FileContents::replace(
+        groupFile,
+        [&documentsFile](const std::filesystem::path& temporary) {
+            std::error_code copyError;
+            return std::filesystem::copy_file(documentsFile, temporary,
+                                              std::filesystem::copy_options::overwrite_existing, copyError);
+        },
+        platform::FileContents::Durability::Durable);
+    if (copied && DatabaseFileCheck::isSound(groupFile)) {
         std::filesystem::remove(documentsFile, error);
+        platform::FileContents::flush(documentsFile.parent_path());
     }
 }
 

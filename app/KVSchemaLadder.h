@@ -29,6 +29,9 @@ public:
 
     static constexpr int kLastStep = 42;
 
+    // The file move of step 27: the Documents database into the group container.
+    static void moveDatabaseToGroupContainer();
+
 private:
     bool isDue(int step);
     void finishStep(int step);
@@ -44,7 +47,6 @@ private:
     void storeWatchDefaults();
     void showWelcomeScreens();
     void optimizeImagesAndCopyAnchors();
-    void moveDatabaseToGroupContainer();
     void withConnection(const std::function<void()>& work);
     static KVLadderCheckpoint checkpoint();
 

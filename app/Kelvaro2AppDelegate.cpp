@@ -1,5 +1,6 @@
 #include "app/Kelvaro2AppDelegate.h"
 
+#include <algorithm>
 #include <array>
 #include <mutex>
 #include <utility>
@@ -12,6 +13,9 @@
 #include "app/TabBarViewController.h"
 #include "body/BodyViewController.h"
 #include "body/WeightTrackerViewController.h"
+#include "catalog/KVBuiltInExercises.h"
+#include "catalog/KVSampleData.h"
+#include "catalog/KVUserExercises.h"
 #include "core/CampaignPopupViewController.h"
 #include "core/KVConnectivityService.h"
 #include "core/KVConstants.h"
@@ -562,6 +566,11 @@ void Kelvaro2AppDelegate::stopWorkoutTimerIfTimeout() {
 
 unsigned Kelvaro2AppDelegate::supportedInterfaceOrientationsForWindow(platform::Application&,
                                                                       platform::Window*) {
+    if (const auto sheet = platform::FormSheetPresenter::topmostFormSheet()) {
+        if (const auto& content = sheet->presentedFormSheetViewController()) {
+            return content->supportedInterfaceOrientations();
+        }
+    }
     return platform::Device::current().isTablet() ? platform::InterfaceOrientationMaskLandscape
                                                   : platform::InterfaceOrientationMaskPortrait;
 }
@@ -593,7 +602,10 @@ void Kelvaro2AppDelegate::saveTabOrder() {
 void Kelvaro2AppDelegate::importDataFromHealthKit() {}
 
 void Kelvaro2AppDelegate::clickedButtonAtIndex(platform::AlertView& alertView, long buttonIndex) {
-    if (&alertView != updateExercisesAlert.get() || buttonIndex != 1) {
+    const bool exerciseUpdate =
+        std::any_of(updateExercisesAlerts.begin(), updateExercisesAlerts.end(),
+                    [&alertView](const auto& alert) { return alert.get() == &alertView; });
+    if (!exerciseUpdate || buttonIndex != 1) {
         return;
     }
     const auto window = platform::Application::shared().window();
@@ -787,8 +799,12 @@ void Kelvaro2AppDelegate::insertEntryIntoTrackerWithDate(const std::string& date
 }
 
 void Kelvaro2AppDelegate::updateCutomImages(std::function<void()> completion) {
+    const auto window = platform::Application::shared().window();
+    if (window) {
+        platform::ProgressOverlay::showAddedTo(window, true);
+    }
     platform::DispatchQueue::global(
-        platform::QueuePriority::Background, [this, completion = std::move(completion)] {
+        platform::QueuePriority::Background, [this, window, completion = std::move(completion)] {
             openDB();
             selectAllCustomImages();
             for (const auto& name : allExercisesArray) {
@@ -803,8 +819,119 @@ void Kelvaro2AppDelegate::updateCutomImages(std::function<void()> completion) {
                 }
             }
             closeDB();
-            platform::DispatchQueue::main(completion);
+            platform::DispatchQueue::main([window, completion] {
+                if (window) {
+                    platform::ProgressOverlay::hideFor(*window, true);
+                }
+                completion();
+            });
         });
+}
+
+void Kelvaro2AppDelegate::updateTableExercise(const std::string&, const std::string& fieldNameValue,
+                                              const std::string&, const std::string& fieldPrimaryMuscleValue,
+                                              const std::string& fieldSecondaryMuscleValue,
+                                              const std::string&, const std::string&, const std::string&,
+                                              const std::string& fieldDescriptionValue, const std::string&,
+                                              const std::string& fieldIdValue) {
+    const std::string name = KVStyle::normalizeString(fieldNameValue);
+    const std::string id = KVStyle::normalizeString(fieldIdValue);
+    // A name already held by another exercise leaves this one, its workout rows and its sets as they are.
+    runQuery("UPDATE EXERCISE SET name='" + name + "', primary_muscle='" +
+                 KVStyle::normalizeString(fieldPrimaryMuscleValue) + "', secondary_muscle='" +
+                 KVStyle::normalizeString(fieldSecondaryMuscleValue) + "', description='" +
+                 KVStyle::normalizeString(fieldDescriptionValue) + "' where id='" + id + "'",
+             [&] {
+                 runQuery("UPDATE WORKOUT SET workout_exercise_name='" + name + "' where exercise_id='" + id +
+                          "'");
+                 runQuery("UPDATE LOG SET exercise_name='" + name + "' where exercise_id='" + id + "'");
+             });
+}
+
+void Kelvaro2AppDelegate::insertRecordIntoTableExercise(
+    const std::string& tableName, const std::string& fieldNameValue, const std::string& fieldMusclegroupValue,
+    const std::string& fieldPrimaryMuscleValue, const std::string& fieldSecondaryMuscleValue,
+    const std::string& fieldIconValue, const std::string& fieldImageValue, const std::string& fieldVideoValue,
+    const std::string& fieldDescriptionValue, const std::string& fieldSkillLevelValue,
+    const std::string& fieldIdValue) {
+    if (KVUserExercises::holdName(database_.handle(), fieldNameValue)) {
+        return;
+    }
+    std::string values;
+    for (const auto* value : {&fieldNameValue, &fieldMusclegroupValue, &fieldPrimaryMuscleValue,
+                              &fieldSecondaryMuscleValue, &fieldIconValue, &fieldImageValue, &fieldVideoValue,
+                              &fieldDescriptionValue, &fieldSkillLevelValue, &fieldIdValue}) {
+        values += (values.empty() ? "'" : ", '") + KVStyle::normalizeString(*value) + "'";
+    }
+    runQuery("INSERT OR REPLACE INTO '" + KVStyle::normalizeString(tableName) +
+             "' ('name', 'musclegroup', 'primary_muscle', 'secondary_muscle', 'icon', 'image', 'video', "
+             "'description', 'skill_level', 'id') VALUES (" +
+             values + ")");
+}
+
+void Kelvaro2AppDelegate::insertNameForDemoWorkout(const std::string& workoutName,
+                                                   const std::string& andWorkoutDescription) {
+    runQuery(
+        "INSERT OR REPLACE INTO WORKOUT ('workout_name', 'order_nr', 'is_separator', 'workout_description') "
+        "VALUES ('" +
+        KVStyle::normalizeString(workoutName) + "', '0', 'NO', '" +
+        KVStyle::normalizeString(andWorkoutDescription) + "')");
+}
+
+void Kelvaro2AppDelegate::insertDemoWorkoutWithName(
+    const std::string& workoutName, const std::string& andExerciseName, const std::string& andOrderNr,
+    const std::string& andSeparator, const std::string& andExerciseMuscleGroup,
+    const std::string& andTargetSets, const std::string& andTargetReps, const std::string& andExerciseID,
+    const std::string& andWorkoutDescription) {
+    std::string values;
+    for (const auto* value :
+         {&workoutName, &andExerciseName, &andOrderNr, &andSeparator, &andExerciseMuscleGroup, &andTargetSets,
+          &andTargetReps, &andExerciseID, &andWorkoutDescription}) {
+        values += "'" + KVStyle::normalizeString(*value) + "', ";
+    }
+    runQuery(
+        "INSERT OR REPLACE INTO WORKOUT ('workout_name', 'workout_exercise_name', 'order_nr', "
+        "'is_separator', "
+        "'exercise_musclegroup', 'target_set_nr', 'target_reps_nr', 'exercise_id', 'workout_description', "
+        "'last_weight', 'last_reps', 'last_note', 'superset') VALUES (" +
+        values + "'', '', '', 'NO')");
+}
+
+void Kelvaro2AppDelegate::insertRecordIntoTableLogWithFirstValue_exerciseNameValue(
+    const std::string& exerciseNameValue, const std::string& workoutNameValue, const std::string& setNrValue,
+    const std::string& weightValue, const std::string& repsValue, const std::string& notesValue,
+    const std::string& dateValue, const std::string& musclegroupValue, const std::string& exerciseIDValue,
+    const std::string&, const std::string& timerValue, const std::string& caloriesValue) {
+    const auto q = [](const std::string& text) { return "'" + KVStyle::normalizeString(text) + "'"; };
+    const std::string weight = KVStyle::normalizeValue(weightValue);
+    runQuery(
+        "INSERT OR REPLACE INTO 'LOG' ('exercise_name', 'workout_name', 'set_nr', 'weight', 'reps', 'notes', "
+        "'date', 'exercise_musclegroup', 'exercise_id', 'superset', 'workout_time', 'calories') VALUES (" +
+        q(exerciseNameValue) + ", " + q(workoutNameValue) + ", " + q(setNrValue) + ", '" + weight + "', '" +
+        KVStyle::normalizeValue(repsValue) + "', " + q(notesValue) + ", " + q(dateValue) + ", " +
+        q(musclegroupValue) + ", " + q(exerciseIDValue) + ", 'NO', " + q(timerValue) + ", " +
+        q(caloriesValue) + ")");
+    runQuery("UPDATE WORKOUT SET last_weight='" + weight + "', last_note=" + q(notesValue) +
+             " WHERE workout_exercise_name=" + q(exerciseNameValue) +
+             " and workout_name=" + q(workoutNameValue));
+}
+
+void Kelvaro2AppDelegate::updateAllExercises() {
+    database_.inTransaction([this] {
+        for (const auto& row : KVBuiltInExercises::rows()) {
+            updateTableExercise("Exercise", platform::LocalizedCatalogue(row.nameKey()), row.musclegroup,
+                                row.primaryMuscle, row.secondaryMuscle, row.slug, row.slug, "video",
+                                platform::LocalizedCatalogue(row.descriptionKey()), "skill", row.id);
+        }
+    });
+}
+
+void Kelvaro2AppDelegate::demoWorkout() {
+    KVSampleData(*this).demoWorkout();
+}
+
+void Kelvaro2AppDelegate::screenshotSampleData() {
+    KVSampleData(*this).screenshotSampleData();
 }
 
 void Kelvaro2AppDelegate::removeLocalNotificationReminder() {}

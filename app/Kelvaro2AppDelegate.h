@@ -133,6 +133,44 @@ public:
     void updateExerciseWithCustomSourceImage(const std::string& sourceImage, const std::string& dataImage);
     void insertEntryIntoTrackerWithDate(const std::string& date, const std::string& withData,
                                         const std::string& forRow);
+    // Row helpers of the built-in exercises and the sample data; exercise writes keyed by name
+    // leave a user-made exercise of that name alone.
+    void updateTableExercise(const std::string& tableName, const std::string& fieldNameValue,
+                             const std::string& fieldMusclegroupValue,
+                             const std::string& fieldPrimaryMuscleValue,
+                             const std::string& fieldSecondaryMuscleValue, const std::string& fieldIconValue,
+                             const std::string& fieldImageValue, const std::string& fieldVideoValue,
+                             const std::string& fieldDescriptionValue,
+                             const std::string& fieldSkillLevelValue, const std::string& fieldIdValue);
+    void insertRecordIntoTableExercise(const std::string& tableName, const std::string& fieldNameValue,
+                                       const std::string& fieldMusclegroupValue,
+                                       const std::string& fieldPrimaryMuscleValue,
+                                       const std::string& fieldSecondaryMuscleValue,
+                                       const std::string& fieldIconValue, const std::string& fieldImageValue,
+                                       const std::string& fieldVideoValue,
+                                       const std::string& fieldDescriptionValue,
+                                       const std::string& fieldSkillLevelValue,
+                                       const std::string& fieldIdValue);
+    void insertNameForDemoWorkout(const std::string& workoutName, const std::string& andWorkoutDescription);
+    void insertDemoWorkoutWithName(const std::string& workoutName, const std::string& andExerciseName,
+                                   const std::string& andOrderNr, const std::string& andSeparator,
+                                   const std::string& andExerciseMuscleGroup,
+                                   const std::string& andTargetSets, const std::string& andTargetReps,
+                                   const std::string& andExerciseID,
+                                   const std::string& andWorkoutDescription);
+    void insertRecordIntoTableLogWithFirstValue_exerciseNameValue(
+        const std::string& exerciseNameValue, const std::string& workoutNameValue,
+        const std::string& setNrValue, const std::string& weightValue, const std::string& repsValue,
+        const std::string& notesValue, const std::string& dateValue, const std::string& musclegroupValue,
+        const std::string& exerciseIDValue, const std::string& lastDateValue, const std::string& timerValue,
+        const std::string& caloriesValue);
+
+    // The built-in exercises in the current language, with their workout rows and logged sets;
+    // the caller opens and closes the connection.
+    void updateAllExercises();
+    // Example content (see KVSampleData).
+    void demoWorkout();
+    void screenshotSampleData();
 
     // The picture migration; the completion runs on the main thread when it has finished.
     void updateCutomImages(std::function<void()> completion);

@@ -1,101 +1,405 @@
 #include "catalog/KVCatalogManager.h"
 
-#include <algorithm>
+#include "catalog/KVBuiltInExercises.h"
+#include "catalog/KVCatalogWorkouts.h"
+#include "catalog/KVUserExercises.h"
+#include "core/KVConnectivityService.h"
+#include "core/KVDatabase.h"
+#include "core/KVStyle.h"
+#include "core/RZCSVParser.h"
+#include "core/SQLiteStatement.h"
+#include "platform/foundation/Bundle.h"
+
+namespace {
+
+constexpr const char* kWorkoutChanges = "iOSworkoutChanges";
+constexpr int kFirstSecondListNumber = 71;
+constexpr int kLastSecondListNumber = 282;
+
+std::string q(const std::string& text) {
+    return KVStyle::normalizeString(text);
+}
+
+// The ten EXERCISE values of a built-in exercise in the current language.
+struct ExerciseValues {
+    std::string name, musclegroup, primaryMuscle, secondaryMuscle, icon, image, video, description,
+        skillLevel, id;
+};
+
+ExerciseValues valuesOf(const KVBuiltInExercise& row, const KVInlineExercise& exercise) {
+    return {platform::LocalizedCatalogue(row.nameKey()),
+            row.musclegroup,
+            row.primaryMuscle,
+            exercise.secondaryMuscle.empty() ? row.secondaryMuscle : exercise.secondaryMuscle,
+            row.slug,
+            row.slug,
+            "video",
+            exercise.withDescription ? platform::LocalizedCatalogue(row.descriptionKey()) : "",
+            "skill",
+            row.id};
+}
+
+std::string unitWordFor(const std::string& musclegroup) {
+    return musclegroup == "Cardio" ? platform::LocalizedUI("Min", "Min.")
+                                   : platform::LocalizedUI("Reps", "reps.");
+}
+
+}  // namespace
 
 KVCatalogManager& KVCatalogManager::sharedManager() {
     static KVCatalogManager manager;
     return manager;
 }
 
-KVCatalogManager& KVCatalogManager::defaultManager() {
-    return sharedManager();
+std::filesystem::path KVCatalogManager::filePath() {
+    return KVDatabase::databasePath();
 }
 
-void KVCatalogManager::record(std::string operation) {
-    std::lock_guard lock(mutex_);
-    requests_.push_back(std::move(operation));
+void KVCatalogManager::openDB() {
+    connection_.open(filePath());
 }
 
-std::vector<std::string> KVCatalogManager::requests() const {
-    std::lock_guard lock(mutex_);
-    return requests_;
+void KVCatalogManager::closeDB() {
+    connection_.close();
 }
 
-int KVCatalogManager::demoWorkoutRequests() const {
-    const auto all = requests();
-    return static_cast<int>(std::count(all.begin(), all.end(), "demoWorkoutNEW"));
+void KVCatalogManager::runQuery(const std::string& query) {
+    const int result = connection_.run(query);
+    if (result != SQLITE_DONE && result != SQLITE_ROW) {
+        failed_ = true;
+    }
+}
+
+void KVCatalogManager::forward(std::string query, std::optional<std::string> notification) {
+    pendingForWatch_.push_back({std::move(query), std::move(notification)});
+}
+
+void KVCatalogManager::sendToWatch() {
+    for (const auto& statement : pendingForWatch_) {
+        KVConnectivityService::defaultService().needExportQuery(statement.query, statement.notification);
+    }
+    pendingForWatch_.clear();
+}
+
+bool KVCatalogManager::inTransaction(const std::function<void()>& work) {
+    failed_ = false;
+    pendingForWatch_.clear();
+    if (connection_.run("BEGIN") != SQLITE_DONE) {
+        return false;
+    }
+    work();
+    if (!failed_ && connection_.run("COMMIT") == SQLITE_DONE) {
+        return true;
+    }
+    connection_.run("ROLLBACK");
+    pendingForWatch_.clear();
+    return false;
+}
+
+void KVCatalogManager::insertRecordIntoTableExercise(
+    const std::string& tableName, const std::string& fieldNameValue, const std::string& fieldMusclegroupValue,
+    const std::string& fieldPrimaryMuscleValue, const std::string& fieldSecondaryMuscleValue,
+    const std::string& fieldIconValue, const std::string& fieldImageValue, const std::string& fieldVideoValue,
+    const std::string& fieldDescriptionValue, const std::string& fieldSkillLevelValue,
+    const std::string& fieldIdValue) {
+    if (KVUserExercises::holdName(connection_.handle(), fieldNameValue)) {
+        return;
+    }
+    std::string query = "INSERT OR REPLACE INTO '" + q(tableName) +
+                        "' ('name', 'musclegroup', 'primary_muscle', 'secondary_muscle', 'icon', 'image', "
+                        "'video', 'description', 'skill_level', 'id') VALUES ('" +
+                        q(fieldNameValue) + "', '" + q(fieldMusclegroupValue) + "', '" +
+                        q(fieldPrimaryMuscleValue) + "', '" + q(fieldSecondaryMuscleValue) + "', '" +
+                        q(fieldIconValue) + "', '" + q(fieldImageValue) + "', '" + q(fieldVideoValue) +
+                        "', '" + q(fieldDescriptionValue) + "', '" + q(fieldSkillLevelValue) + "', '" +
+                        q(fieldIdValue) + "')";
+    forward(query, std::nullopt);
+    runQuery(query);
+}
+
+void KVCatalogManager::updateTableExercise(const std::string&, const std::string& fieldNameValue,
+                                           const std::string&, const std::string& fieldPrimaryMuscleValue,
+                                           const std::string& fieldSecondaryMuscleValue, const std::string&,
+                                           const std::string&, const std::string&,
+                                           const std::string& fieldDescriptionValue, const std::string&,
+                                           const std::string& fieldIdValue) {
+    if (KVUserExercises::holdName(connection_.handle(), fieldNameValue)) {
+        return;
+    }
+    const std::string name = q(fieldNameValue);
+    const std::string id = q(fieldIdValue);
+    runQuery("UPDATE OR REPLACE EXERCISE SET name='" + name + "', primary_muscle='" +
+             q(fieldPrimaryMuscleValue) + "', secondary_muscle='" + q(fieldSecondaryMuscleValue) +
+             "', description='" + q(fieldDescriptionValue) + "' where id='" + id + "'");
+    runQuery("UPDATE WORKOUT SET workout_exercise_name='" + name + "' where exercise_id='" + id + "'");
+    runQuery("UPDATE LOG SET exercise_name='" + name + "' where exercise_id='" + id + "'");
+}
+
+void KVCatalogManager::insertNameForWorkout(const std::string& workoutName,
+                                            const std::string& andWorkoutDescription,
+                                            const std::string& andOrderNumber) {
+    runQuery(
+        "INSERT OR IGNORE INTO WORKOUT ('workout_name', 'order_nr', 'is_separator', 'workout_description', "
+        "'last_weight', 'last_reps', 'last_note', 'superset') VALUES ('" +
+        q(workoutName) + "', '" + q(andOrderNumber) + "', 'NO', '" + q(andWorkoutDescription) +
+        "', '', '', '', 'NO')");
+}
+
+bool KVCatalogManager::checkIfExistWorkoutName(const std::string& workoutName) {
+    SQLiteStatement statement(
+        connection_.handle(),
+        "SELECT workout_name FROM WORKOUT WHERE workout_name = '" + q(workoutName) + "'");
+    return statement.stepRow();
+}
+
+void KVCatalogManager::insertWorkoutWithName(
+    const std::string& workoutName, const std::string& andExerciseName, const std::string& andOrderNr,
+    const std::string& andSeparator, const std::string& andExerciseMuscleGroup,
+    const std::string& andTargetSets, const std::string& andTargetReps, const std::string& andExerciseID,
+    const std::string& andWorkoutDescription, const std::string& andSuperset,
+    const std::string& andbreakTime) {
+    std::string query =
+        "INSERT OR IGNORE INTO WORKOUT ('workout_name', 'workout_exercise_name', 'order_nr', 'is_separator', "
+        "'exercise_musclegroup', 'target_set_nr', 'target_reps_nr', 'exercise_id', 'workout_description', "
+        "'last_weight', 'last_reps', 'last_note', 'superset', 'last_breaktimer') VALUES ('" +
+        q(workoutName) + "', '" + q(andExerciseName) + "', '" + q(andOrderNr) + "', '" + q(andSeparator) +
+        "', '" + q(andExerciseMuscleGroup) + "', '" + q(andTargetSets) + "', '" + q(andTargetReps) + "', '" +
+        q(andExerciseID) + "', '" + q(andWorkoutDescription) + "', '', '', '', '" + q(andSuperset) + "', '" +
+        q(andbreakTime) + "')";
+    forward(query, kWorkoutChanges);
+    runQuery(query);
+}
+
+void KVCatalogManager::writeExercises(const std::vector<KVInlineExercise>& exercises) {
+    std::vector<ExerciseValues> values;
+    for (const auto& exercise : exercises) {
+        if (const auto* row = KVBuiltInExercises::withID(exercise.id)) {
+            values.push_back(valuesOf(*row, exercise));
+        }
+    }
+    for (const auto& v : values) {
+        updateTableExercise("Exercise", v.name, v.musclegroup, v.primaryMuscle, v.secondaryMuscle, v.icon,
+                            v.image, v.video, v.description, v.skillLevel, v.id);
+    }
+    for (const auto& v : values) {
+        insertRecordIntoTableExercise("Exercise", v.name, v.musclegroup, v.primaryMuscle, v.secondaryMuscle,
+                                      v.icon, v.image, v.video, v.description, v.skillLevel, v.id);
+    }
+}
+
+void KVCatalogManager::writeRows(const KVCatalogWorkout& workout, bool withExerciseRows) {
+    for (const auto& row : workout.rows) {
+        if (row.isSeparator()) {
+            insertWorkoutWithName(workout.name, row.header, row.order, "YES", "musclegroup", "", "", "id",
+                                  workout.description, "NO", "90");
+            continue;
+        }
+        const auto* exercise = KVBuiltInExercises::withID(row.exerciseID);
+        if (!withExerciseRows || !exercise) {
+            continue;
+        }
+        const std::string reps = row.reps.empty() ? "" : row.reps + " " + unitWordFor(exercise->musclegroup);
+        insertWorkoutWithName(workout.name, platform::LocalizedCatalogue(exercise->nameKey()), row.order,
+                              "NO", exercise->musclegroup, row.sets, reps, row.exerciseID,
+                              workout.description, row.superset, row.rest);
+    }
+}
+
+void KVCatalogManager::installInline(const KVCatalogInstallation& installation) {
+    openDB();
+    if (!connection_.isOpen()) {
+        return;
+    }
+    if (!checkIfExistWorkoutName(installation.guardName)) {
+        const bool committed = inTransaction([&] {
+            writeExercises(installation.exercises);
+            for (const auto& workout : installation.workouts) {
+                insertNameForWorkout(workout.name, workout.description, workout.order);
+            }
+            for (const auto& workout : installation.workouts) {
+                writeRows(workout, true);
+            }
+        });
+        if (committed) {
+            sendToWatch();
+        }
+    }
+    closeDB();
+}
+
+std::vector<std::string> KVCatalogManager::idsNotHeldByUserExercises(const std::vector<std::string>& ids) {
+    std::vector<std::string> kept;
+    for (const auto& id : ids) {
+        const auto* row = KVBuiltInExercises::withID(id);
+        if (!row ||
+            !KVUserExercises::holdName(connection_.handle(), platform::LocalizedCatalogue(row->nameKey()))) {
+            kept.push_back(id);
+        }
+    }
+    return kept;
+}
+
+void KVCatalogManager::installFromFiles(const KVCatalogInstallation& installation) {
+    openDB();
+    if (!connection_.isOpen()) {
+        return;
+    }
+    RZCSVParser parser;
+    parser.prepareExercisesForWorkoutWithIDS(idsNotHeldByUserExercises(installation.exerciseIDs()));
+    const auto& workout = installation.workouts.front();
+    const bool installed = !checkIfExistWorkoutName(installation.guardName) && inTransaction([&] {
+        insertNameForWorkout(workout.name, workout.description, workout.order);
+        writeRows(workout, false);
+    });
+    closeDB();
+    if (!installed) {
+        return;
+    }
+    sendToWatch();
+    for (const auto& row : workout.rows) {
+        if (!row.isSeparator()) {
+            parser.insertWorkoutwithExerciseID(row.exerciseID, row.order, row.sets, row.reps, workout.name,
+                                               workout.description, row.superset, row.rest);
+        }
+    }
+}
+
+void KVCatalogManager::insertExercisesPart2() {
+    openDB();
+    if (!connection_.isOpen()) {
+        return;
+    }
+    std::vector<KVInlineExercise> exercises;
+    for (const auto& row : KVBuiltInExercises::rows()) {
+        if (row.number() >= kFirstSecondListNumber && row.number() <= kLastSecondListNumber) {
+            exercises.push_back({row.id, "", true});
+        }
+    }
+    if (inTransaction([&] { writeExercises(exercises); })) {
+        sendToWatch();
+    }
+    closeDB();
 }
 
 void KVCatalogManager::insertRoutine1() {
-    record("insertRoutine1");
+    installInline(KVCatalogWorkouts::routine1());
 }
 
 void KVCatalogManager::insertRoutine2() {
-    record("insertRoutine2");
-}
-
-void KVCatalogManager::insertWorkout1() {
-    record("insertWorkout1");
+    installInline(KVCatalogWorkouts::routine2());
 }
 
 void KVCatalogManager::insert4dayssplithome() {
-    record("insert4dayssplithome");
-}
-
-void KVCatalogManager::insert3daysplithome() {
-    record("insert3daysplithome");
-}
-
-void KVCatalogManager::insert3daysplit() {
-    record("insert3daysplit");
+    installInline(KVCatalogWorkouts::fourDaySplitHome());
 }
 
 void KVCatalogManager::insertRoutineChest() {
-    record("insertRoutineChest");
+    installInline(KVCatalogWorkouts::routineChest());
 }
 
 void KVCatalogManager::insertRoutineBack() {
-    record("insertRoutineBack");
+    installInline(KVCatalogWorkouts::routineBack());
 }
 
 void KVCatalogManager::insertRoutineShoulders() {
-    record("insertRoutineShoulders");
+    installInline(KVCatalogWorkouts::routineShoulders());
 }
 
 void KVCatalogManager::insertRoutineLegs() {
-    record("insertRoutineLegs");
+    installInline(KVCatalogWorkouts::routineLegs());
 }
 
 void KVCatalogManager::insertFatLossWorkout() {
-    record("insertFatLossWorkout");
+    installInline(KVCatalogWorkouts::fatLoss());
 }
 
 void KVCatalogManager::insertHSTworkout() {
-    record("insertHSTworkout");
+    installInline(KVCatalogWorkouts::hst());
 }
 
 void KVCatalogManager::beachBodyWorkout() {
-    record("beachBodyWorkout");
+    installInline(KVCatalogWorkouts::beachBody());
+}
+
+void KVCatalogManager::insertWorkout1() {
+    installFromFiles(KVCatalogWorkouts::workout1());
+}
+
+void KVCatalogManager::insert3daysplithome() {
+    installFromFiles(KVCatalogWorkouts::threeDaySplitHome());
+}
+
+void KVCatalogManager::insert3daysplit() {
+    installFromFiles(KVCatalogWorkouts::threeDaySplit());
 }
 
 void KVCatalogManager::bellyFat() {
-    record("bellyFat");
+    installFromFiles(KVCatalogWorkouts::bellyFat());
 }
 
 void KVCatalogManager::weightLossGymNEW() {
-    record("weightLossGymNEW");
+    installFromFiles(KVCatalogWorkouts::weightLossGym());
 }
 
 void KVCatalogManager::demoWorkoutNEW() {
-    record("demoWorkoutNEW");
+    installFromFiles(KVCatalogWorkouts::demoWorkout());
+}
+
+void KVCatalogManager::ninfaBopGym() {
+    installFromFiles(KVCatalogWorkouts::ninfaBopGym());
+}
+
+void KVCatalogManager::ninfaGreatPosture() {
+    installFromFiles(KVCatalogWorkouts::ninfaGreatPosture());
+}
+
+void KVCatalogManager::ninfaCoolGirl() {
+    installFromFiles(KVCatalogWorkouts::ninfaCoolGirl());
+}
+
+void KVCatalogManager::ninfaFitWithDumbbels() {
+    installFromFiles(KVCatalogWorkouts::ninfaFitWithDumbbels());
+}
+
+void KVCatalogManager::ninfaBackHome() {
+    installFromFiles(KVCatalogWorkouts::ninfaBackHome());
+}
+
+void KVCatalogManager::ninfaBackGym() {
+    installFromFiles(KVCatalogWorkouts::ninfaBackGym());
+}
+
+void KVCatalogManager::ninfaFatBurnerGym() {
+    installFromFiles(KVCatalogWorkouts::ninfaFatBurnerGym());
+}
+
+void KVCatalogManager::ninfaLeanWaist() {
+    installFromFiles(KVCatalogWorkouts::ninfaLeanWaist());
+}
+
+void KVCatalogManager::ninfaFatBurnerHome() {
+    installFromFiles(KVCatalogWorkouts::ninfaFatBurnerHome());
+}
+
+void KVCatalogManager::ninfa3DaySplit() {
+    installFromFiles(KVCatalogWorkouts::ninfa3DaySplit());
 }
 
 void KVCatalogManager::personalWorkoutIsRestoring(bool restoring, long andWorkoutNumber,
                                                   bool shouldShowThanksMessage,
                                                   const std::function<void()>& completion) {
-    record("personalWorkoutIsRestoring:" + std::to_string(restoring) + ":" +
-           std::to_string(andWorkoutNumber) + ":" + std::to_string(shouldShowThanksMessage));
+    {
+        std::lock_guard lock(requestsMutex_);
+        personalWorkoutRequests_.push_back("personalWorkoutIsRestoring:" + std::to_string(restoring) + ":" +
+                                           std::to_string(andWorkoutNumber) + ":" +
+                                           std::to_string(shouldShowThanksMessage));
+    }
     if (completion) {
         completion();
     }
+}
+
+std::vector<std::string> KVCatalogManager::personalWorkoutRequests() const {
+    std::lock_guard lock(requestsMutex_);
+    return personalWorkoutRequests_;
 }

@@ -1,24 +1,58 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
-// Installs the built-in workouts. Stand-in until the catalogue is built: every installation is
-// recorded under its operation's name instead of writing rows.
+#include "catalog/KVCatalogInstallation.h"
+#include "core/SQLiteConnection.h"
+
+// Installs the built-in workouts, each at most once under its name in the current language,
+// on a connection of its own. An installation is written in one transaction and reaches the
+// watch only after it was committed, so a failure leaves nothing half installed on either side.
 class KVCatalogManager {
 public:
     static KVCatalogManager& sharedManager();
-    // The same instance.
-    static KVCatalogManager& defaultManager();
 
+    std::filesystem::path filePath();
+    void openDB();
+    void closeDB();
+    void runQuery(const std::string& query);
+
+    // The writers. EXERCISE writes keyed by name skip a name that a user-made exercise holds.
+    void insertRecordIntoTableExercise(const std::string& tableName, const std::string& fieldNameValue,
+                                       const std::string& fieldMusclegroupValue,
+                                       const std::string& fieldPrimaryMuscleValue,
+                                       const std::string& fieldSecondaryMuscleValue,
+                                       const std::string& fieldIconValue, const std::string& fieldImageValue,
+                                       const std::string& fieldVideoValue,
+                                       const std::string& fieldDescriptionValue,
+                                       const std::string& fieldSkillLevelValue,
+                                       const std::string& fieldIdValue);
+    void updateTableExercise(const std::string& tableName, const std::string& fieldNameValue,
+                             const std::string& fieldMusclegroupValue,
+                             const std::string& fieldPrimaryMuscleValue,
+                             const std::string& fieldSecondaryMuscleValue, const std::string& fieldIconValue,
+                             const std::string& fieldImageValue, const std::string& fieldVideoValue,
+                             const std::string& fieldDescriptionValue,
+                             const std::string& fieldSkillLevelValue, const std::string& fieldIdValue);
+    void insertNameForWorkout(const std::string& workoutName, const std::string& andWorkoutDescription,
+                              const std::string& andOrderNumber);
+    bool checkIfExistWorkoutName(const std::string& workoutName);
+    void insertWorkoutWithName(const std::string& workoutName, const std::string& andExerciseName,
+                               const std::string& andOrderNr, const std::string& andSeparator,
+                               const std::string& andExerciseMuscleGroup, const std::string& andTargetSets,
+                               const std::string& andTargetReps, const std::string& andExerciseID,
+                               const std::string& andWorkoutDescription, const std::string& andSuperset,
+                               const std::string& andbreakTime);
+
+    // Inline style: the catalogue writes the exercises itself.
     void insertRoutine1();
     void insertRoutine2();
-    void insertWorkout1();
     void insert4dayssplithome();
-    void insert3daysplithome();
-    void insert3daysplit();
     void insertRoutineChest();
     void insertRoutineBack();
     void insertRoutineShoulders();
@@ -26,21 +60,52 @@ public:
     void insertFatLossWorkout();
     void insertHSTworkout();
     void beachBodyWorkout();
+    // File style: the exercises and exercise rows come from the exercise files.
+    void insertWorkout1();
+    void insert3daysplithome();
+    void insert3daysplit();
     void bellyFat();
     void weightLossGymNEW();
     void demoWorkoutNEW();
+    void ninfaBopGym();
+    void ninfaGreatPosture();
+    void ninfaCoolGirl();
+    void ninfaFitWithDumbbels();
+    void ninfaBackHome();
+    void ninfaBackGym();
+    void ninfaFatBurnerGym();
+    void ninfaLeanWaist();
+    void ninfaFatBurnerHome();
+    void ninfa3DaySplit();
+    // The 202 exercises numbered 71 to 282, without a workout; updated by id before inserted.
+    void insertExercisesPart2();
+
     // A personal workout from the questionnaire's answers; the completion runs when given.
+    // Stand-in until the generator is built: the request is recorded.
     void personalWorkoutIsRestoring(bool restoring, long andWorkoutNumber, bool shouldShowThanksMessage,
                                     const std::function<void()>& completion);
-
-    // The operations asked for, in order.
-    std::vector<std::string> requests() const;
-    int demoWorkoutRequests() const;
+    std::vector<std::string> personalWorkoutRequests() const;
 
 private:
-    KVCatalogManager() = default;
-    void record(std::string operation);
+    struct WatchStatement {
+        std::string query;
+        std::optional<std::string> notification;
+    };
 
-    mutable std::mutex mutex_;
-    std::vector<std::string> requests_;
+    KVCatalogManager() = default;
+    void installInline(const KVCatalogInstallation& installation);
+    void installFromFiles(const KVCatalogInstallation& installation);
+    void writeExercises(const std::vector<KVInlineExercise>& exercises);
+    void writeRows(const KVCatalogWorkout& workout, bool withExerciseRows);
+    // Runs the work in one transaction; true when it was committed without a failed statement.
+    bool inTransaction(const std::function<void()>& work);
+    void forward(std::string query, std::optional<std::string> notification);
+    void sendToWatch();
+    std::vector<std::string> idsNotHeldByUserExercises(const std::vector<std::string>& ids);
+
+    SQLiteConnection connection_;
+    bool failed_ = false;
+    std::vector<WatchStatement> pendingForWatch_;
+    mutable std::mutex requestsMutex_;
+    std::vector<std::string> personalWorkoutRequests_;
 };

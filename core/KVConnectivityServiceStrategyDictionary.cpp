@@ -5,10 +5,12 @@
 #include "core/KVDefaults.h"
 #include "core/SQLiteConnection.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/SQLiteRowWriteAuthorizer.h"
+#include "platform/services/SerialQueue.h"
 
 using Service = KVConnectivityService;
 
@@ -142,17 +144,34 @@ void KVConnectivityServiceStrategyDictionary::importUserDefaults() {
     platform::NotificationCenter::defaultCenter().post(Service::kFinishImportUserDefaults);
 }
 
-// The statement runs after the current handling returns; the notification is posted at once,
-// so an observer that reads the database defers its read to the main queue.
+// The statement runs on a queue of its own, in arrival order, so that a slow one never holds up
+// the screen; its notification follows on the main loop once the statement has run, so an
+// observer that reads the database sees the change.
 void KVConnectivityServiceStrategyDictionary::replayQuery() {
     const auto query = messageValue(Service::kQueryKey);
-    if (query && query->isString()) {
-        platform::RunLoop::main().post([statement = *query->asString()] { runWatchQuery(statement); });
-    }
     const auto notification = messageValue(Service::kNotificationKey);
+    std::optional<std::string> name;
     if (notification && notification->isString()) {
-        platform::NotificationCenter::defaultCenter().post(*notification->asString());
+        name = *notification->asString();
     }
+    const auto post = [name] {
+        if (name) {
+            platform::NotificationCenter::defaultCenter().post(*name);
+        }
+    };
+    if (!query || !query->isString()) {
+        post();
+        return;
+    }
+    watchStatementQueue().async([statement = *query->asString(), post] {
+        runWatchQuery(statement);
+        platform::DispatchQueue::main(post);
+    });
+}
+
+platform::SerialQueue& KVConnectivityServiceStrategyDictionary::watchStatementQueue() {
+    static platform::SerialQueue queue;
+    return queue;
 }
 
 bool KVConnectivityServiceStrategyDictionary::runWatchQuery(const std::string& query) {

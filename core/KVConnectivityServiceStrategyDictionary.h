@@ -8,6 +8,10 @@
 #include "platform/foundation/Value.h"
 
 namespace platform {
+class SerialQueue;
+}
+
+namespace platform {
 class UserDefaults;
 }
 
@@ -23,7 +27,8 @@ public:
     void analyzeMessageDictinary();
 
     // Runs a statement from the watch on the local database; it may read anything and change
-    // rows of the mirrored tables only. Returns whether it ran.
+    // rows of the mirrored tables only, within SQLiteRowWriteAuthorizer's limits. Returns whether
+    // it ran. Thread safe: it uses a connection of its own.
     static bool runWatchQuery(const std::string& query);
 
     std::optional<platform::Dictionary> messageDictionary;
@@ -36,6 +41,7 @@ private:
     void workoutTimerStopped();
     void importUserDefaults();
     void replayQuery();
+    static platform::SerialQueue& watchStatementQueue();
 
     std::optional<platform::Value> messageValue(const std::string& key) const;
 };

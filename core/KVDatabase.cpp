@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "core/DatabaseFileCheck.h"
 #include "core/KVConstants.h"
 #include "core/KVDefaults.h"
 #include "core/KVStyle.h"
@@ -66,13 +67,17 @@ KVDatabase& KVDatabase::defaultDatabase() {
 std::filesystem::path KVDatabase::databasePath() {
     const auto container =
         platform::FileLocations::containerForAppGroup(KVConstants::sharedInstance().appGroupID());
+    const auto documentsFile = platform::FileLocations::documents() / kDatabaseFileName;
     if (container) {
         const auto groupFile = *container / kDatabaseFileName;
-        if (std::filesystem::exists(groupFile)) {
+        // A damaged group file (a copy cut short by a crash) never hides a sound Documents file.
+        if (std::filesystem::exists(groupFile) &&
+            (!std::filesystem::exists(documentsFile) || DatabaseFileCheck::isSoundRemembered(groupFile) ||
+             !DatabaseFileCheck::isSoundRemembered(documentsFile))) {
             return groupFile;
         }
     }
-    return platform::FileLocations::documents() / kDatabaseFileName;
+    return documentsFile;
 }
 
 void KVDatabase::open() {

@@ -87,7 +87,7 @@ void KVDatabaseFix::fixByVersion32() {
     if (KVConstants::sharedInstance().isKelvaroTorsa()) {
         TQWorkoutGenerator("Fat loss", "beginner", "beginner", "beginner").generate();
     } else {
-        KVCatalogManager::defaultManager().demoWorkoutNEW();
+        KVCatalogManager::sharedManager().demoWorkoutNEW();
     }
 }
 

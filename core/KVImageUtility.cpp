@@ -45,7 +45,8 @@ std::string KVImageUtility::storedPictureText(const platform::Image& image, plat
 
 std::optional<platform::Image> KVImageUtility::pictureFromStoredText(const std::string& text) {
     const auto data = platform::Base64::decode(text);
-    return data ? platform::Image::decode(*data) : std::nullopt;
+    // Stored pictures were drawn at the screen's scale, so they keep their size in points.
+    return data ? platform::Image::decode(*data, platform::Device::current().scale) : std::nullopt;
 }
 
 bool KVImageUtility::isBackMuscle(const std::string& muscle) {

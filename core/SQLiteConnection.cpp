@@ -6,9 +6,9 @@ SQLiteConnection::~SQLiteConnection() {
     close();
 }
 
-bool SQLiteConnection::open(const std::filesystem::path& path) {
+bool SQLiteConnection::open(const std::filesystem::path& path, int flags) {
     close();
-    if (sqlite3_open(path.c_str(), &handle_) != SQLITE_OK) {
+    if (sqlite3_open_v2(path.c_str(), &handle_, flags, nullptr) != SQLITE_OK) {
         close();
         return false;
     }
@@ -29,6 +29,23 @@ int SQLiteConnection::run(const std::string& sql) {
         return SQLITE_ERROR;
     }
     return statement.step();
+}
+
+bool SQLiteConnection::runAll(const std::vector<std::string>& statements) {
+    if (!isOpen() || !sqlite3_get_autocommit(handle_) || run("BEGIN") != SQLITE_DONE) {
+        return false;
+    }
+    for (const auto& statement : statements) {
+        if (run(statement) != SQLITE_DONE) {
+            run("ROLLBACK");
+            return false;
+        }
+    }
+    if (run("COMMIT") != SQLITE_DONE) {
+        run("ROLLBACK");
+        return false;
+    }
+    return true;
 }
 
 void SQLiteConnection::inTransaction(const std::function<void()>& work) {

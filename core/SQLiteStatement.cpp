@@ -1,10 +1,11 @@
 #include "core/SQLiteStatement.h"
 
 SQLiteStatement::SQLiteStatement(sqlite3* connection, const std::string& sql) {
-    if (connection == nullptr) {
+    if (connection == nullptr || sql.find('\0') != std::string::npos) {
         return;
     }
-    if (sqlite3_prepare_v2(connection, sql.c_str(), -1, &statement_, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(connection, sql.c_str(), static_cast<int>(sql.size()), &statement_, nullptr) !=
+        SQLITE_OK) {
         sqlite3_finalize(statement_);
         statement_ = nullptr;
     }
@@ -24,6 +25,18 @@ void SQLiteStatement::bindText(int index, const std::string& text) {
 
 void SQLiteStatement::reset() {
     sqlite3_reset(statement_);
+}
+
+bool SQLiteStatement::bindValue(int parameter, const sqlite3_value* value) {
+    return sqlite3_bind_value(statement_, parameter, value) == SQLITE_OK;
+}
+
+int SQLiteStatement::columnCount() const {
+    return sqlite3_column_count(statement_);
+}
+
+sqlite3_value* SQLiteStatement::columnValue(int column) const {
+    return sqlite3_column_value(statement_, column);
 }
 
 bool SQLiteStatement::isNull(int column) const {

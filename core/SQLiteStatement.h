@@ -7,7 +7,8 @@
 #include <string>
 
 // One prepared statement, finalised when it goes out of scope. Only the first statement of
-// a text with several is prepared.
+// a text with several is prepared; a text holding a NUL byte is not prepared at all (SQLite
+// would read it only up to that byte).
 class SQLiteStatement {
 public:
     SQLiteStatement(sqlite3* connection, const std::string& sql);
@@ -24,6 +25,13 @@ public:
     // Makes the statement ready to run again; bound values stay until bound anew.
     void reset();
 
+    // Steps again from the start, keeping the bound values.
+    void reset();
+    // Binds a value read from another statement (a column value) to the 1-based parameter.
+    bool bindValue(int parameter, const sqlite3_value* value);
+
+    int columnCount() const;
+    sqlite3_value* columnValue(int column) const;
     bool isNull(int column) const;
     std::int32_t intColumn(int column) const;
     // The column's text; nullopt for NULL.

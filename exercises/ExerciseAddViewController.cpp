@@ -26,6 +26,7 @@
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/FileContents.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/UUID.h"
 #include "platform/graphics/Device.h"
@@ -146,10 +147,8 @@ void ExerciseAddViewController::closeDB() {
     db.close();
 }
 
-void ExerciseAddViewController::runQuery(const std::string& query) {
-    if (db.isOpen()) {
-        db.run(query);
-    }
+bool ExerciseAddViewController::runQuery(const std::string& query) {
+    return db.isOpen() && db.run(query) == SQLITE_DONE;
 }
 
 // Loading.
@@ -216,8 +215,6 @@ void ExerciseAddViewController::buildViews() {
     descriptionTextView->setClipsToBounds(true);
     descriptionTextView->traits().keyboardAppearance =
         static_cast<platform::KeyboardAppearance>(KVStyle::keyboardAppearance());
-    descriptionTextView->setPlaceholder(
-        platform::LocalizedUI("DescriptionPlaceholder", "Add description here..."));
     descriptionTextView->setText(exerciseDetails.empty() ? "" : exerciseDetails[kDescription]);
     content->addSubview(descriptionTextView);
     applyThemeColours();
@@ -239,6 +236,9 @@ void ExerciseAddViewController::applyThemeColours() {
     musclegroupTextField->setAttributedPlaceholder(
         platform::AttributedString(platform::LocalizedUI("Mplaceholder", "Choose a muscle group"),
                                    std::nullopt, KVStyle::placeholderColor()));
+    descriptionTextView->setPlaceholder(
+        platform::LocalizedUI("DescriptionPlaceholder", "Add description here..."));
+    descriptionTextView->setPlaceholderColor(KVStyle::placeholderColor());
 }
 
 void ExerciseAddViewController::configureInputs() {
@@ -497,9 +497,12 @@ void ExerciseAddViewController::saveNewExercise() {
     }
     const auto picture = pictureTexts(croppedImageToSave);
     imageName = picture.image;
-    insertRecordIntoTableExerciseWithExerciseName(exerciseNameTextField->text(), muscleGroup,
-                                                  musclesTosave[0], musclesTosave[1], picture.icon, imageName,
-                                                  kVideo, descriptionTextView->text(), kSkillLevel);
+    if (!insertRecordIntoTableExerciseWithExerciseName(
+            exerciseNameTextField->text(), muscleGroup, musclesTosave[0], musclesTosave[1], picture.icon,
+            imageName, kVideo, descriptionTextView->text(), kSkillLevel)) {
+        showSaveFailure();
+        return;
+    }
     platform::Analytics::logEvent("Selected View: Exercise Edit -> New Exercise Added");
     finishSave("ExerciseSaved", "Exercise saved");
 }
@@ -512,12 +515,15 @@ void ExerciseAddViewController::saveEditedExercise() {
     PictureTexts picture{exerciseDetails[kImage], exerciseDetails[kIcon]};
     if (croppedImageToSave) {
         picture = pictureTexts(croppedImageToSave);
-        croppedImageToSave.reset();
     }
+    if (!updateTableExerciseWithExerciseName(
+            exerciseNameTextField->text(), muscleGroup, musclesTosave[0], musclesTosave[1], picture.icon,
+            picture.image, kVideo, descriptionTextView->text(), kSkillLevel, exerciseDetails[kID])) {
+        showSaveFailure();
+        return;
+    }
+    croppedImageToSave.reset();
     imageName = picture.image;
-    updateTableExerciseWithExerciseName(exerciseNameTextField->text(), muscleGroup, musclesTosave[0],
-                                        musclesTosave[1], picture.icon, imageName, kVideo,
-                                        descriptionTextView->text(), kSkillLevel, exerciseDetails[kID]);
     platform::Analytics::logEvent("Selected View: Exercise Edit -> Exercise Updated");
     if (auto delegate = Kelvaro2AppDelegate::sharedDelegate()) {
         delegate->exerciseNameForDB = exerciseNameTextField->text();
@@ -528,6 +534,11 @@ void ExerciseAddViewController::saveEditedExercise() {
     finishSave("ExerciseUpdated", "Exercise details updated");
 }
 
+// The database refused the statements: nothing was stored or sent, and the editor stays open.
+void ExerciseAddViewController::showSaveFailure() {
+    showStatus("ExerciseSaveFailed", "The exercise could not be saved. Please try again.");
+}
+
 void ExerciseAddViewController::finishSave(const std::string& statusKey, const std::string& statusText) {
     showStatus(statusKey, statusText);
     if (auto navigation = navigationController()) {
@@ -535,7 +546,7 @@ void ExerciseAddViewController::finishSave(const std::string& statusKey, const s
     }
 }
 
-void ExerciseAddViewController::insertRecordIntoTableExerciseWithExerciseName(
+bool ExerciseAddViewController::insertRecordIntoTableExerciseWithExerciseName(
     const std::string& exerciseName, const std::string& musclegroup, const std::string& primaryMuscle,
     const std::string& secondaryMuscle, const std::string& icon, const std::string& image,
     const std::string& video, const std::string& description, const std::string& skillLevel) {
@@ -548,13 +559,16 @@ void ExerciseAddViewController::insertRecordIntoTableExerciseWithExerciseName(
         q(icon) + ", ";
     const std::string tail = ", " + q(video) + ", " + q(description) + ", " + q(skillLevel) + ", 'id')";
     const std::string query = head + q(image) + tail;
-    runQuery(query);
+    if (!runQuery(query)) {
+        return false;
+    }
     exportToWatch(query, head + "''" + tail, icon, image, KVStyle::normalizeString(exerciseName),
                   std::nullopt);
     platform::NotificationCenter::defaultCenter().post(kExerciseImageDidChangeNotification);
+    return true;
 }
 
-void ExerciseAddViewController::updateTableExerciseWithExerciseName(
+bool ExerciseAddViewController::updateTableExerciseWithExerciseName(
     const std::string& exerciseName, const std::string& musclegroup, const std::string& primaryMuscle,
     const std::string& secondaryMuscle, const std::string& icon, const std::string& image,
     const std::string& video, const std::string& description, const std::string& skillLevel,
@@ -579,14 +593,15 @@ void ExerciseAddViewController::updateTableExerciseWithExerciseName(
     const std::string workoutQuery = "UPDATE WORKOUT SET 'workout_exercise_name'='" + n(exerciseName) +
                                      "','exercise_musclegroup'='" + n(musclegroup) +
                                      "' where 'WORKOUT'.'workout_exercise_name'='" + oldName + "'";
-    runQuery(query);
-    runQuery(logQuery);
-    runQuery(workoutQuery);
+    if (!db.isOpen() || !db.runAll({query, logQuery, workoutQuery})) {
+        return false;
+    }
     exportToWatch(query, fileQuery, icon, image, n(exerciseName), std::nullopt);
     auto& service = KVConnectivityService::defaultService();
     service.needExportQuery(logQuery, std::nullopt);
     service.needExportQuery(workoutQuery, "iOSworkoutExercisesChanges");
     platform::NotificationCenter::defaultCenter().post(kExerciseImageDidChangeNotification);
+    return true;
 }
 
 // A large picture travels as a file with the statement in its metadata; everything else as the
@@ -651,8 +666,16 @@ void ExerciseAddViewController::musclegroupEditingDidBegin() {
         buildPickerPanel(tabs ? tabs->view() : view());
     }
     pickerContainerView->showPickerContainerView();
-    pickerContainerView->pickerView->selectRow(0, 0);
-    didSelectRow(*pickerContainerView->pickerView, 0, 0);
+    muscleGroupBeforePicker = muscleGroup;
+    const long row = rowOfMusclegroup(muscleGroup);
+    pickerContainerView->pickerView->selectRow(row, 0);
+    didSelectRow(*pickerContainerView->pickerView, row, 0);
+}
+
+// The row of the group the field holds; the first row when it holds none.
+long ExerciseAddViewController::rowOfMusclegroup(const std::string& group) const {
+    auto found = std::find(musclegroupArray.begin(), musclegroupArray.end(), group);
+    return found == musclegroupArray.end() ? 0 : long(found - musclegroupArray.begin());
 }
 
 void ExerciseAddViewController::buildPickerPanel(const std::shared_ptr<platform::View>& host) {
@@ -734,8 +757,8 @@ void ExerciseAddViewController::doneButtonPressed() {
 }
 
 void ExerciseAddViewController::cancelButtonPressed() {
-    muscleGroup = kFirstMusclegroup;
-    musclegroupTextField->setText(platform::LocalizedUI(kFirstMusclegroup, kFirstMusclegroup));
+    muscleGroup = muscleGroupBeforePicker.empty() ? kFirstMusclegroup : muscleGroupBeforePicker;
+    musclegroupTextField->setText(platform::LocalizedUI(muscleGroup, muscleGroup));
     doneButtonPressed();
 }
 
@@ -992,14 +1015,10 @@ void ExerciseAddViewController::squareCropperDidFinishCropping(platform::SquareC
     exerciseImageView->setImage(croppedImage);
     const auto jpeg = croppedImage.jpegData(kJpegQuality);
     const fs::path file = temporaryImagePath();
-    const fs::path partial = fs::path(file).concat(".part");
     std::error_code error;
     fs::create_directories(file.parent_path(), error);
-    {
-        std::ofstream stream(partial, std::ios::binary | std::ios::trunc);
-        stream.write(reinterpret_cast<const char*>(jpeg.data()), std::streamsize(jpeg.size()));
-    }
-    fs::rename(partial, file, error);
+    platform::FileContents::replace(
+        file, std::string_view(reinterpret_cast<const char*>(jpeg.data()), jpeg.size()));
     closePicturePresentation();
 }
 

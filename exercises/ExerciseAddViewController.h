@@ -69,11 +69,12 @@ public:
 
     // Saving.
     void saveExercise();
-    void insertRecordIntoTableExerciseWithExerciseName(
+    // Both writers answer whether the database took the statements; only then is the watch told.
+    bool insertRecordIntoTableExerciseWithExerciseName(
         const std::string& exerciseName, const std::string& musclegroup, const std::string& primaryMuscle,
         const std::string& secondaryMuscle, const std::string& icon, const std::string& image,
         const std::string& video, const std::string& description, const std::string& skillLevel);
-    void updateTableExerciseWithExerciseName(const std::string& exerciseName, const std::string& musclegroup,
+    bool updateTableExerciseWithExerciseName(const std::string& exerciseName, const std::string& musclegroup,
                                              const std::string& primaryMuscle,
                                              const std::string& secondaryMuscle, const std::string& icon,
                                              const std::string& image, const std::string& video,
@@ -91,7 +92,8 @@ public:
     std::filesystem::path filePath() const;
     void openDB();
     void closeDB();
-    void runQuery(const std::string& query);
+    // Whether the statement ran to its end.
+    bool runQuery(const std::string& query);
 
     // The inputs.
     void segmentChanged();
@@ -139,6 +141,8 @@ public:
     // State.
     std::vector<std::string> exerciseDetails;
     std::string muscleGroup;
+    // The group when the picker opened, restored by its Cancel; empty for a new exercise.
+    std::string muscleGroupBeforePicker;
     std::vector<std::string> musclesTosave;
     std::vector<std::string> allExerciseNames;
     bool exerciseNameEmpty = true;
@@ -178,6 +182,7 @@ private:
     void layoutPhone(platform::Rect bounds);
     void layoutTablet(platform::Rect bounds);
     void buildPickerPanel(const std::shared_ptr<platform::View>& host);
+    long rowOfMusclegroup(const std::string& group) const;
     void presentPickerPopover(const std::shared_ptr<platform::ViewController>& content);
     void showSegment(long segment);
     void setMuscleButtonsHidden(bool hidden, long page);
@@ -190,6 +195,7 @@ private:
     void saveNewExercise();
     void saveEditedExercise();
     void finishSave(const std::string& statusKey, const std::string& statusText);
+    void showSaveFailure();
     void exportToWatch(const std::string& query, const std::string& fileQuery, const std::string& icon,
                        const std::string& image, const std::string& exerciseCode,
                        const std::optional<std::string>& notificationName);

@@ -419,7 +419,7 @@ void ExerciseDetailViewController::actionSheetAddLog() {
     log->lastRepsArray = {""};
     log->lastNoteArray = {""};
     log->usePreviousLogsFlag = false;
-    log->supersetArray = {"NO"};
+    log->supersetArray = std::make_shared<std::vector<std::string>>(1, "NO");
     log->dateChanged = false;
     log->dateForDB = KVStyle::currentDateWithOffset();
     if (isTablet()) {
@@ -438,7 +438,7 @@ void ExerciseDetailViewController::actionSheetAddLog() {
 }
 
 void ExerciseDetailViewController::actionSheetAddToWorkout() {
-    auto workouts = std::make_shared<WorkoutViewController>();
+    auto workouts = std::make_shared<WorkoutViewController>(platform::TableViewStyle::Plain);
     workouts->setExerciseArray(exerciseArray);
     workouts->setAddingToWorkout(true);
     if (auto navigation = hostNavigationController()) {

@@ -259,17 +259,20 @@ void ExerciseListViewController::addExercise() {
     pushOntoStack(editor);
 }
 
-// The watch is told first; a failing statement here is not reported.
-void ExerciseListViewController::deleteExerciseFromTableExerciseAndTableWorkoutWithName(
+// Both rows go, or (when the database refuses) neither; the watch is told only of a delete that
+// happened.
+bool ExerciseListViewController::deleteExerciseFromTableExerciseAndTableWorkoutWithName(
     const std::string& name) {
     const std::string normalized = KVStyle::normalizeString(name);
     const std::string exerciseQuery = "DELETE FROM exercise where name = '" + normalized + "'";
     const std::string workoutQuery = "DELETE FROM WORKOUT where workout_exercise_name = '" + normalized + "'";
+    if (!db.runAll({exerciseQuery, workoutQuery})) {
+        return false;
+    }
     auto& watch = KVConnectivityService::defaultService();
     watch.needExportQuery(exerciseQuery, std::nullopt);
     watch.needExportQuery(workoutQuery, std::string(kWorkoutExercisesChanges));
-    runQuery(exerciseQuery);
-    runQuery(workoutQuery);
+    return true;
 }
 
 void ExerciseListViewController::commitEditingStyle(platform::TableView& tableView,
@@ -282,8 +285,12 @@ void ExerciseListViewController::commitEditingStyle(platform::TableView& tableVi
     }
     const std::string name = source[std::size_t(indexPath.row)].name.value_or("");
     openDB();
-    deleteExerciseFromTableExerciseAndTableWorkoutWithName(name);
+    const bool deleted = deleteExerciseFromTableExerciseAndTableWorkoutWithName(name);
     closeDB();
+    if (!deleted) {
+        KVStatusMessage::show("ExerciseNotDeleted", "The exercise could not be deleted. Please try again.");
+        return;
+    }
     KVStatusMessage::show("ExerciseDelete",
                           "If you added this exercise to a workout it was also removed there!");
     forgetExercise(name);
@@ -456,6 +463,9 @@ void ExerciseListViewController::styleDidChangeNotification() {
         navigation->view()->setBackgroundColor(KVStyle::tableViewBackgroundColor());
     }
     setUpSearch();
+    if (!previewingContexts_.empty()) {
+        registerPreviewing();
+    }
     tableView()->setBackgroundColor(KVStyle::tableViewBackgroundColor());
     tableView()->reloadData();
     mySearchBar->setText(searchText);
@@ -528,10 +538,23 @@ void ExerciseListViewController::viewDidLoad() {
     tableView()->setAllowsSelectionDuringEditing(true);
     searchDisplayController->searchResultsTableView()->setAllowsSelectionDuringEditing(true);
     tableView()->reloadData();
+    registerPreviewing();
+}
+
+// A firm press previews a row of the list, and of the search results that lie over it; only on
+// phones with force touch.
+void ExerciseListViewController::registerPreviewing() {
     const auto& device = platform::Device::current();
-    if (device.systemMajorVersion() >= 9 && device.forceTouchAvailable && !KVCatalogueMode::isTablet()) {
-        previewingContext_ = registerForPreviewing(sharedAs<platform::PreviewingDelegate>(), tableView());
+    if (device.systemMajorVersion() < 9 || !device.forceTouchAvailable || KVCatalogueMode::isTablet()) {
+        return;
     }
+    for (const auto& context : previewingContexts_) {
+        unregisterForPreviewing(context);
+    }
+    const auto delegate = sharedAs<platform::PreviewingDelegate>();
+    previewingContexts_ = {
+        registerForPreviewing(delegate, tableView()),
+        registerForPreviewing(delegate, searchDisplayController->searchResultsTableView())};
 }
 
 void ExerciseListViewController::setUpSearch() {
@@ -862,29 +885,37 @@ void ExerciseListViewController::cancelButtonClicked(platform::SearchBar&) {
 // MARK: Peek
 
 std::shared_ptr<platform::ViewController>
-ExerciseListViewController::previewingContextViewControllerForLocation(platform::PreviewingContext&,
+ExerciseListViewController::previewingContextViewControllerForLocation(platform::PreviewingContext& context,
                                                                        platform::Point location) {
     auto main = tableView();
+    if (context.sourceView() != main) {
+        return searchResultPreview(location);
+    }
     auto indexPath = main->indexPathForRowAtPoint(location);
     if (!indexPath) {
         return nullptr;
     }
-    std::optional<Exercise> exercise;
     if (searchDisplayController->isActive()) {
         auto results = searchDisplayController->searchResultsTableView();
-        auto resultsPath =
-            results->indexPathForRowAtPoint(results->convertPointFromView(location, main.get()));
-        const auto found = sourceArray(*results, 0);
-        if (resultsPath && resultsPath->row >= 0 && std::size_t(resultsPath->row) < found.size()) {
-            exercise = found[std::size_t(resultsPath->row)];
-        }
-    } else {
-        const auto source = sourceArray(*main, indexPath->section);
-        if (indexPath->row >= 0 && std::size_t(indexPath->row) < source.size()) {
-            exercise = source[std::size_t(indexPath->row)];
-        }
+        return searchResultPreview(results->convertPointFromView(location, main.get()));
     }
-    return exercise ? exerciseDetailFor(*exercise) : nullptr;
+    const auto source = sourceArray(*main, indexPath->section);
+    if (indexPath->row < 0 || std::size_t(indexPath->row) >= source.size()) {
+        return nullptr;
+    }
+    return exerciseDetailFor(source[std::size_t(indexPath->row)]);
+}
+
+// The point in the results table's coordinates.
+std::shared_ptr<platform::ViewController> ExerciseListViewController::searchResultPreview(
+    platform::Point location) {
+    auto results = searchDisplayController->searchResultsTableView();
+    const auto path = results->indexPathForRowAtPoint(location);
+    const auto found = sourceArray(*results, 0);
+    if (!path || path->row < 0 || std::size_t(path->row) >= found.size()) {
+        return nullptr;
+    }
+    return exerciseDetailFor(found[std::size_t(path->row)]);
 }
 
 void ExerciseListViewController::previewingContextCommitViewController(

@@ -75,7 +75,7 @@ public:
     void startEeditingTable();
     void stopEeditingTable();
     void addExercise();
-    void deleteExerciseFromTableExerciseAndTableWorkoutWithName(const std::string& name);
+    bool deleteExerciseFromTableExerciseAndTableWorkoutWithName(const std::string& name);
 
     // Workout picking.
     void popToMusclegroup();
@@ -190,6 +190,8 @@ private:
     std::string musclegroupOfExercise(const std::string& name) const;
     void pushOntoStack(const std::shared_ptr<platform::ViewController>& controller);
     void takeSearchOverlaysAway();
+    void registerPreviewing();
+    std::shared_ptr<platform::ViewController> searchResultPreview(platform::Point location);
     void bringSearchResultsBack();
 
     // What the rows were read from: the database file, the language and the muscle group.
@@ -203,6 +205,7 @@ private:
 
     KVExerciseSearchFilter searchFilter_;
     std::optional<ReadState> readState_;
-    std::shared_ptr<platform::PreviewingContext> previewingContext_;
+    // The list's and the search results' registrations.
+    std::vector<std::shared_ptr<platform::PreviewingContext>> previewingContexts_;
     std::vector<platform::ObservationToken> observations_;
 };

@@ -2,6 +2,10 @@
 
 #include <optional>
 
+#include "host/DevicePanel.h"
+#include "host/HealthPanel.h"
+#include "host/NotificationsPanel.h"
+#include "host/SharingAndStoragePanel.h"
 #include "platform/foundation/Clock.h"
 #include "platform/services/MailComposer.h"
 #include "platform/services/MailOutbox.h"
@@ -37,11 +41,16 @@ platform::WatchPeer& peer() {
 }  // namespace
 
 json DeveloperPanel::state() {
-    return {{"now", platform::Clock::now().secondsSince1970},
-            {"watch", watchState()},
-            {"mail", mailState()},
-            {"store", storeState()},
-            {"openedURLs", application_.openedURLs()}};
+    json panel = {{"now", platform::Clock::now().secondsSince1970},
+                  {"watch", watchState()},
+                  {"mail", mailState()},
+                  {"store", storeState()},
+                  {"openedURLs", application_.openedURLs()}};
+    panel.update(SharingAndStoragePanel::state());
+    panel["health"] = HealthPanel::state();
+    panel["notifications"] = NotificationsPanel::state();
+    panel["device"] = DevicePanel::state();
+    return panel;
 }
 
 void DeveloperPanel::perform(const PanelAction& action) {
@@ -53,6 +62,12 @@ void DeveloperPanel::perform(const PanelAction& action) {
     }
     if (action.canSendMail) {
         platform::MailComposer::setCanSendMail(*action.canSendMail);
+    }
+    if (action.sharingAndStorage) {
+        SharingAndStoragePanel::perform(*action.sharingAndStorage);
+    }
+    if (action.serviceChange) {
+        action.serviceChange();
     }
 }
 

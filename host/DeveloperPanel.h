@@ -13,13 +13,14 @@ class Application;
 
 // The developer panel beside the page's screen: the companion watch's switches and timers, the
 // mail account and the messages sent, the store requests and the addresses the application
-// opened; and the changes a person or a test makes there. Call on the main thread.
+// opened, the health store, the notifications and the device's outputs; and the changes a person
+// or a test makes there. Call on the main thread.
 class DeveloperPanel {
 public:
     explicit DeveloperPanel(platform::Application& application) : application_(application) {}
 
-    // {"now", "watch", "mail", "store", "openedURLs"}; dates are seconds since 1970 on the
-    // program's clock, which "now" tells.
+    // {"now", "watch", "mail", "store", "openedURLs", "health", "notifications", "device"}; dates
+    // are seconds since 1970 on the program's clock, which "now" tells.
     nlohmann::json state();
     void perform(const PanelAction& action);
 

@@ -6,11 +6,16 @@
 #include <csignal>
 #include <stdexcept>
 
+#include "host/ConnectionPool.h"
+#include "host/DevicePanel.h"
 #include "host/EventRejected.h"
 #include "host/PickedFile.h"
 #include "host/PickedPicture.h"
+#include "platform/foundation/FileContents.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/services/DeviceOutputs.h"
+#include "platform/services/SystemSound.h"
 #include "platform/ui/SnapshotImages.h"
 
 namespace {
@@ -91,14 +96,17 @@ std::string HostServer::address() const {
 }
 
 void HostServer::configureServer() {
-    server_.new_task_queue = [] { return new httplib::ThreadPool(threadCount); };
-    server_.set_payload_max_length(maximumPictureBodyLength);
+    server_.new_task_queue = [this] { return new ConnectionPool(threadCount, limiter_, port_); };
+    server_.set_payload_max_length(maximumOpenURLBodyLength);
     server_.set_socket_options(allowQuickRestart);
     // Accepted sockets inherit this from the listening one: an answer's headers and body go out
     // in separate writes, and without it the body would wait for the client's delayed
     // acknowledgement of the headers on a kept-open connection.
     server_.set_tcp_nodelay(true);
-    server_.set_default_headers({{"Referrer-Policy", "no-referrer"}, {"X-Content-Type-Options", "nosniff"}});
+    server_.set_default_headers({{"Referrer-Policy", "no-referrer"},
+                                 {"X-Content-Type-Options", "nosniff"},
+                                 {"Content-Security-Policy", contentSecurityPolicy},
+                                 {"X-Frame-Options", "DENY"}});
     server_.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
         return guard(request, response);
     });
@@ -126,8 +134,9 @@ void HostServer::installRoutes() {
                        [this](const json& body) { return quickActionWork(application_, body); });
     });
     server_.Post("/api/openURL", [this](const httplib::Request& request, httplib::Response& response) {
-        answerJsonBody(request, response,
-                       [this](const json& body) { return openURLWork(application_, body); });
+        answerJsonBody(
+            request, response, [this](const json& body) { return openURLWork(application_, body); },
+            &HostServer::answerTree, maximumOpenURLBodyLength);
     });
     server_.Post("/api/pickedFile", [this](const httplib::Request& request, httplib::Response& response) {
         answerJsonBody(
@@ -142,6 +151,13 @@ void HostServer::installRoutes() {
             request, response, [this](const json& body) { return panelWork(application_, body); },
             &HostServer::answerPanel);
     });
+    server_.Get("/api/outputs", [](const httplib::Request& request, httplib::Response& response) {
+        serveOutputs(request, response);
+    });
+    server_.Get(R"(/api/sound/([A-Za-z0-9._-]+))",
+                [](const httplib::Request& request, httplib::Response& response) {
+                    serveSound(request.matches[1], response);
+                });
     server_.Get("/api/updates",
                 [this](const httplib::Request&, httplib::Response& response) { serveUpdates(response); });
     server_.Get(R"(/api/image/([0-9a-f]+))",
@@ -170,7 +186,10 @@ void HostServer::answerPanel(httplib::Response& response, JsonWork work) {
 
 void HostServer::answerOnMainLoop(httplib::Response& response, std::function<Answer()> work) {
     try {
-        auto answer = bridge_.call<Answer>(std::move(work));
+        auto answer = [&] {
+            const ConnectionLimiter::BusyScope busy(limiter_);
+            return bridge_.call<Answer>(std::move(work));
+        }();
         if (!answer) {
             answerError(response, 503, "the program is stopping");
             return;
@@ -190,6 +209,8 @@ void HostServer::answerOnMainLoop(httplib::Response& response, std::function<Ans
 void HostServer::answerJsonBody(const httplib::Request& request, httplib::Response& response,
                                 const std::function<JsonWork(const json&)>& makeWork, Answering answering,
                                 std::size_t maximumLength) {
+    // The request has been read: what follows does not count against the read deadline.
+    const ConnectionLimiter::BusyScope busy(limiter_);
     if (request.body.size() > maximumLength) {
         answerError(response, 413, "the body is too large");
         return;
@@ -213,6 +234,10 @@ void HostServer::answerJsonBody(const httplib::Request& request, httplib::Respon
 }
 
 void HostServer::serveUpdates(httplib::Response& response) {
+    if (!limiter_.beginStream()) {
+        answerError(response, 503, "too many update streams");
+        return;
+    }
     feed_.addSubscriber();
     response.set_header("Cache-Control", "no-store");
     response.set_chunked_content_provider(
@@ -232,7 +257,10 @@ void HostServer::serveUpdates(httplib::Response& response) {
             sent = version;
             return sink.write(message.data(), message.size());
         },
-        [this](bool) { feed_.removeSubscriber(); });
+        [this](bool) {
+            feed_.removeSubscriber();
+            limiter_.endStream();
+        });
 }
 
 void HostServer::serveImage(const std::string& hash, httplib::Response& response) const {
@@ -246,9 +274,32 @@ void HostServer::serveImage(const std::string& hash, httplib::Response& response
     response.set_content(reinterpret_cast<const char*>(png.data()), png.size(), "image/png");
 }
 
+void HostServer::serveOutputs(const httplib::Request& request, httplib::Response& response) {
+    std::uint64_t after = 0;
+    try {
+        after = request.has_param("after") ? std::stoull(request.get_param_value("after")) : 0;
+    } catch (const std::exception&) {
+        answerError(response, 400, "\"after\" must be a whole number");
+        return;
+    }
+    response.set_header("Cache-Control", "no-store");
+    response.set_content(dumped(DevicePanel::outputsSince(after)), "application/json");
+}
+
+void HostServer::serveSound(const std::string& name, httplib::Response& response) {
+    const auto file = platform::SystemSound::resourceFile(name);
+    const auto bytes = file ? platform::FileContents::read(*file) : std::nullopt;
+    if (!bytes) {
+        answerError(response, 404, "no such sound");
+        return;
+    }
+    response.set_header("Cache-Control", "private, max-age=3600");
+    response.set_content(reinterpret_cast<const char*>(bytes->data()), bytes->size(), "audio/wav");
+}
+
 HostServer::Answer HostServer::takeTree(const JsonWork& work) {
     std::string text = dumped(work());
-    const std::uint64_t version = feed_.record(text);
+    const std::uint64_t version = feed_.record(text, platform::DeviceOutputs::lastSequence());
     return {std::move(text), version};
 }
 

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "host/ApiToken.h"
+#include "host/ConnectionLimiter.h"
 #include "host/HostApplication.h"
 #include "host/MainLoopBridge.h"
 #include "host/RequestGuard.h"
@@ -33,11 +34,23 @@ public:
     static constexpr const char* versionHeader = "X-Kelvaro-Tree-Version";
     static constexpr double watchInterval = 0.25;
     static constexpr std::chrono::seconds keepAliveInterval{15};
-    static constexpr std::size_t threadCount = 24;
+    // Connections beyond the cap cut the one that has been reading its request the longest; a
+    // request must be read within the deadline unless it keeps arriving. The spare workers refuse
+    // at once.
+    static constexpr std::size_t maximumConnections = 32;
+    static constexpr std::size_t maximumUpdateStreams = 8;
+    static constexpr std::chrono::seconds readDeadline{10};
+    static constexpr std::size_t threadCount = maximumConnections + 8;
     static constexpr std::size_t maximumBodyLength = 1 << 20;
+    // A handed-over database of 50 MB travels in base64 inside the URL.
+    static constexpr std::size_t maximumOpenURLBodyLength = 96 << 20;
     // A picked picture travels in base64, a third longer than the file.
     static constexpr std::size_t maximumPictureBodyLength = 28 << 20;
     static constexpr const char* pickedFolderName = "Picked";
+    // The page loads its own files only, runs no inline code and is never framed.
+    static constexpr const char* contentSecurityPolicy =
+        "default-src 'self'; script-src 'self'; style-src 'self'; img-src 'self' data:; connect-src 'self'; "
+        "object-src 'none'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
 
     HostServer(HostApplication& application, std::filesystem::path webDirectory,
                ApiToken token = ApiToken::random());
@@ -78,6 +91,9 @@ private:
                         std::size_t maximumLength = maximumBodyLength);
     void serveUpdates(httplib::Response& response);
     void serveImage(const std::string& hash, httplib::Response& response) const;
+    // The device outputs after ?after=N, read without the main loop (the record is thread-safe).
+    static void serveOutputs(const httplib::Request& request, httplib::Response& response);
+    static void serveSound(const std::string& name, httplib::Response& response);
     Answer takeTree(const JsonWork& work);
     void watchTree();
 
@@ -93,6 +109,7 @@ private:
     std::filesystem::path webDirectory_;
     ApiToken token_;
     std::optional<RequestGuard> guard_;
+    ConnectionLimiter limiter_{{maximumConnections, maximumUpdateStreams, readDeadline}};
     httplib::Server server_;
     std::thread thread_;
     std::atomic<bool> listenEnded_ = false;

@@ -38,6 +38,9 @@ const std::map<std::string, Setter>& setters() {
              options.device = value;
          }},
         {"--data-dir", [](Options& options, const std::string& value) { options.dataDirectory = value; }},
+        {"--keychain-dir",
+         [](Options& options, const std::string& value) { options.keychainDirectory = value; }},
+        {"--cloud-dir", [](Options& options, const std::string& value) { options.cloudDirectory = value; }},
         {"--port", [](Options& options, const std::string& value) { options.port = parsePort(value); }},
         {"--language", [](Options& options, const std::string& value) { options.language = value; }},
         {"--open-url", [](Options& options, const std::string& value) { options.openURL = value; }},
@@ -54,8 +57,13 @@ const std::vector<std::string>& Options::editions() {
 
 Options Options::parse(const std::vector<std::string>& arguments) {
     Options options;
-    for (std::size_t index = 0; index < arguments.size(); index += 2) {
+    for (std::size_t index = 0; index < arguments.size();) {
         const std::string& option = arguments[index];
+        if (option == "--help" || option == "-h") {
+            options.help = true;
+            ++index;
+            continue;
+        }
         const auto setter = setters().find(option);
         if (setter == setters().end()) {
             throw std::invalid_argument("unknown option " + option);
@@ -64,11 +72,27 @@ Options Options::parse(const std::vector<std::string>& arguments) {
             throw std::invalid_argument("missing value for " + option);
         }
         setter->second(options, arguments[index + 1]);
+        index += 2;
     }
     return options;
 }
 
 std::string Options::usage() {
     return "usage: kelvaro [--edition ostra|velde|ninfa-ostra|ninfa-velde|torsa] [--device phone|tablet]\n"
-           "               [--data-dir DIR] [--port N] [--language CODE] [--open-url URL]\n";
+           "               [--data-dir DIR] [--keychain-dir DIR] [--cloud-dir DIR] [--port N]\n"
+           "               [--language CODE] [--open-url URL] [--help]\n"
+           "\n"
+           "Serves the program's screen on 127.0.0.1 and prints the address to open, with its token.\n"
+           "Stop it with Ctrl-C (or SIGTERM); it saves its state before it ends.\n"
+           "\n"
+           "  --edition NAME      the edition to run (default velde)\n"
+           "  --device KIND       phone or tablet (default phone)\n"
+           "  --data-dir DIR      where the database and settings live\n"
+           "                      (default $XDG_DATA_HOME/kelvaro, else ~/.local/share/kelvaro)\n"
+           "  --keychain-dir DIR  the keychain (default beside the data directory, named DIR-keychain)\n"
+           "  --cloud-dir DIR     the cloud drive's container (default CloudDrive in the data directory)\n"
+           "  --port N            the port to serve on; 0 picks a free one (default 8080)\n"
+           "  --language CODE     the preferred language, e.g. de\n"
+           "  --open-url URL      a URL command to run once launched, e.g. kelvarovelde://conversion\n"
+           "  --help              print this and exit\n";
 }

@@ -3,7 +3,11 @@
 #include <map>
 #include <string>
 
+#include "host/DevicePanel.h"
 #include "host/EventRejected.h"
+#include "host/HealthPanel.h"
+#include "host/NotificationsPanel.h"
+#include "host/PanelJson.h"
 
 namespace {
 
@@ -22,29 +26,23 @@ const std::map<std::string, WatchTimerCommand> watchTimerNames = {
     {"stopBreak", WatchTimerCommand::StopBreak},
 };
 
-const json& nonEmptyObject(const json& body, const char* name) {
-    const json& member = body.at(name);
-    if (!member.is_object() || member.empty()) {
-        throw EventRejected(std::string("\"") + name + "\" must be a non-empty object");
-    }
-    return member;
-}
+const std::map<std::string, std::function<std::function<void()>(const json&)>> serviceSections = {
+    {"health", HealthPanel::change},
+    {"notifications", NotificationsPanel::change},
+    {"device", DevicePanel::change},
+};
 
-bool boolean(const json& value, const std::string& name) {
-    if (!value.is_boolean()) {
-        throw EventRejected("\"" + name + "\" must be true or false");
-    }
-    return value.get<bool>();
-}
+constexpr const char* kKindsRefusal =
+    R"(the body must name one of "watch", "watchTimer", "mail", "cloud", "storeSheet", "health", "notifications" and "device")";
 
 std::vector<std::pair<WatchSwitch, bool>> readWatchSwitches(const json& body) {
     std::vector<std::pair<WatchSwitch, bool>> switches;
-    for (const auto& [name, value] : nonEmptyObject(body, "watch").items()) {
+    for (const auto& [name, value] : PanelJson::nonEmptyObject(body, "watch").items()) {
         const auto found = watchSwitchNames.find(name);
         if (found == watchSwitchNames.end()) {
             throw EventRejected("the watch has no switch \"" + name + "\"");
         }
-        switches.emplace_back(found->second, boolean(value, name));
+        switches.emplace_back(found->second, PanelJson::boolean(value, name));
     }
     return switches;
 }
@@ -71,11 +69,11 @@ std::int64_t readBreakSeconds(const json& body) {
 }
 
 bool readCanSendMail(const json& body) {
-    const json& mail = nonEmptyObject(body, "mail");
+    const json& mail = PanelJson::nonEmptyObject(body, "mail");
     if (mail.size() != 1 || !mail.contains("canSendMail")) {
         throw EventRejected(R"("mail" takes only "canSendMail")");
     }
-    return boolean(mail["canSendMail"], "canSendMail");
+    return PanelJson::boolean(mail["canSendMail"], "canSendMail");
 }
 
 // The one kind of change the body names.
@@ -85,13 +83,16 @@ std::string kindOf(const json& body) {
         if (name == "seconds") {
             continue;
         }
-        if ((name != "watch" && name != "watchTimer" && name != "mail") || !kind.empty()) {
-            throw EventRejected(R"(the body must name one of "watch", "watchTimer" and "mail")");
+        const bool known =
+            name == "watch" || name == "watchTimer" || name == "mail" || SharingAndStorageAction::names(name) ||
+            serviceSections.contains(name);
+        if (!known || !kind.empty()) {
+            throw EventRejected(kKindsRefusal);
         }
         kind = name;
     }
     if (kind.empty()) {
-        throw EventRejected(R"(the body must name one of "watch", "watchTimer" and "mail")");
+        throw EventRejected(kKindsRefusal);
     }
     return kind;
 }
@@ -108,8 +109,12 @@ PanelAction PanelAction::fromJson(const json& body) {
         if (action.watchTimer == WatchTimerCommand::StartBreak) {
             action.breakSeconds = readBreakSeconds(body);
         }
-    } else {
+    } else if (SharingAndStorageAction::names(kind)) {
+        action.sharingAndStorage = SharingAndStorageAction::fromJson(kind, body.at(kind));
+    } else if (kind == "mail") {
         action.canSendMail = readCanSendMail(body);
+    } else {
+        action.serviceChange = serviceSections.at(kind)(body[kind]);
     }
     return action;
 }

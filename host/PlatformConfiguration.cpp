@@ -9,6 +9,9 @@
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Device.h"
+#include "platform/services/CloudDrive.h"
+#include "platform/services/Keychain.h"
+#include "platform/services/UserNotificationCenter.h"
 
 namespace {
 
@@ -29,6 +32,8 @@ void PlatformConfiguration::apply(const Options& options) {
     if (!options.dataDirectory.empty()) {
         platform::FileLocations::setDataDirectory(options.dataDirectory);
     }
+    platform::Keychain::setFolder(options.keychainDirectory);
+    platform::CloudDrive::setContainerDirectory(options.cloudDirectory);
     platform::FileLocations::setResourcesDirectory(KELVARO_RESOURCES_DIR);
     platform::Bundle::main().setBundleIdentifier(bundleIdentifier(options.edition));
     KVConstants::sharedInstance().setBundleID(bundleIdentifier(options.edition));
@@ -39,6 +44,7 @@ void PlatformConfiguration::apply(const Options& options) {
         platform::Locale::setCurrent(platform::Locale::withIdentifier(options.language));
     }
     platform::RunLoop::main().adoptCurrentThread();
+    platform::UserNotificationCenter::currentNotificationCenter().activate();
 }
 
 std::filesystem::path PlatformConfiguration::webDirectory() {

@@ -5,7 +5,8 @@
 #include "host/Options.h"
 
 // Points the platform at the options: data directory, resources, the edition's bundle, the
-// device profile and the preferred language; makes the calling thread the main thread.
+// device profile and the preferred language; makes the calling thread the main thread and
+// schedules the notifications that were pending when the program last ended.
 class PlatformConfiguration {
 public:
     static void apply(const Options& options);

@@ -2,8 +2,8 @@
 
 #include <functional>
 
-std::uint64_t UpdateFeed::record(const std::string& tree) {
-    const std::size_t digest = std::hash<std::string>{}(tree);
+std::uint64_t UpdateFeed::record(const std::string& tree, std::uint64_t lastOutput) {
+    const std::size_t digest = std::hash<std::string>{}(tree) ^ (std::hash<std::uint64_t>{}(lastOutput)*31);
     std::uint64_t current = 0;
     {
         std::lock_guard lock(mutex_);

@@ -6,12 +6,14 @@
 #include <mutex>
 #include <string>
 
-// Numbers the versions of the view tree (a new number whenever a tree taken differs from the one
-// before) and lets update streams wait for a newer one.
+// Numbers the versions of what the page shows: the view tree and the device outputs (a new number
+// whenever a tree taken differs from the one before, or the device played or showed something
+// since) and lets update streams wait for a newer one.
 class UpdateFeed {
 public:
-    // The version of this tree (its JSON text); wakes the waiting streams when it is new.
-    std::uint64_t record(const std::string& tree);
+    // The version of this tree (its JSON text) with the last device output's number; wakes the
+    // waiting streams when it is new.
+    std::uint64_t record(const std::string& tree, std::uint64_t lastOutput = 0);
     std::uint64_t version() const;
     // Waits until the version differs from known, the timeout passes or the feed closes, and
     // answers the version then.

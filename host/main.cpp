@@ -19,6 +19,10 @@ int main(int argc, char** argv) {
         std::cerr << "kelvaro: " << problem.what() << "\n" << Options::usage();
         return 2;
     }
+    if (options.help) {
+        std::cout << Options::usage();
+        return 0;
+    }
     PlatformConfiguration::apply(options);
 
     auto delegate = std::make_shared<Kelvaro2AppDelegate>();

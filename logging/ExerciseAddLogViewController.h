@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,8 +25,9 @@ public:
     std::vector<std::string> lastRepsArray;
     std::vector<std::string> lastNoteArray;
     std::vector<std::string> targetSetsReps;
-    std::vector<std::string> supersetArray;
-    std::map<std::string, std::string> cacheOfSectionShowLevel;
+    // The opener's own array and dictionary: marks changed here are seen there.
+    std::shared_ptr<std::vector<std::string>> supersetArray;
+    std::shared_ptr<std::map<std::string, std::string>> cacheOfSectionShowLevel;
     bool usePreviousLogsFlag = false;
     bool dateChanged = false;
     platform::Date dateForDB;

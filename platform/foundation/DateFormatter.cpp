@@ -4,19 +4,19 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <vector>
+
+#include <unicode/datefmt.h>
+#include <unicode/smpdtfmt.h>
+
+#include "platform/foundation/LocaleData.h"
 
 namespace platform {
 
 namespace {
 
 using namespace std::chrono;
-
-constexpr std::array<const char*, 12> monthNames{"January",   "February", "March",    "April",
-                                                 "May",       "June",     "July",     "August",
-                                                 "September", "October",  "November", "December"};
-constexpr std::array<const char*, 7> weekdayNames{"Sunday",   "Monday", "Tuesday", "Wednesday",
-                                                  "Thursday", "Friday", "Saturday"};
 
 // A run of one pattern letter ("yyyy"), or literal text when letter is 0.
 struct Token {
@@ -105,9 +105,16 @@ std::string padded(long value, int width) {
     return value < 0 ? "-" + digits : digits;
 }
 
-std::string name(const char* full, int count) {
-    const std::string text = full;
-    return count >= 4 ? text : text.substr(0, 3);
+using Context = LocaleData::Context;
+using Width = LocaleData::Width;
+
+Width widthFor(int count) {
+    return count >= 4 ? Width::Wide : Width::Abbreviated;
+}
+
+// The weekday's number counted from the locale's first weekday (1 ..7).
+int localWeekday(int weekday, int firstWeekday) {
+    return (weekday - (firstWeekday - 1) + 7) % 7 + 1;
 }
 
 std::string offsetText(long offset) {
@@ -115,13 +122,17 @@ std::string offsetText(long offset) {
     return (offset < 0 ? "-" : "+") + padded(minutes / 60, 2) + padded(minutes % 60, 2);
 }
 
-std::string formatField(const Token& token, const Fields& fields) {
+std::string formatField(const Token& token, const Fields& fields, const LocaleData& names) {
     const int count = token.count;
     switch (token.letter) {
         case 'y':
             return count == 2 ? padded(fields.year % 100, 2) : padded(fields.year, count);
         case 'M':
-            return count >= 3 ? name(monthNames[fields.month - 1], count) : padded(fields.month, count);
+        case 'L': {
+            const Context context = token.letter == 'M' ? Context::Format : Context::StandAlone;
+            return count >= 3 ? names.monthName(fields.month - 1, context, widthFor(count))
+                              : padded(fields.month, count);
+        }
         case 'd':
             return padded(fields.day, count);
         case 'H':
@@ -133,9 +144,16 @@ std::string formatField(const Token& token, const Fields& fields) {
         case 's':
             return padded(fields.second, count);
         case 'a':
-            return fields.hour < 12 ? "AM" : "PM";
+            return names.dayPeriods[fields.hour < 12 ? 0 : 1];
         case 'E':
-            return name(weekdayNames[fields.weekday], count);
+            return names.weekdayName(fields.weekday, Context::Format, widthFor(count));
+        case 'e':
+        case 'c':
+            if (count <= 2) {
+                return padded(localWeekday(fields.weekday, names.firstWeekday), count);
+            }
+            return names.weekdayName(
+                fields.weekday, token.letter == 'e' ? Context::Format : Context::StandAlone, widthFor(count));
         case 'Z':
             return offsetText(fields.offset);
         default:
@@ -159,7 +177,7 @@ bool equalsIgnoringCase(const std::string& text, std::size_t position, const std
 // Reads the text of a pattern field by field; any mismatch fails the whole parse.
 class Parser {
 public:
-    explicit Parser(const std::string& text) : text_(text) {}
+    Parser(const std::string& text, const LocaleData& names) : text_(text), names_(names) {}
 
     bool read(const Token& token) {
         if (token.letter == 0) {
@@ -170,7 +188,9 @@ public:
             case 'y':
                 return readYear(count);
             case 'M':
-                return count >= 3 ? readName(monthNames, count, fields_.month, 1)
+            case 'L':
+                return count >= 3 ? readMonthName(token.letter == 'M' ? Context::Format : Context::StandAlone,
+                                                  widthFor(count))
                                   : readNumber(count, fields_.month);
             case 'd':
                 return readNumber(count, fields_.day);
@@ -185,9 +205,16 @@ public:
                 return readNumber(count, fields_.second);
             case 'a':
                 return readDayPeriod();
-            case 'E': {
-                int ignoredWeekday = 0;
-                return readName(weekdayNames, count, ignoredWeekday, 0);
+            case 'E':
+                return readWeekdayName(Context::Format, widthFor(count));
+            case 'e':
+            case 'c': {
+                if (count <= 2) {
+                    int ignoredWeekday = 0;
+                    return readNumber(count, ignoredWeekday);
+                }
+                return readWeekdayName(token.letter == 'e' ? Context::Format : Context::StandAlone,
+                                       widthFor(count));
             }
             case 'Z':
                 return readOffset();
@@ -255,28 +282,38 @@ private:
         return count == 1 ? readDigits(1, 9, fields_.year) : readDigits(count, count, fields_.year);
     }
 
+    // The longest of the names that the text continues with; its index, or -1.
     template <std::size_t Size>
-    bool readName(const std::array<const char*, Size>& names, int count, int& value, int firstValue) {
+    int readName(const std::array<std::string, Size>& names) {
+        int found = -1;
+        std::size_t length = 0;
         for (std::size_t index = 0; index < Size; ++index) {
-            const std::string word = name(names[index], count);
-            if (equalsIgnoringCase(text_, position_, word)) {
-                position_ += word.size();
-                value = static_cast<int>(index) + firstValue;
-                return true;
+            const std::string& word = names[index];
+            if (!word.empty() && word.size() > length && equalsIgnoringCase(text_, position_, word)) {
+                found = static_cast<int>(index);
+                length = word.size();
             }
         }
-        return false;
+        position_ += length;
+        return found;
+    }
+
+    bool readMonthName(Context context, Width width) {
+        const int month = readName(names_.months[static_cast<int>(context)][static_cast<int>(width)]);
+        if (month >= 0) {
+            fields_.month = month + 1;
+        }
+        return month >= 0;
+    }
+
+    bool readWeekdayName(Context context, Width width) {
+        return readName(names_.weekdays[static_cast<int>(context)][static_cast<int>(width)]) >= 0;
     }
 
     bool readDayPeriod() {
-        for (const char* period : {"AM", "PM"}) {
-            if (equalsIgnoringCase(text_, position_, period)) {
-                isAfternoon_ = std::string(period) == "PM";
-                position_ += 2;
-                return true;
-            }
-        }
-        return false;
+        const int period = readName(names_.dayPeriods);
+        isAfternoon_ = period == 1;
+        return period >= 0;
     }
 
     bool readOffset() {
@@ -300,6 +337,7 @@ private:
     }
 
     const std::string& text_;
+    const LocaleData& names_;
     std::size_t position_ = 0;
     Fields fields_;
     bool hasTwelveHour_ = false;
@@ -327,17 +365,60 @@ Date instantOf(double localTime, const TimeZone& zone) {
 DateFormatter::DateFormatter(std::string pattern, TimeZone zone, Locale locale)
     : pattern_(std::move(pattern)), zone_(std::move(zone)), locale_(std::move(locale)) {}
 
+namespace {
+
+icu::DateFormat::EStyle icuStyle(DateFormatterStyle style) {
+    switch (style) {
+        case DateFormatterStyle::Short:
+            return icu::DateFormat::kShort;
+        case DateFormatterStyle::Medium:
+            return icu::DateFormat::kMedium;
+        case DateFormatterStyle::Long:
+            return icu::DateFormat::kLong;
+        case DateFormatterStyle::Full:
+            return icu::DateFormat::kFull;
+        case DateFormatterStyle::None:
+            break;
+    }
+    return icu::DateFormat::kNone;
+}
+
+}  // namespace
+
+std::string DateFormatter::patternForStyles(DateFormatterStyle dateStyle, DateFormatterStyle timeStyle,
+                                            const Locale& locale) {
+    const icu::Locale icuLocale = LocaleData::icuLocale(locale.identifier);
+    std::unique_ptr<icu::DateFormat> format(
+        icu::DateFormat::createDateTimeInstance(icuStyle(dateStyle), icuStyle(timeStyle), icuLocale));
+    auto* simple = dynamic_cast<icu::SimpleDateFormat*>(format.get());
+    if (!simple) {
+        return "";
+    }
+    icu::UnicodeString pattern;
+    simple->toPattern(pattern);
+    std::string text;
+    pattern.toUTF8String(text);
+    return text;
+}
+
+DateFormatter DateFormatter::withStyles(DateFormatterStyle dateStyle, DateFormatterStyle timeStyle,
+                                        TimeZone zone, Locale locale) {
+    std::string pattern = patternForStyles(dateStyle, timeStyle, locale);
+    return DateFormatter(std::move(pattern), std::move(zone), std::move(locale));
+}
+
 std::string DateFormatter::stringFromDate(Date date) const {
     const Fields fields = fieldsOf(date, zone_.secondsFromGMT(date));
+    const LocaleData& names = LocaleData::forIdentifier(locale_.identifier);
     std::string text;
     for (const auto& token : tokenize(pattern_)) {
-        text += token.letter == 0 ? token.literal : formatField(token, fields);
+        text += token.letter == 0 ? token.literal : formatField(token, fields, names);
     }
     return text;
 }
 
 std::optional<Date> DateFormatter::dateFromString(const std::string& text) const {
-    Parser parser(text);
+    Parser parser(text, LocaleData::forIdentifier(locale_.identifier));
     for (const auto& token : tokenize(pattern_)) {
         if (!parser.read(token)) {
             return std::nullopt;

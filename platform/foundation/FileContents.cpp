@@ -1,5 +1,8 @@
 #include "platform/foundation/FileContents.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <fstream>
 #include <sstream>
@@ -8,6 +11,38 @@
 namespace platform {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// Closes a POSIX file descriptor when it goes out of scope.
+class Descriptor {
+public:
+    explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
+    ~Descriptor() {
+        if (descriptor_ >= 0) {
+            ::close(descriptor_);
+        }
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return descriptor_; }
+
+private:
+    int descriptor_;
+};
+
+bool writeAll(int descriptor, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+        if (written < 0) {
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+}  // namespace
 
 std::optional<Data> FileContents::read(const fs::path& file) {
     std::ifstream stream(file, std::ios::binary);
@@ -20,12 +55,14 @@ std::optional<Data> FileContents::read(const fs::path& file) {
     return Data(text.begin(), text.end());
 }
 
-bool FileContents::replace(const fs::path& target, const std::function<bool(const fs::path&)>& write) {
+bool FileContents::replace(const fs::path& target, const std::function<bool(const fs::path&)>& write,
+                           Durability durability) {
     static std::atomic<unsigned> temporaryCounter{0};
     const fs::path temporary = target.parent_path() / ("." + target.filename().string() + ".tmp" +
                                                        std::to_string(temporaryCounter++));
     std::error_code error;
-    if (!write(temporary)) {
+    const bool durable = durability == Durability::Durable;
+    if (!write(temporary) || (durable && !flush(temporary))) {
         fs::remove(temporary, error);
         return false;
     }
@@ -34,7 +71,23 @@ bool FileContents::replace(const fs::path& target, const std::function<bool(cons
         fs::remove(temporary, error);
         return false;
     }
-    return true;
+    return !durable || flush(target.parent_path().empty() ? fs::path(".") : target.parent_path());
+}
+
+bool FileContents::replace(const fs::path& target, std::string_view bytes) {
+    return replace(
+        target, [bytes](const fs::path& temporary) { return writeDurably(temporary, bytes); },
+        Durability::Durable);
+}
+
+bool FileContents::writeDurably(const fs::path& file, std::string_view bytes) {
+    const Descriptor descriptor(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    return descriptor.get() >= 0 && writeAll(descriptor.get(), bytes) && ::fsync(descriptor.get()) == 0;
+}
+
+bool FileContents::flush(const fs::path& fileOrFolder) {
+    const Descriptor descriptor(::open(fileOrFolder.c_str(), O_RDONLY | O_CLOEXEC));
+    return descriptor.get() >= 0 && ::fsync(descriptor.get()) == 0;
 }
 
 }  // namespace platform

@@ -3,19 +3,13 @@
 #include <algorithm>
 #include <cctype>
 #include <mutex>
-#include <set>
 
+#include "platform/foundation/LocaleData.h"
 #include "platform/foundation/UserDefaults.h"
 
 namespace platform {
 
 namespace {
-
-const std::set<std::string> commaDecimalLanguages{"de", "fr", "es", "it", "pt", "ru",
-                                                  "nl", "pl", "tr", "cs", "hu", "el"};
-const std::set<std::string> spaceGroupingLanguages{"fr", "ru", "pl", "cs", "hu"};
-const std::set<std::string> usMeasurementCountries{"US", "LR", "MM"};
-const std::string noBreakSpace = "\u00A0";
 
 struct LocaleState {
     std::mutex mutex;
@@ -56,16 +50,6 @@ std::string regionOf(const std::string& identifier) {
     return isRegion(last) ? uppercased(last) : "";
 }
 
-std::string measurementSystemFor(const std::string& language, const std::string& country) {
-    if (country == "GB") {
-        return "U.K.";
-    }
-    if (usMeasurementCountries.contains(country) || (country.empty() && language == "en")) {
-        return "U.S.";
-    }
-    return "Metric";
-}
-
 }  // namespace
 
 Locale Locale::withIdentifier(const std::string& identifier) {
@@ -73,14 +57,10 @@ Locale Locale::withIdentifier(const std::string& identifier) {
     locale.identifier = identifier;
     locale.languageCode = lowercased(identifier.substr(0, identifier.find_first_of("_-")));
     locale.countryCode = regionOf(identifier);
-    locale.measurementSystem = measurementSystemFor(locale.languageCode, locale.countryCode);
-    const bool commaDecimal = commaDecimalLanguages.contains(locale.languageCode);
-    locale.decimalSeparator = commaDecimal ? "," : ".";
-    if (spaceGroupingLanguages.contains(locale.languageCode)) {
-        locale.groupingSeparator = noBreakSpace;
-    } else {
-        locale.groupingSeparator = commaDecimal ? "." : ",";
-    }
+    const LocaleData& data = LocaleData::forIdentifier(identifier);
+    locale.measurementSystem = data.measurementSystem;
+    locale.decimalSeparator = data.decimalSeparator;
+    locale.groupingSeparator = data.groupingSeparator;
     return locale;
 }
 

@@ -62,6 +62,11 @@ Data PngCodec::encode(const Bitmap& bitmap) {
     std::vector<std::uint8_t> rgba;
     rgba.reserve(bitmap.pixels.size() * 4);
     for (std::uint32_t pixel : bitmap.pixels) {
+        if (pixel >> 24 == 0xff) {
+            rgba.insert(rgba.end(), {static_cast<std::uint8_t>(pixel >> 16), static_cast<std::uint8_t>(pixel >> 8),
+                                     static_cast<std::uint8_t>(pixel), 0xff});
+            continue;
+        }
         auto components = Bitmap::straight(pixel);
         rgba.insert(rgba.end(), components.begin(), components.end());
     }
@@ -69,9 +74,8 @@ Data PngCodec::encode(const Bitmap& bitmap) {
     SimplifiedImage image;
     image->width = static_cast<png_uint_32>(bitmap.width);
     image->height = static_cast<png_uint_32>(bitmap.height);
-    png_alloc_size_t size = 0;
-    if (!png_image_write_get_memory_size(*image.get(), size, 0, rgba.data(), 0, nullptr))
-        throw std::runtime_error(std::string("PNG encoding failed: ") + image->message);
+    // Room for the largest result, so that the picture is compressed once.
+    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(*image.get());
     Data png(size);
     if (!png_image_write_to_memory(image.get(), png.data(), &size, 0, rgba.data(), 0, nullptr))
         throw std::runtime_error(std::string("PNG encoding failed: ") + image->message);

@@ -1,6 +1,7 @@
 #include "platform/graphics/TextLayout.h"
 
 #include <cmath>
+#include <string_view>
 
 namespace platform {
 
@@ -8,6 +9,35 @@ namespace {
 
 // Wider than any screen, yet within pango's integer units.
 constexpr double unboundedWidth = 1e6;
+// Pango's wrapping takes time quadratic in the length of a run without a break opportunity; a
+// zero-width space after every so many characters of such a run keeps it linear.
+constexpr std::size_t longestUnbrokenRun = 4;
+constexpr std::string_view zeroWidthSpace = "\u200B";
+
+bool isContinuationByte(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+bool isBreakingSpace(char byte) {
+    return byte == ' ' || byte == '\n' || byte == '\t' || byte == '\r';
+}
+
+std::string withBreakOpportunities(const std::string& text) {
+    std::string broken;
+    broken.reserve(text.size() + text.size() / 8);
+    std::size_t run = 0;
+    for (std::size_t index = 0; index < text.size(); ++index) {
+        const char byte = text[index];
+        if (isBreakingSpace(byte)) {
+            run = 0;
+        } else if (!isContinuationByte(byte) && run++ == longestUnbrokenRun) {
+            broken += zeroWidthSpace;
+            run = 1;
+        }
+        broken += byte;
+    }
+    return broken;
+}
 
 struct FontDescriptionRelease {
     void operator()(PangoFontDescription* description) const { pango_font_description_free(description); }
@@ -58,11 +88,12 @@ void TextLayout::configure(PangoContext* context) {
 
 TextLayout::TextLayout(PangoContext* context, std::string_view text, const Font& font, double maxWidth)
     : layout_(pango_layout_new(context)) {
-    std::string valid = validUtf8(text);
+    const bool wraps = maxWidth > 0 && maxWidth < unboundedWidth;
+    const std::string valid = wraps ? withBreakOpportunities(validUtf8(text)) : validUtf8(text);
     pango_layout_set_text(layout_.get(), valid.data(), static_cast<int>(valid.size()));
     auto description = descriptionOf(font);
     pango_layout_set_font_description(layout_.get(), description.get());
-    if (maxWidth > 0 && maxWidth < unboundedWidth) {
+    if (wraps) {
         pango_layout_set_width(layout_.get(), static_cast<int>(std::lround(maxWidth * PANGO_SCALE)));
         pango_layout_set_wrap(layout_.get(), PANGO_WRAP_WORD_CHAR);
     }

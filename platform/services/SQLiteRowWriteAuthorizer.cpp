@@ -3,20 +3,74 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
 
 namespace platform {
 
+namespace {
+
+// Plain functions without effects outside the statement and with results bounded by the limits.
+constexpr std::array<std::string_view, 38> kAllowedFunctions = {
+    "abs",     "avg",          "char",   "coalesce", "count",     "date",      "datetime",  "format",
+    "glob",    "group_concat", "hex",    "ifnull",   "iif",       "instr",     "julianday", "length",
+    "like",    "lower",        "ltrim",  "max",      "min",       "nullif",    "printf",    "quote",
+    "replace", "round",        "rtrim",  "strftime", "substr",    "substring", "sum",       "time",
+    "total",   "trim",         "typeof", "unicode",  "unixepoch", "upper"};
+
+std::int64_t pageCount(sqlite3* connection, const char* pragma) {
+    sqlite3_stmt* raw = nullptr;
+    sqlite3_prepare_v2(connection, pragma, -1, &raw, nullptr);
+    const SQLiteRowWriteAuthorizer::Statement statement(raw);
+    return statement && sqlite3_step(statement.get()) == SQLITE_ROW ? sqlite3_column_int64(statement.get(), 0)
+                                                                    : 0;
+}
+
+}  // namespace
+
 SQLiteRowWriteAuthorizer::SQLiteRowWriteAuthorizer(sqlite3* connection,
                                                    std::vector<std::string> writableTables)
-    : connection_(connection), writableTables_(std::move(writableTables)) {}
+    : connection_(connection), writableTables_(std::move(writableTables)) {
+    if (connection_ != nullptr) {
+        restrictConnection();
+    }
+}
+
+SQLiteRowWriteAuthorizer::~SQLiteRowWriteAuthorizer() {
+    if (connection_ != nullptr) {
+        sqlite3_progress_handler(connection_, 0, nullptr, nullptr);
+    }
+}
+
+void SQLiteRowWriteAuthorizer::restrictConnection() {
+    sqlite3_db_config(connection_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(connection_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(connection_, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
+    sqlite3_db_config(connection_, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    sqlite3_limit(connection_, SQLITE_LIMIT_LENGTH, maximumValueBytes);
+    sqlite3_limit(connection_, SQLITE_LIMIT_SQL_LENGTH, maximumValueBytes);
+    sqlite3_limit(connection_, SQLITE_LIMIT_EXPR_DEPTH, 100);
+    sqlite3_limit(connection_, SQLITE_LIMIT_COMPOUND_SELECT, 50);
+    sqlite3_limit(connection_, SQLITE_LIMIT_ATTACHED, 0);
+    sqlite3_limit(connection_, SQLITE_LIMIT_TRIGGER_DEPTH, 1);
+    sqlite3_limit(connection_, SQLITE_LIMIT_LIKE_PATTERN_LENGTH, 1000);
+    const std::int64_t pageSize = std::max<std::int64_t>(pageCount(connection_, "PRAGMA page_size"), 512);
+    const std::int64_t limit = pageCount(connection_, "PRAGMA page_count") + maximumGrowthBytes / pageSize;
+    sqlite3_exec(connection_, ("PRAGMA max_page_count = " + std::to_string(limit)).c_str(), nullptr, nullptr,
+                 nullptr);
+    sqlite3_progress_handler(connection_, progressInterval, &SQLiteRowWriteAuthorizer::progress, this);
+}
 
 // Some statements (VACUUM among them) never reach the authorizer: a statement that is not
 // read-only passes only when the authorizer allowed a row write while it was prepared.
 SQLiteRowWriteAuthorizer::Statement SQLiteRowWriteAuthorizer::prepare(const std::string& sql) {
-    if (connection_ == nullptr) {
+    if (connection_ == nullptr || sql.find('\0') != std::string::npos) {
         return nullptr;
     }
     rowWriteSeen_ = false;
+    progressUsed_ = 0;
     sqlite3_set_authorizer(connection_, &SQLiteRowWriteAuthorizer::authorize, this);
     sqlite3_stmt* raw = nullptr;
     sqlite3_prepare_v2(connection_, sql.c_str(), static_cast<int>(sql.size()), &raw, nullptr);
@@ -42,6 +96,11 @@ int SQLiteRowWriteAuthorizer::authorize(void* self, int action, const char* firs
     return static_cast<SQLiteRowWriteAuthorizer*>(self)->decide(action, first, second, database);
 }
 
+int SQLiteRowWriteAuthorizer::progress(void* self) {
+    auto* authorizer = static_cast<SQLiteRowWriteAuthorizer*>(self);
+    return ++authorizer->progressUsed_ > progressBudget ? 1 : 0;
+}
+
 int SQLiteRowWriteAuthorizer::decide(int action, const char* first, const char* second,
                                      const char* database) {
     switch (action) {
@@ -50,7 +109,7 @@ int SQLiteRowWriteAuthorizer::decide(int action, const char* first, const char* 
         case SQLITE_RECURSIVE:
             return SQLITE_OK;
         case SQLITE_FUNCTION:
-            return second != nullptr && strcasecmp(second, "load_extension") == 0 ? SQLITE_DENY : SQLITE_OK;
+            return isAllowedFunction(second) ? SQLITE_OK : SQLITE_DENY;
         case SQLITE_INSERT:
         case SQLITE_UPDATE:
         case SQLITE_DELETE: {
@@ -70,6 +129,14 @@ bool SQLiteRowWriteAuthorizer::isWritable(const char* table) const {
     return table != nullptr &&
            std::any_of(writableTables_.begin(), writableTables_.end(),
                        [table](const auto& name) { return strcasecmp(name.c_str(), table) == 0; });
+}
+
+bool SQLiteRowWriteAuthorizer::isAllowedFunction(const char* name) {
+    return name != nullptr &&
+           std::any_of(kAllowedFunctions.begin(), kAllowedFunctions.end(), [name](std::string_view allowed) {
+               return allowed.size() == std::strlen(name) &&
+                      strncasecmp(allowed.data(), name, allowed.size()) == 0;
+           });
 }
 
 }  // namespace platform

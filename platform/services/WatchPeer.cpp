@@ -310,10 +310,13 @@ void WatchPeer::takeDatabase(const fs::path& file) {
     bool taken = false;
     {
         std::lock_guard databaseLock(databaseMutex_);
-        taken = FileContents::replace(databasePath(), [&file](const fs::path& temporary) {
-            std::error_code error;
-            return fs::copy_file(file, temporary, fs::copy_options::overwrite_existing, error);
-        });
+        taken = FileContents::replace(
+            databasePath(),
+            [&file](const fs::path& temporary) {
+                std::error_code error;
+                return fs::copy_file(file, temporary, fs::copy_options::overwrite_existing, error);
+            },
+            FileContents::Durability::Durable);
     }
     if (taken) {
         std::lock_guard lock(mutex_);

@@ -1,10 +1,41 @@
 #include "platform/ui/Event.h"
 
+#include <limits>
 #include <stdexcept>
+#include <type_traits>
 
 namespace platform {
 
 namespace {
+
+[[noreturn]] void wrongKind(const char* key) {
+    throw std::invalid_argument(std::string("event field \"") + key + "\" has the wrong kind of value");
+}
+
+// A whole number that T holds exactly: 58.5, -1 for an unsigned field and 1e300 are refused.
+template <typename T>
+T wholeNumber(const nlohmann::json& value, const char* key) {
+    static_assert(sizeof(T) == sizeof(std::int64_t));
+    if (value.is_number_unsigned()) {
+        const auto number = value.get<std::uint64_t>();
+        if constexpr (std::is_signed_v<T>) {
+            if (number > static_cast<std::uint64_t>(std::numeric_limits<T>::max())) {
+                wrongKind(key);
+            }
+        }
+        return static_cast<T>(number);
+    }
+    if (!value.is_number_integer()) {
+        wrongKind(key);
+    }
+    const auto number = value.get<std::int64_t>();
+    if constexpr (std::is_unsigned_v<T>) {
+        if (number < 0) {
+            wrongKind(key);
+        }
+    }
+    return static_cast<T>(number);
+}
 
 template <typename T>
 void read(const nlohmann::json& json, const char* key, std::optional<T>& field) {
@@ -12,10 +43,14 @@ void read(const nlohmann::json& json, const char* key, std::optional<T>& field) 
     if (found == json.end() || found->is_null()) {
         return;
     }
-    try {
-        field = found->get<T>();
-    } catch (const nlohmann::json::exception&) {
-        throw std::invalid_argument(std::string("event field \"") + key + "\" has the wrong kind of value");
+    if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+        field = wholeNumber<T>(*found, key);
+    } else {
+        try {
+            field = found->get<T>();
+        } catch (const nlohmann::json::exception&) {
+            wrongKind(key);
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/AlertController.h"
@@ -33,6 +34,17 @@
 namespace platform {
 
 namespace {
+
+// A screen's registrations and those of the screens it holds: a container's view holds views
+// (a search's results, say) that its children registered for previewing.
+std::vector<std::shared_ptr<PreviewingContext>> previewingContextsWithin(const ViewController& controller) {
+    auto contexts = controller.previewingContexts();
+    for (const auto& child : controller.childViewControllers()) {
+        auto inner = previewingContextsWithin(*child);
+        contexts.insert(contexts.end(), inner.begin(), inner.end());
+    }
+    return contexts;
+}
 
 Point centerOf(const View& view) {
     return Point{view.bounds().minX() + view.bounds().width() / 2,
@@ -309,7 +321,7 @@ bool EventDispatcher::longPress(const Event& event, std::string& reason) {
         if (!controller) {
             continue;
         }
-        for (auto& context : controller->previewingContexts()) {
+        for (auto& context : previewingContextsWithin(*controller)) {
             auto source = context->sourceView();
             auto delegate = context->delegate();
             if (!source || !delegate || std::find(chain.begin(), chain.end(), source) == chain.end()) {

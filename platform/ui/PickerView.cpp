@@ -104,11 +104,9 @@ bool PickerView::userSelectRow(long row, long component) {
 nlohmann::json PickerView::snapshotComponent(long index) {
     Component& component = components_[std::size_t(index)];
     auto observer = delegate();
-    long first = std::max(0L, component.selected - rowsShownAroundSelection);
-    long last = std::min(component.rows - 1, component.selected + rowsShownAroundSelection);
     std::map<long, std::shared_ptr<View>> shownViews;
     nlohmann::json rows = nlohmann::json::array();
-    for (long row = first; row <= last; ++row) {
+    for (long row = 0; row < component.rows; ++row) {
         nlohmann::json entry = {{"row", row}};
         if (observer) {
             auto reusable = component.rowViews.count(row) ? component.rowViews[row] : nullptr;

@@ -11,11 +11,9 @@
 namespace platform {
 
 // Wheels (components) of rows; the data source gives the counts, the delegate the titles or
-// row views. The tree shows the rows around each selection.
+// row views. The tree shows every row, so a person can turn to any of them.
 class PickerView : public View {
 public:
-    static constexpr long rowsShownAroundSelection = 3;
-
     explicit PickerView(Rect frame = {});
     static std::shared_ptr<PickerView> create(Rect frame = {});
     std::string typeName() const override { return "PickerView"; }

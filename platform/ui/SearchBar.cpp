@@ -1,5 +1,6 @@
 #include "platform/ui/SearchBar.h"
 
+#include "platform/foundation/Bundle.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/SnapshotFormat.h"
 
@@ -134,7 +135,8 @@ void SearchBar::layoutSubviews() {
 void SearchBar::snapshot(nlohmann::json& node) {
     View::snapshot(node);
     node["text"] = text_;
-    node["placeholder"] = placeholder_;
+    // Without a placeholder of its own the bar shows the platform's "Search".
+    node["placeholder"] = placeholder_.empty() ? LocalizedUI("Search", "Search") : placeholder_;
     if (prompt_) {
         node["prompt"] = *prompt_;
     }

@@ -2,11 +2,13 @@
 
 #include <memory>
 
+#include "platform/graphics/Geometry.h"
 #include "platform/ui/SearchBarDelegate.h"
 #include "platform/ui/SearchDisplayDelegate.h"
 
 namespace platform {
 
+class Label;
 class SearchBar;
 class TableView;
 class TableViewDataSource;
@@ -41,11 +43,14 @@ public:
 
 private:
     void placeOverlays();
+    void placeNoResultsLabel(const std::shared_ptr<View>& host, Rect area, bool showResults);
 
     std::shared_ptr<SearchBar> searchBar_;
     std::weak_ptr<ViewController> contents_;
     std::shared_ptr<TableView> resultsTable_;
     std::shared_ptr<View> dimmingView_;
+    // "No Results" over an empty results table, as the platform says a search found nothing.
+    std::shared_ptr<Label> noResultsLabel_;
     std::weak_ptr<TableViewDataSource> resultsDataSource_;
     std::weak_ptr<TableViewDelegate> resultsDelegate_;
     std::weak_ptr<SearchDisplayDelegate> delegate_;

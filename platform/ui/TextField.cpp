@@ -5,6 +5,7 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/TextMeasurer.h"
 #include "platform/ui/SnapshotFormat.h"
+#include "platform/ui/TypedText.h"
 #include "platform/ui/Window.h"
 
 namespace platform {
@@ -121,8 +122,9 @@ bool TextField::resignFirstResponder() {
     return true;
 }
 
-bool TextField::replaceText(TextRange range, const std::string& replacement) {
+bool TextField::replaceText(TextRange range, const std::string& typed) {
     auto keepAlive = shared_from_this();
+    const std::string replacement = TypedText::admitted(text_, range, typed, textWasCut_);
     if (auto observer = delegate();
         observer && !observer->shouldChangeCharacters(*this, range, replacement)) {
         return false;
@@ -209,6 +211,10 @@ void TextField::snapshot(nlohmann::json& node) {
     Control::snapshot(node);
     node["text"] = traits_.secureTextEntry ? std::string(text_.size(), '*') : text_;
     node["placeholder"] = placeholder_;
+    if (attributedPlaceholder_ && !attributedPlaceholder_->runs().empty() &&
+        attributedPlaceholder_->runs().front().color) {
+        node["placeholderColor"] = SnapshotFormat::color(*attributedPlaceholder_->runs().front().color);
+    }
     if (attributedText_ && !traits_.secureTextEntry) {
         node["runs"] = attributedText_->snapshot();
     }
@@ -221,6 +227,9 @@ void TextField::snapshot(nlohmann::json& node) {
         node["caret"] = SnapshotFormat::rect(caretRect());
     }
     node["keyboard"] = traits_.snapshot();
+    if (textWasCut_) {
+        node["notice"] = TypedText::limitNotice;
+    }
     if (inputView_) {
         node["keyboard"]["inputView"] = true;
     }

@@ -64,7 +64,8 @@ public:
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
 
-    // The user's input: replaces the range (asking the delegate); true when applied.
+    // The user's input: replaces the range (asking the delegate) with what TypedText admits of
+    // it; true when applied.
     bool replaceText(TextRange range, const std::string& replacement);
     // The user's input given as the whole new text: the difference is typed as one edit.
     bool typeText(const std::string& newText);
@@ -107,6 +108,8 @@ private:
     TextFieldViewMode rightViewMode_ = TextFieldViewMode::Never;
     std::weak_ptr<TextFieldDelegate> delegate_;
     bool editing_ = false;
+    // The last input was cut at the length limit.
+    bool textWasCut_ = false;
 };
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/TextMeasurer.h"
 #include "platform/ui/SnapshotFormat.h"
+#include "platform/ui/TypedText.h"
 
 namespace platform {
 
@@ -67,8 +68,9 @@ bool TextView::resignFirstResponder() {
     return true;
 }
 
-bool TextView::replaceText(TextRange range, const std::string& replacement) {
+bool TextView::replaceText(TextRange range, const std::string& typed) {
     auto keepAlive = shared_from_this();
+    const std::string replacement = TypedText::admitted(text_, range, typed, textWasCut_);
     auto observer = textDelegate();
     if (observer && !observer->shouldChangeText(*this, range, replacement)) {
         return false;
@@ -111,6 +113,9 @@ void TextView::snapshot(nlohmann::json& node) {
     ScrollView::snapshot(node);
     node["text"] = text_;
     node["placeholder"] = placeholder_;
+    if (placeholderColor_) {
+        node["placeholderColor"] = SnapshotFormat::color(*placeholderColor_);
+    }
     if (attributedText_) {
         node["runs"] = attributedText_->snapshot();
     }
@@ -119,6 +124,9 @@ void TextView::snapshot(nlohmann::json& node) {
     node["editable"] = editable_;
     node["editing"] = editing_;
     node["keyboard"] = traits_.snapshot();
+    if (textWasCut_) {
+        node["notice"] = TypedText::limitNotice;
+    }
 }
 
 void TextView::renderContent(Canvas& canvas) {

@@ -23,6 +23,9 @@ public:
     void setAttributedText(std::optional<AttributedString> text);
     const std::string& placeholder() const { return placeholder_; }
     void setPlaceholder(std::string placeholder) { placeholder_ = std::move(placeholder); }
+    // The placeholder's colour; the platform's light grey when unset.
+    const std::optional<Color>& placeholderColor() const { return placeholderColor_; }
+    void setPlaceholderColor(std::optional<Color> color) { placeholderColor_ = color; }
     const Font& font() const { return font_; }
     void setFont(Font font) { font_ = std::move(font); }
     const Color& textColor() const { return textColor_; }
@@ -59,6 +62,7 @@ private:
     std::string text_;
     std::optional<AttributedString> attributedText_;
     std::string placeholder_;
+    std::optional<Color> placeholderColor_;
     Font font_{"HelveticaNeue", 12};
     Color textColor_ = Color::white(0);
     TextAlignment alignment_ = TextAlignment::Natural;
@@ -68,6 +72,8 @@ private:
     TextInputTraits traits_;
     std::weak_ptr<TextViewDelegate> textDelegate_;
     bool editing_ = false;
+    // The last input was cut at the length limit.
+    bool textWasCut_ = false;
 };
 
 }  // namespace platform

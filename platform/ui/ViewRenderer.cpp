@@ -1,6 +1,11 @@
 #include "platform/ui/ViewRenderer.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Rasterizer.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
 
 namespace platform {
@@ -49,6 +54,26 @@ void renderTree(View& view, Canvas& canvas, double alpha) {
     canvas.restore();
 }
 
+// The scale at which size fits the largest bitmap, at most the asked one.
+double fittingScale(Size size, double scale) {
+    const double side = static_cast<double>(Bitmap::maximumSide);
+    const double area = static_cast<double>(Bitmap::maximumPixelCount);
+    double fitting = std::min(
+        {scale, side / size.width, side / size.height, std::sqrt(area / (size.width * size.height))});
+    while (!Bitmap::acceptsSize(std::llround(size.width * fitting), std::llround(size.height * fitting))) {
+        fitting *= 0.999;
+    }
+    return fitting;
+}
+
+Image withoutTransparency(const Image& picture) {
+    Bitmap bitmap = picture.bitmap();
+    for (auto& pixel : bitmap.pixels) {
+        pixel |= 0xff000000u;
+    }
+    return Image(std::move(bitmap), picture.scale());
+}
+
 }  // namespace
 
 void ViewRenderer::render(View& view, Canvas& canvas) {
@@ -61,6 +86,27 @@ Image ViewRenderer::image(View& view, double scale) {
     render(view, canvas);
     Size size = view.bounds().size;
     return Rasterizer::render(canvas, Size{std::max(size.width, 1.0), std::max(size.height, 1.0)}, scale);
+}
+
+Image ViewRenderer::image(View& view, Size contextSize, double scale, bool opaque) {
+    const Size size{std::max(contextSize.width, 1.0), std::max(contextSize.height, 1.0)};
+    Canvas canvas;
+    render(view, canvas);
+    const Image picture = Rasterizer::render(canvas, size, fittingScale(size, scale));
+    return opaque ? withoutTransparency(picture) : picture;
+}
+
+Image ViewRenderer::contentImage(ScrollView& view, double scale, bool opaque) {
+    const Point offset = view.contentOffset();
+    const Rect frame = view.frame();
+    // A table's content is as wide as the table.
+    const Size content{std::max(view.contentSize().width, frame.width()), view.contentSize().height};
+    view.setContentOffset(Point{0, 0});
+    view.setFrame(Rect{frame.origin, content});
+    const Image picture = image(view, content, scale, opaque);
+    view.setFrame(frame);
+    view.setContentOffset(offset);
+    return picture;
 }
 
 }  // namespace platform

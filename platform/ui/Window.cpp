@@ -4,6 +4,7 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Device.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/PresentationLayerView.h"
 #include "platform/ui/ViewController.h"
 
@@ -195,6 +196,8 @@ void Window::layoutSubviews() {
 void Window::snapshot(nlohmann::json& node) {
     View::snapshot(node);
     node["statusBarHeight"] = statusBarHeight;
+    node["statusBarStyle"] =
+        Application::shared().statusBarStyle() == StatusBarContent::LightContent ? "lightContent" : "default";
     if (auto responder = View::currentFirstResponder(); responder && responder->window().get() == this) {
         node["firstResponder"] = responder->id();
     }

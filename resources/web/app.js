@@ -58,7 +58,12 @@
     idleWaiters: [],
     deleteConfirmation: null,
     suppressClick: false,
+    errorShownUntil: 0,
   };
+
+  const ERROR_SHOWN_MS = 5000;
+  const LINE_HEIGHT = 1.2;
+  const REFUSED_MARK_MS = 600;
 
   // ---- Talking to the program ----
 
@@ -85,6 +90,10 @@
   }
 
   function setStatus(text, isError) {
+    if (!isError && performance.now() < state.errorShownUntil) {
+      return;
+    }
+    state.errorShownUntil = isError ? performance.now() + ERROR_SHOWN_MS : 0;
     statusLine.textContent = text || '';
     statusLine.classList.toggle('error', Boolean(isError));
   }
@@ -112,13 +121,18 @@
   // a newer one for the same view. An event may be a function that decides, when its turn
   // comes, what to send (or null for nothing). Quiet events report no refusal.
   function send(event, options = {}) {
+    if (typeof event === 'object' && event.type !== 'scroll' && event.id !== undefined) {
+      reportScrollsAround(String(event.id));
+    }
     const waiting = typeof event === 'object' && outbox.find(
       (queued) => !queued.sent && (event.type === 'scroll' || event.type === 'text') &&
         queued.event.type === event.type && queued.event.id === event.id);
     if (waiting) {
       waiting.event = event;
     } else {
-      outbox.push({ event, quiet: Boolean(options.quiet), path: options.path || '/api/event', sent: false });
+      outbox.push({
+      event, quiet: Boolean(options.quiet), onRefused: options.onRefused, path: options.path || '/api/event', sent: false,
+    });
       if (event.type === 'text') {
         typing.set(event.id, (typing.get(event.id) || 0) + 1);
       }
@@ -136,9 +150,29 @@
       headers: { 'Content-Type': 'application/json' },
       body: JSON.stringify(event),
     });
+    if (!response.ok && item.onRefused) {
+      item.onRefused(await errorText(response));
+      return;
+    }
+    if (!response.ok && !item.quiet) {
+      markRefused(event.id);
+    }
     if (response.ok || !item.quiet) {
       await answerTree(response);
     }
+  }
+
+  // A refused touch or keystroke is never lost silently: the view shakes and the reason stays in
+  // the status line for a while, even when the screen changes meanwhile.
+  function markRefused(id) {
+    const entry = id !== undefined && entries.get(String(id));
+    if (!entry) {
+      return;
+    }
+    entry.el.classList.remove('refused');
+    void entry.el.offsetWidth;
+    entry.el.classList.add('refused');
+    setTimeout(() => entry.el.classList.remove('refused'), REFUSED_MARK_MS);
   }
 
   async function pump() {
@@ -223,6 +257,7 @@
     const [, , width, height] = tree.frame || [0, 0, 375, 667];
     screen.style.width = width + 'px';
     screen.style.height = height + 'px';
+    drawStatusBar(tree, width);
     for (const [id, entry] of entries) {
       if (!seen.has(id)) {
         entry.el.remove();
@@ -234,6 +269,24 @@
       state.deleteConfirmation = null;
     }
   }
+
+  const statusBar = document.getElementById('status-bar');
+  const statusBarTime = document.getElementById('status-bar-time');
+
+  function drawStatusBar(tree, width) {
+    const height = tree.statusBarHeight || 0;
+    statusBar.hidden = height <= 0;
+    statusBar.style.width = width + 'px';
+    statusBar.style.height = height + 'px';
+    statusBar.classList.toggle('light', tree.statusBarStyle === 'lightContent');
+    showTime();
+  }
+
+  function showTime() {
+    statusBarTime.textContent = new Date().toLocaleTimeString([], { hour: '2-digit', minute: '2-digit' });
+  }
+
+  setInterval(showTime, 15000);
 
   function kindOf(node) {
     if (KINDS[node.type]) {
@@ -481,7 +534,7 @@
     const alignment = node.textAlignment || 'left';
     box.classList.add('align-' + (alignment === 'natural' || alignment === 'justified' ? 'left' : alignment));
     const lines = element('span', 'lines', box);
-    const count = node.numberOfLines === undefined ? 1 : node.numberOfLines;
+    const count = node.numberOfLines === undefined ? 1 : node.numberOfLines || linesThatFit(node);
     if (count === 1) {
       box.classList.add('single');
     } else if (count > 1) {
@@ -500,6 +553,12 @@
       box.classList.add('disabled');
     }
     return box;
+  }
+
+  // A label of any number of lines shows those its height holds; the last one ends in "…".
+  function linesThatFit(node) {
+    const size = node.font && node.font.size ? node.font.size : 17;
+    return Math.max(1, Math.floor((node.frame[3] + 0.5) / (size * LINE_HEIGHT)));
   }
 
   function appendRuns(parent, runs) {
@@ -655,6 +714,7 @@
     input.addEventListener('focus', () => {
       const current = entries.get(entry.id);
       if (current && !current.node.editing) {
+        current.el.scrollIntoView({ block: 'nearest', inline: 'nearest' });
         send({ type: 'tap', id });
       }
     });
@@ -675,10 +735,12 @@
   function configureInput(input, node) {
     const keyboard = node.keyboard || {};
     input.placeholder = node.placeholder || '';
+    input.style.setProperty('--placeholder', node.placeholderColor || '');
     input.style.font = node.font ? node.font.css : '';
     input.style.color = node.textColor || '';
     input.inputMode = keyboard.inputView ? 'none' : INPUT_MODES[keyboard.keyboardType] || 'text';
     input.enterKeyHint = keyboard.returnKeyType && keyboard.returnKeyType !== 'default' ? keyboard.returnKeyType : '';
+    if (node.notice) setStatus(node.notice, true);
   }
 
   function drawTextField(entry, node) {
@@ -722,7 +784,7 @@
     const fieldWidth = (cancel ? cancel.frame[0] : node.frame[2]) - 16;
     const input = entry.input;
     input.type = 'search';
-    input.className = 'input border-rounded';
+    input.className = 'input border-rounded search-field';
     placeRect(input, [8, 8, Math.max(0, fieldWidth), 28]);
     input.style.fontSize = '14px';
     configureInput(input, node);
@@ -1005,6 +1067,7 @@
   function drawLayer(entry, node) {
     entry.el.dataset.style = node.style || '';
     entry.el.dataset.transition = node.transition || '';
+    entry.el.classList.toggle('peek', isPreviewLayer(node) && contains(node, 'PreviewActions'));
     const content = (node.children || [])[0];
     if (node.style !== 'popover' || !content) {
       return;
@@ -1050,19 +1113,46 @@
     input.addEventListener('change', () => {
       const [file] = input.files;
       if (file) {
-        pickFile(file);
+        pickFile(file, entry.id);
       }
       input.value = '';
     });
+    if (state.pictureRefusal && state.pictureRefusal.id === entry.id) {
+      drawPictureRefusal(entry);
+    }
   }
 
-  function pickFile(file) {
+  const PICTURE_LIMIT_BYTES = 20 * 1024 * 1024;
+
+  // A file the picker cannot take is answered in the picker itself, which stays open.
+  function refusePicture(id, reason) {
+    state.pictureRefusal = { id, text: 'This file cannot be used: ' + reason + '.' };
+    const entry = entries.get(id);
+    if (entry) {
+      drawPictureRefusal(entry);
+    }
+  }
+
+  function drawPictureRefusal(entry) {
+    entry.face.querySelectorAll('.picture-refusal').forEach((old) => old.remove());
+    const [, , width, height] = entry.node.frame;
+    const note = element('div', 'picture-refusal', entry.face);
+    note.setAttribute('role', 'alert');
+    placeRect(note, [16, height / 2 + 8 + CHOOSER_HEIGHT + 12, width - 32, 60]);
+    note.textContent = state.pictureRefusal.text;
+  }
+
+  function pickFile(file, id) {
+    if (file.size > PICTURE_LIMIT_BYTES) {
+      refusePicture(id, 'the picture is larger than 20 MB');
+      return;
+    }
     const reader = new FileReader();
     reader.onload = () => {
       const data = String(reader.result).replace(/^data:[^,]*,/, '');
-      send({ name: file.name, data }, { path: '/api/pickedFile' });
+      send({ name: file.name, data }, { path: '/api/pickedFile', onRefused: (reason) => refusePicture(id, reason) });
     };
-    reader.onerror = () => setStatus('The file cannot be read.', true);
+    reader.onerror = () => refusePicture(id, 'the file cannot be read');
     reader.readAsDataURL(file);
   }
 
@@ -1439,11 +1529,32 @@
     }
     entry.reportTimer = setTimeout(() => {
       entry.reportTimer = null;
-      const insets = entry.insets || { top: 0, left: 0 };
-      const x = scroller.scrollLeft - insets.left;
-      const y = scroller.scrollTop - insets.top;
-      send({ type: 'scroll', id: Number(entry.id), x, y });
+      send({ type: 'scroll', id: Number(entry.id), ...offsetOf(entry) });
     }, SCROLL_REPORT_MS);
+  }
+
+  function offsetOf(entry) {
+    const insets = entry.insets || { top: 0, left: 0 };
+    return { x: entry.scroller.scrollLeft - insets.left, y: entry.scroller.scrollTop - insets.top };
+  }
+
+  // What the person sees is what the program must judge an event by: scrolls of the views
+  // around the target that the program has not heard of yet (the browser brings a focused
+  // field into view, a report may still wait for its timer) go out first, outermost first.
+  function reportScrollsAround(id) {
+    const pending = [];
+    for (let current = entries.get(id); current; current = entries.get(current.parentId)) {
+      if (!current.scroller) continue;
+      const { x, y } = offsetOf(current);
+      const [knownX, knownY] = current.node.contentOffset || [0, 0];
+      const waiting = Boolean(current.reportTimer);
+      clearTimeout(current.reportTimer);
+      current.reportTimer = null;
+      if (waiting || Math.abs(x - knownX) > 1 || Math.abs(y - knownY) > 1) {
+        pending.unshift({ type: 'scroll', id: Number(current.id), x, y });
+      }
+    }
+    pending.forEach((scroll) => send(scroll));
   }
 
   // ---- Touches: taps, long presses, swipes and pans on the views ----
@@ -1477,10 +1588,14 @@
     return Array.isArray(entry.node.gestures) && entry.node.gestures.includes(kind);
   }
 
+  // In the view's own points, also where the page shows it scaled (the preview's card).
   function pointIn(entry, clientX, clientY) {
     const box = entry.el.getBoundingClientRect();
     const [offsetX, offsetY] = entry.node.contentOffset || [0, 0];
-    return { x: clientX - box.left + offsetX, y: clientY - box.top + offsetY };
+    const [, , width, height] = entry.node.frame;
+    const scaleX = box.width > 0 && width > 0 ? width / box.width : 1;
+    const scaleY = box.height > 0 && height > 0 ? height / box.height : 1;
+    return { x: (clientX - box.left) * scaleX + offsetX, y: (clientY - box.top) * scaleY + offsetY };
   }
 
   // Tabs, the back button and alert buttons are named by what they are; other touches by the view.
@@ -1554,10 +1669,8 @@
   // background is tapped.
   function previewWithActions(tree) {
     let found = null;
-    const contains = (node, type) => node.type === type || (node.children || []).some((child) => contains(child, type));
     const visit = (node) => {
-      if (node.type === 'PresentationLayer' && node.style === 'overFullScreen' && node.transition === 'crossDissolve' &&
-        contains(node, 'PreviewActions')) {
+      if (isPreviewLayer(node) && contains(node, 'PreviewActions')) {
         found = node;
       }
       (node.children || []).forEach(visit);
@@ -1570,10 +1683,18 @@
     return ancestors(entry).some((candidate) => candidate.node.type === 'PreviewActions');
   }
 
+  function contains(node, type) {
+    return node.type === type || (node.children || []).some((child) => contains(child, type));
+  }
+
+  function isPreviewLayer(node) {
+    return node.type === 'PresentationLayer' && node.style === 'overFullScreen' && node.transition === 'crossDissolve';
+  }
+
   function previewLayers(tree) {
     let count = 0;
     const visit = (node) => {
-      if (node.type === 'PresentationLayer' && node.style === 'overFullScreen' && node.transition === 'crossDissolve') {
+      if (isPreviewLayer(node)) {
         count += 1;
       }
       (node.children || []).forEach(visit);

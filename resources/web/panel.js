@@ -1,5 +1,6 @@
 // The developer panel beside the screen: the companion watch's switches and timers, the mail
-// account and its outbox, the store requests and the addresses the application opened.
+// account and its outbox, the store requests and the addresses the application opened, the
+// health store, the notifications and the device's sounds, haptics, speech and background tasks.
 // While it is open it is read again on every update message and after each change made here.
 'use strict';
 
@@ -14,6 +15,7 @@
   const breakTime = document.getElementById('panel-break-time');
   const breakSeconds = document.getElementById('panel-break-seconds');
   const watchDetail = document.getElementById('panel-watch-detail');
+  const refusedNote = document.getElementById('panel-refused-note');
   const canSendMail = document.getElementById('panel-can-send-mail');
   const outboxList = document.getElementById('panel-outbox');
   const storeList = document.getElementById('panel-store');
@@ -115,9 +117,24 @@
     showWatch(panel.watch);
     showMail(panel.mail);
     showStore(panel.store, panel.openedURLs);
+    showHealth(panel.health);
+    showNotifications(panel.notifications);
+    showDevice(panel.device);
     showTimers();
     keepTicking(panel.watch.workoutTimer.running || panel.watch.breakTimer.running);
+    sections.forEach((section) => section.show(panel));
   }
+
+  // Further sections (panel-sharing.js) draw themselves from the panel and change it through
+  // the same exchange.
+  const sections = [];
+  window.kelvaroPanelSections = {
+    element,
+    add(section) {
+      sections.push(section);
+      section.create(body, statusLine, change);
+    },
+  };
 
   function showWatch(watch) {
     noWatch.hidden = watch.supported;
@@ -128,6 +145,7 @@
     watchDetail.textContent = `Session ${activationText(watch.activationState)} · ` +
       `${watch.statementsApplied} statements applied, ${watch.statementsRefused} refused · ` +
       `${watch.databasesReceived} databases, ${watch.picturesReceived} pictures received`;
+    refusedNote.hidden = !(watch.statementsRefused > 0);
   }
 
   function activationText(activationState) {
@@ -168,6 +186,158 @@
       element('li', 'panel-empty', openedList, 'None.');
     }
     openedURLs.forEach((address) => element('li', 'panel-address', openedList, address));
+  }
+
+  // ---- Health store ----
+
+  const healthAvailable = document.getElementById('panel-health-available');
+  const healthRequests = document.getElementById('panel-health-requests');
+  const healthRequestText = document.getElementById('panel-health-request-text');
+  const healthAuthorization = document.getElementById('panel-health-authorization');
+  const healthSamples = document.getElementById('panel-health-samples');
+  const healthWorkouts = document.getElementById('panel-health-workouts');
+  const sampleForm = document.getElementById('panel-health-sample');
+  const sampleType = document.getElementById('panel-sample-type');
+  const sampleValue = document.getElementById('panel-sample-value');
+  const sampleUnit = document.getElementById('panel-sample-unit');
+  const workoutForm = document.getElementById('panel-health-workout');
+
+  const STATUS_TEXTS = { notDetermined: 'Not determined', denied: 'Denied', authorized: 'Allowed' };
+
+  function dateText(seconds) {
+    return new Date(seconds * 1000).toLocaleString();
+  }
+
+  function numberText(value) {
+    return String(Math.round(value * 100) / 100);
+  }
+
+  function showHealth(health) {
+    healthAvailable.checked = health.available;
+    healthRequests.hidden = health.requests.length === 0;
+    if (health.requests.length > 0) {
+      const request = health.requests[0];
+      healthRequestText.textContent = 'Access asked for: ' + [...new Set(request.share.concat(request.read))].join(', ');
+    }
+    healthAuthorization.replaceChildren();
+    health.authorization.forEach((type) => {
+      const row = element('tr', '', healthAuthorization);
+      element('th', '', row, type.name);
+      const select = element('select', '', element('td', '', row));
+      select.setAttribute('aria-label', type.name + ' access');
+      Object.entries(STATUS_TEXTS).forEach(([value, text]) => {
+        const option = element('option', '', select, text);
+        option.value = value;
+      });
+      select.value = type.status;
+      select.addEventListener('change', () => change({ health: { authorization: { [type.type]: select.value } } }));
+    });
+    healthSamples.replaceChildren();
+    if (health.samples.length === 0) {
+      element('li', 'panel-empty', healthSamples, 'No samples.');
+    }
+    health.samples.forEach((sample) => {
+      const item = element('li', '', healthSamples);
+      element('div', 'panel-subject', item, `${sample.name} ${numberText(sample.value)} ${sample.unit}`);
+      element('div', 'panel-file', item, `${dateText(sample.start)} · ${sample.source}`);
+    });
+    healthWorkouts.replaceChildren();
+    if (health.workouts.length === 0) {
+      element('li', 'panel-empty', healthWorkouts, 'No workouts.');
+    }
+    health.workouts.forEach((workout) => {
+      const item = element('li', '', healthWorkouts);
+      const distance = workout.distanceKm === null ? '' : ` · ${numberText(workout.distanceKm)} km`;
+      const energy = workout.energyKcal === null ? '' : ` · ${numberText(workout.energyKcal)} kcal`;
+      element('div', 'panel-subject', item,
+        `${workout.activity}${workout.indoor ? ' (indoor)' : ''} · ${Math.round(workout.duration / 60)} min${distance}${energy}`);
+      element('div', 'panel-file', item,
+        `${dateText(workout.start)} · ${workout.source}` + (workout.samples ? ` · ${workout.samples} samples` : ''));
+    });
+  }
+
+  function showSampleUnits() {
+    const units = sampleType.selectedOptions[0].dataset.units.split(' ');
+    sampleUnit.replaceChildren();
+    units.forEach((unit) => {
+      const option = element('option', '', sampleUnit, unit);
+      option.value = unit;
+    });
+  }
+
+  // ---- Notifications ----
+
+  const notificationsAuthorization = document.getElementById('panel-notifications-authorization');
+  const notificationsRequest = document.getElementById('panel-notifications-request');
+  const notificationsCategories = document.getElementById('panel-notifications-categories');
+  const notificationsPending = document.getElementById('panel-notifications-pending');
+  const notificationsDelivered = document.getElementById('panel-notifications-delivered');
+  const notificationsTest = document.getElementById('panel-notifications-test');
+  const notificationsSeconds = document.getElementById('panel-notifications-seconds');
+
+  function showNotificationList(list, notifications, dateKey, emptyText) {
+    list.replaceChildren();
+    if (notifications.length === 0) {
+      element('li', 'panel-empty', list, emptyText);
+    }
+    notifications.forEach((notification) => {
+      const item = element('li', '', list);
+      element('div', 'panel-subject', item, notification.title || notification.body || notification.identifier);
+      if (notification.title) {
+        element('div', '', item, notification.body);
+      }
+      const sound = notification.sound ? ` · sound ${notification.sound}` : '';
+      element('div', 'panel-file', item, `${notification.identifier} · ${dateText(notification[dateKey])}${sound}`);
+    });
+  }
+
+  function showNotifications(notifications) {
+    notificationsAuthorization.value = notifications.authorization;
+    notificationsRequest.hidden = !notifications.requestWaiting;
+    notificationsCategories.textContent = notifications.categories.length === 0 ? 'No categories.' :
+      'Categories: ' + notifications.categories.map((category) =>
+        `${category.identifier} (${category.actions.map((action) => action.title).join(', ')})`).join('; ');
+    showNotificationList(notificationsPending, notifications.pending, 'fireDate', 'None pending.');
+    showNotificationList(notificationsDelivered, notifications.delivered, 'date', 'None delivered.');
+  }
+
+  // ---- Device: lifecycle, background tasks, outputs ----
+
+  const deviceBackground = document.getElementById('panel-device-background');
+  const deviceTasks = document.getElementById('panel-device-tasks');
+  const deviceExpire = document.getElementById('panel-device-expire');
+  const deviceOutputs = document.getElementById('panel-device-outputs');
+
+  function outputText(output) {
+    const details = output.details;
+    switch (output.kind) {
+      case 'sound': return `Sound ${details.name}${details.alert === 'yes' ? ' (alert)' : ''}`;
+      case 'vibration': return 'Vibration';
+      case 'haptic': return `Haptic: ${details.type}`;
+      case 'speech': return `Spoken${details.language ? ' (' + details.language + ')' : ''}: ${details.text}`;
+      case 'speechStopped': return 'Speech stopped';
+      case 'banner': return `Banner: ${details.title ? details.title + ' · ' : ''}${details.body}`;
+      default: return output.kind;
+    }
+  }
+
+  function showDevice(device) {
+    deviceBackground.checked = device.applicationState === 'background';
+    const tasks = device.backgroundTasks;
+    deviceTasks.textContent = `Application ${device.applicationState} · ` +
+      (tasks.length === 0 ? 'no background tasks' : `background tasks ${tasks.map((task) =>
+        task.identifier + (task.expired ? ' (expired)' : '')).join(', ')}`) +
+      (device.unbalancedEnds ? ` · ${device.unbalancedEnds} ends without a task` : '');
+    deviceExpire.disabled = tasks.length === 0;
+    deviceOutputs.replaceChildren();
+    if (device.outputs.length === 0) {
+      element('li', 'panel-empty', deviceOutputs, 'Nothing played yet.');
+    }
+    device.outputs.forEach((output) => {
+      const item = element('li', '', deviceOutputs);
+      element('div', '', item, outputText(output));
+      element('div', 'panel-file', item, dateText(output.date));
+    });
   }
 
   // ---- The watch's timers, counted on from the program's clock ----
@@ -242,6 +412,44 @@
   });
 
   canSendMail.addEventListener('change', () => change({ mail: { canSendMail: canSendMail.checked } }));
+
+  healthAvailable.addEventListener('change', () => change({ health: { available: healthAvailable.checked } }));
+  document.querySelectorAll('[data-health-answer]').forEach((button) => {
+    button.addEventListener('click', () => change({ health: { answer: button.dataset.healthAnswer === 'true' } }));
+  });
+  sampleType.addEventListener('change', showSampleUnits);
+  showSampleUnits();
+  sampleForm.addEventListener('submit', (event) => {
+    event.preventDefault();
+    change({ health: { addSample: {
+      type: sampleType.value, value: Number(sampleValue.value), unit: sampleUnit.value,
+    } } });
+  });
+  workoutForm.addEventListener('submit', (event) => {
+    event.preventDefault();
+    change({ health: { addWorkout: {
+      activity: document.getElementById('panel-workout-activity').value,
+      minutes: Number(document.getElementById('panel-workout-minutes').value),
+      distanceKm: Number(document.getElementById('panel-workout-distance').value),
+      energyKcal: Number(document.getElementById('panel-workout-energy').value),
+      indoor: document.getElementById('panel-workout-indoor').checked,
+    } } });
+  });
+
+  notificationsAuthorization.addEventListener('change', () =>
+    change({ notifications: { authorization: notificationsAuthorization.value } }));
+  document.querySelectorAll('[data-notifications-answer]').forEach((button) => {
+    button.addEventListener('click', () =>
+      change({ notifications: { answer: button.dataset.notificationsAnswer === 'true' } }));
+  });
+  notificationsTest.addEventListener('submit', (event) => {
+    event.preventDefault();
+    change({ notifications: { test: { seconds: Number(notificationsSeconds.value) } } });
+  });
+
+  deviceBackground.addEventListener('change', () =>
+    change({ device: { application: deviceBackground.checked ? 'background' : 'active' } }));
+  deviceExpire.addEventListener('click', () => change({ device: { expireBackgroundTasks: true } }));
 
   if (!token || !window.kelvaro) {
     toggle.disabled = true;

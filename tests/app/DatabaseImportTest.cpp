@@ -123,6 +123,7 @@ TEST_F(DatabaseImportTest, AValidDatabaseReplacesTheOldOneWhichIsKeptAsBackup) {
                             "last_breaktimer"));
     EXPECT_EQ(columnsOf("TRACKER").size(), 17u);
     EXPECT_EQ(value("SELECT count(*) FROM EXERCISE WHERE id IN ('100071', '1000300')"), "2");
+    EXPECT_THAT(rows("SELECT value FROM SETTINGS WHERE flag = 'converted'"), ElementsAre("1"));
 }
 
 TEST_F(DatabaseImportTest, ADatabaseInWriteAheadModeIsTakenOverWithoutLeftovers) {
@@ -190,6 +191,81 @@ TEST_F(DatabaseImportTest, AnImportOfTheCurrentLayoutKeepsEveryValue) {
 
     EXPECT_EQ(shownMessage_, "Data successfully imported.");
     EXPECT_EQ(rows("SELECT * FROM LOG"), before);
+}
+
+// The three shared tables with a row each, then the given statements.
+std::string sharedTablesAnd(const std::string& statements) {
+    return databaseMadeBy(
+        "CREATE TABLE EXERCISE (name TEXT PRIMARY KEY, musclegroup TEXT, description TEXT, id TEXT);"
+        "CREATE TABLE WORKOUT (workout_id INTEGER PRIMARY KEY, workout_name TEXT, workout_exercise_name "
+        "TEXT);"
+        "CREATE TABLE LOG (log_id INTEGER PRIMARY KEY, exercise_name TEXT, workout_name TEXT);"
+        "INSERT INTO EXERCISE VALUES ('Squat', 'Legs', 'Deep', 'id');"
+        "INSERT INTO LOG (exercise_name) VALUES ('Squat');" +
+        statements);
+}
+
+std::string nestedViews(int depth) {
+    std::string statements = "CREATE VIEW v0 AS SELECT 1 AS x;";
+    for (int level = 1; level < depth; ++level) {
+        statements +=
+            "CREATE VIEW v" + std::to_string(level) + " AS SELECT x FROM v" + std::to_string(level - 1) + ";";
+    }
+    return statements;
+}
+
+TEST_F(DatabaseImportTest, FilesWithObjectsOfTheirOwnAreRefusedAndChangeNothing) {
+    const std::vector<std::pair<std::string, std::string>> hostile = {
+        {"trigger deleting every log",
+         "CREATE TRIGGER wipe AFTER INSERT ON EXERCISE BEGIN DELETE FROM LOG; UPDATE EXERCISE SET "
+         "description='gone'; END;"},
+        {"trigger blocking new exercises",
+         "CREATE TRIGGER block BEFORE INSERT ON EXERCISE BEGIN SELECT RAISE(ABORT, 'no'); END;"},
+        {"view named like a table", "CREATE VIEW TRACKER AS SELECT * FROM LOG;"},
+        {"virtual table", "CREATE VIRTUAL TABLE TRACKER USING fts4(date);"},
+        {"300 nested views", nestedViews(300)},
+        {"table of its own", "CREATE TABLE secrets (x TEXT);"},
+        {"unknown column", "CREATE TABLE TRACKER (tracker_id INTEGER PRIMARY KEY, password TEXT);"},
+        {"generated column",
+         "CREATE TABLE TRACKER (tracker_id INTEGER PRIMARY KEY, date TEXT, weight TEXT GENERATED ALWAYS AS "
+         "(upper(date)));"},
+        {"sequence table", "CREATE TABLE SETTINGS (id INTEGER PRIMARY KEY AUTOINCREMENT, flag TEXT);"},
+    };
+    int refused = 0;
+    for (const auto& [name, statements] : hostile) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(
+            importURL("kelvarovelde://localhost/importDatabase?" + encoded(sharedTablesAnd(statements))));
+        const bool unchanged = bytesOf(KVDatabase::databasePath()) == original_;
+        EXPECT_EQ(shownMessage_, "An error occurred during export. Please try again.");
+        EXPECT_TRUE(unchanged);
+        refused += shownMessage_ == "An error occurred during export. Please try again." && unchanged ? 1 : 0;
+        EXPECT_THAT(leftovers(), ElementsAre());
+        platform::Clock::advance(2.0);
+        platform::RunLoop::main().runUntilIdle();
+    }
+    EXPECT_EQ(refused, static_cast<int>(hostile.size()));
+    const auto wrongColumns = databaseMadeBy(
+        "CREATE TABLE EXERCISE (name TEXT, password TEXT); CREATE TABLE WORKOUT (workout_id "
+        "INTEGER); CREATE TABLE LOG (log_id INTEGER);");
+    importURL("kelvarovelde://localhost/importDatabase?" + encoded(wrongColumns));
+    EXPECT_EQ(bytesOf(KVDatabase::databasePath()), original_);
+}
+
+// Constraints and indexes of the handed-over file stay behind: only its rows are taken.
+TEST_F(DatabaseImportTest, TheRowsAreTakenIntoTheProgramsOwnTables) {
+    const auto constrained = sharedTablesAnd(
+        "CREATE UNIQUE INDEX one_per_group ON EXERCISE (musclegroup);"
+        "CREATE TABLE TRACKER (tracker_id INTEGER PRIMARY KEY, date TEXT CHECK (length(date) < 3));");
+    EXPECT_TRUE(importURL("kelvarovelde://localhost/importDatabase?" + encoded(constrained)));
+    EXPECT_EQ(shownMessage_, "Data successfully imported.");
+    EXPECT_THAT(rows("SELECT name, description FROM EXERCISE WHERE name = 'Squat'"),
+                ElementsAre("Squat|Deep"));
+    execute("INSERT INTO EXERCISE (name, musclegroup) VALUES ('Lunge', 'Legs')");
+    execute("INSERT INTO TRACKER (date) VALUES ('2024-01-01')");
+    EXPECT_EQ(value("SELECT count(*) FROM EXERCISE WHERE musclegroup = 'Legs'"), "2");
+    EXPECT_EQ(value("SELECT count(*) FROM TRACKER"), "1");
+    EXPECT_EQ(value("SELECT count(*) FROM sqlite_master WHERE name = 'one_per_group'"), "0");
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <filesystem>
 
 #include "app/Kelvaro2AppDelegate.h"
-#include "catalog/KVCatalogManager.h"
 #include "core/KVConstants.h"
 #include "generator/TQWorkoutGenerator.h"
 #include "platform/foundation/Bundle.h"
@@ -81,7 +80,6 @@ class FreshStartOfEachEdition : public StartUpTest, public ::testing::WithParamI
 
 TEST_P(FreshStartOfEachEdition, BuildsTheWholeSchemaAndLoadsItsExercises) {
     const auto edition = GetParam();
-    const int demoRequests = KVCatalogManager::defaultManager().demoWorkoutRequests();
     const int generated = TQWorkoutGenerator::generatedCount();
     launch(edition.bundleID);
 
@@ -116,7 +114,9 @@ TEST_P(FreshStartOfEachEdition, BuildsTheWholeSchemaAndLoadsItsExercises) {
     EXPECT_FALSE(delegate_->convertWelcomeController);
     EXPECT_TRUE(delegate_->updateExercisesAlerts.empty());
     const bool torsa = KVConstants::sharedInstance().isKelvaroTorsa();
-    EXPECT_EQ(KVCatalogManager::defaultManager().demoWorkoutRequests(), demoRequests + (torsa ? 0 : 1));
+    EXPECT_EQ(value("SELECT count(*) FROM WORKOUT WHERE workout_name = '2-Day Split for Women' AND "
+                    "workout_exercise_name IS NULL"),
+              torsa ? "0" : "1");
     EXPECT_EQ(TQWorkoutGenerator::generatedCount(), generated + (torsa ? 1 : 0));
 
     EXPECT_EQ(group().stringForKey("UnitWeight"), "Lb");

@@ -1,8 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -24,15 +22,12 @@ using ::testing::ElementsAre;
 
 class URLCommandsTest : public LaunchedApplication {
 protected:
-    // The catalogue installations that opening the URL asked for.
-    std::vector<std::string> installationsOf(const std::string& url) {
-        const auto before = KVCatalogManager::sharedManager().requests().size();
-        EXPECT_FALSE(openURL(url)) << url;
-        const auto all = KVCatalogManager::sharedManager().requests();
-        return {all.begin() + static_cast<std::ptrdiff_t>(before), all.end()};
-    }
     std::shared_ptr<platform::ViewController> presented() const {
         return delegate_->tabController->presentedViewController();
+    }
+    int workoutRows() const { return std::stoi(value("SELECT count(*) FROM WORKOUT")); }
+    int workoutRowsNamed(const std::string& name) const {
+        return std::stoi(value("SELECT count(*) FROM WORKOUT WHERE workout_name = '" + name + "'"));
     }
 };
 
@@ -48,32 +43,60 @@ TEST(KVCommandURLTest, ReadsHostPathAndQuery) {
     EXPECT_EQ(KVCommandURL::percentDecoded("%41%2x100%"), "A%2x100%");
 }
 
-TEST_F(URLCommandsTest, EveryCatalogueCommandInstallsItsWorkoutInPlainAndPersonalForm) {
+class CatalogueCommandsOfEachEdition : public URLCommandsTest,
+                                       public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CatalogueCommandsOfEachEdition, InstallEachWorkoutOnceInPlainAndPersonalForm) {
+    useEdition(GetParam());
     launch();
     const std::vector<std::pair<std::string, std::string>> table = {
-        {"insertroutine1", "insertRoutine1"},
-        {"insertroutine2", "insertRoutine2"},
-        {"insert4daysplithome", "insert4dayssplithome"},
-        {"insert3daysplithome", "insert3daysplithome"},
-        {"insert3daysplit", "insert3daysplit"},
-        {"insertworkout1", "insertWorkout1"},
-        {"insertroutinechest", "insertRoutineChest"},
-        {"insertroutineback", "insertRoutineBack"},
-        {"insertroutineshoulders", "insertRoutineShoulders"},
-        {"insertroutinelegs", "insertRoutineLegs"},
-        {"insertfatlossworkout", "insertFatLossWorkout"},
-        {"inserthstworkout", "insertHSTworkout"},
-        {"beachbodyworkout", "beachBodyWorkout"},
-        {"demoworkoutnew", "demoWorkoutNEW"},
-        {"bellyfat", "bellyFat"},
-        {"weightlossgymnew", "weightLossGymNEW"},
+        {"insertroutine1", "Abs Routine"},
+        {"insertroutine2", "Arms Routine"},
+        {"insert4daysplithome", "4-Day Split at Home"},
+        {"insert3daysplithome", "3-Day Split at Home"},
+        {"insert3daysplit", "3-Day Split at the Gym"},
+        {"insertworkout1", "4-Day Split at the Gym"},
+        {"insertroutinechest", "Chest Routine"},
+        {"insertroutineback", "Back Routine"},
+        {"insertroutineshoulders", "Shoulders Routine"},
+        {"insertroutinelegs", "Legs Routine"},
+        {"insertfatlossworkout", "Fat Loss Circuit"},
+        {"inserthstworkout", "HST - Cycle 1"},
+        {"beachbodyworkout", "Beach Body"},
+        {"demoworkoutnew", "2-Day Split for Women"},
+        {"bellyfat", "Belly Fat Burner at Home"},
+        {"weightlossgymnew", "Fat Burner at the Gym"},
+        {"ninfabopgym", "Legs, Bum and Tum at the Gym"},
+        {"ninfagreatposture", "Great Posture"},
+        {"ninfacoolgirl", "Strong and Toned"},
+        {"ninfafitwithdumbbels", "Fit with Dumbbells"},
+        {"ninfabackhome", "Healthy Back at Home"},
+        {"ninfabackgym", "Healthy Back at the Gym"},
+        {"ninfafatburnergym", "Fat Burner at the Gym"},
+        {"ninfaleanwaist", "Slim Waist"},
+        {"ninfafatburnerhome", "Fat Burner at Home"},
+        {"ninfa3daysplit", "3-Day Split for Women"},
     };
-    for (const auto& [command, installation] : table) {
-        EXPECT_THAT(installationsOf("kelvarovelde://" + command), ElementsAre(installation)) << command;
-        EXPECT_THAT(installationsOf("kelvarovelde://" + command + uuid()), ElementsAre(installation))
-            << command;
+    for (size_t index = 0; index < table.size(); ++index) {
+        const auto& [command, workout] = table[index];
+        const std::string personal = "kelvarovelde://" + command + uuid();
+        const std::string plain = "kelvarovelde://" + command;
+        EXPECT_FALSE(openURL(index % 2 ? personal : plain)) << command;
+        EXPECT_GT(workoutRowsNamed(workout), 0) << command;
+        const int rowsAfterFirst = workoutRows();
+        EXPECT_FALSE(openURL(index % 2 ? plain : personal)) << command;
+        EXPECT_EQ(workoutRows(), rowsAfterFirst) << command << ": a second call writes no row";
     }
+
+    execute("DELETE FROM EXERCISE WHERE id IN ('100071', '1000282')");
+    openURL("kelvarovelde://insertexercisespart2");
+    EXPECT_EQ(value("SELECT count(*) FROM EXERCISE WHERE id IN ('100071', '1000282')"), "2");
 }
+
+INSTANTIATE_TEST_SUITE_P(Editions, CatalogueCommandsOfEachEdition,
+                         ::testing::Values(KVConstants::kVeldeBundleID, KVConstants::kOstraBundleID,
+                                           KVConstants::kNinfaOstraBundleID, KVConstants::kNinfaVeldeBundleID,
+                                           KVConstants::kTorsaBundleID));
 
 TEST_F(URLCommandsTest, OnlyTheExactCommandWithTheExactSuffixIsAccepted) {
     launch();
@@ -82,10 +105,12 @@ TEST_F(URLCommandsTest, OnlyTheExactCommandWithTheExactSuffixIsAccepted) {
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
     ASSERT_NE(upperUUID, uuid());
+    const int before = workoutRows();
     for (const std::string& host : std::vector<std::string>{
              "insertroutine1" + upperUUID, "insertroutine1" + uuid() + "0", "insertroutine10",
              "Insertroutine1", "INSERTROUTINE1", "insertroutine", std::string("nothing")}) {
-        EXPECT_TRUE(installationsOf("kelvarovelde://" + host).empty()) << host;
+        EXPECT_FALSE(openURL("kelvarovelde://" + host)) << host;
+        EXPECT_EQ(workoutRows(), before) << host;
     }
 }
 
@@ -126,18 +151,14 @@ TEST_F(URLCommandsTest, ChangeTabSecondSelectsTheWorkoutsTabAtTheNextStart) {
 
 TEST_F(URLCommandsTest, CommandsThatArriveBeforeTheLaunchFinishedRunInOrderAfterIt) {
     launch(false);
-    const auto before = KVCatalogManager::sharedManager().requests().size();
     EXPECT_TRUE(platform::Application::shared().openURL("kelvarovelde://localhost/importDatabase"));
     EXPECT_FALSE(platform::Application::shared().openURL("kelvarovelde://bellyfat"));
     EXPECT_FALSE(platform::Application::shared().openURL("kelvarovelde://insertroutine2"));
-    EXPECT_EQ(KVCatalogManager::sharedManager().requests().size(), before);
 
     finishLaunch();
-    std::vector<std::string> installed;
-    const auto all = KVCatalogManager::sharedManager().requests();
-    std::copy_if(all.begin() + static_cast<std::ptrdiff_t>(before), all.end(), std::back_inserter(installed),
-                 [](const std::string& name) { return name != "demoWorkoutNEW"; });
-    EXPECT_THAT(installed, ElementsAre("bellyFat", "insertRoutine2"));
+    EXPECT_THAT(
+        rows("SELECT workout_name FROM WORKOUT WHERE workout_exercise_name IS NULL ORDER BY workout_id"),
+        ElementsAre("2-Day Split for Women", "Belly Fat Burner at Home", "Arms Routine"));
 }
 
 TEST_F(URLCommandsTest, TheQuestionnaireIsPresentedAndItsAnswerMakesANewPersonalWorkout) {
@@ -150,10 +171,10 @@ TEST_F(URLCommandsTest, TheQuestionnaireIsPresentedAndItsAnswerMakesANewPersonal
     ASSERT_TRUE(questionnaire);
     ASSERT_TRUE(questionnaire->delegate());
 
-    const auto before = KVCatalogManager::sharedManager().requests().size();
+    const auto before = KVCatalogManager::sharedManager().personalWorkoutRequests().size();
     questionnaire->delegate()->willSaveInPersonalWorkoutViewController(*questionnaire);
     questionnaire->delegate()->shouldSaveInPersonalWorkoutViewController(*questionnaire);
-    const auto all = KVCatalogManager::sharedManager().requests();
+    const auto all = KVCatalogManager::sharedManager().personalWorkoutRequests();
     EXPECT_THAT(std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()),
                 ElementsAre("personalWorkoutIsRestoring:0:0:0"));
 }

@@ -7,6 +7,7 @@
 #include "core/KVConstants.h"
 #include "exercises/ExerciseListViewController.h"
 #include "logging/WorkoutTimer.h"
+#include "platform/components/FormSheetPresenter.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
@@ -160,6 +161,28 @@ TEST_F(WindowStartUpTest, AWorkoutTimerForgottenInTheBackgroundStopsAfterThreeHo
         EXPECT_FALSE(group.objectForKey("LastActiveDate"));
         delegate_->workoutTimer->stop();
     }
+}
+
+// A sheet's screen that turns every way.
+class TurningScreen : public platform::ViewController {
+public:
+    unsigned supportedInterfaceOrientations() const override { return platform::InterfaceOrientationMaskAll; }
+};
+
+TEST_F(WindowStartUpTest, WhileAFormSheetIsShownTheScreenInsideDecidesTheOrientation) {
+    launch();
+    auto& application = platform::Application::shared();
+    EXPECT_EQ(delegate_->supportedInterfaceOrientationsForWindow(application, window().get()),
+              unsigned(platform::InterfaceOrientationMaskPortrait));
+    auto sheet = platform::FormSheetPresenter::create({300, 300}, std::make_shared<TurningScreen>());
+    sheet->presentFromViewController(window()->rootViewController(), false);
+    platform::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(delegate_->supportedInterfaceOrientationsForWindow(application, window().get()),
+              unsigned(platform::InterfaceOrientationMaskAll));
+    sheet->dismiss(false);
+    platform::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(delegate_->supportedInterfaceOrientationsForWindow(application, window().get()),
+              unsigned(platform::InterfaceOrientationMaskPortrait));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "TimerTargetRecorder.h"
 #include "core/KVConnectivityService.h"
+#include "core/KVConnectivityServiceStrategyDictionary.h"
 #include "core/KVConstants.h"
 #include "core/KVDatabase.h"
 #include "core/KVStyle.h"
@@ -398,15 +399,17 @@ TEST_F(KVConnectivityServiceTest, SettingsFromTheWatchChangeOnlyTheirKeysWhateve
     EXPECT_EQ(imports, 3);
 }
 
-TEST_F(KVConnectivityServiceTest, AStatementFromTheWatchRunsAfterItsNotification) {
+TEST_F(KVConnectivityServiceTest, AStatementFromTheWatchRunsOffTheMainLoopBeforeItsNotification) {
     activate();
     std::vector<std::string> countsSeen;
     const auto observation = platform::NotificationCenter::defaultCenter().addObserver(
-        "WKaddLogChanges",
-        [&](const platform::Notification&) { countsSeen.push_back(value("SELECT count(*) FROM LOG")); });
+        "WKaddLogChanges", [&](const platform::Notification&) {
+            EXPECT_TRUE(platform::RunLoop::main().isMainThread());
+            countsSeen.push_back(value("SELECT count(*) FROM LOG"));
+        });
     watch().sendQuery("INSERT INTO LOG (exercise_name) VALUES ('Dip')", "WKaddLogChanges");
     settle();
-    EXPECT_THAT(countsSeen, ElementsAre("0"));
+    EXPECT_THAT(countsSeen, ElementsAre("1"));
     EXPECT_EQ(value("SELECT count(*) FROM LOG"), "1");
     EXPECT_TRUE(received().empty());
 }
@@ -439,6 +442,33 @@ TEST_F(KVConnectivityServiceTest, StatementsFromTheWatchChangeRowsOfTheFourTable
     EXPECT_EQ(value("SELECT count(*) FROM sqlite_master WHERE name = 'evil'"), "0");
     EXPECT_EQ(rows("SELECT * FROM SETTINGS"), settingsBefore);
     EXPECT_FALSE(fs::exists(evil));
+}
+
+// Each of these would leak an address, load code, never end, build a huge value or fill the disk.
+TEST_F(KVConnectivityServiceTest, StatementsFromTheWatchAreRefusedDangerousFunctionsAndStopAtTheirLimits) {
+    activate();
+    const std::vector<std::string> hostile = {
+        "INSERT INTO LOG (notes) VALUES (hex(fts3_tokenizer('simple')))",
+        "SELECT fts3_tokenizer('evil', x'0100000000000000')",
+        "SELECT load_extension('/tmp/evil.so')",
+        "INSERT INTO LOG (notes) SELECT readfile('/etc/passwd')",
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT count(*) FROM n",
+        "INSERT INTO LOG (notes) VALUES (replace(printf('%.*c', 10000000, 'x'), 'x', 'xxxxxxxxxx'))",
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) INSERT INTO LOG (notes) SELECT "
+        "printf('%.*c', 1000000, 'x') FROM n",
+        std::string("DELETE FROM LOG\0 WHERE log_id = 99", 34),
+    };
+    execute("INSERT INTO LOG (exercise_name) VALUES ('Kept')");
+    int refused = 0;
+    for (const auto& statement : hostile) {
+        refused += KVConnectivityServiceStrategyDictionary::runWatchQuery(statement) ? 0 : 1;
+    }
+    EXPECT_EQ(refused, static_cast<int>(hostile.size()));
+    EXPECT_THAT(rows("SELECT exercise_name FROM LOG"), ElementsAre("Kept"));
+    EXPECT_LT(fs::file_size(KVDatabase::databasePath()), std::uintmax_t{80} << 20);
+    EXPECT_TRUE(KVConnectivityServiceStrategyDictionary::runWatchQuery(
+        "INSERT INTO LOG (exercise_name, date) VALUES (upper('dip'), datetime('2024-01-01'))"));
+    EXPECT_THAT(rows("SELECT exercise_name FROM LOG"), ElementsAre("Kept", "DIP"));
 }
 
 TEST_F(KVConnectivityServiceTest, ChangesOfTheWatchStateAreAnnouncedAndTheSessionActivatedAgain) {

@@ -76,7 +76,12 @@ TEST_F(KVDatabaseTest, DatabasePathPrefersTheGroupFile) {
     EXPECT_EQ(KVDatabase::databasePath(), documentsFile);
     const auto groupFile =
         *platform::FileLocations::containerForAppGroup("group.apple.watch") / "database.sql";
+    std::filesystem::copy_file(documentsFile, groupFile);
+    EXPECT_EQ(KVDatabase::databasePath(), groupFile);
+    // An empty file there (a copy cut short) does not hide the Documents file.
     writeFile(groupFile, "");
+    EXPECT_EQ(KVDatabase::databasePath(), documentsFile);
+    std::filesystem::remove(documentsFile);
     EXPECT_EQ(KVDatabase::databasePath(), groupFile);
 }
 

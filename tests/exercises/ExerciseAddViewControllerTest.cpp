@@ -16,6 +16,8 @@
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/FileLocations.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Device.h"
 #include "platform/services/WatchSession.h"
 #include "platform/ui/AlertController.h"
@@ -26,6 +28,7 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/SegmentedControl.h"
+#include "platform/ui/SnapshotFormat.h"
 #include "platform/ui/TextView.h"
 
 namespace {
@@ -145,7 +148,7 @@ struct ValidationCase {
 TEST_F(ExerciseAddViewControllerTest, SavingNewExerciseChecksNameGroupAndUniqueness) {
     insertExercise("Dips", "Chest");
     const std::vector<ValidationCase> cases = {
-        {"", true, "Please enter execise name", false},
+        {"", true, "Please enter exercise name", false},
         {"Pull Over", false, "Please select muscle group", false},
         {"Dips", true, "Exercise with this name already exists. Please choose another name.", false},
         {"dips", true, "Exercise saved", true},
@@ -392,6 +395,36 @@ TEST_F(ExerciseAddViewControllerTest, MusclegroupPickerStartsAtAbdominalsAndCanc
     EXPECT_FALSE(editor_->pickerContainerView);
 }
 
+TEST_F(ExerciseAddViewControllerTest, EditedExerciseKeepsItsGroupWhenThePickerIsCancelled) {
+    insertExercise("Press", "Shoulders", "Deltoid", "id");
+    openEditor(recordOf("Press"));
+    ASSERT_TRUE(driver_->tap(editor_->musclegroupTextField->id()));
+    ASSERT_TRUE(editor_->pickerContainerView);
+    EXPECT_EQ(editor_->pickerContainerView->pickerView->selectedRowInComponent(0), 4);
+    auto turn = platform::Event::of("pickerRow", editor_->pickerContainerView->pickerView->id());
+    turn.row = 6;
+    ASSERT_TRUE(driver_->apply(turn).accepted);
+    ASSERT_TRUE(driver_->tap(editor_->pickerContainerView->cancelButton->view()->id()));
+    EXPECT_EQ(editor_->musclegroupTextField->text(), "Shoulders");
+    save();
+    EXPECT_EQ(value("SELECT musclegroup FROM EXERCISE WHERE name = 'Press'"), "Shoulders");
+}
+
+TEST_F(ExerciseAddViewControllerTest, TheDescriptionPlaceholderFollowsTheTheme) {
+    openEditor();
+    for (const bool dark : {false, true}) {
+        platform::UserDefaults::standardUserDefaults().setBool("isDarkTheme", dark);
+        platform::NotificationCenter::defaultCenter().post("KVStyleDidChangeNotification");
+        settle();
+        const auto node = editor_->descriptionTextView->snapshotTree();
+        EXPECT_EQ(node["placeholder"], "Add description here...");
+        EXPECT_EQ(node["placeholderColor"], platform::SnapshotFormat::color(KVStyle::placeholderColor()))
+            << "dark " << dark;
+        EXPECT_EQ(editor_->exerciseNameTextField->snapshotTree()["placeholderColor"],
+                  platform::SnapshotFormat::color(KVStyle::placeholderColor()));
+    }
+}
+
 TEST_F(ExerciseAddViewControllerTest, MusclesAreChosenOnTheBodyPages) {
     openEditor();
     auto visibleTitles = [this] {
@@ -472,6 +505,48 @@ TEST_F(ExerciseAddViewControllerTest, OnTabletsThePickerAndThePictureScreensOpen
     pickAndCrop(file);
     ASSERT_TRUE(editor_->croppedImageToSave);
     EXPECT_TRUE(window_->presentedControllers().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A statement the database refuses is never reported as saved, nor sent to the watch.
+TEST_F(ExerciseAddViewControllerTest, ARefusedSaveShowsAnErrorAndTheEditorStays) {
+    insertExercise("Curl", "Arms");
+    execute("INSERT INTO LOG (exercise_name, workout_name) VALUES ('Curl', 'Monday')");
+    execute("CREATE TRIGGER no_new BEFORE INSERT ON EXERCISE BEGIN SELECT RAISE(ABORT, 'full'); END");
+    execute("CREATE TRIGGER no_rename BEFORE UPDATE ON WORKOUT BEGIN SELECT RAISE(ABORT, 'busy'); END");
+    execute("INSERT INTO WORKOUT (workout_name, workout_exercise_name) VALUES ('Monday', 'Curl')");
+    struct Case {
+        const char* name;
+        std::vector<std::string> record;
+        const char* typed;
+    };
+    for (const Case& attempt :
+         {Case{"new exercise", {}, "Dips"}, Case{"edit", recordOf("Curl"), "Hammer Curl"}}) {
+        SCOPED_TRACE(attempt.name);
+        openEditor(attempt.record);
+        typeName(attempt.typed);
+        chooseMusclegroup(1);
+        save();
+        EXPECT_EQ(takeStatus(), "The exercise could not be saved. Please try again.");
+        EXPECT_TRUE(editorShown());
+        EXPECT_THAT(statementsHandedToWatch(), IsEmpty());
+    }
+    EXPECT_THAT(rows("SELECT name FROM EXERCISE"), ElementsAre("Curl"));
+    EXPECT_THAT(rows("SELECT exercise_name FROM LOG"), ElementsAre("Curl"));
+}
+
+TEST_F(ExerciseAddViewControllerTest, NulBytesTypedIntoTheTextsAreDropped) {
+    openEditor();
+    typeName(std::string("Pull\0up", 7));
+    chooseMusclegroup(1);
+    selectSegment(2);
+    ASSERT_TRUE(driver_->typeInto(editor_->descriptionTextView->id(), std::string("Slow\0ly", 7)));
+    save();
+    EXPECT_EQ(takeStatus(), "Exercise saved");
+    EXPECT_THAT(rows("SELECT name, description FROM EXERCISE"), ElementsAre("Pullup|Slowly"));
 }
 
 }  // namespace

@@ -138,7 +138,7 @@ TEST_F(ExerciseListTest, ArmsInTorsaIsOneSectionUnderAnEmptyHeader) {
     EXPECT_EQ(header->text(), "");
 }
 
-TEST_F(ExerciseListTest, DeleteTellsTheWatchBothStatementsBeforeRunningThem) {
+TEST_F(ExerciseListTest, DeleteTellsTheWatchBothStatementsOnceTheyRan) {
     insertExercise("Farmer's Walk", "Legs");
     insertExercise("Lunge", "Legs");
     execute(
@@ -161,10 +161,6 @@ TEST_F(ExerciseListTest, DeleteTellsTheWatchBothStatementsBeforeRunningThem) {
     const std::string deleteRows = "DELETE FROM WORKOUT where workout_exercise_name = 'Farmer''s Walk'";
     EXPECT_THAT(statementsHandedToWatch(), ElementsAre(deleteExercise, deleteRows));
     EXPECT_THAT(notificationsHandedToWatch(), ElementsAre("", "iOSworkoutExercisesChanges"));
-    ASSERT_EQ(list->runs.size(), 2u);
-    EXPECT_EQ(list->runs[0].statement, deleteExercise);
-    EXPECT_THAT(list->runs[0].handedToWatch, ElementsAre(deleteExercise, deleteRows));
-    EXPECT_EQ(list->runs[1].statement, deleteRows);
 
     EXPECT_THAT(rows("SELECT name FROM EXERCISE"), ElementsAre("Lunge"));
     EXPECT_THAT(rows("SELECT workout_exercise_name FROM WORKOUT"), ElementsAre("Lunge"));
@@ -172,6 +168,22 @@ TEST_F(ExerciseListTest, DeleteTellsTheWatchBothStatementsBeforeRunningThem) {
     EXPECT_FALSE(fs::exists(picture));
     EXPECT_THAT(namesIn(*list->tableView()), ElementsAre("Lunge"));
     EXPECT_EQ(statusMessage(), "If you added this exercise to a workout it was also removed there!");
+}
+
+TEST_F(ExerciseListTest, ARefusedDeleteKeepsTheRowAndTellsNoOne) {
+    insertExercise("Lunge", "Legs");
+    execute("INSERT INTO WORKOUT (workout_name, workout_exercise_name) VALUES ('Day', 'Lunge')");
+    execute("CREATE TRIGGER keep BEFORE DELETE ON WORKOUT BEGIN SELECT RAISE(ABORT, 'in use'); END");
+    auto list = std::make_shared<RecordingList>();
+    list->setMuscleGroup("Legs");
+    showStack({list}, 0);
+
+    deleteRow(*list->tableView(), 0, 0);
+
+    EXPECT_THAT(rows("SELECT name FROM EXERCISE"), ElementsAre("Lunge"));
+    EXPECT_THAT(statementsHandedToWatch(), ElementsAre());
+    EXPECT_THAT(namesIn(*list->tableView()), ElementsAre("Lunge"));
+    EXPECT_EQ(statusMessage(), "The exercise could not be deleted. Please try again.");
 }
 
 TEST_F(ExerciseListTest, DeleteRemovesOnlyAPlainPictureFileInsideDocuments) {
@@ -287,7 +299,7 @@ TEST_F(ExerciseListTest, APeekPreviewsTheDetailAndOnlyTheCatalogueCommitsIt) {
     insertExercise("Bench Press", "Chest");
     for (long tag : {0L, 1L}) {
         auto list = showList("Chest", tag);
-        ASSERT_EQ(list->previewingContexts().size(), 1u);
+        ASSERT_EQ(list->previewingContexts().size(), 2u) << "the list and its search results";
         auto& context = *list->previewingContexts().front();
         auto row = list->tableView()->rectForRowAtIndexPath(platform::IndexPath{0, 0});
         auto preview = list->previewingContextViewControllerForLocation(
@@ -305,6 +317,21 @@ TEST_F(ExerciseListTest, APeekPreviewsTheDetailAndOnlyTheCatalogueCommitsIt) {
     EXPECT_TRUE(showList("Chest", 0)->previewingContexts().empty());
 }
 
+TEST_F(ExerciseListTest, AFirmPressOnASearchResultPreviewsThatExercise) {
+    insertExercise("Bench Press", "Chest");
+    insertExercise("Cable Fly", "Chest");
+    auto list = showList("Chest", 0);
+    search(*list, "fly");
+    auto cell = results(*list)->cellForRowAtIndexPath(platform::IndexPath{0, 0});
+    ASSERT_TRUE(cell);
+    ASSERT_TRUE(driver_->apply(platform::Event::of("longPress", cell->id())).accepted)
+        << driver_->lastResult().reason;
+    ASSERT_EQ(window_->presentedControllers().size(), 1u);
+    EXPECT_TRUE(
+        std::dynamic_pointer_cast<ExerciseDetailViewController>(window_->presentedControllers().front()));
+    EXPECT_EQ(delegate_->exerciseNameForDB, "Cable Fly");
+}
+
 TEST_F(ExerciseListTest, TheGraphOfAnExerciseComesOverTheListAndLeavesOnDismissPopOver) {
     insertExercise("Bench Press", "Chest");
     auto list = showList("Chest", 0);
@@ -315,8 +342,10 @@ TEST_F(ExerciseListTest, TheGraphOfAnExerciseComesOverTheListAndLeavesOnDismissP
     ASSERT_TRUE(graph);
     EXPECT_EQ(graph->exerciseName, "Bench Press");
     EXPECT_EQ(graph->modalTransitionStyle(), platform::ModalTransitionStyle::CrossDissolve);
-    graph->dismissViewController(false);
+    ASSERT_TRUE(graph->closeButton) << "the full-screen graph has a way back";
+    ASSERT_TRUE(driver_->tap(graph->closeButton->id())) << driver_->lastResult().reason;
     settle();
+    EXPECT_TRUE(window_->presentedControllers().empty());
 
     platform::Device::setCurrent(platform::Device::tablet());
     list = showList("Chest", 0);

@@ -6,9 +6,11 @@
 #include <thread>
 #include <vector>
 
+#include "core/KVImageUtility.h"
 #include "exercises/KVExerciseIconGenerator.h"
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/graphics/Device.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -32,6 +34,15 @@ TEST_F(KVExerciseIconGeneratorTest, OnlyPlainBase64OfAPictureGivesAnIcon) {
     for (const auto& [text, decodes] : cases) {
         EXPECT_EQ(KVExerciseIconGenerator::imageFromBase64String(text).has_value(), decodes) << text;
     }
+}
+
+TEST_F(KVExerciseIconGeneratorTest, AStoredIconReadsBackAtTheSizeInPointsItWasStoredAt) {
+    const auto picture = platform::Image::filled(platform::Color::rgb(0, 1, 0), {300, 200});
+    const auto icon = KVExerciseIconGenerator::imageFromBase64String(
+        KVImageUtility::storedPictureText(picture, platform::Size{44, 44}));
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->size(), (platform::Size{44, 44})) << "drawn like the built-in icons";
+    EXPECT_EQ(icon->scale(), platform::Device::current().scale);
 }
 
 TEST_F(KVExerciseIconGeneratorTest, TheCompletionRunsInTheBackgroundAfterSuccessAndFailure) {

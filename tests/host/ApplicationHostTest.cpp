@@ -103,6 +103,18 @@ TEST_F(ApplicationHostTest, ATapFromThePageReachesTheButtonThroughTheServer) {
         EXPECT_EQ(wrongKind["error"], "event field \"id\" has the wrong kind of value");
         const json missing = json::parse(client.post("/api/event", R"({"type":"tap","id":999999})", 400));
         EXPECT_EQ(missing["error"], "no view 999999 in the tree");
+
+        // A loose conversion would turn 58.5 into view 58 and -1 into a huge id.
+        const std::string id = std::to_string(button->id());
+        for (const std::string& number :
+             std::vector<std::string>{id + ".5", id + ".0", "-1", "1e300", "18446744073709551616"}) {
+            const json refused =
+                json::parse(client.post("/api/event", R"({"type":"tap","id":)" + number + "}", 400));
+            EXPECT_EQ(refused["error"], "event field \"id\" has the wrong kind of value") << number;
+        }
+        for (const std::string row : {"0.5", "1e300", "9223372036854775808"}) {
+            client.post("/api/event", R"({"type":"tap","id":)" + id + R"(,"row":)" + row + "}", 400);
+        }
     });
     EXPECT_EQ(taps, 1);
 }

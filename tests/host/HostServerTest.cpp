@@ -1,8 +1,13 @@
 #include "host/HostServer.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <future>
@@ -27,7 +32,9 @@ namespace {
 // Shows the events it was given as its tree; refuses events of type "refused".
 class RecordingApplication : public HostApplication {
 public:
-    json tree() override { return {{"id", 1}, {"type", "Window"}, {"events", events}}; }
+    json tree() override {
+        return {{"id", 1}, {"type", "Window"}, {"events", echoesEvents ? events : json::array()}};
+    }
     json apply(const json& event) override {
         if (event["type"] == "refused") {
             throw EventRejected("nothing to tap there");
@@ -66,6 +73,7 @@ public:
     std::vector<std::filesystem::path> pickedFiles;
     bool canSendMail = true;
     bool onMainThread = true;
+    bool echoesEvents = true;
 };
 
 // Reads the server's update stream on a thread of its own until two messages came.
@@ -180,6 +188,9 @@ TEST_F(HostServerTest, ThePageIsServedWithoutTheToken) {
         ASSERT_TRUE(page);
         EXPECT_EQ(page->status, 200);
         EXPECT_EQ(page->body, "<title>Kelvaro</title>");
+        const std::string policy = page->get_header_value("Content-Security-Policy");
+        EXPECT_NE(policy.find("frame-ancestors 'none'"), std::string::npos);
+        EXPECT_NE(policy.find("script-src 'self'"), std::string::npos);
         EXPECT_EQ(http.Get("/../secret")->status, 404);
     });
 }
@@ -348,6 +359,8 @@ TEST_F(HostServerTest, PickedFilesThatAreNoPicturesOrFindNoPickerAnswer400WithTh
 
 TEST_F(HostServerTest, PicturesMayBeLargerThanOtherBodiesUpTo20MB) {
     withClient([&](ServerClient& client) {
+        client.http().set_read_timeout(60, 0);
+        client.http().set_write_timeout(60, 0);
         const std::string twoMegabytes(2 << 20, 'x');
         client.post("/api/event", json{{"type", "tap"}, {"padding", twoMegabytes}}.dump(), 413);
         client.post("/api/pickedFile", pickedBody("big.png", pngHead + twoMegabytes), 200);
@@ -357,4 +370,88 @@ TEST_F(HostServerTest, PicturesMayBeLargerThanOtherBodiesUpTo20MB) {
     });
     ASSERT_EQ(application.events.size(), 1u);
     EXPECT_EQ(application.events[0]["bytes"].get<std::string>().size(), pngHead.size() + (2 << 20));
+}
+
+namespace {
+
+// A raw connection to the server: it sends what it is given and reads the status line.
+class RawConnection {
+public:
+    explicit RawConnection(int port) : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ = ::connect(socket_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+        const timeval timeout{5, 0};
+        setsockopt(socket_, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
+    }
+    ~RawConnection() { ::close(socket_); }
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+
+    bool send(const std::string& text) {
+        return connected_ && ::send(socket_, text.data(), text.size(), MSG_NOSIGNAL) == ssize_t(text.size());
+    }
+    std::string statusLine() {
+        std::string line;
+        char byte = 0;
+        while (line.size() < 200 && ::recv(socket_, &byte, 1, 0) == 1 && byte != '\r') {
+            line += byte;
+        }
+        return line;
+    }
+
+private:
+    int socket_;
+    bool connected_ = false;
+};
+
+std::string request(const HostServer& server, const std::string& path) {
+    return "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.port()) + "\r\n" +
+           RequestGuard::tokenHeader + ": " + server.token().text() + "\r\n\r\n";
+}
+
+}  // namespace
+
+// Forty clients that send half a request and wait, and more update streams than tabs anyone
+// opens, once took every worker: the tree did not answer while they stayed.
+TEST_F(HostServerTest, IdleClientsAndManyUpdateStreamsLeaveRoomForApiCalls) {
+    std::vector<std::unique_ptr<RawConnection>> idle;
+    for (int index = 0; index < 40; ++index) {
+        idle.push_back(std::make_unique<RawConnection>(server->port()));
+        idle.back()->send("GET /api/tree HTTP/1.1\r\n");
+    }
+    std::vector<std::unique_ptr<RawConnection>> streams;
+    withClient([&](ServerClient& client) {
+        int accepted = 0;
+        int refused = 0;
+        for (std::size_t index = 0; index < HostServer::maximumUpdateStreams + 4; ++index) {
+            streams.push_back(std::make_unique<RawConnection>(server->port()));
+            streams.back()->send(request(*server, "/api/updates"));
+            const std::string status = streams.back()->statusLine();
+            accepted += status == "HTTP/1.1 200 OK" ? 1 : 0;
+            refused += status.starts_with("HTTP/1.1 503") ? 1 : 0;
+        }
+        EXPECT_EQ(accepted, static_cast<int>(HostServer::maximumUpdateStreams));
+        EXPECT_EQ(refused, 4);
+        const auto started = std::chrono::steady_clock::now();
+        auto tree = client.http().Get("/api/tree", client.withToken());
+        ASSERT_TRUE(tree);
+        EXPECT_EQ(tree->status, 200);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
+    });
+}
+
+TEST_F(HostServerTest, AHandedOverDatabaseOf50MBFitsIntoAnOpenURLWhileOtherBodiesStaySmall) {
+    const std::string url = "kelvarovelde://localhost/importDatabase?" + std::string(70 << 20, 'A');
+    application.echoesEvents = false;
+    withClient([&](ServerClient& client) {
+        client.http().set_read_timeout(120, 0);
+        client.http().set_write_timeout(120, 0);
+        client.post("/api/openURL", json{{"url", url}}.dump(), 200);
+        client.post("/api/lifecycle", json{{"event", std::string(2 << 20, 'x')}}.dump(), 413);
+    });
+    ASSERT_EQ(application.events.size(), 1u);
+    EXPECT_EQ(application.events[0]["openURL"].get<std::string>().size(), url.size());
 }

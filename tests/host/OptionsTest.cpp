@@ -15,13 +15,26 @@ TEST(OptionsTest, DefaultsWithoutArguments) {
 TEST(OptionsTest, ReadsEveryOption) {
     const Options options =
         Options::parse({"--edition", "ninfa-ostra", "--device", "tablet", "--data-dir", "/tmp/k", "--port",
-                        "0", "--language", "de", "--open-url", "kelvaro://log"});
+                        "0", "--language", "de", "--open-url", "kelvaro://log", "--keychain-dir", "/tmp/kc",
+                        "--cloud-dir", "/tmp/cloud"});
     EXPECT_EQ(options.edition, "ninfa-ostra");
     EXPECT_EQ(options.device, "tablet");
     EXPECT_EQ(options.dataDirectory, "/tmp/k");
     EXPECT_EQ(options.port, 0);
     EXPECT_EQ(options.language, "de");
     EXPECT_EQ(options.openURL, "kelvaro://log");
+    EXPECT_EQ(options.keychainDirectory, "/tmp/kc");
+    EXPECT_EQ(options.cloudDirectory, "/tmp/cloud");
+    EXPECT_FALSE(options.help);
+}
+
+TEST(OptionsTest, HelpNeedsNoValueAndMayStandAnywhere) {
+    for (const auto& arguments : std::vector<std::vector<std::string>>{
+             {"--help"}, {"-h"}, {"--port", "0", "--help"}, {"--help", "--device", "tablet"}}) {
+        EXPECT_TRUE(Options::parse(arguments).help) << arguments.front();
+    }
+    EXPECT_EQ(Options::parse({"--help", "--device", "tablet"}).device, "tablet");
+    EXPECT_NE(Options::usage().find("--help"), std::string::npos);
 }
 
 TEST(OptionsTest, RefusesWrongCommandLines) {

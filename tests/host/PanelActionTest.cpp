@@ -10,6 +10,13 @@
 
 using nlohmann::json;
 
+namespace {
+
+const std::string kKinds =
+    R"(the body must name one of "watch", "watchTimer", "mail", "cloud", "storeSheet", "health", "notifications" and "device")";
+
+}  // namespace
+
 TEST(PanelActionTest, ReadsEachKindOfChange) {
     const PanelAction switches = PanelAction::fromJson(
         json::parse(R"({"watch":{"paired":false,"installed":true,"reachable":false}})"));
@@ -33,11 +40,10 @@ TEST(PanelActionTest, ReadsEachKindOfChange) {
 
 TEST(PanelActionTest, RefusesMalformedChangesWithTheReason) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {R"({})", R"(the body must name one of "watch", "watchTimer" and "mail")"},
-        {R"({"seconds":5})", R"(the body must name one of "watch", "watchTimer" and "mail")"},
-        {R"({"watch":{"paired":true},"mail":{"canSendMail":true}})",
-         R"(the body must name one of "watch", "watchTimer" and "mail")"},
-        {R"({"phone":{}})", R"(the body must name one of "watch", "watchTimer" and "mail")"},
+        {R"({})", kKinds},
+        {R"({"seconds":5})", kKinds},
+        {R"({"watch":{"paired":true},"mail":{"canSendMail":true}})", kKinds},
+        {R"({"phone":{}})", kKinds},
         {R"({"watch":{}})", R"("watch" must be a non-empty object)"},
         {R"({"watch":true})", R"("watch" must be a non-empty object)"},
         {R"({"watch":{"asleep":true}})", R"(the watch has no switch "asleep")"},

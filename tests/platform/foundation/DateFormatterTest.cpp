@@ -102,4 +102,67 @@ TEST(DateFormatterTest, ParsingIsStrict) {
     EXPECT_EQ(day.dateFromString("2020-02-29"), Date{1582934400});
 }
 
+TEST(DateFormatterTest, StoredDatePatternsGiveTheSameBytesInEveryLanguage) {
+    const std::string stored = "2019-03-04 19:05:09 +0000";
+    for (const std::string identifier :
+         {"en_US", "de_DE", "ar_EG", "he_IL", "ja_JP", "ru_RU", "zh-Hans_CN", "fa_IR"}) {
+        const Locale locale = Locale::withIdentifier(identifier);
+        const DateFormatter formatter("yyyy-MM-dd HH:mm:ss Z", TimeZone::gmt(), locale);
+        EXPECT_EQ(formatter.stringFromDate(eveningInMarch), stored) << identifier;
+        EXPECT_EQ(formatter.dateFromString(stored), eveningInMarch) << identifier;
+        EXPECT_EQ(DateFormatter("yyyy-MM-dd", TimeZone::gmt(), locale).stringFromDate(eveningInMarch),
+                  "2019-03-04")
+            << identifier;
+    }
+}
+
+TEST(DateFormatterTest, NamesFollowTheLanguageInTheirFormattingAndStandAloneForms) {
+    struct Case {
+        std::string identifier;
+        std::string pattern;
+        std::string expected;
+    };
+    const std::vector<Case> cases{
+        {"de_DE", "EEEE, d. MMMM yyyy", "Montag, 4. März 2019"},
+        {"de_DE", "LLLL yyyy", "März 2019"},
+        {"de_DE", "eee", "Mo."},
+        {"fr_FR", "EEEE d MMMM", "lundi 4 mars"},
+        {"ru_RU", "d MMMM", "4 марта"},
+        {"ru_RU", "LLLL", "март"},
+        {"en_US", "LLLL", "March"},
+        {"en_US", "eee e", "Mon 2"},
+        {"de_DE", "e", "1"},
+        {"en_US", "h a", "7 PM"},
+    };
+    for (const auto& each : cases) {
+        const DateFormatter formatter(each.pattern, TimeZone::gmt(), Locale::withIdentifier(each.identifier));
+        EXPECT_EQ(formatter.stringFromDate(eveningInMarch), each.expected)
+            << each.identifier << " " << each.pattern;
+    }
+    const DateFormatter russian("d MMMM yyyy", TimeZone::gmt(), Locale::withIdentifier("ru_RU"));
+    EXPECT_EQ(russian.dateFromString("4 марта 2019"), Date{1551657600});
+}
+
+TEST(DateFormatterTest, DateStylesAreTheLocalesOwn) {
+    struct Case {
+        std::string identifier;
+        DateFormatterStyle style;
+        std::string expected;
+    };
+    const std::vector<Case> cases{
+        {"en_US", DateFormatterStyle::Short, "3/4/19"},
+        {"en_US", DateFormatterStyle::Medium, "Mar 4, 2019"},
+        {"en_US", DateFormatterStyle::Full, "Monday, March 4, 2019"},
+        {"de_DE", DateFormatterStyle::Short, "04.03.19"},
+        {"de_DE", DateFormatterStyle::Full, "Montag, 4. März 2019"},
+        {"en_GB", DateFormatterStyle::Short, "04/03/2019"},
+    };
+    for (const auto& each : cases) {
+        const auto formatter = DateFormatter::withStyles(
+            each.style, DateFormatterStyle::None, TimeZone::gmt(), Locale::withIdentifier(each.identifier));
+        EXPECT_EQ(formatter.stringFromDate(eveningInMarch), each.expected) << each.identifier;
+        EXPECT_EQ(formatter.dateFromString(each.expected), Date{1551657600}) << each.identifier;
+    }
+}
+
 }  // namespace

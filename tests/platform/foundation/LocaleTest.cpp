@@ -1,5 +1,6 @@
 #include "platform/foundation/Locale.h"
 
+#include "platform/foundation/LocaleData.h"
 #include "platform/foundation/UserDefaults.h"
 #include "support/TestEnvironment.h"
 
@@ -15,15 +16,16 @@ struct LocaleFacts {
     std::string countryCode;
     std::string measurementSystem;
     std::string decimalSeparator;
+    int firstWeekday;
 };
 
 TEST_F(LocaleTest, FactsFollowLanguageAndCountry) {
     const std::vector<LocaleFacts> table{
-        {"en_US", "en", "US", "U.S.", "."},   {"en_GB", "en", "GB", "U.K.", "."},
-        {"de_DE", "de", "DE", "Metric", ","}, {"de", "de", "", "Metric", ","},
-        {"fr_FR", "fr", "FR", "Metric", ","}, {"en", "en", "", "U.S.", "."},
-        {"en_AU", "en", "AU", "Metric", "."}, {"es_LR", "es", "LR", "U.S.", ","},
-        {"pt-BR", "pt", "BR", "Metric", ","}, {"zh-Hans_CN", "zh", "CN", "Metric", "."},
+        {"en_US", "en", "US", "U.S.", ".", 1},   {"en_GB", "en", "GB", "U.K.", ".", 2},
+        {"de_DE", "de", "DE", "Metric", ",", 2}, {"de", "de", "", "Metric", ",", 2},
+        {"fr_FR", "fr", "FR", "Metric", ",", 2}, {"en", "en", "", "U.S.", ".", 1},
+        {"en_AU", "en", "AU", "Metric", ".", 2}, {"ar_EG", "ar", "EG", "Metric", ".", 7},
+        {"pt-BR", "pt", "BR", "Metric", ",", 1}, {"zh-Hans_CN", "zh", "CN", "Metric", ".", 2},
     };
     for (const auto& facts : table) {
         const Locale locale = Locale::withIdentifier(facts.identifier);
@@ -32,6 +34,8 @@ TEST_F(LocaleTest, FactsFollowLanguageAndCountry) {
         EXPECT_EQ(locale.countryCode, facts.countryCode) << facts.identifier;
         EXPECT_EQ(locale.measurementSystem, facts.measurementSystem) << facts.identifier;
         EXPECT_EQ(locale.decimalSeparator, facts.decimalSeparator) << facts.identifier;
+        EXPECT_EQ(LocaleData::forIdentifier(facts.identifier).firstWeekday, facts.firstWeekday)
+            << facts.identifier;
     }
 }
 

@@ -189,6 +189,15 @@ TEST(RasterizerTest, TextSitsBelowItsPointAndFollowsTheAlignment) {
     EXPECT_TRUE(anyInk(center, 100, 20, 140, 80));
 }
 
+TEST(RasterizerTest, EmojiDrawInColourInBlackText) {
+    Canvas canvas;
+    canvas.drawText("\U0001F600", {0, 0}, Font{"HelveticaNeue", 30}, Color::white(0));
+    const Image picture = Rasterizer::render(canvas, {40, 40}, 1);
+    EXPECT_TRUE(anyPixel(picture, 0, 0, 40, 40, [](const Color& color) {
+        return color.alpha > 0.5 && color.red > 0.6 && color.green > 0.4 && color.blue < 0.3;
+    })) << "the face is drawn from the colour emoji font, not as an empty box";
+}
+
 TEST(RasterizerTest, TextKeepsTheCurrentPath) {
     Canvas canvas;
     canvas.addRect(Rect::make(0, 0, 4, 4));

@@ -29,6 +29,19 @@ TEST(TextMeasurerTest, MaxWidthWrapsIntoMoreLines) {
     EXPECT_GE(wrapped.height, 3 * oneLine.height);
 }
 
+// One run without a space, as pasted into a description: it still wraps within the width and
+// fills about as many lines as its one-line width asks for.
+TEST(TextMeasurerTest, ALongRunWithoutSpacesWrapsWithinTheWidth) {
+    const std::string run(2000, 'm');
+    const Size oneLine = TextMeasurer::sizeOfText(run, body);
+    const Size wrapped = TextMeasurer::sizeOfText(run, body, 300);
+    const double lineHeight = TextMeasurer::sizeOfText("m", body).height;
+    EXPECT_LE(wrapped.width, 300);
+    EXPECT_GE(wrapped.height / lineHeight, oneLine.width / 300);
+    EXPECT_LE(wrapped.height / lineHeight, 1.2 * oneLine.width / 300 + 1);
+    EXPECT_NEAR(TextMeasurer::sizeOfText(run, body).width, oneLine.width, 0.01);
+}
+
 TEST(TextMeasurerTest, LineBreaksStartNewLines) {
     EXPECT_NEAR(TextMeasurer::sizeOfText("Reps\nWeight", body).height,
                 2 * TextMeasurer::sizeOfText("Reps", body).height, 0.5);

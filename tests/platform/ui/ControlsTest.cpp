@@ -123,7 +123,7 @@ TEST_F(ControlsTest, SegmentedControlSendsValueChangedOnlyForANewSegment) {
     EXPECT_EQ(control->selectedSegmentIndex(), 1);
 }
 
-TEST_F(ControlsTest, PickerShowsRowsAroundTheSelectionAndReportsUserTurns) {
+TEST_F(ControlsTest, PickerShowsEveryRowAndReportsUserTurns) {
     auto picker = PickerView::create();
     auto wheel = std::make_shared<Wheel>();
     picker->setDataSource(wheel);
@@ -139,9 +139,9 @@ TEST_F(ControlsTest, PickerShowsRowsAroundTheSelectionAndReportsUserTurns) {
     const auto& component = node["components"][0];
     EXPECT_EQ(component["numberOfRows"], 100);
     EXPECT_EQ(component["selectedRow"], 10);
-    ASSERT_EQ(component["rows"].size(), 7u);
-    EXPECT_EQ(component["rows"][0]["row"], 7);
-    EXPECT_EQ(component["rows"][3]["title"], "50");
+    ASSERT_EQ(component["rows"].size(), 100u);
+    EXPECT_EQ(component["rows"][99]["row"], 99);
+    EXPECT_EQ(component["rows"][10]["title"], "50");
 }
 
 TEST_F(ControlsTest, DatePickerKeepsItsDateBetweenMinimumAndMaximum) {

@@ -1,0 +1,221 @@
+#include "host/ConnectionLimiter.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <linux/tcp.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <optional>
+
+thread_local ConnectionLimiter::Connections::iterator ConnectionLimiter::current_;
+thread_local ConnectionLimiter* ConnectionLimiter::currentLimiter_ = nullptr;
+
+ConnectionLimiter::ConnectionLimiter(Limits limits) : limits_(limits) {
+    sweeper_ = std::thread([this] {
+        std::unique_lock lock(mutex_);
+        while (!stopped_.wait_for(lock, limits_.readDeadline / 4, [this] { return stopping_; })) {
+            lock.unlock();
+            sweep();
+            lock.lock();
+        }
+    });
+}
+
+ConnectionLimiter::~ConnectionLimiter() {
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    stopped_.notify_all();
+    sweeper_.join();
+}
+
+namespace {
+
+std::optional<unsigned long> socketInode(int descriptor) {
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISSOCK(status.st_mode)) {
+        return std::nullopt;
+    }
+    return static_cast<unsigned long>(status.st_ino);
+}
+
+// Bytes the socket has received so far (0 where the system does not say).
+std::uint64_t bytesReceived(int descriptor) {
+    tcp_info info{};
+    socklen_t length = sizeof(info);
+    if (::getsockopt(descriptor, IPPROTO_TCP, TCP_INFO, &info, &length) != 0 ||
+        length < offsetof(tcp_info, tcpi_bytes_received) + sizeof(info.tcpi_bytes_received)) {
+        return 0;
+    }
+    return info.tcpi_bytes_received;
+}
+
+bool isConnectionOnPort(int descriptor, int port) {
+    sockaddr_storage local{};
+    socklen_t length = sizeof(local);
+    if (::getsockname(descriptor, reinterpret_cast<sockaddr*>(&local), &length) != 0 ||
+        local.ss_family != AF_INET || ntohs(reinterpret_cast<sockaddr_in&>(local).sin_port) != port) {
+        return false;
+    }
+    sockaddr_storage peer{};
+    length = sizeof(peer);
+    return ::getpeername(descriptor, reinterpret_cast<sockaddr*>(&peer), &length) == 0;
+}
+
+}  // namespace
+
+int ConnectionLimiter::watchNewConnection(int port) {
+    const std::lock_guard lock(mutex_);
+    const int highest = static_cast<int>(::sysconf(_SC_OPEN_MAX));
+    for (int descriptor = 3, free = 0; descriptor < highest && free < 64; ++descriptor) {
+        const auto inode = socketInode(descriptor);
+        if (!inode) {
+            free = ::fcntl(descriptor, F_GETFD) < 0 ? free + 1 : 0;
+            continue;
+        }
+        free = 0;
+        if (!watchedSockets_.contains(*inode) && isConnectionOnPort(descriptor, port)) {
+            const int watched = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+            if (watched >= 0) {
+                watchedSockets_.insert(*inode);
+            }
+            return watched;
+        }
+    }
+    return -1;
+}
+
+bool ConnectionLimiter::admit(int watched) {
+    currentLimiter_ = nullptr;
+    if (watched < 0) {
+        return true;
+    }
+    const std::lock_guard lock(mutex_);
+    if (connections_.size() >= limits_.connections) {
+        const auto oldest = longestReading();
+        if (oldest == connections_.end()) {
+            ::shutdown(watched, SHUT_RDWR);
+            forget(watched);
+            return false;
+        }
+        cut(*oldest);
+    }
+    current_ = connections_.insert(connections_.end(), {watched, State::Reading, Clock::now()});
+    currentLimiter_ = this;
+    return true;
+}
+
+void ConnectionLimiter::release() {
+    if (currentLimiter_ != this) {
+        return;
+    }
+    const std::lock_guard lock(mutex_);
+    if (current_->state == State::Streaming) {
+        --streams_;
+    }
+    forget(current_->socket);
+    connections_.erase(current_);
+    currentLimiter_ = nullptr;
+}
+
+void ConnectionLimiter::forget(int watched) {
+    if (const auto inode = socketInode(watched)) {
+        watchedSockets_.erase(*inode);
+    }
+    ::close(watched);
+}
+
+ConnectionLimiter::BusyScope::BusyScope(ConnectionLimiter& limiter)
+    : limiter_(limiter), previous_(limiter.exchangeState(State::Busy)) {}
+
+ConnectionLimiter::BusyScope::~BusyScope() {
+    limiter_.exchangeState(previous_);
+}
+
+bool ConnectionLimiter::beginStream() {
+    if (currentLimiter_ != this) {
+        return true;
+    }
+    const std::lock_guard lock(mutex_);
+    if (streams_ >= limits_.streams) {
+        return false;
+    }
+    ++streams_;
+    current_->state = State::Streaming;
+    return true;
+}
+
+void ConnectionLimiter::endStream() {
+    if (currentLimiter_ != this) {
+        return;
+    }
+    const std::lock_guard lock(mutex_);
+    if (current_->state == State::Streaming) {
+        --streams_;
+        current_->state = State::Reading;
+        current_->since = Clock::now();
+    }
+}
+
+std::size_t ConnectionLimiter::connectionCount() const {
+    const std::lock_guard lock(mutex_);
+    return connections_.size();
+}
+
+std::size_t ConnectionLimiter::streamCount() const {
+    const std::lock_guard lock(mutex_);
+    return streams_;
+}
+
+ConnectionLimiter::State ConnectionLimiter::exchangeState(State state) {
+    if (currentLimiter_ != this) {
+        return State::Reading;
+    }
+    const std::lock_guard lock(mutex_);
+    const State previous = current_->state;
+    if (previous != State::Streaming) {
+        current_->state = state;
+        current_->since = Clock::now();
+        current_->receivedSince = bytesReceived(current_->socket);
+    }
+    return previous;
+}
+
+void ConnectionLimiter::cut(Connection& connection) {
+    ::shutdown(connection.socket, SHUT_RDWR);
+    // Cut once: it stays in the list, busy, until its worker releases it.
+    connection.state = State::Busy;
+}
+
+void ConnectionLimiter::sweep() {
+    const std::lock_guard lock(mutex_);
+    const auto now = Clock::now();
+    for (auto& connection : connections_) {
+        if (connection.state != State::Reading) {
+            continue;
+        }
+        const std::uint64_t received = bytesReceived(connection.socket);
+        if (received >= connection.receivedSince + progressBytes) {
+            connection.since = now;
+            connection.receivedSince = received;
+        } else if (now - connection.since > limits_.readDeadline) {
+            cut(connection);
+        }
+    }
+}
+
+ConnectionLimiter::Connections::iterator ConnectionLimiter::longestReading() {
+    auto oldest = connections_.end();
+    for (auto connection = connections_.begin(); connection != connections_.end(); ++connection) {
+        if (connection->state == State::Reading &&
+            (oldest == connections_.end() || connection->since < oldest->since)) {
+            oldest = connection;
+        }
+    }
+    return oldest;
+}

@@ -1,0 +1,113 @@
+#include "platform/foundation/FileManager.h"
+
+#include <sys/stat.h>
+
+#include <atomic>
+
+#include "platform/foundation/FileLocations.h"
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string quoted(const fs::path& item) {
+    return "\u201c" + item.filename().string() + "\u201d";
+}
+
+FileError missing(const fs::path& item) {
+    return {"The file " + quoted(item) + " couldn\u2019t be opened because there is no such file.",
+            "The file doesn\u2019t exist."};
+}
+
+FileError failure(const std::string& what, const std::error_code& error) {
+    return {what, error.message() + "."};
+}
+
+fs::path backupFolderFor(const fs::path& original) {
+    static std::atomic<unsigned> counter{0};
+    return original.parent_path() /
+           (".replacing-" + original.filename().string() + "-" + std::to_string(counter++));
+}
+
+}  // namespace
+
+std::optional<FileError> FileManager::copyItem(const fs::path& source, const fs::path& destination) {
+    std::error_code error;
+    if (!fs::exists(source, error)) {
+        return missing(source);
+    }
+    if (fs::exists(fs::symlink_status(destination, error))) {
+        return FileError{quoted(source) + " couldn\u2019t be copied to " + quoted(destination.parent_path()) +
+                             " because an item with the same name already exists.",
+                         "A file or folder with the same name already exists."};
+    }
+    fs::copy(source, destination, fs::copy_options::recursive, error);
+    if (error) {
+        return failure(
+            quoted(source) + " couldn\u2019t be copied to " + quoted(destination.parent_path()) + ".", error);
+    }
+    return std::nullopt;
+}
+
+std::optional<FileError> FileManager::replaceItem(const fs::path& original, const fs::path& newItem,
+                                                  const std::string& backupItemName) {
+    std::error_code error;
+    if (!fs::exists(newItem, error)) {
+        return missing(newItem);
+    }
+    const bool hadOriginal = fs::exists(fs::symlink_status(original, error));
+    const fs::path backupFolder = backupFolderFor(original);
+    const fs::path backup = backupFolder / backupItemName;
+    if (hadOriginal) {
+        fs::create_directory(backupFolder, error);
+        if (!error) {
+            fs::rename(original, backup, error);
+        }
+        if (error) {
+            fs::remove_all(backupFolder, error);
+            return failure("The file " + quoted(original) + " couldn\u2019t be replaced.", error);
+        }
+    }
+    std::error_code moveError;
+    fs::rename(newItem, original, moveError);
+    if (moveError && hadOriginal) {
+        fs::rename(backup, original, error);
+    }
+    fs::remove_all(backupFolder, error);
+    if (moveError) {
+        return failure("The file " + quoted(original) + " couldn\u2019t be replaced.", moveError);
+    }
+    return std::nullopt;
+}
+
+std::optional<FileError> FileManager::removeItem(const fs::path& item) {
+    std::error_code error;
+    if (!fs::exists(fs::symlink_status(item, error))) {
+        return missing(item);
+    }
+    fs::remove_all(item, error);
+    if (error) {
+        return failure(quoted(item) + " couldn\u2019t be removed.", error);
+    }
+    return std::nullopt;
+}
+
+fs::path FileManager::temporaryDirectory() {
+    const fs::path folder = FileLocations::dataDirectory() / "tmp";
+    std::error_code ignored;
+    fs::create_directories(folder, ignored);
+    return folder;
+}
+
+std::optional<Date> FileManager::modificationDate(const fs::path& item) {
+    struct stat status {};
+    if (::stat(item.c_str(), &status) != 0) {
+        return std::nullopt;
+    }
+    return Date{static_cast<double>(status.st_mtim.tv_sec) +
+                static_cast<double>(status.st_mtim.tv_nsec) / 1e9};
+}
+
+}  // namespace platform

@@ -1,0 +1,91 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/KVSchemaLadder.h"
+#include "core/KVConstants.h"
+#include "core/KVDatabase.h"
+#include "platform/foundation/FileLocations.h"
+#include "support/CoreTestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+
+std::string bytesOf(const fs::path& file) {
+    std::ifstream stream(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+}
+
+// The database starts in Documents, where a fresh installation makes it.
+class DatabaseMoveTest : public DatabaseTest {
+protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        execute("INSERT INTO LOG (exercise_name, notes) VALUES ('Squat', '" + std::string(5000, 'n') + "')");
+        ASSERT_EQ(KVDatabase::databasePath(), documentsFile());
+        original_ = bytesOf(documentsFile());
+    }
+    static fs::path documentsFile() { return platform::FileLocations::documents() / "database.sql"; }
+    static fs::path groupFile() {
+        return *platform::FileLocations::containerForAppGroup(KVConstants::sharedInstance().appGroupID()) /
+               "database.sql";
+    }
+    static std::vector<std::string> groupFolder() {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(groupFile().parent_path())) {
+            if (entry.path().filename().string().starts_with(".database") ||
+                entry.path().filename().string().starts_with("database")) {
+                names.push_back(entry.path().filename().string());
+            }
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::string original_;
+};
+
+TEST_F(DatabaseMoveTest, TheDatabaseMovesIntoTheGroupContainerWhole) {
+    KVSchemaLadder::moveDatabaseToGroupContainer();
+    EXPECT_EQ(KVDatabase::databasePath(), groupFile());
+    EXPECT_FALSE(fs::exists(documentsFile()));
+    EXPECT_EQ(bytesOf(groupFile()), original_);
+    EXPECT_THAT(groupFolder(), ElementsAre("database.sql"));
+}
+
+// A kill during an earlier copy left the first part of the file in the group container.
+TEST_F(DatabaseMoveTest, ACopyCutShortIsNeverPreferredAndIsReplacedAtTheNextMove) {
+    for (const std::size_t length : {std::size_t{0}, std::size_t{100}, original_.size() / 2}) {
+        SCOPED_TRACE(length);
+        std::ofstream(groupFile(), std::ios::binary) << original_.substr(0, length);
+        EXPECT_EQ(KVDatabase::databasePath(), documentsFile());
+        EXPECT_THAT(rows("SELECT exercise_name FROM LOG"), ElementsAre("Squat"));
+
+        KVSchemaLadder::moveDatabaseToGroupContainer();
+
+        EXPECT_EQ(KVDatabase::databasePath(), groupFile());
+        EXPECT_EQ(bytesOf(groupFile()), original_);
+        EXPECT_EQ(bytesOf(fs::path(groupFile()).concat(".damaged")), original_.substr(0, length));
+        std::ofstream(documentsFile(), std::ios::binary) << original_;
+        fs::remove(fs::path(groupFile()).concat(".damaged"));
+    }
+}
+
+// Another edition sharing the group may have put its sound database there: the move leaves both.
+TEST_F(DatabaseMoveTest, ASoundGroupFileStaysAndTheDocumentsFileIsKept) {
+    fs::copy_file(documentsFile(), groupFile());
+    execute("INSERT INTO LOG (exercise_name) VALUES ('Group only')");
+    KVSchemaLadder::moveDatabaseToGroupContainer();
+    EXPECT_EQ(KVDatabase::databasePath(), groupFile());
+    EXPECT_EQ(bytesOf(documentsFile()), original_);
+    EXPECT_THAT(rows("SELECT exercise_name FROM LOG"), ElementsAre("Squat", "Group only"));
+}
+
+}  // namespace

@@ -1,0 +1,174 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "app/LaunchedApplication.h"
+#include "core/KVDatabase.h"
+#include "platform/components/ProgressOverlay.h"
+#include "platform/foundation/Base64.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/FileLocations.h"
+#include "platform/foundation/Locale.h"
+#include "platform/graphics/Image.h"
+#include "platform/services/Analytics.h"
+#include "platform/ui/AlertView.h"
+#include "settings/VXConvertWelcomeController.h"
+#include "settings/VXSetupWelcomeContoller.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+
+// The database a first version of the program left in Documents: the first columns only, a
+// user-made exercise whose picture is a file beside it, one workout and one logged set.
+void writeFirstGenerationDatabase(const fs::path& file) {
+    sqlite3* handle = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &handle), SQLITE_OK);
+    char* error = nullptr;
+    sqlite3_exec(
+        handle,
+        "CREATE TABLE 'EXERCISE' ('name' TEXT PRIMARY KEY, 'musclegroup' TEXT, 'primary_muscle' TEXT, "
+        "'secondary_muscle' TEXT, 'icon' TEXT, 'image' TEXT, 'video' TEXT, 'description' TEXT, "
+        "'skill_level' TEXT);"
+        "CREATE TABLE 'WORKOUT' ('workout_id' INTEGER PRIMARY KEY, 'workout_name' TEXT, "
+        "'workout_exercise_name' TEXT, 'order_nr' TEXT, 'is_separator' TEXT);"
+        "CREATE TABLE 'LOG' ('log_id' INTEGER PRIMARY KEY, 'exercise_name' TEXT, 'workout_name' TEXT, "
+        "'set_nr' TEXT, 'weight' TEXT, 'reps' TEXT, 'notes' TEXT, 'date' TEXT);"
+        "INSERT INTO EXERCISE VALUES ('Garage Press', 'Shoulders', 'Deltoid', 'Trapezius', 'icon', "
+        "'garage-press', 'video', 'my own', 'skill');"
+        "INSERT INTO WORKOUT (workout_name, order_nr) VALUES ('Monday', '0');"
+        "INSERT INTO WORKOUT (workout_name, workout_exercise_name, order_nr, is_separator) VALUES "
+        "('Monday', 'Garage Press', '1', 'NO');"
+        "INSERT INTO LOG (exercise_name, workout_name, set_nr, weight, reps, notes, date) VALUES "
+        "('Garage Press', 'Monday', '1', '40', '8', 'easy', '2014-05-02 18:00:00 +0000');",
+        nullptr, nullptr, &error);
+    EXPECT_EQ(error, nullptr) << error;
+    sqlite3_free(error);
+    sqlite3_close(handle);
+}
+
+// The standard defaults of that version, at the first step of the ladder.
+void writeFirstGenerationDefaults(const fs::path& file) {
+    std::ofstream(file) << R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0">
+<dict>
+  <key>DBversion</key>
+  <integer>1</integer>
+  <key>ShowTipps</key>
+  <true/>
+</dict>
+</plist>
+)";
+}
+
+std::vector<nlohmann::json> analyticsEvents() {
+    std::vector<nlohmann::json> events;
+    std::ifstream stream(platform::Analytics::logFilePath());
+    for (std::string line; std::getline(stream, line);) {
+        auto entry = nlohmann::json::parse(line);
+        if (entry["type"] == "event") {
+            events.push_back(std::move(entry));
+        }
+    }
+    return events;
+}
+
+class UpgradeTest : public LaunchedApplication {
+protected:
+    void SetUp() override {
+        LaunchedApplication::SetUp();
+        platform::Locale::setSystemLanguages({"tr"});
+        platform::Bundle::main().reloadStringTables();
+        writeFirstGenerationDatabase(platform::FileLocations::documents() / "database.sql");
+        const auto picture = platform::Image::filled(platform::Color::rgb(1, 0, 0), {300, 200});
+        const auto png = picture.pngData();
+        writeFile(platform::FileLocations::documents() / "garage-press.png",
+                  std::string(png.begin(), png.end()));
+        writeFirstGenerationDefaults(platform::FileLocations::preferences() /
+                                     (platform::Bundle::main().bundleIdentifier() + ".plist"));
+        platform::UserDefaults::resetAll();
+    }
+
+    static std::optional<platform::Image> pictureOf(const std::string& base64) {
+        const auto data = platform::Base64::decode(base64);
+        return data ? platform::Image::decode(*data) : std::nullopt;
+    }
+    static bool overlayShown() { return platform::ProgressOverlay::overlayFor(*window()) != nullptr; }
+};
+
+TEST_F(UpgradeTest, AFirstGenerationInstallationClimbsTheWholeLadder) {
+    launch();
+    auto& standard = platform::UserDefaults::standardUserDefaults();
+    EXPECT_EQ(standard.integerForKey("DBversion"), 43);
+    EXPECT_FALSE(standard.boolForKey("FirstLaunch"));
+    EXPECT_FALSE(standard.boolForKey("ShowTipps"));
+
+    EXPECT_FALSE(fs::exists(platform::FileLocations::documents() / "database.sql"));
+    EXPECT_EQ(KVDatabase::databasePath().parent_path(),
+              *platform::FileLocations::containerForAppGroup(KVConstants::sharedInstance().appGroupID()));
+    EXPECT_THAT(
+        rows("SELECT exercise_name, workout_name, weight, reps, notes, exercise_id, superset, calories "
+             "FROM LOG"),
+        ElementsAre("Garage Press|Monday|40|8|easy|id|NO|0"));
+    EXPECT_THAT(
+        rows("SELECT workout_exercise_name, order_nr, exercise_id, last_breaktimer IS NULL FROM WORKOUT "
+             "ORDER BY workout_id"),
+        ElementsAre("NULL|0|id|1", "Garage Press|1|id|1"));
+    EXPECT_EQ(value("SELECT count(*) FROM EXERCISE WHERE id = '10003'"), "1");
+
+    const auto image = pictureOf(value("SELECT image FROM EXERCISE WHERE name = 'Garage Press'"));
+    const auto icon = pictureOf(value("SELECT icon FROM EXERCISE WHERE name = 'Garage Press'"));
+    ASSERT_TRUE(image && icon) << "the picture file became the stored picture and its icon";
+    EXPECT_EQ(image->pixelWidth(), 1280);
+    EXPECT_EQ(icon->pixelWidth(), 88);
+    EXPECT_NEAR(image->pixelAt(640, 640).red, 1.0, 0.05);
+    EXPECT_THAT(rows("SELECT flag, value FROM SETTINGS ORDER BY flag"), ElementsAre("imageOptimized|1"));
+
+    EXPECT_TRUE(delegate_->convertWelcomeController);
+    EXPECT_FALSE(delegate_->setupWelcomeController);
+    ASSERT_EQ(delegate_->updateExercisesAlerts.size(), 2u);
+
+    const auto events = analyticsEvents();
+    const auto uuidEvent =
+        std::find_if(events.begin(), events.end(), [](const auto& event) { return event["name"] == "UUID"; });
+    ASSERT_NE(uuidEvent, events.end());
+    EXPECT_EQ((*uuidEvent)["parameters"]["existed"], "NO");
+    EXPECT_EQ((*uuidEvent)["user"], uuid());
+    EXPECT_TRUE(uuidEvent->contains("version"));
+}
+
+TEST_F(UpgradeTest, BothExerciseUpdateAlertsAreAnswered) {
+    launch();
+    execute("UPDATE EXERCISE SET description = 'changed by me' WHERE id = '10003'");
+    ASSERT_TRUE(driver_->shows(delegate_->updateExercisesAlerts[1]->message().value()));
+
+    ASSERT_TRUE(driver_->alertActionTitled("Cancel")) << driver_->lastResult().reason;
+    EXPECT_FALSE(overlayShown());
+    EXPECT_EQ(value("SELECT description FROM EXERCISE WHERE id = '10003'"), "changed by me");
+
+    ASSERT_TRUE(driver_->shows(delegate_->updateExercisesAlerts[0]->message().value()));
+    ASSERT_TRUE(driver_->alertActionTitled("OK")) << driver_->lastResult().reason;
+    platform::RunLoop::main().runUntilIdle();
+    EXPECT_NE(value("SELECT description FROM EXERCISE WHERE id = '10003'"), "changed by me");
+    EXPECT_FALSE(overlayShown());
+    EXPECT_TRUE(window()->presentedControllers().empty()) << "both alerts are gone";
+}
+
+TEST_F(UpgradeTest, ThePictureMigrationShowsTheProgressOverlayUntilItHasFinished) {
+    launch();
+    bool finished = false;
+    delegate_->updateCutomImages([&] { finished = true; });
+    EXPECT_TRUE(overlayShown());
+    platform::RunLoop::main().runUntilIdle();
+    EXPECT_TRUE(finished);
+    EXPECT_FALSE(overlayShown());
+}
+
+}  // namespace

@@ -1,0 +1,189 @@
+// A program for tools/kill-test.sh: it moves, saves, deletes or imports in a loop as the program
+// does, telling on its standard output what it has committed, until it is killed; the verify
+// modes then open the database as the next start would and check every committed row.
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <set>
+#include <string>
+
+#include "app/KVDatabaseImporter.h"
+#include "app/KVSchemaLadder.h"
+#include "app/Kelvaro2AppDelegate.h"
+#include "core/KVConstants.h"
+#include "core/KVDatabase.h"
+#include "core/SQLiteConnection.h"
+#include "core/SQLiteStatement.h"
+#include "platform/foundation/Base64.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/FileContents.h"
+#include "platform/foundation/FileLocations.h"
+#include "platform/foundation/RunLoop.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kTables =
+    "CREATE TABLE IF NOT EXISTS EXERCISE (name TEXT PRIMARY KEY, musclegroup TEXT, id TEXT);"
+    "CREATE TABLE IF NOT EXISTS WORKOUT (workout_id INTEGER PRIMARY KEY, workout_name TEXT);"
+    "CREATE TABLE IF NOT EXISTS LOG (log_id INTEGER PRIMARY KEY, exercise_name TEXT, notes TEXT);";
+
+void configure(const fs::path& dataDirectory) {
+    platform::FileLocations::setDataDirectory(dataDirectory);
+    platform::FileLocations::setResourcesDirectory(KELVARO_RESOURCES_DIR);
+    platform::Bundle::main().setBundleIdentifier(KVConstants::kVeldeBundleID);
+    KVConstants::sharedInstance().setBundleID(KVConstants::kVeldeBundleID);
+    platform::RunLoop::main().adoptCurrentThread();
+}
+
+void execute(const fs::path& file, const std::string& statements) {
+    sqlite3* handle = nullptr;
+    sqlite3_open(file.c_str(), &handle);
+    sqlite3_exec(handle, statements.c_str(), nullptr, nullptr, nullptr);
+    sqlite3_close(handle);
+}
+
+std::string rowsUpTo(long last, std::size_t noteLength) {
+    return "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+           std::to_string(last) +
+           ") INSERT OR REPLACE INTO LOG (log_id, exercise_name, notes) SELECT i, 'Squat', printf('%.*c', " +
+           std::to_string(noteLength) + ", 'n') FROM n;";
+}
+
+void tell(const std::string& what, long id) {
+    std::cout << what << ' ' << id << std::endl;
+}
+
+// The ids of LOG as the next start finds them; "" when the database is sound, else the fault.
+std::string check(std::set<long>& ids) {
+    SQLiteConnection connection;
+    if (!connection.open(KVDatabase::databasePath(), SQLITE_OPEN_READWRITE)) {
+        return "the database does not open";
+    }
+    SQLiteStatement integrity(connection.handle(), "PRAGMA integrity_check");
+    if (!integrity.stepRow() || integrity.textOrEmpty(0) != "ok") {
+        return "integrity_check: " + integrity.textOrEmpty(0);
+    }
+    SQLiteStatement rows(connection.handle(), "SELECT log_id FROM LOG");
+    while (rows.stepRow()) {
+        ids.insert(rows.intColumn(0));
+    }
+    return "";
+}
+
+int verdict(const std::string& fault) {
+    std::cout << (fault.empty() ? "ok" : "FAIL " + fault) << std::endl;
+    return fault.empty() ? 0 : 1;
+}
+
+int verifyRows(long first, long last) {
+    std::set<long> ids;
+    std::string fault = check(ids);
+    for (long id = first; fault.empty() && id <= last; ++id) {
+        if (!ids.contains(id)) {
+            fault = "row " + std::to_string(id) + " is missing";
+        }
+    }
+    return verdict(fault);
+}
+
+void saveForever() {
+    SQLiteConnection connection;
+    for (long id = 1;; ++id) {
+        connection.open(KVDatabase::databasePath());
+        if (connection.run("INSERT INTO LOG (log_id, exercise_name, notes) VALUES (" + std::to_string(id) +
+                           ", 'Squat', '" + std::string(2000, 's') + "')") == SQLITE_DONE) {
+            tell("committed", id);
+        }
+        connection.close();
+    }
+}
+
+void deleteForever() {
+    SQLiteConnection connection;
+    for (long id = 1;; ++id) {
+        connection.open(KVDatabase::databasePath());
+        if (connection.run("DELETE FROM LOG WHERE log_id = " + std::to_string(id)) == SQLITE_DONE) {
+            tell("deleted", id);
+        }
+        connection.close();
+    }
+}
+
+// Each import hands over a database with one row more than the one before.
+void importForever() {
+    auto delegate = std::make_shared<Kelvaro2AppDelegate>();
+    KVDatabaseImporter importer(*delegate);
+    const fs::path handedOver = platform::FileLocations::dataDirectory() / "handed-over.sql";
+    for (long last = 1;; ++last) {
+        fs::remove(handedOver);
+        execute(handedOver, std::string(kTables) + rowsUpTo(last, 500));
+        const auto bytes = platform::FileContents::read(handedOver);
+        if (bytes && importer.importDatabase(platform::Base64::encodeURLSafe(*bytes, true))) {
+            tell("committed", last);
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::cerr << "usage: crash_target MODE DATA_DIRECTORY [N]\n";
+        return 2;
+    }
+    const std::string mode = argv[1];
+    configure(argv[2]);
+    const long count = argc > 3 ? std::atol(argv[3]) : 0;
+    const fs::path documentsFile = platform::FileLocations::documents() / "database.sql";
+    if (mode == "setup") {
+        fs::create_directories(documentsFile.parent_path());
+        execute(documentsFile, std::string(kTables) + (count > 0 ? rowsUpTo(count, 4000) : ""));
+        return 0;
+    }
+    if (mode == "move") {
+        KVSchemaLadder::moveDatabaseToGroupContainer();
+        return 0;
+    }
+    if (mode == "verify-move") {
+        if (verifyRows(1, count) != 0) {
+            return 1;
+        }
+        // The next start runs the move again, as the ladder's step was not stored.
+        KVSchemaLadder::moveDatabaseToGroupContainer();
+        return verifyRows(1, count);
+    }
+    if (mode == "save") {
+        saveForever();
+    }
+    if (mode == "delete") {
+        deleteForever();
+    }
+    if (mode == "import") {
+        importForever();
+    }
+    if (mode == "verify-rows") {
+        return verifyRows(1, count);
+    }
+    if (mode == "verify-deleted") {
+        std::set<long> ids;
+        std::string fault = check(ids);
+        for (long id = 1; fault.empty() && id <= count; ++id) {
+            if (ids.contains(id)) {
+                fault = "deleted row " + std::to_string(id) + " is back";
+            }
+        }
+        for (long id = count + 2; fault.empty() && id <= 2000; ++id) {
+            if (!ids.contains(id)) {
+                fault = "row " + std::to_string(id) + " is missing";
+            }
+        }
+        return verdict(fault);
+    }
+    std::cerr << "unknown mode " << mode << "\n";
+    return 2;
+}

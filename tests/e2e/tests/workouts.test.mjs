@@ -1,0 +1,168 @@
+// The Workouts tab in the browser: a workout made, filled through the catalogue, a header, a
+// target, a rest time, a superset, a row moved, and a training started and stopped.
+import assert from 'node:assert/strict';
+import { describe, test } from 'node:test';
+
+import {
+  idle, launchBrowser, openPage, startKelvaro, tapNode, tapText, tapTextIn, textOnScreen, topLayer, typeInto,
+  waitForText,
+} from '../support/kelvaro.mjs';
+
+// The id of the first shown node with the accessibility identifier.
+function nodeWithIdentifier(page, identifier) {
+  return page.evaluate((wanted) => {
+    let found = null;
+    const visit = (node) => {
+      if (found || node.hidden) return;
+      if (node.accessibilityIdentifier === wanted) found = node.id;
+      (node.children || []).forEach(visit);
+    };
+    visit(window.kelvaro.tree());
+    return found;
+  }, identifier);
+}
+
+// The texts of the cells of the topmost table on screen, in order.
+function rowTexts(page) {
+  return page.evaluate(() => {
+    const tables = [];
+    const visit = (node) => {
+      if (node.hidden) return;
+      if (node.type === 'TableView') tables.push(node);
+      (node.children || []).forEach(visit);
+    };
+    visit(window.kelvaro.tree());
+    const table = tables[tables.length - 1];
+    return table.children.filter((node) => node.type === 'TableViewCell').map((cell) => {
+      const texts = [];
+      const collect = (node) => {
+        if (node.type === 'Label' && node.text) texts.push(node.text);
+        (node.children || []).forEach(collect);
+      };
+      collect(cell);
+      return texts[0];
+    });
+  });
+}
+
+async function openMenu(page, item) {
+  await tapNode(page, await nodeWithIdentifier(page, 'workoutMenu'));
+  await tapText(page, item);
+}
+
+async function createWorkout(page, name) {
+  await tapText(page, '+');
+  await typeInto(page, 'enter workout name', name);
+  await tapText(page, 'Save');
+  await waitForText(page, name);
+}
+
+describe('the Workouts tab on a phone', () => {
+  test('a workout filled, arranged, and trained', async () => {
+    const kelvaro = await startKelvaro();
+    const browser = await launchBrowser();
+    try {
+      const page = await openPage(browser, kelvaro);
+      await tapText(page, 'Workouts');
+      await waitForText(page, 'Create your personal workout');
+      await createWorkout(page, 'Push Day');
+      await tapText(page, 'Push Day');
+
+      // Three exercises through the catalogue's picking mode.
+      await openMenu(page, 'Add Exercises');
+      await tapText(page, 'Chest');
+      await waitForText(page, 'Bench Press');
+      const picked = (await rowTexts(page)).slice(0, 3);
+      for (const name of picked) await tapText(page, name);
+      await tapText(page, 'Save');
+      await tapText(page, 'Done');
+      for (const name of picked) await waitForText(page, name);
+      await tapText(page, 'Done');
+
+      await openMenu(page, 'Add new header');
+      await typeInto(page, 'enter header name', 'Day 1');
+      await tapTextIn(page, topLayer(page), 'Save');
+      await waitForText(page, 'Day 1');
+      await tapText(page, 'Done');
+
+      await openMenu(page, 'Target sets and reps');
+      await tapText(page, picked[0]);
+      await typeInto(page, 'Sets', '3');
+      await typeInto(page, 'Repetitions', '10');
+      await tapTextIn(page, topLayer(page), 'Save');
+      await waitForText(page, '3 x 10');
+      await tapText(page, 'Done');
+
+      await openMenu(page, 'Break Timer');
+      await tapText(page, picked[1]);
+      const picker = page.locator('#screen [data-type="PickerContainerView"]');
+      await picker.locator('select').selectOption({ label: '90 Sec. - 1.5 Min.' });
+      await idle(page);
+      await tapTextIn(page, picker, 'Save');
+      await tapText(page, 'Done');
+      await waitForText(page, '90 Sec');
+
+      await openMenu(page, 'Superset');
+      await tapText(page, picked[1]);
+      await tapText(page, picked[2]);
+      await tapText(page, 'Done');
+
+      // The header moved to the top by its handle.
+      await openMenu(page, 'Edit');
+      const header = page.locator('#screen .node[data-type="TableViewCell"]', { hasText: 'Day 1' }).first();
+      const first = page.locator('#screen .node[data-type="TableViewCell"]', { hasText: picked[0] }).first();
+      const handle = header.locator('.reorder');
+      const from = await handle.boundingBox();
+      const to = await first.boundingBox();
+      await page.mouse.move(from.x + from.width / 2, from.y + from.height / 2);
+      await page.mouse.down();
+      await page.mouse.move(from.x + from.width / 2, to.y + 4, { steps: 8 });
+      await page.mouse.up();
+      await idle(page);
+      await tapText(page, 'Done');
+      assert.deepEqual(await rowTexts(page), ['Day 1', ...picked]);
+
+      // A training: Start opens set logging on the first exercise; Stop ends it.
+      await tapText(page, 'Start');
+      await waitForText(page, 'Back');
+      await tapText(page, 'Back');
+      await waitForText(page, 'Stop');
+      await tapText(page, 'Stop');
+      await waitForText(page, 'Stop timer?');
+      await tapTextIn(page, topLayer(page), 'OK');
+      await waitForText(page, 'Start');
+      assert.equal(await page.locator('#status.error').count(), 0);
+      await page.close();
+    } finally {
+      await browser.close();
+      await kelvaro.stop();
+      kelvaro.remove();
+    }
+  });
+});
+
+describe('the Workouts tab on a tablet', () => {
+  test('the workout opens beside the list and takes a header', async () => {
+    const kelvaro = await startKelvaro({ args: ['--device', 'tablet'] });
+    const browser = await launchBrowser({ width: 1100, height: 820 });
+    try {
+      const page = await openPage(browser, kelvaro);
+      await tapText(page, 'Workouts');
+      await createWorkout(page, 'Legs');
+      await tapText(page, 'Legs');
+      await openMenu(page, 'Add new header');
+      await typeInto(page, 'enter header name', 'Warm-up');
+      await tapTextIn(page, topLayer(page), 'Save');
+      await waitForText(page, 'Warm-up');
+      const list = await textOnScreen(page, 'Create your personal workout').boundingBox();
+      const header = await textOnScreen(page, 'Warm-up').boundingBox();
+      assert.ok(list.x + list.width <= header.x, 'the workout shows right of the list');
+      assert.equal(await page.locator('#status.error').count(), 0);
+      await page.close();
+    } finally {
+      await browser.close();
+      await kelvaro.stop();
+      kelvaro.remove();
+    }
+  });
+});

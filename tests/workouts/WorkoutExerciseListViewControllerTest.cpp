@@ -1,0 +1,321 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "WorkoutScreenTest.h"
+#include "app/Kelvaro2AppDelegate.h"
+#include "core/CustomTextField.h"
+#include "core/KVConnectivityService.h"
+#include "core/KVDefaults.h"
+#include "core/PKHPickerContainerView.h"
+#include "exercises/ExerciseViewController.h"
+#include "logging/BreakTimer.h"
+#include "logging/ExerciseAddLogViewController.h"
+#include "logging/KVWorkoutTimerView.h"
+#include "logging/WorkoutTimer.h"
+#include "logging/WorkoutTimerButton.h"
+#include "platform/components/DropDownMenu.h"
+#include "platform/components/FormSheetPresenter.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/PickerView.h"
+#include "platform/ui/TableViewCell.h"
+#include "workouts/SeparatorAddViewController.h"
+#include "workouts/TargetSetsRepsViewController.h"
+
+using ::testing::ElementsAre;
+
+namespace {
+
+// What a picture inside a detail line reads as.
+constexpr const char* kPicture = "\xEF\xBF\xBC";
+
+std::string supersetUpdate(const std::string& mark, const std::string& name) {
+    return "UPDATE WORKOUT SET superset='" + mark + "' WHERE workout_exercise_name='" + name +
+           "' and workout_name='Push'";
+}
+
+std::string orderUpdate(long order, long id) {
+    return "UPDATE 'WORKOUT' SET 'order_nr'='" + std::to_string(order) + "' where  'WORKOUT'.'workout_id'='" +
+           std::to_string(id) + "'";
+}
+
+std::vector<std::string> messageKeysSentToWatch() {
+    std::vector<std::string> keys;
+    for (const auto& message : KVConnectivityService::defaultService().arrayOfMessageOrApplicationContext()) {
+        auto key = message.find("messageKey");
+        if (key != message.end()) {
+            keys.push_back(key->second.stringValue().value_or(""));
+        }
+    }
+    return keys;
+}
+
+// The Push workout: a header, three exercises, the second listed twice.
+class WorkoutListTest : public WorkoutScreenTest {
+protected:
+    void SetUp() override {
+        WorkoutScreenTest::SetUp();
+        platform::Clock::useVirtualTime(platform::Clock::now());
+        insertExercise("Bench", "Chest", "Pectoralis Major", "101");
+        insertExercise("Fly", "Chest", "Pectoralis Major", "102");
+        insertExercise("Dip", "Arms", "Triceps Brachii", "103");
+        insertWorkout("Push", "1");
+        insertRow("Push", {.name = "Day 1", .order = "0", .separator = true});
+        insertRow("Push", {.name = "Bench", .order = "1", .sets = "3", .reps = "10"});
+        insertRow("Push", {.name = "Fly", .order = "2"});
+        insertRow("Push", {.name = "Dip", .order = "3", .reps = "12"});
+    }
+    void TearDown() override {
+        platform::Clock::useRealTime();
+        WorkoutScreenTest::TearDown();
+    }
+    void advance(double seconds) {
+        platform::Clock::advance(seconds);
+        settle();
+    }
+    void chooseMenuItem(WorkoutExerciseListViewController& list, std::size_t index) {
+        tapBarButton(list.rightButton);
+        ASSERT_TRUE(list.menu && list.menu->isShown());
+        ASSERT_TRUE(driver_->tap(list.menu->buttonForItem(index)->id())) << driver_->lastResult().reason;
+        settle();
+    }
+    void tapRow(WorkoutExerciseListViewController& list, long row) {
+        ASSERT_TRUE(driver_->tapRow(list.tableView->id(), 0, row)) << driver_->lastResult().reason;
+    }
+    template <typename Editor>
+    std::shared_ptr<Editor> sheetEditor() {
+        settle();
+        auto sheet = platform::FormSheetPresenter::topmostFormSheet();
+        if (!sheet) {
+            return nullptr;
+        }
+        auto navigation = std::dynamic_pointer_cast<platform::NavigationController>(
+            sheet->presentedFormSheetViewController());
+        return navigation ? std::dynamic_pointer_cast<Editor>(navigation->topViewController()) : nullptr;
+    }
+    std::string detailOf(WorkoutExerciseListViewController& list, long row) {
+        auto cell = list.tableView->cellForRowAtIndexPath({0, row});
+        return cell ? cell->detailTextLabel()->text() : "";
+    }
+};
+
+TEST_F(WorkoutListTest, MenuListsItsSevenItemsInOrder) {
+    auto list = showWorkout("Push");
+    tapBarButton(list->rightButton);
+    std::vector<std::string> titles;
+    for (const auto& item : list->menu->items()) {
+        titles.push_back(item.title);
+    }
+    EXPECT_THAT(titles, ElementsAre("Edit", "Add Exercises", "Add new header", "Target sets and reps",
+                                    "Break Timer", "Superset", "Share"));
+}
+
+TEST_F(WorkoutListTest, DeletingOneRowKeepsTheOthersAndAMoveRenumbersAllThenChecksSupersets) {
+    auto list = showWorkout("Push");
+    const auto ids =
+        rows("SELECT workout_id FROM WORKOUT WHERE workout_exercise_name IS NOT NULL ORDER BY order_nr");
+    chooseMenuItem(*list, 0);
+    ASSERT_TRUE(list->tableView->isEditing());
+    EXPECT_EQ(list->workoutTimerView->frame().height(), 0) << "no bar while editing";
+
+    (*list->supersetArray)[1] = "YES";
+    (*list->supersetArray)[2] = "YES";
+    ASSERT_TRUE(list->tableView->userMoveRow({0, 1}, {0, 9}));
+    EXPECT_THAT(namesIn(*list->tableView), ElementsAre("Day 1", "Fly", "Dip", "Bench"));
+    EXPECT_THAT(*list->supersetArray, ElementsAre("NO", "YES", "NO", "YES"));
+    const long day = std::stol(ids[0]), bench = std::stol(ids[1]), fly = std::stol(ids[2]),
+               dip = std::stol(ids[3]);
+    EXPECT_THAT(statementsHandedToWatch(), ElementsAre(orderUpdate(0, day), orderUpdate(1, fly),
+                                                       orderUpdate(2, dip), orderUpdate(3, bench)));
+    advance(1.0);
+    EXPECT_THAT(*list->supersetArray, ElementsAre("NO", "NO", "NO", "NO"));
+    EXPECT_EQ(statementsHandedToWatch().size(), 8u);
+    EXPECT_EQ(statementsHandedToWatch().back(), supersetUpdate("NO", "Bench"));
+
+    ASSERT_TRUE(list->tableView->userCommitEditingStyle({0, 2}, platform::TableViewCellEditingStyle::Delete));
+    EXPECT_EQ(statementsHandedToWatch().back(),
+              "DELETE FROM Workout where workout_exercise_name = 'Dip' and workout_id = '" +
+                  std::to_string(dip) + "'");
+    EXPECT_THAT(namesIn(*list->tableView), ElementsAre("Day 1", "Fly", "Bench"));
+    EXPECT_THAT(
+        rows("SELECT workout_exercise_name, order_nr FROM WORKOUT WHERE workout_exercise_name IS NOT NULL "
+             "ORDER BY CAST(order_nr AS DECIMAL(10,2))"),
+        ElementsAre("Day 1|0", "Fly|1", "Bench|3"));
+}
+
+TEST_F(WorkoutListTest, LeavingTheSupersetModeWritesEveryRowAndClearsALoneMark) {
+    auto list = showWorkout("Push");
+    chooseMenuItem(*list, 5);
+    ASSERT_TRUE(list->supersetEditingActive);
+    EXPECT_TRUE(list->navigationItem()->hidesBackButton());
+    tapRow(*list, 0);
+    tapRow(*list, 2);
+    tapRow(*list, 3);
+    EXPECT_THAT(*list->supersetArray, ElementsAre("NO", "NO", "YES", "YES"));
+    EXPECT_TRUE(statementsHandedToWatch().empty()) << "nothing is written until the mode ends";
+    tapBarButton(list->rightButton);
+    EXPECT_THAT(statementsHandedToWatch(),
+                ElementsAre(supersetUpdate("NO", "Day 1"), supersetUpdate("NO", "Bench"),
+                            supersetUpdate("YES", "Fly"), supersetUpdate("YES", "Dip")));
+    EXPECT_THAT(notificationsHandedToWatch(), ::testing::Each(std::string("iOSworkoutExercisesChanges")));
+    EXPECT_THAT(
+        rows("SELECT superset FROM WORKOUT WHERE workout_exercise_name IS NOT NULL ORDER BY order_nr"),
+        ElementsAre("NO", "NO", "YES", "YES"));
+
+    chooseMenuItem(*list, 5);
+    tapRow(*list, 2);
+    tapBarButton(list->rightButton);
+    EXPECT_THAT(*list->supersetArray, ElementsAre("NO", "NO", "NO", "NO"));
+    EXPECT_THAT(rows("SELECT DISTINCT superset FROM WORKOUT WHERE workout_exercise_name IS NOT NULL"),
+                ElementsAre("NO"));
+}
+
+TEST_F(WorkoutListTest, RestTimeModeSavesThePickedRowForEveryRowOfThatExerciseAndShowsRestTimes) {
+    insertRow("Push", {.name = "Fly", .order = "4"});
+    KVDefaults::group().setInteger("TimerSeconds", 60);
+    KVDefaults::group().setInteger("TimerRow", 3);
+    auto list = showWorkout("Push");
+    EXPECT_EQ(detailOf(*list, 2), "") << "no rest times while LastBreaktimer is off";
+    chooseMenuItem(*list, 4);
+    tapRow(*list, 2);
+    ASSERT_TRUE(list->timerPickerView);
+    EXPECT_EQ(list->timerPickerView->pickerView->selectedRowInComponent(0), 3);
+    list->timerPickerView->pickerView->selectRow(5, 0, false);
+    list->timerDoneButtonPressed();
+    EXPECT_THAT(statementsHandedToWatch(),
+                ElementsAre("UPDATE WORKOUT SET last_breaktimer='90' WHERE workout_exercise_name='Fly' and "
+                            "workout_name='Push'"));
+    EXPECT_THAT(notificationsHandedToWatch(), ElementsAre(""));
+    EXPECT_THAT(rows("SELECT last_breaktimer FROM WORKOUT WHERE workout_exercise_name = 'Fly'"),
+                ElementsAre("90", "90"));
+    tapBarButton(list->rightButton);
+    EXPECT_TRUE(KVDefaults::group().boolForKey("LastBreaktimer"));
+    EXPECT_EQ(detailOf(*list, 2), kPicture + std::string(" 90 Sec "));
+    EXPECT_EQ(detailOf(*list, 1), kPicture + std::string(" 60 Sec ") + kPicture + " 3 x 10");
+}
+
+TEST_F(WorkoutListTest, HeaderAndTargetEditorsWriteTheirRowAndTheListReloads) {
+    auto list = showWorkout("Push");
+    chooseMenuItem(*list, 2);
+    auto header = sheetEditor<SeparatorAddViewController>();
+    ASSERT_TRUE(header);
+    EXPECT_TRUE(list->tableView->isEditing());
+    ASSERT_TRUE(driver_->typeInto(header->separatorNameTextfield->id(), "Joe's Day"));
+    tapBarButton(header->navigationItem()->rightBarButtonItem());
+    settle();
+    EXPECT_THAT(
+        statementsHandedToWatch(),
+        ElementsAre(
+            "INSERT OR REPLACE INTO WORKOUT ('workout_name', 'workout_exercise_name', 'order_nr', "
+            "'is_separator', 'exercise_musclegroup', 'target_set_nr', 'target_reps_nr', 'last_weight', "
+            "'last_reps', 'last_note', 'superset') VALUES ('Push', 'Joe''s Day', '4', 'YES', "
+            "'musclegroup', '', '', '', '', '', 'NO')"));
+    EXPECT_THAT(namesIn(*list->tableView), ElementsAre("Day 1", "Bench", "Fly", "Dip", "Joe's Day"));
+    EXPECT_FALSE(platform::FormSheetPresenter::topmostFormSheet());
+    tapBarButton(list->rightButton);
+
+    chooseMenuItem(*list, 3);
+    EXPECT_EQ(detailOf(*list, 2), "Target sets and reps");
+    tapRow(*list, 2);
+    auto targets = sheetEditor<TargetSetsRepsViewController>();
+    ASSERT_TRUE(targets);
+    targets->sets->setText("3");
+    targets->reps->setText("12,5");
+    tapBarButton(targets->navigationItem()->rightBarButtonItem());
+    settle();
+    EXPECT_EQ(
+        statementsHandedToWatch().back(),
+        "UPDATE 'WORKOUT' SET 'target_set_nr'='3','target_reps_nr'='12.5' where  'WORKOUT'.'workout_id'='" +
+            list->exercisesForWorkoutArray[2][WorkoutRowEntry::kWorkoutID] + "'");
+    EXPECT_EQ(detailOf(*list, 2), "3 x 12.5");
+    EXPECT_EQ(detailOf(*list, 3), "12");
+}
+
+TEST_F(WorkoutListTest, AddingExercisesOpensPickingWithTheRowCount) {
+    auto list = showWorkout("Push");
+    chooseMenuItem(*list, 1);
+    auto groups = std::dynamic_pointer_cast<ExerciseViewController>(navigation_->topViewController());
+    ASSERT_TRUE(groups);
+    EXPECT_EQ(groups->workoutName, "Push");
+    EXPECT_EQ(delegate_->order_nr, 4);
+    EXPECT_TRUE(list->tableView->isEditing());
+}
+
+TEST_F(WorkoutListTest, StartingATrainingOpensTheFirstExerciseWithTheWholeWorkoutAndStopEndsIt) {
+    delegate_->workoutTimer = std::make_unique<WorkoutTimer>();
+    delegate_->breakTimer = std::make_unique<BreakTimer>();
+    auto list = showWorkout("Push");
+    ASSERT_EQ(list->workoutTimerView->frame().height(), 44);
+    EXPECT_EQ(list->workoutTimerView->startButton->alpha(), 1);
+    ASSERT_TRUE(driver_->tap(list->workoutTimerView->startButton->id())) << driver_->lastResult().reason;
+    settle();
+    auto& group = KVDefaults::group();
+    const auto start = group.dateForKey("WKworkoutTimerStartDate");
+    ASSERT_TRUE(start);
+    EXPECT_TRUE(group.boolForKey("WKworkoutTimerRunning"));
+    EXPECT_TRUE(delegate_->workoutTimer->isActive());
+    EXPECT_EQ(list->workoutTimerView->layoutType(), 1);
+    EXPECT_THAT(messageKeysSentToWatch(), ElementsAre("iOSworkoutTimerStarted"));
+
+    auto log = std::dynamic_pointer_cast<ExerciseAddLogViewController>(navigation_->topViewController());
+    ASSERT_TRUE(log);
+    EXPECT_EQ(log->swipeIndex, 1u);
+    EXPECT_THAT(log->exerciseListForWorkout, ElementsAre("Day 1", "Bench", "Fly", "Dip"));
+    EXPECT_THAT(log->separatorArray, ElementsAre("YES", "NO", "NO", "NO"));
+    EXPECT_THAT(log->exerciseIDsArray, ElementsAre("id", "101", "102", "103"));
+    EXPECT_THAT(log->targetSetsReps, ElementsAre("LOGS", "3\n10", "LOGS", "12"));
+    EXPECT_EQ(log->supersetArray, list->supersetArray) << "the list's own array";
+    EXPECT_EQ(log->cacheOfSectionShowLevel->at("Bench"), "1");
+    EXPECT_TRUE(log->usePreviousLogsFlag);
+
+    ASSERT_TRUE(driver_->back());
+    settle();
+    advance(5);
+    group.setObject("WKbreakTimerStartDate", platform::Value(platform::Clock::now()));
+    delegate_->breakTimer->setCountDownToDate(platform::Clock::now().addingSeconds(90));
+    delegate_->breakTimer->start();
+    ASSERT_TRUE(driver_->tap(list->workoutTimerView->stopButton->id())) << driver_->lastResult().reason;
+    ASSERT_TRUE(driver_->alertActionTitled("OK"));
+    settle();
+    EXPECT_FALSE(group.dateForKey("WKworkoutTimerStartDate"));
+    EXPECT_FALSE(group.boolForKey("WKworkoutTimerRunning"));
+    EXPECT_FALSE(delegate_->workoutTimer->isActive());
+    EXPECT_FALSE(delegate_->breakTimer->isActive());
+    EXPECT_EQ(list->workoutTimerView->layoutType(), 0);
+    EXPECT_THAT(messageKeysSentToWatch(),
+                ElementsAre("iOSworkoutTimerStarted", "iOSworkoutTimerStopped", "iOSbreakTimerStopped"));
+    EXPECT_FALSE(list->presentedViewController()) << "no set logged: no summary";
+}
+
+TEST_F(WorkoutListTest, ABrokenRowOpensNeitherDetailNorSetLoggingOnPhones) {
+    insertRow("Push", {.name = "Ghost", .order = "5"});
+    auto list = showWorkout("Push");
+    settle();
+    driver_->alertAction(0);
+    settle();
+    tapRow(*list, 4);
+    list->accessoryButtonTappedForRowWithIndexPath(*list->tableView, {0, 4});
+    settle();
+    EXPECT_EQ(navigation_->topViewController(), list);
+}
+
+TEST(WorkoutTimerBar, LayoutTypesShowTheirControls) {
+    auto bar = KVWorkoutTimerView::create(platform::Rect::make(0, 0, 375, 44));
+    EXPECT_EQ(bar->startButton->alpha(), 0);
+    bar->setLayoutType(1);
+    EXPECT_EQ(bar->stopButton->alpha(), 1);
+    EXPECT_EQ(bar->startButton->alpha(), 0);
+    EXPECT_FALSE(bar->workoutTimerButton->isUserInteractionEnabled());
+    bar->setLayoutType(2);
+    EXPECT_EQ(bar->layoutType(), 2);
+    EXPECT_EQ(bar->stopButton->alpha(), 1);
+    bar->setLayoutType(0);
+    EXPECT_EQ(bar->startButton->alpha(), 1);
+    EXPECT_EQ(bar->workoutTimerButton->alpha(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,209 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "WorkoutScreenTest.h"
+#include "core/CustomTextField.h"
+#include "core/KVReview.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/TextView.h"
+#include "workouts/WorkoutAddViewController.h"
+
+using ::testing::ElementsAre;
+
+namespace {
+
+constexpr const char* kNames =
+    "SELECT workout_name, order_nr FROM WORKOUT WHERE workout_exercise_name IS NULL "
+    "ORDER BY CAST(order_nr AS DECIMAL(10,2))";
+
+class WorkoutsListTest : public WorkoutScreenTest {
+protected:
+    std::shared_ptr<WorkoutAddViewController> editorOnTop() {
+        settle();
+        auto top = navigation_->presentedViewController()
+                       ? std::dynamic_pointer_cast<platform::NavigationController>(
+                             navigation_->presentedViewController())
+                             ->topViewController()
+                       : navigation_->topViewController();
+        return std::dynamic_pointer_cast<WorkoutAddViewController>(top);
+    }
+    void typeName(WorkoutAddViewController& editor, const std::string& name) {
+        editor.workoutNameTextfield->setText("");
+        ASSERT_TRUE(driver_->typeInto(editor.workoutNameTextfield->id(), name))
+            << driver_->lastResult().reason;
+    }
+    void save(WorkoutAddViewController& editor) {
+        tapBarButton(editor.navigationItem()->rightBarButtonItem());
+    }
+};
+
+TEST_F(WorkoutsListTest, CreatingPutsTheNewWorkoutFirstAndRefusesAnExactlyEqualName) {
+    insertWorkout("Legs", "1");
+    insertWorkout("Push", "2");
+    auto workouts = showWorkouts();
+    EXPECT_THAT(namesIn(*workouts->tableView(), 1), ElementsAre("Legs", "Push"));
+    EXPECT_EQ(workouts->tableView()->numberOfRowsInSection(0), 1) << "the entry row";
+
+    tapBarButton(workouts->navigationItem()->leftBarButtonItem());
+    auto editor = editorOnTop();
+    ASSERT_TRUE(editor);
+    typeName(*editor, "Legs");
+    save(*editor);
+    EXPECT_EQ(statusMessage(), "Workout with this name already exists. Please choose another name.");
+    EXPECT_TRUE(statementsHandedToWatch().empty());
+
+    typeName(*editor, "legs");
+    editor->descriptionTextView->setText("Joe's plan");
+    save(*editor);
+    settle();
+    EXPECT_THAT(
+        statementsHandedToWatch(),
+        ElementsAre(
+            "UPDATE WORKOUT SET order_nr='1' where workout_name='Legs' AND workout_exercise_name is NULL",
+            "UPDATE WORKOUT SET order_nr='2' where workout_name='Push' AND workout_exercise_name is NULL",
+            "INSERT OR REPLACE INTO WORKOUT ('workout_name', 'workout_description', 'order_nr', "
+            "'is_separator') VALUES ('legs', 'Joe''s plan', '0', 'NO')"));
+    EXPECT_THAT(notificationsHandedToWatch(),
+                ElementsAre("iOSworkoutChanges", "iOSworkoutChanges", "iOSworkoutChanges"));
+    EXPECT_FALSE(
+        std::dynamic_pointer_cast<platform::NavigationController>(navigation_->presentedViewController()))
+        << "the editor's sheet has gone";
+    EXPECT_THAT(namesIn(*workouts->tableView(), 1), ElementsAre("legs", "Legs", "Push"));
+}
+
+TEST_F(WorkoutsListTest, RenamingANameWithADoubledQuoteCarriesItsRowsAndLogs) {
+    insertWorkout("Joe''s", "1", "old");
+    insertRow("Joe''s", {.name = "Bench", .order = "0"});
+    execute("INSERT INTO LOG (exercise_name, workout_name, date) VALUES ('Bench', 'Joe''''s', '2026-01-01')");
+    auto workouts = showWorkouts();
+    ASSERT_THAT(namesIn(*workouts->tableView(), 1), ElementsAre("Joe''s"));
+    ASSERT_TRUE(workouts->tableView()->userTapAccessory({1, 0}));
+    auto editor = editorOnTop();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->descriptionTextView->text(), "old");
+    EXPECT_FALSE(editor->workoutNameTextfield->isEnabled());
+    tapBarButton(editor->navigationItem()->rightBarButtonItem());
+    typeName(*editor, "Joe''s");
+    save(*editor);
+    EXPECT_TRUE(statementsHandedToWatch().empty()) << "its own name is taken";
+
+    typeName(*editor, "Joe's Day");
+    save(*editor);
+    EXPECT_THAT(
+        statementsHandedToWatch(),
+        ElementsAre("UPDATE WORKOUT SET 'workout_name'='Joe''s Day','workout_description'='old' where "
+                    "'WORKOUT'.'workout_name'='Joe''''s'",
+                    "UPDATE LOG SET 'workout_name'='Joe''s Day' where 'LOG'.'workout_name'='Joe''''s'"));
+    EXPECT_THAT(notificationsHandedToWatch(), ElementsAre("iOSworkoutChanges", ""));
+    EXPECT_THAT(rows("SELECT DISTINCT workout_name FROM WORKOUT"), ElementsAre("Joe's Day"));
+    EXPECT_THAT(rows("SELECT workout_name FROM LOG"), ElementsAre("Joe's Day"));
+}
+
+TEST_F(WorkoutsListTest, ACopyKeepsEveryRowAndReachesTheWatchWithItsRows) {
+    insertExercise("Bench", "Chest", "Pectoralis Major", "101");
+    insertWorkout("Push", "1");
+    insertRow("Push", {.name = "Day 1", .order = "0", .separator = true});
+    insertRow("Push", {.name = "Bench", .order = "1", .sets = "3", .reps = "10", .superset = "YES"});
+    insertRow("Push", {.name = "Gone", .order = "2", .musclegroup = "Legs"});
+    auto workouts = showWorkouts();
+    ASSERT_TRUE(workouts->tableView()->userSwipeRow({1, 0}));
+    ASSERT_TRUE(workouts->tableView()->userTapSwipeButton({1, 0}, 1));
+    auto editor = editorOnTop();
+    ASSERT_TRUE(editor && editor->copyWorkout);
+    tapBarButton(editor->navigationItem()->rightBarButtonItem());
+    save(*editor);
+    EXPECT_TRUE(statementsHandedToWatch().empty()) << "a copy under the source's name is refused";
+    typeName(*editor, "Push 2");
+    save(*editor);
+
+    EXPECT_THAT(
+        rows("SELECT workout_exercise_name, order_nr, is_separator, exercise_musclegroup, target_set_nr, "
+             "target_reps_nr, exercise_id, superset, last_weight FROM WORKOUT WHERE workout_name = 'Push 2' "
+             "AND workout_exercise_name IS NOT NULL ORDER BY order_nr"),
+        ElementsAre("Day 1|0|YES|musclegroup|||id|NO|", "Bench|1|NO|Chest|3|10|101|NO|",
+                    "Gone|2|NO|Legs|||id_broken|NO|"));
+    const auto sent = statementsHandedToWatch();
+    ASSERT_EQ(sent.size(), 5u);
+    EXPECT_EQ(
+        sent[4],
+        "INSERT OR REPLACE INTO WORKOUT ('workout_name', 'workout_exercise_name', 'order_nr', "
+        "'is_separator', "
+        "'exercise_musclegroup', 'target_set_nr', 'target_reps_nr', 'exercise_id', 'workout_description', "
+        "'last_weight', 'last_reps', 'last_note', 'superset') VALUES ('Push 2', 'Gone', '2', 'NO', 'Legs', "
+        "'', "
+        "'', 'id_broken', '', '', '', '', 'NO')");
+    EXPECT_THAT(namesIn(*workouts->tableView(), 1), ElementsAre("Push 2", "Push"));
+}
+
+TEST_F(WorkoutsListTest, DeletingKeepsLogsAndMovingRenumbersEveryWorkoutInsideItsSection) {
+    insertWorkout("A", "1");
+    insertWorkout("B", "2");
+    insertWorkout("C", "3");
+    insertRow("A", {.name = "Bench", .order = "0"});
+    execute("INSERT INTO LOG (exercise_name, workout_name, date) VALUES ('Bench', 'A', '2026-01-01')");
+    auto workouts = showWorkouts();
+    tapBarButton(workouts->navigationItem()->rightBarButtonItem());
+    ASSERT_TRUE(workouts->tableView()->isEditing());
+    EXPECT_FALSE(workouts->canMoveRowAtIndexPath(*workouts->tableView(), {0, 0}));
+    ASSERT_TRUE(workouts->tableView()->userMoveRow({1, 2}, {0, 0}));
+    EXPECT_THAT(rows(kNames), ElementsAre("C|1", "A|2", "B|3"));
+    EXPECT_THAT(
+        statementsHandedToWatch(),
+        ElementsAre(
+            "UPDATE WORKOUT SET order_nr='1' where workout_name='C' AND workout_exercise_name is NULL",
+            "UPDATE WORKOUT SET order_nr='2' where workout_name='A' AND workout_exercise_name is NULL",
+            "UPDATE WORKOUT SET order_nr='3' where workout_name='B' AND workout_exercise_name is NULL"));
+
+    ASSERT_TRUE(
+        workouts->tableView()->userCommitEditingStyle({1, 1}, platform::TableViewCellEditingStyle::Delete));
+    EXPECT_EQ(statementsHandedToWatch().back(), "DELETE FROM Workout where workout_name = 'A'");
+    EXPECT_THAT(rows("SELECT COUNT(*) FROM WORKOUT WHERE workout_name = 'A'"), ElementsAre("0"));
+    EXPECT_THAT(rows("SELECT workout_name FROM LOG"), ElementsAre("A"));
+    EXPECT_THAT(namesIn(*workouts->tableView(), 1), ElementsAre("C", "B"));
+}
+
+TEST_F(WorkoutsListTest, AddingModeAppendsTheExerciseToTheCheckedWorkoutOnly) {
+    insertWorkout("A", "1");
+    insertWorkout("B", "2");
+    auto workouts = std::make_shared<WorkoutViewController>(platform::TableViewStyle::Plain);
+    workouts->setAddingToWorkout(true);
+    workouts->setExerciseArray({"Joe's Press", "Chest", "", "", "", "", "", "", "", "1'2"});
+    navigation_ = showStack({std::make_shared<platform::ViewController>(), workouts}, 1);
+    tapBarButton(workouts->navigationItem()->rightBarButtonItem());
+    EXPECT_EQ(statusMessage(), "Please select workout first");
+    EXPECT_TRUE(statementsHandedToWatch().empty());
+
+    ASSERT_TRUE(driver_->tapRow(workouts->tableView()->id(), 1, 0));
+    ASSERT_TRUE(driver_->tapRow(workouts->tableView()->id(), 1, 1));
+    EXPECT_EQ(workouts->tableView()->cellForRowAtIndexPath({1, 0})->accessoryType(),
+              platform::TableViewCellAccessoryType::None);
+    EXPECT_EQ(workouts->tableView()->cellForRowAtIndexPath({1, 1})->accessoryType(),
+              platform::TableViewCellAccessoryType::Checkmark);
+    tapBarButton(workouts->navigationItem()->rightBarButtonItem());
+    settle();
+    EXPECT_THAT(
+        statementsHandedToWatch(),
+        ElementsAre(
+            "INSERT OR REPLACE INTO WORKOUT ('workout_name', 'workout_exercise_name', 'order_nr', "
+            "'is_separator', 'exercise_musclegroup', 'target_set_nr', 'target_reps_nr', 'exercise_id', "
+            "'last_weight', 'last_reps', 'last_note', 'superset') VALUES ('B', 'Joe''s Press', '111', "
+            "'NO', 'Chest', '', '', '1''2', '', '', '', 'NO')"));
+    EXPECT_NE(navigation_->topViewController(), workouts);
+}
+
+TEST_F(WorkoutsListTest, AQuickActionOpensTheWorkoutAtItsPosition) {
+    insertWorkout("A", "1");
+    insertWorkout("B", "2");
+    auto workouts = showWorkouts();
+    platform::NotificationCenter::defaultCenter().post(
+        "quickActionPerformed", platform::Dictionary{{"quickActionNumber", platform::Value(0)}});
+    settle();
+    auto list =
+        std::dynamic_pointer_cast<WorkoutExerciseListViewController>(navigation_->topViewController());
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->workoutName, "A");
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Kills a program with SIGKILL at random moments of the database move, a save, a delete and an
+# import, then opens the database as the next start would: every committed row must be there and
+# integrity_check must answer ok. Usage: bash tools/kill-test.sh [RUNS per operation, default 25]
+# (needs a build: build/tests/crash_target).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+RUNS="${1:-25}"
+TARGET="${CRASH_TARGET:-build/tests/crash_target}"
+[[ -x "$TARGET" ]] || { echo "build $TARGET first (cmake --build build --target crash_target)"; exit 2; }
+WORK="$(mktemp -d /tmp/kelvaro-kill-XXXXXX)"
+trap 'rm -rf "$WORK"' EXIT
+MOVE_ROWS=5000
+
+survived=0
+tried=0
+
+# A uniform random delay in milliseconds between $1 and $2.
+random_delay() {
+  local low=$1 high=$2
+  local ms=$(( low + (RANDOM * 32768 + RANDOM) % (high - low + 1) ))
+  sleep "$(printf '%d.%03d' $((ms / 1000)) $((ms % 1000)))"
+}
+
+# Runs "$TARGET MODE DIR" in the background, kills it after a random delay, and answers the last
+# number it reported as committed (0 for none).
+run_and_kill() {
+  local mode=$1 dir=$2 low=$3 high=$4
+  : >"$dir/out"
+  "$TARGET" "$mode" "$dir" >"$dir/out" 2>/dev/null &
+  local pid=$!
+  random_delay "$low" "$high"
+  kill -9 "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  local last
+  last=$(tail -n 1 "$dir/out" | awk '{print $2}')
+  echo "${last:-0}"
+}
+
+record() {
+  local name=$1 answer=$2
+  tried=$((tried + 1))
+  if [[ "$answer" == ok ]]; then
+    survived=$((survived + 1))
+  else
+    echo "$name: $answer"
+  fi
+}
+
+# One run: set a data folder up with ROWS rows, run MODE and kill it after LOW to HIGH ms, then
+# verify with VERIFY and the last number the run reported (MOVE_ROWS for the move).
+killed_run() {
+  local name=$1 rows=$2 mode=$3 low=$4 high=$5 verify=$6
+  local dir="$WORK/$name"
+  mkdir -p "$dir"
+  "$TARGET" setup "$dir" "$rows"
+  local last
+  last=$(run_and_kill "$mode" "$dir" "$low" "$high")
+  [[ "$mode" == move ]] && last=$MOVE_ROWS
+  record "$name" "$("$TARGET" "$verify" "$dir" "$last" | tail -n 1)"
+  rm -rf "$dir"
+}
+
+for run in $(seq "$RUNS"); do
+  killed_run "move-$run" "$MOVE_ROWS" move 0 1500 verify-move
+  killed_run "save-$run" 0 save 50 600 verify-rows
+  killed_run "delete-$run" 2000 delete 50 600 verify-deleted
+  killed_run "import-$run" 0 import 100 2500 verify-rows
+done
+
+echo "kills survived: $survived of $tried"
+[[ "$survived" == "$tried" ]]

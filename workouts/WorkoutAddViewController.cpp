@@ -1,0 +1,398 @@
+#include "workouts/WorkoutAddViewController.h"
+
+#include <algorithm>
+
+#include "core/CustomTextField.h"
+#include "core/KVConnectivityService.h"
+#include "core/KVDatabase.h"
+#include "core/KVImageUtility.h"
+#include "core/KVReview.h"
+#include "core/KVStyle.h"
+#include "core/SQLiteStatement.h"
+#include "exercises/KVStatusMessage.h"
+#include "platform/components/ProgressOverlay.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/graphics/Device.h"
+#include "platform/services/Analytics.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/TextView.h"
+#include "workouts/WorkoutRowEntry.h"
+
+namespace {
+
+std::shared_ptr<platform::ImageView> imageViewWithFrame(platform::Rect frame) {
+    auto imageView = platform::ImageView::create();
+    imageView->setFrame(frame);
+    return imageView;
+}
+
+constexpr const char* kWorkoutChanges = "iOSworkoutChanges";
+constexpr double kMargin = 15;
+constexpr double kFieldHeight = 40;
+constexpr double kDescriptionHeight = 120;
+
+bool isTablet() {
+    return platform::Device::current().isTablet();
+}
+
+platform::Font fieldFont() {
+    return KVStyle::fontFollowingContentSize(KVStyle::regularFontWithSize(18, false));
+}
+
+void tellWatch(const std::string& query, const char* notificationName) {
+    KVConnectivityService::defaultService().needExportQuery(
+        query, notificationName ? std::optional<std::string>(notificationName) : std::nullopt);
+}
+
+}  // namespace
+
+WorkoutAddViewController::WorkoutAddViewController() = default;
+WorkoutAddViewController::~WorkoutAddViewController() = default;
+
+// MARK: Statements
+
+void WorkoutAddViewController::runQuery(const std::string& query) {
+    db.run(query);
+}
+
+void WorkoutAddViewController::getAllWorkoutNamesFromTableWorkout() {
+    allWorkoutNamesArray.clear();
+    SQLiteStatement statement(db.handle(), WorkoutStatements::workoutNames());
+    while (statement.stepRow()) {
+        allWorkoutNamesArray.push_back(statement.textOrEmpty(0));
+    }
+}
+
+void WorkoutAddViewController::getWorkoutDescriptionFromTableWorkout(const std::string& name) {
+    SQLiteStatement statement(db.handle(), WorkoutStatements::workoutDescription(name));
+    while (statement.stepRow()) {
+        descriptionTextView->setText(statement.textOrEmpty(0));
+    }
+}
+
+void WorkoutAddViewController::setOrderinTableWorkout(long position, const std::string& withWorkoutName) {
+    const auto query = WorkoutStatements::setWorkoutOrder(position, withWorkoutName);
+    tellWatch(query, kWorkoutChanges);
+    runQuery(query);
+}
+
+void WorkoutAddViewController::insertRecordIntoTableWorkoutWithName(const std::string& name,
+                                                                    const std::string& andDescription) {
+    const auto query = WorkoutStatements::insertWorkout(name, andDescription);
+    tellWatch(query, kWorkoutChanges);
+    runQuery(query);
+}
+
+void WorkoutAddViewController::getExerciseFromTableWorkoutForWorkoutWithName(const std::string& name) {
+    exercisesForWorkoutArray.clear();
+    SQLiteStatement statement(db.handle(), WorkoutStatements::copyRowsSource(name));
+    while (statement.stepRow()) {
+        WorkoutStatements::CopiedRow row;
+        row.exerciseName = statement.textOrEmpty(WorkoutRowEntry::kName);
+        row.orderNr = statement.textOrEmpty(WorkoutRowEntry::kOrderNr);
+        row.isSeparator = statement.textOrEmpty(WorkoutRowEntry::kIsSeparator);
+        row.musclegroup = statement.textOrEmpty(WorkoutRowEntry::kMusclegroup);
+        row.targetSets = statement.textOrEmpty(WorkoutRowEntry::kTargetSets);
+        row.targetReps = statement.textOrEmpty(WorkoutRowEntry::kTargetReps);
+        row.exerciseID =
+            row.isSeparator == "YES"
+                ? "id"
+                : statement.textColumn(WorkoutRowEntry::kExerciseID).value_or(WorkoutRowEntry::kBrokenID);
+        exercisesForWorkoutArray.push_back(std::move(row));
+    }
+}
+
+// The copy's rows are not sent to the watch one by one: the copy is announced with the workout
+// list's notification after them, so the watch's copy holds them too.
+void WorkoutAddViewController::insertWorkoutWithName(const std::string& name,
+                                                     const WorkoutStatements::CopiedRow& row,
+                                                     const std::string& description) {
+    WorkoutStatements::CopiedRow copied = row;
+    if (row.isSeparator == "YES") {
+        copied = {row.exerciseName, row.orderNr, "YES", "musclegroup", "", "", "id"};
+    } else {
+        copied.isSeparator = "NO";
+    }
+    const auto query = WorkoutStatements::insertCopiedRow(name, copied, description);
+    tellWatch(query, kWorkoutChanges);
+    runQuery(query);
+}
+
+void WorkoutAddViewController::updateTableWorkoutwithName(const std::string& name,
+                                                          const std::string& andDescription) {
+    const std::string oldName = workoutName.value_or("");
+    const auto rename = WorkoutStatements::renameWorkout(name, andDescription, oldName);
+    const auto logs = WorkoutStatements::renameWorkoutLogs(name, oldName);
+    tellWatch(rename, kWorkoutChanges);
+    tellWatch(logs, nullptr);
+    runQuery(rename);
+    runQuery(logs);
+}
+
+// MARK: Actions
+
+void WorkoutAddViewController::checkIfWorkoutExists() {
+    const std::string text = workoutNameTextfield->text();
+    isApproved = std::find(allWorkoutNamesArray.begin(), allWorkoutNamesArray.end(), text) ==
+                 allWorkoutNamesArray.end();
+}
+
+void WorkoutAddViewController::saveWorkout() {
+    const std::string name = workoutNameTextfield->text();
+    if (name.empty()) {
+        KVStatusMessage::show("WNempty", "Please enter workout name");
+        return;
+    }
+    db.open(KVDatabase::databasePath());
+    if (workoutNameEmpty) {
+        saveNewWorkout(name);
+    } else if (copyWorkout) {
+        saveCopy(name);
+    } else {
+        saveRename(name);
+    }
+    db.close();
+    KVReview::defaultReview().logEvent(0);
+}
+
+void WorkoutAddViewController::renumberStoredWorkouts() {
+    for (std::size_t position = 0; position < allWorkoutNamesArray.size(); ++position) {
+        setOrderinTableWorkout(long(position) + 1, allWorkoutNamesArray[position]);
+    }
+}
+
+void WorkoutAddViewController::saveNewWorkout(const std::string& name) {
+    if (!isApproved) {
+        KVStatusMessage::show("WorkoutExists",
+                              "Workout with this name already exists. Please choose another name.");
+        return;
+    }
+    renumberStoredWorkouts();
+    insertRecordIntoTableWorkoutWithName(name, descriptionTextView->text());
+    KVStatusMessage::show("WorkoutSaved", "Workout saved");
+    platform::Analytics::logEvent("Selected View: Workout -> New Workout Created");
+    close();
+}
+
+void WorkoutAddViewController::saveCopy(const std::string& name) {
+    checkIfWorkoutExists();
+    if (!isApproved) {
+        KVStatusMessage::show("WorkoutExists",
+                              "Workout with this name already exists. Please choose another name.");
+        return;
+    }
+    auto navigation = navigationController();
+    auto overlayHost = navigation ? navigation->view() : view();
+    platform::ProgressOverlay::showAddedTo(overlayHost, true);
+    getExerciseFromTableWorkoutForWorkoutWithName(workoutName.value_or(""));
+    renumberStoredWorkouts();
+    const std::string description = descriptionTextView->text();
+    insertRecordIntoTableWorkoutWithName(name, description);
+    for (const auto& row : exercisesForWorkoutArray) {
+        insertWorkoutWithName(name, row, description);
+    }
+    platform::ProgressOverlay::hideFor(*overlayHost, true);
+    close();
+}
+
+void WorkoutAddViewController::saveRename(const std::string& name) {
+    if (!isApproved) {
+        KVStatusMessage::show("WorkoutExists",
+                              "Workout with this name already exists. Please choose another name.");
+        return;
+    }
+    updateTableWorkoutwithName(name, descriptionTextView->text());
+    KVStatusMessage::show("WNupdated", "Workout name updated");
+    platform::Analytics::logEvent("Selected View: Workout -> Workout Edited");
+    close();
+}
+
+// A new workout made on a phone sits in a navigation controller of its own, presented modally.
+void WorkoutAddViewController::close() {
+    auto navigation = navigationController();
+    if (workoutNameEmpty && !isTablet() && navigation && navigation->presentingViewController()) {
+        navigation->dismissViewController(true);
+        return;
+    }
+    if (navigation && navigation->viewControllers().size() > 1) {
+        navigation->popViewController(true);
+    }
+}
+
+void WorkoutAddViewController::cancelWorkout() {
+    auto navigation = navigationController();
+    if (navigation && navigation->presentingViewController()) {
+        navigation->dismissViewController(true);
+    } else if (navigation && navigation->viewControllers().size() > 1) {
+        navigation->popViewController(true);
+    }
+}
+
+void WorkoutAddViewController::setFieldsEditable(bool editable) {
+    workoutNameTextfield->setEnabled(editable);
+    descriptionTextView->setEditable(editable);
+    const auto background = editable ? KVStyle::cellBackgroundColor() : KVStyle::backgroundColor();
+    workoutNameTextfield->setBackgroundColor(background);
+    descriptionTextView->setBackgroundColor(background);
+}
+
+void WorkoutAddViewController::startEditingWorkout() {
+    if (workoutNameTextfield->isEnabled() && descriptionTextView->isEditable()) {
+        return;
+    }
+    std::weak_ptr<WorkoutAddViewController> weak = sharedAs<WorkoutAddViewController>();
+    navigationItem()->setRightBarButtonItem(
+        platform::BarButtonItem::withSystemItem(platform::BarButtonSystemItem::Save, [weak] {
+            if (auto self = weak.lock()) {
+                self->saveWorkout();
+            }
+        }));
+    setFieldsEditable(true);
+}
+
+void WorkoutAddViewController::stopEditingWorkout() {
+    std::weak_ptr<WorkoutAddViewController> weak = sharedAs<WorkoutAddViewController>();
+    navigationItem()->setRightBarButtonItem(
+        platform::BarButtonItem::withSystemItem(platform::BarButtonSystemItem::Edit, [weak] {
+            if (auto self = weak.lock()) {
+                self->startEditingWorkout();
+            }
+        }));
+    setFieldsEditable(false);
+}
+
+void WorkoutAddViewController::backgroundTouched() {
+    descriptionTextView->resignFirstResponder();
+}
+
+bool WorkoutAddViewController::shouldReturn(platform::TextField& textField) {
+    textField.resignFirstResponder();
+    return true;
+}
+
+// MARK: Lifecycle
+
+void WorkoutAddViewController::loadView() {
+    platform::ViewController::loadView();
+    const double width = view()->bounds().width() > 0 ? view()->bounds().width() : 375;
+    const double inner = width - 2 * kMargin;
+    workoutNameTextfield =
+        CustomTextField::create(platform::Rect::make(kMargin, kMargin, inner, kFieldHeight));
+    descriptionTextView = platform::TextView::create(
+        platform::Rect::make(kMargin, 2 * kMargin + kFieldHeight, inner, kDescriptionHeight));
+    const double pictureTop = 3 * kMargin + kFieldHeight + kDescriptionHeight;
+    const double pictureWidth = (inner - kMargin) / 2;
+    muscleImageView =
+        imageViewWithFrame(platform::Rect::make(kMargin, pictureTop, pictureWidth, pictureWidth * 2));
+    muscleImageView2 = imageViewWithFrame(
+        platform::Rect::make(2 * kMargin + pictureWidth, pictureTop, pictureWidth, pictureWidth * 2));
+    for (const auto& picture : {muscleImageView, muscleImageView2}) {
+        picture->setContentMode(platform::ContentMode::ScaleAspectFit);
+        picture->setAutoresizingMask(platform::AutoresizingFlexibleWidth);
+    }
+    workoutNameTextfield->setAutoresizingMask(platform::AutoresizingFlexibleWidth);
+    descriptionTextView->setAutoresizingMask(platform::AutoresizingFlexibleWidth);
+    view()->addSubview(workoutNameTextfield);
+    view()->addSubview(descriptionTextView);
+    view()->addSubview(muscleImageView);
+    view()->addSubview(muscleImageView2);
+}
+
+void WorkoutAddViewController::applyStyle() {
+    view()->setBackgroundColor(KVStyle::backgroundColor());
+    workoutNameTextfield->setTextColor(KVStyle::orangeColor());
+    workoutNameTextfield->setAttributedPlaceholder(
+        platform::AttributedString(platform::LocalizedUI("WNplaceholder", "enter workout name"), std::nullopt,
+                                   KVStyle::placeholderColor()));
+    descriptionTextView->setTextColor(KVStyle::cellTextColor());
+    descriptionTextView->setPlaceholder(
+        platform::LocalizedUI("DescriptionPlaceholder", "Add description here..."));
+}
+
+void WorkoutAddViewController::viewDidLoad() {
+    std::weak_ptr<WorkoutAddViewController> weak = sharedAs<WorkoutAddViewController>();
+    platform::Analytics::logEvent("Selected View: Workout Add");
+    observations_.push_back(platform::NotificationCenter::defaultCenter().addObserver(
+        KVStyle::kStyleDidChangeNotification, [weak](const auto&) {
+            if (auto self = weak.lock()) {
+                self->applyStyle();
+                self->setFieldsEditable(self->descriptionTextView->isEditable());
+            }
+        }));
+    KVStatusMessage::registerGreyOrangeStyle();
+    setExtendedLayoutIncludesOpaqueBars(false);
+    applyStyle();
+    workoutNameTextfield->setText(workoutName.value_or(""));
+    workoutNameTextfield->setDelegate(sharedAs<platform::TextFieldDelegate>());
+    workoutNameTextfield->setFont(fieldFont());
+    descriptionTextView->setFont(fieldFont());
+    descriptionTextView->setBorderWidth(0.5);
+    descriptionTextView->setBorderColor(platform::Color::white(2.0 / 3.0));
+    descriptionTextView->setCornerRadius(4);
+    descriptionTextView->setClipsToBounds(true);
+    setFieldsEditable(false);
+
+    auto navigation = navigationController();
+    const bool firstOfStack = !navigation || navigation->viewControllers().empty() ||
+                              navigation->viewControllers().front().get() == this;
+    if (firstOfStack) {
+        navigationItem()->setLeftBarButtonItem(
+            platform::BarButtonItem::withSystemItem(platform::BarButtonSystemItem::Cancel, [weak] {
+                if (auto self = weak.lock()) {
+                    self->cancelWorkout();
+                }
+            }));
+        startEditingWorkout();
+    } else {
+        stopEditingWorkout();
+        if (isTablet() && !workoutName && descriptionTextView->text().empty()) {
+            startEditingWorkout();
+        }
+    }
+
+    db.open(KVDatabase::databasePath());
+    getAllWorkoutNamesFromTableWorkout();
+    if (workoutName) {
+        getWorkoutDescriptionFromTableWorkout(*workoutName);
+    }
+    db.close();
+    workoutNameEmpty = workoutNameTextfield->text().empty();
+    isApproved = !workoutNameEmpty;
+    workoutNameTextfield->addAction(platform::ControlEvent::EditingChanged, [weak] {
+        if (auto self = weak.lock()) {
+            self->checkIfWorkoutExists();
+        }
+    });
+    auto tap = std::make_shared<platform::TapGestureRecognizer>([weak](platform::GestureRecognizer&) {
+        if (auto self = weak.lock()) {
+            self->backgroundTouched();
+        }
+    });
+    view()->addGestureRecognizer(tap);
+    showTrainedMuscles();
+}
+
+void WorkoutAddViewController::showTrainedMuscles() {
+    std::vector<std::string> muscles;
+    if (workoutName) {
+        auto& database = KVDatabase::defaultDatabase();
+        database.open();
+        muscles = database.trainedMusclesForWorkoutWithName(*workoutName);
+        database.close();
+    }
+    muscleImageView->setImage(KVImageUtility::trainedMuscleFrontWithArray(muscles));
+    muscleImageView2->setImage(KVImageUtility::trainedMuscleBackWithArray(muscles));
+}
+
+void WorkoutAddViewController::viewDidLayoutSubviews() {
+    descriptionTextView->setContentOffset({0, 0});
+}
+
+unsigned WorkoutAddViewController::supportedInterfaceOrientations() const {
+    return isTablet() ? platform::InterfaceOrientationMaskLandscape
+                      : platform::InterfaceOrientationMaskPortrait;
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/SQLiteConnection.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/TextFieldDelegate.h"
+#include "platform/ui/ViewController.h"
+#include "workouts/WorkoutStatements.h"
+
+class CustomTextField;
+namespace platform {
+class ImageView;
+class TextView;
+}  // namespace platform
+
+// The workout editor: creates a workout, shows and renames one with its description, or copies
+// one with all its rows under a new name; shows the muscles the workout trains.
+class WorkoutAddViewController : public platform::ViewController, public platform::TextFieldDelegate {
+public:
+    WorkoutAddViewController();
+    ~WorkoutAddViewController() override;
+    std::string className() const override { return "WorkoutAddViewController"; }
+
+    void setWorkoutName(std::optional<std::string> name) { workoutName = std::move(name); }
+    void setWorkoutNameArray(std::vector<std::string> names) { workoutNameArray = std::move(names); }
+    void setCopyWorkout(bool copy) { copyWorkout = copy; }
+
+    void saveWorkout();
+    void cancelWorkout();
+    void startEditingWorkout();
+    void stopEditingWorkout();
+    void checkIfWorkoutExists();
+    void backgroundTouched();
+
+    void getAllWorkoutNamesFromTableWorkout();
+    void getWorkoutDescriptionFromTableWorkout(const std::string& name);
+    void setOrderinTableWorkout(long position, const std::string& withWorkoutName);
+    void insertRecordIntoTableWorkoutWithName(const std::string& name, const std::string& andDescription);
+    void getExerciseFromTableWorkoutForWorkoutWithName(const std::string& name);
+    void insertWorkoutWithName(const std::string& name, const WorkoutStatements::CopiedRow& row,
+                               const std::string& description);
+    void updateTableWorkoutwithName(const std::string& name, const std::string& andDescription);
+    // Runs one statement on the screen's connection; the watch is told by the callers.
+    virtual void runQuery(const std::string& query);
+
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
+    unsigned supportedInterfaceOrientations() const override;
+    bool shouldAutorotate() const override { return false; }
+    bool shouldReturn(platform::TextField& textField) override;
+
+    std::shared_ptr<CustomTextField> workoutNameTextfield;
+    std::shared_ptr<platform::TextView> descriptionTextView;
+    std::shared_ptr<platform::ImageView> muscleImageView;
+    std::shared_ptr<platform::ImageView> muscleImageView2;
+    std::optional<std::string> workoutName;
+    std::vector<std::string> workoutNameArray;
+    std::vector<std::string> allWorkoutNamesArray;
+    bool workoutNameEmpty = false;
+    bool isApproved = false;
+    bool copyWorkout = false;
+    std::vector<WorkoutStatements::CopiedRow> exercisesForWorkoutArray;
+    SQLiteConnection db;
+
+private:
+    void setFieldsEditable(bool editable);
+    void applyStyle();
+    void showTrainedMuscles();
+    void renumberStoredWorkouts();
+    void saveNewWorkout(const std::string& name);
+    void saveCopy(const std::string& name);
+    void saveRename(const std::string& name);
+    void close();
+
+    std::vector<platform::ObservationToken> observations_;
+};

@@ -1,0 +1,1345 @@
+#include "workouts/WorkoutExerciseListViewController.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/Kelvaro2AppDelegate.h"
+#include "body/GraphController.h"
+#include "core/CQScale.h"
+#include "core/KVConnectivityService.h"
+#include "core/KVConstants.h"
+#include "core/KVDatabase.h"
+#include "core/KVDefaults.h"
+#include "core/KVReview.h"
+#include "core/KVStyle.h"
+#include "core/PKHPickerContainerView.h"
+#include "core/SQLiteStatement.h"
+#include "exercises/ExerciseDetailViewController.h"
+#include "exercises/ExerciseViewController.h"
+#include "exercises/KVExerciseIconCache.h"
+#include "exercises/KVExerciseIconGenerator.h"
+#include "logging/BreakTimer.h"
+#include "logging/ExerciseAddLogViewController.h"
+#include "logging/KVWorkoutSummaryTotalValue.h"
+#include "logging/KVWorkoutSummaryViewController.h"
+#include "logging/KVWorkoutTimerView.h"
+#include "logging/TorsaAddLogViewControllerCollection.h"
+#include "logging/WorkoutTimer.h"
+#include "platform/components/DropDownMenu.h"
+#include "platform/components/FormSheetPresenter.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/FileLocations.h"
+#include "platform/foundation/Locale.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/TimeZone.h"
+#include "platform/graphics/Device.h"
+#include "platform/graphics/PngCodec.h"
+#include "platform/services/Analytics.h"
+#include "platform/ui/AlertAction.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/FontMetrics.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/PickerView.h"
+#include "platform/ui/PopoverPresentationController.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/TabBarItem.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/ViewRenderer.h"
+#include "workouts/SeparatorAddViewController.h"
+#include "workouts/TargetSetsRepsViewController.h"
+#include "workouts/WorkoutStatements.h"
+
+namespace {
+
+std::shared_ptr<platform::ImageView> imageViewWithFrame(platform::Rect frame) {
+    auto imageView = platform::ImageView::create();
+    imageView->setFrame(frame);
+    return imageView;
+}
+
+constexpr const char* kRowsChanged = "iOSworkoutExercisesChanges";
+constexpr const char* kContentCell = "Cell";
+constexpr const char* kHeaderCell = "HeaderCell";
+constexpr double kRowHeight = 44;
+constexpr double kSeparatorHeight = 25;
+constexpr double kBarHeight = 44;
+constexpr platform::Size kPencilSize{59, 44};
+constexpr platform::Size kModePictureSize{59, 29};
+constexpr platform::Size kGraphPopoverSize{700, 320};
+constexpr double kSheetWidth = 300;
+constexpr double kHeaderSheetHeight = 110;
+constexpr double kTargetSheetHeight = 244;
+constexpr double kSupersetCheckDelay = 1.0;
+
+bool isTablet() {
+    return platform::Device::current().isTablet();
+}
+
+bool isTorsa() {
+    return KVConstants::sharedInstance().isKelvaroTorsa();
+}
+
+bool usesDynamicType() {
+    return platform::Device::current().systemMajorVersion() >= 11;
+}
+
+bool offersPreviews() {
+    const auto& device = platform::Device::current();
+    return !device.isTablet() && device.systemMajorVersion() >= 9 && device.forceTouchAvailable;
+}
+
+double scaledHeight(double height) {
+    return usesDynamicType() ? platform::FontMetrics::defaultMetrics().scaledValue(height) : height;
+}
+
+platform::Font contentFont(double size) {
+    return KVStyle::fontFollowingContentSize(KVStyle::regularFontWithSize(size, false));
+}
+
+std::shared_ptr<Kelvaro2AppDelegate> appDelegate() {
+    return Kelvaro2AppDelegate::sharedDelegate();
+}
+
+void tellWatch(const std::string& query, const std::optional<std::string>& notificationName) {
+    KVConnectivityService::defaultService().needExportQuery(query, notificationName);
+}
+
+void appendPicture(platform::AttributedString& text, const char* name) {
+    if (auto picture = platform::Image::named(name)) {
+        text.appendAttachment(*picture, platform::Rect::make(0, -1, 12, 12));
+    }
+}
+
+std::vector<std::string> column(const std::vector<WorkoutRowEntry>& entries, WorkoutRowEntry::Index index) {
+    std::vector<std::string> values;
+    values.reserve(entries.size());
+    for (const auto& entry : entries) {
+        values.push_back(entry[index]);
+    }
+    return values;
+}
+
+}  // namespace
+
+WorkoutExerciseListViewController::WorkoutExerciseListViewController()
+    : supersetArray(std::make_shared<std::vector<std::string>>()) {}
+
+WorkoutExerciseListViewController::~WorkoutExerciseListViewController() = default;
+
+// MARK: Rows
+
+void WorkoutExerciseListViewController::openDB() {
+    db.open(KVDatabase::databasePath());
+}
+
+void WorkoutExerciseListViewController::closeDB() {
+    db.close();
+}
+
+void WorkoutExerciseListViewController::runQuery(const std::string& query) {
+    db.run(query);
+}
+
+void WorkoutExerciseListViewController::getExerciseFromTableWorkoutForWorkoutWithName(
+    const std::string& name) {
+    exercisesForWorkoutArray.clear();
+    supersetArray->clear();
+    SQLiteStatement statement(db.handle(), WorkoutStatements::listQuery(name));
+    while (statement.stepRow()) {
+        auto entry = WorkoutRowEntry::fromListQuery(statement);
+        broken = broken || entry.isBroken();
+        supersetArray->push_back(entry[WorkoutRowEntry::kSuperset]);
+        exercisesForWorkoutArray.push_back(std::move(entry));
+    }
+}
+
+std::string WorkoutExerciseListViewController::todayDayKey() {
+    return platform::DateFormatter("yyyy-MM-dd", platform::TimeZone::local())
+        .stringFromDate(platform::Clock::now());
+}
+
+void WorkoutExerciseListViewController::getAllLogsForTodayandWorkout(const std::string& name) {
+    todayLogs.clear();
+    SQLiteStatement statement(db.handle(), WorkoutStatements::doneToday(name, todayDayKey()));
+    while (statement.stepRow()) {
+        todayLogs.push_back(statement.textOrEmpty(0));
+    }
+}
+
+void WorkoutExerciseListViewController::deleteExerciseFromTableWorkoutwithName(
+    const std::string& exerciseName, long workoutID) {
+    const auto query = WorkoutStatements::deleteRow(exerciseName, workoutID);
+    tellWatch(query, kRowsChanged);
+    runQuery(query);
+}
+
+void WorkoutExerciseListViewController::setOrderinTableWorkoutForExercise(long order, long withID) {
+    const auto query = WorkoutStatements::setRowOrder(order, withID);
+    tellWatch(query, kRowsChanged);
+    runQuery(query);
+}
+
+void WorkoutExerciseListViewController::resetCacheOfSectionShowLevel() {
+    cacheOfSectionShowLevel = std::make_shared<std::map<std::string, std::string>>();
+}
+
+void WorkoutExerciseListViewController::reloadTable() {
+    openDB();
+    getExerciseFromTableWorkoutForWorkoutWithName(workoutName);
+    getAllLogsForTodayandWorkout(workoutName);
+    closeDB();
+    if (tableView) {
+        tableView->reloadData();
+    }
+    updateWorkoutTimerViewHeight();
+}
+
+void WorkoutExerciseListViewController::setMenuEnabled(bool enabled) {
+    if (rightButton) {
+        rightButton->setEnabled(enabled);
+    }
+}
+
+bool WorkoutExerciseListViewController::isRow(long row) const {
+    return row >= 0 && row < long(exercisesForWorkoutArray.size());
+}
+
+// MARK: Buttons and editing
+
+std::shared_ptr<platform::BarButtonItem> WorkoutExerciseListViewController::makeItem(
+    platform::BarButtonSystemItem systemItem, void (WorkoutExerciseListViewController::*action)()) {
+    std::weak_ptr<WorkoutExerciseListViewController> weak = sharedAs<WorkoutExerciseListViewController>();
+    return platform::BarButtonItem::withSystemItem(systemItem, [weak, action] {
+        if (auto self = weak.lock()) {
+            (self.get()->*action)();
+        }
+    });
+}
+
+std::shared_ptr<platform::BarButtonItem> WorkoutExerciseListViewController::makeMenuButton() {
+    std::weak_ptr<WorkoutExerciseListViewController> weak = sharedAs<WorkoutExerciseListViewController>();
+    auto action = [weak] {
+        if (auto self = weak.lock()) {
+            self->WorkoutAction();
+        }
+    };
+    auto picture = platform::Image::named("727-more");
+    auto button =
+        picture ? platform::BarButtonItem::withImage(*picture, platform::BarButtonItemStyle::Plain, action)
+                : platform::BarButtonItem::withTitle("...", platform::BarButtonItemStyle::Plain, action);
+    button->view()->setAccessibilityIdentifier("workoutMenu");
+    return button;
+}
+
+void WorkoutExerciseListViewController::registerPreviews() {
+    if (offersPreviews() && !previewingContext_) {
+        previewingContext_ = registerForPreviewing(sharedAs<platform::PreviewingDelegate>(), tableView);
+    }
+}
+
+void WorkoutExerciseListViewController::unregisterPreviews() {
+    if (previewingContext_) {
+        unregisterForPreviewing(previewingContext_);
+        previewingContext_.reset();
+    }
+}
+
+void WorkoutExerciseListViewController::startEeditingTable() {
+    tableView->setEditing(true, true);
+    rightButton =
+        makeItem(platform::BarButtonSystemItem::Done, &WorkoutExerciseListViewController::stopEeditingTable);
+    navigationItem()->setRightBarButtonItem(rightButton);
+    unregisterPreviews();
+    leftButton =
+        makeItem(platform::BarButtonSystemItem::Add, &WorkoutExerciseListViewController::addExercise);
+    navigationItem()->setLeftBarButtonItem(leftButton);
+    reloadCells();
+}
+
+void WorkoutExerciseListViewController::stopEeditingTable() {
+    tableView->setEditing(false, true);
+    rightButton = makeMenuButton();
+    navigationItem()->setRightBarButtonItem(rightButton);
+    registerPreviews();
+    leftButton.reset();
+    navigationItem()->setLeftBarButtonItem(nullptr);
+    reloadCells();
+}
+
+void WorkoutExerciseListViewController::reloadCells() {
+    tableView->beginUpdates();
+    tableView->reloadRowsAtIndexPaths(tableView->indexPathsForVisibleRows(),
+                                      platform::TableViewRowAnimation::Middle);
+    tableView->endUpdates();
+    updateWorkoutTimerViewHeight();
+}
+
+void WorkoutExerciseListViewController::WorkoutAction() {
+    std::weak_ptr<WorkoutExerciseListViewController> weak = sharedAs<WorkoutExerciseListViewController>();
+    auto item = [weak](const char* key, const char* fallback, const char* picture,
+                       void (WorkoutExerciseListViewController::*action)()) {
+        return platform::DropDownMenu::Item{platform::LocalizedUI(key, fallback),
+                                            platform::Image::named(picture), [weak, action] {
+                                                if (auto self = weak.lock()) {
+                                                    (self.get()->*action)();
+                                                }
+                                            }};
+    };
+    std::vector<platform::DropDownMenu::Item> items = {
+        item("Edit", "Edit", "704-compose_orange", &WorkoutExerciseListViewController::startEeditingTable),
+        item("AddExercises", "Add Exercises", "709-plus_orange",
+             &WorkoutExerciseListViewController::addExercise),
+        item("AddnewHeader", "Add new header", "831-stack-2_orange",
+             &WorkoutExerciseListViewController::insertSeparator),
+        isTorsa() ? item("TargetSetsTime", "Target sets and time", "784-target_orange",
+                         &WorkoutExerciseListViewController::startEnteringTargets)
+                  : item("TargetSetsReps", "Target sets and reps", "784-target_orange",
+                         &WorkoutExerciseListViewController::startEnteringTargets),
+        item("Break Timer", "Break Timer", "timer-orange",
+             &WorkoutExerciseListViewController::startEnteringBreakTime)};
+    if (!isTorsa()) {
+        items.push_back(
+            {platform::LocalizedCatalogue("Superset"), platform::Image::named("843-link-orange"), [weak] {
+                 if (auto self = weak.lock()) {
+                     self->startEnteringSupersets();
+                 }
+             }});
+    }
+    items.push_back(
+        item("Share", "Share", "702-share_orange", &WorkoutExerciseListViewController::actionSheetShare));
+    menu = platform::DropDownMenu::create(std::move(items));
+    menu->setAlignment(platform::DropDownMenuAlignment::Right);
+    menu->setStyle(KVStyle::checkIfDarkTheme() ? platform::DropDownMenuStyle::DarkGradient
+                                               : platform::DropDownMenuStyle::Translucent);
+    menu->setCloseImage(platform::Image::named("closex"));
+    if (auto navigation = navigationController()) {
+        menu->showFromNavigationController(navigation);
+    }
+}
+
+void WorkoutExerciseListViewController::addExercise() {
+    auto groups = std::make_shared<ExerciseViewController>();
+    groups->setWorkoutName(title().value_or(workoutName));
+    groups->setTabBarItem(platform::TabBarItem::create("", std::nullopt, std::nullopt, 11));
+    groups->navigationItem()->setHidesBackButton(true);
+    if (auto delegate = appDelegate()) {
+        delegate->order_nr = long(exercisesForWorkoutArray.size());
+    }
+    if (auto navigation = navigationController()) {
+        navigation->pushViewController(groups, true);
+    }
+    if (!tableView->isEditing()) {
+        startEeditingTable();
+    }
+}
+
+void WorkoutExerciseListViewController::presentFormSheet(
+    const std::shared_ptr<platform::ViewController>& editor, double height, std::function<void()> shown) {
+    auto& background = platform::FormSheetPresenter::backgroundAppearance();
+    background.color = platform::Color::white(0, 0.7);
+    background.blurEffect = false;
+    background.blurRadius = 5;
+    const double factor = CQScale::factor();
+    auto sheet = platform::FormSheetPresenter::create({kSheetWidth * factor, height * factor},
+                                                      platform::NavigationController::create(editor));
+    sheet->setShadowRadius(2);
+    sheet->setShouldDismissOnBackgroundViewTap(false);
+    sheet->setShouldCenterVertically(true);
+    sheet->presentFromViewController(sharedAs<platform::ViewController>(), true, std::move(shown));
+}
+
+void WorkoutExerciseListViewController::insertSeparator() {
+    auto editor = std::make_shared<SeparatorAddViewController>();
+    editor->setEditing(false, false);
+    editor->setOrderNumber(exercisesForWorkoutArray.size());
+    editor->setWorkoutName(workoutName);
+    std::weak_ptr<WorkoutExerciseListViewController> weak = sharedAs<WorkoutExerciseListViewController>();
+    presentFormSheet(editor, kHeaderSheetHeight, [weak] {
+        auto self = weak.lock();
+        if (!self || self->tableView->isEditing()) {
+            return;
+        }
+        self->tableView->setEditing(true, true);
+        self->rightButton = self->makeItem(platform::BarButtonSystemItem::Done,
+                                           &WorkoutExerciseListViewController::stopEeditingTable);
+        self->navigationItem()->setRightBarButtonItem(self->rightButton);
+        self->leftButton = self->makeItem(platform::BarButtonSystemItem::Add,
+                                          &WorkoutExerciseListViewController::insertSeparator);
+        self->navigationItem()->setLeftBarButtonItem(self->leftButton);
+        self->reloadCells();
+    });
+}
+
+void WorkoutExerciseListViewController::showSeparatorEditor(long row) {
+    const auto& entry = exercisesForWorkoutArray[std::size_t(row)];
+    auto editor = std::make_shared<SeparatorAddViewController>();
+    editor->setSeparatorString(entry.name());
+    editor->setSeparatorID(entry.workoutID());
+    editor->setWorkoutName(workoutName);
+    editor->setEditing(true, false);
+    presentFormSheet(editor, kHeaderSheetHeight, {});
+}
+
+void WorkoutExerciseListViewController::showTargetEditor(long row) {
+    const auto& entry = exercisesForWorkoutArray[std::size_t(row)];
+    auto editor = std::make_shared<TargetSetsRepsViewController>();
+    editor->setExerciseNameString(entry.name());
+    editor->setExerciseMusclegroupString(entry[WorkoutRowEntry::kMusclegroup]);
+    editor->setSetsString(entry[WorkoutRowEntry::kTargetSets]);
+    editor->setRepsString(entry[WorkoutRowEntry::kTargetReps]);
+    editor->setExerciseID(entry.workoutID());
+    presentFormSheet(editor, kTargetSheetHeight, {});
+}
+
+// MARK: Sharing, graph, notifications
+
+bool WorkoutExerciseListViewController::makeScreenshot() {
+    const auto offset = tableView->contentOffset();
+    const auto frame = tableView->frame();
+    const auto content = tableView->contentSize();
+    tableView->setContentOffset({0, 0});
+    tableView->setFrame(platform::Rect{frame.origin, {frame.size.width, std::max(content.height, 1.0)}});
+    tableView->layoutIfNeeded();
+    const auto picture = platform::ViewRenderer::image(*tableView, platform::Device::current().scale);
+    tableView->setFrame(frame);
+    tableView->setContentOffset(offset);
+    tableView->layoutIfNeeded();
+    const auto bytes = platform::PngCodec::encode(picture.bitmap());
+    if (bytes.empty()) {
+        return false;
+    }
+    const auto path = platform::FileLocations::documents() / "screenshot.png";
+    const auto temporary = path.string() + ".tmp";
+    if (std::FILE* file = std::fopen(temporary.c_str(), "wb")) {
+        const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+        std::fclose(file);
+        std::error_code error;
+        if (written) {
+            std::filesystem::rename(temporary, path, error);
+            return !error;
+        }
+        std::filesystem::remove(temporary, error);
+    }
+    return false;
+}
+
+void WorkoutExerciseListViewController::actionSheetShare() {
+    makeScreenshot();
+}
+
+void WorkoutExerciseListViewController::loadGraphForExercise(const std::string& exerciseName) {
+    auto graph = std::make_shared<GraphController>();
+    graph->setExerciseName(exerciseName);
+    if (!isTablet()) {
+        graph->setModalTransitionStyle(platform::ModalTransitionStyle::CrossDissolve);
+        presentViewController(graph, true);
+        return;
+    }
+    const double width = view()->bounds().width();
+    auto tabs = tabBarController();
+    graph->setModalPresentationStyle(platform::ModalPresentationStyle::Popover);
+    graph->setPreferredContentSize(kGraphPopoverSize);
+    auto popover = graph->popoverPresentationController();
+    popover->setSourceView(tabs ? tabs->view() : view());
+    popover->setSourceRect(platform::Rect::make(width / 2, (width - kGraphPopoverSize.width) / 2,
+                                                kGraphPopoverSize.height, kGraphPopoverSize.width));
+    popover->setPermittedArrowDirections(platform::PopoverArrowDirectionNone);
+    popoverController = graph;
+    presentViewController(graph, true);
+}
+
+void WorkoutExerciseListViewController::receivedNotification(const platform::Notification& notification) {
+    if (notification.name == "loadGraphWorkoutExerciseList") {
+        if (const auto* name = std::any_cast<std::string>(&notification.object)) {
+            loadGraphForExercise(*name);
+        }
+        return;
+    }
+    reloadTable();
+}
+
+// MARK: Modes
+
+bool WorkoutExerciseListViewController::isModeActive() const {
+    return targetEditingActive || breakTimeEditingActive || supersetEditingActive;
+}
+
+void WorkoutExerciseListViewController::enterMode(bool& flag,
+                                                  void (WorkoutExerciseListViewController::*leave)()) {
+    flag = true;
+    tableView->setEditing(false, true);
+    rightButton = makeItem(platform::BarButtonSystemItem::Done, leave);
+    navigationItem()->setRightBarButtonItem(rightButton);
+    navigationItem()->setHidesBackButton(true, true);
+    unregisterPreviews();
+    reloadCells();
+}
+
+void WorkoutExerciseListViewController::leaveMode(bool& flag) {
+    flag = false;
+    tableView->setEditing(false, true);
+    rightButton = makeMenuButton();
+    navigationItem()->setRightBarButtonItem(rightButton);
+    navigationItem()->setHidesBackButton(false, true);
+    registerPreviews();
+    reloadCells();
+}
+
+void WorkoutExerciseListViewController::startEnteringTargets() {
+    enterMode(targetEditingActive, &WorkoutExerciseListViewController::stopEnteringTargets);
+}
+
+void WorkoutExerciseListViewController::stopEnteringTargets() {
+    leaveMode(targetEditingActive);
+}
+
+void WorkoutExerciseListViewController::startEnteringBreakTime() {
+    enterMode(breakTimeEditingActive, &WorkoutExerciseListViewController::stopEnteringBreakTime);
+}
+
+// Leaving turns the rest times on everywhere, even when none was saved.
+void WorkoutExerciseListViewController::stopEnteringBreakTime() {
+    breakTimeEditingActive = false;
+    auto& group = KVDefaults::group();
+    group.setBool("LastBreaktimer", true);
+    group.synchronize();
+    KVConnectivityService::defaultService().needExportUserDefaultsToWatchAsApplicationContext();
+    leaveMode(breakTimeEditingActive);
+}
+
+void WorkoutExerciseListViewController::startEnteringSupersets() {
+    enterMode(supersetEditingActive, &WorkoutExerciseListViewController::stopEnteringSupersets);
+}
+
+void WorkoutExerciseListViewController::stopEnteringSupersets() {
+    supersetEditingActive = false;
+    auto& marks = *supersetArray;
+    if (std::count(marks.begin(), marks.end(), "YES") >= 2) {
+        supersetCheck();
+    } else if (!marks.empty()) {
+        std::fill(marks.begin(), marks.end(), "NO");
+        writeSupersets(marks);
+    }
+    leaveMode(supersetEditingActive);
+}
+
+void WorkoutExerciseListViewController::applySupersetRule(std::vector<std::string>& marks) {
+    const std::size_t count = marks.size();
+    if (count < 2) {
+        return;
+    }
+    for (std::size_t row = 0; row < count; ++row) {
+        const std::size_t previous = row == 0 ? 1 : row - 1;
+        const std::size_t next = row == count - 1 ? count - 2 : row + 1;
+        const bool kept = marks[row] == "YES" && (marks[previous] == "YES" || marks[next] == "YES");
+        if (!kept) {
+            marks[row] = "NO";
+        }
+    }
+}
+
+void WorkoutExerciseListViewController::supersetCheck() {
+    if (supersetArray->size() < 2 || supersetArray->size() != exercisesForWorkoutArray.size()) {
+        return;
+    }
+    applySupersetRule(*supersetArray);
+    writeSupersets(*supersetArray);
+}
+
+void WorkoutExerciseListViewController::writeSupersets(const std::vector<std::string>& marks) {
+    auto& database = KVDatabase::defaultDatabase();
+    for (std::size_t row = 0; row < marks.size() && row < exercisesForWorkoutArray.size(); ++row) {
+        const auto query = WorkoutStatements::setSuperset(marks[row] == "YES",
+                                                          exercisesForWorkoutArray[row].name(), workoutName);
+        database.open();
+        database.runQuery(query);
+        database.close();
+        tellWatch(query, kRowsChanged);
+    }
+}
+
+long WorkoutExerciseListViewController::preselectedRestRow(const std::string& storedSeconds,
+                                                           long defaultRow) {
+    if (storedSeconds.empty()) {
+        return std::clamp(defaultRow, 0L, kRestRows - 1);
+    }
+    const long seconds = std::strtol(storedSeconds.c_str(), nullptr, 10);
+    return std::clamp(seconds / kRestStep - 1, 0L, kRestRows - 1);
+}
+
+std::string WorkoutExerciseListViewController::restRowLabel(long row) {
+    const long seconds = (row + 1) * kRestStep;
+    const std::string secondsWord = platform::LocalizedUI("SecondsShort", "Sec.");
+    const std::string minutesWord = platform::LocalizedUI("Min", "Min.");
+    const std::string plain = std::to_string(seconds) + " " + secondsWord;
+    if ((row + 1) % 4 == 0) {
+        return plain + " - " + std::to_string((row + 1) / 4) + " " + minutesWord;
+    }
+    if (row >= 5 && row % 4 == 1) {
+        const std::string halfMinute =
+            std::to_string((row + 1) / 4) + platform::Locale::current().decimalSeparator + "5";
+        return plain + " - " + halfMinute + " " + minutesWord;
+    }
+    return plain;
+}
+
+std::string WorkoutExerciseListViewController::restRowTitle(long row) {
+    const long seconds = (row + 1) * kRestStep;
+    const std::string secondsWord = platform::LocalizedUI("SecondsShort", "Sec.");
+    const std::string plain = std::to_string(seconds) + " " + secondsWord;
+    if (row == 3 || row == 7 || row == 11 || row == 15 || row == 19) {
+        return plain + " - " + std::to_string((row + 1) / 4) + " " + platform::LocalizedUI("Min", "Min.");
+    }
+    return plain;
+}
+
+std::optional<std::string> WorkoutExerciseListViewController::titleForRow(platform::PickerView&, long row,
+                                                                          long) {
+    return restRowTitle(row);
+}
+
+std::shared_ptr<platform::View> WorkoutExerciseListViewController::viewForRow(
+    platform::PickerView&, long row, long, std::shared_ptr<platform::View> reusingView) {
+    auto label = std::dynamic_pointer_cast<platform::Label>(reusingView);
+    if (!label) {
+        label = platform::Label::create(platform::Rect::make(0, 0, 304, 44));
+    }
+    label->setText(restRowLabel(row));
+    label->setTextAlignment(platform::TextAlignment::Center);
+    label->setTextColor(KVStyle::pickerViewTextColor());
+    label->setFont(contentFont(22));
+    label->setBackgroundColor(platform::Color::clear());
+    return label;
+}
+
+void WorkoutExerciseListViewController::setBreakTimerSecondsForExercise() {
+    if (timerPickerView || !isRow(selectedRow)) {
+        return;
+    }
+    auto tabs = tabBarController();
+    auto host = !isTablet() && tabs ? tabs->view() : view();
+    timerPickerView = PKHPickerContainerView::initWithinView(host, false);
+    timerPickerView->pickerView->setDataSource(sharedAs<platform::PickerViewDataSource>());
+    timerPickerView->pickerView->setDelegate(sharedAs<platform::PickerViewDelegate>());
+    std::weak_ptr<WorkoutExerciseListViewController> weak = sharedAs<WorkoutExerciseListViewController>();
+    auto cancel = makeItem(platform::BarButtonSystemItem::Cancel,
+                           &WorkoutExerciseListViewController::timerCancelButtonPressed);
+    auto space = platform::BarButtonItem::withSystemItem(platform::BarButtonSystemItem::FlexibleSpace);
+    auto save = platform::BarButtonItem::withTitle(platform::LocalizedUI("Save", "Save"),
+                                                   platform::BarButtonItemStyle::Plain, [weak] {
+                                                       if (auto self = weak.lock()) {
+                                                           self->timerDoneButtonPressed();
+                                                       }
+                                                   });
+    timerPickerView->setToolbarItems({cancel, space, save});
+    host->addSubview(timerPickerView);
+    timerPickerView->showPickerContainerView();
+    const long defaultRow = long(KVDefaults::group().integerForKey("TimerRow"));
+    timerPickerView->pickerView->selectRow(
+        preselectedRestRow(
+            exercisesForWorkoutArray[std::size_t(selectedRow)][WorkoutRowEntry::kLastBreaktimer], defaultRow),
+        0, false);
+}
+
+void WorkoutExerciseListViewController::timerDoneButtonPressed() {
+    if (!timerPickerView) {
+        return;
+    }
+    const long seconds = (timerPickerView->pickerView->selectedRowInComponent(0) + 1) * kRestStep;
+    if (isRow(selectedRow)) {
+        const auto query = WorkoutStatements::setRestTime(
+            seconds, exercisesForWorkoutArray[std::size_t(selectedRow)].name(), workoutName);
+        auto& database = KVDatabase::defaultDatabase();
+        database.open();
+        database.runQuery(query);
+        tellWatch(query, std::nullopt);
+        database.close();
+    }
+    timerPickerView->hidePickerContainerView();
+    timerPickerView.reset();
+    reloadTable();
+}
+
+void WorkoutExerciseListViewController::timerCancelButtonPressed() {
+    if (timerPickerView) {
+        timerPickerView->hidePickerContainerView();
+        timerPickerView.reset();
+    }
+}
+
+// MARK: Timer bar and the end of a training
+
+bool WorkoutExerciseListViewController::hasTimerBar() const {
+    return !isTorsa();
+}
+
+void WorkoutExerciseListViewController::updateWorkoutTimerViewHeight() {
+    if (!hasTimerBar() || !workoutTimerView || !tableView) {
+        return;
+    }
+    double height = 0;
+    if (!tableView->isEditing()) {
+        const bool hasExercise =
+            std::any_of(exercisesForWorkoutArray.begin(), exercisesForWorkoutArray.end(),
+                        [](const WorkoutRowEntry& entry) { return !entry.isSeparator(); });
+        height = hasExercise ? kBarHeight : 0;
+    }
+    tableView->setContentInset({0, 0, height, 0});
+    const auto bounds = view()->bounds();
+    workoutTimerView->setFrame(platform::Rect::make(0, bounds.height() - height, bounds.width(), height));
+    workoutTimerView->layoutIfNeeded();
+}
+
+void WorkoutExerciseListViewController::didTapStartButtonInWorkoutTimerView(KVWorkoutTimerView&) {
+    auto& group = KVDefaults::group();
+    if (!group.dateForKey("WKworkoutTimerStartDate")) {
+        const auto now = platform::Clock::now();
+        group.setObject("WKworkoutTimerStartDate", platform::Value(now));
+        group.setObject("WKworkoutTimerSavedDate", platform::Value(now));
+    }
+    group.setBool("WKworkoutTimerRunning", true);
+    group.synchronize();
+    auto delegate = appDelegate();
+    if (delegate && delegate->workoutTimer && !delegate->workoutTimer->isActive()) {
+        const auto start = group.dateForKey("WKworkoutTimerStartDate");
+        delegate->workoutTimer->setCountUpFromDate(start);
+        delegate->workoutTimer->start();
+        platform::Dictionary message{{"messageKey", platform::Value(std::string("iOSworkoutTimerStarted"))}};
+        for (const char* key : {"WKworkoutTimerStartDate", "WKworkoutTimerSavedDate"}) {
+            if (auto date = group.dateForKey(key)) {
+                message[key] = platform::Value(*date);
+            }
+        }
+        KVConnectivityService::defaultService().sendMessageOrApplicationContext(message);
+    }
+    auto first = std::find_if(exercisesForWorkoutArray.begin(), exercisesForWorkoutArray.end(),
+                              [](const WorkoutRowEntry& entry) { return !entry.isSeparator(); });
+    if (first != exercisesForWorkoutArray.end()) {
+        accessoryButtonTappedForRowWithIndexPath(*tableView,
+                                                 {0, long(first - exercisesForWorkoutArray.begin())});
+    }
+}
+
+void WorkoutExerciseListViewController::didTapStopButtonInWorkoutTimerView(KVWorkoutTimerView&) {
+    auto alert = platform::AlertController::create(platform::LocalizedUI("Stop timer?", "Stop timer?"),
+                                                   std::nullopt, platform::AlertControllerStyle::Alert);
+    alert->addAction(platform::AlertAction::create(platform::LocalizedUI("Cancel", "Cancel"),
+                                                   platform::AlertActionStyle::Cancel));
+    std::weak_ptr<WorkoutExerciseListViewController> weak = sharedAs<WorkoutExerciseListViewController>();
+    alert->addAction(platform::AlertAction::create(platform::LocalizedUI("Ok", "OK"),
+                                                   platform::AlertActionStyle::Default,
+                                                   [weak](platform::AlertAction&) {
+                                                       if (auto self = weak.lock()) {
+                                                           self->workoutTimerStoppedNotify();
+                                                       }
+                                                   }));
+    presentViewController(alert, true);
+}
+
+void WorkoutExerciseListViewController::workoutTimerStoppedNotify() {
+    showSummary();
+    workoutTimerStopped();
+    KVConnectivityService::defaultService().sendMessageOrApplicationContext(
+        {{"messageKey", platform::Value(std::string("iOSworkoutTimerStopped"))}});
+    auto delegate = appDelegate();
+    if (delegate && delegate->breakTimer && delegate->breakTimer->isActive()) {
+        stopBreakTimerNotify();
+    }
+}
+
+void WorkoutExerciseListViewController::showSummary() {
+    auto& group = KVDefaults::group();
+    const auto start = group.dateForKey("WKworkoutTimerStartDate");
+    const auto saved = group.dateForKey("WKworkoutTimerSavedDate");
+    if (!start || !saved || long(saved->secondsSince(*start)) == 0) {
+        return;
+    }
+    KVWorkoutSummaryTotalValue totals;
+    totals.calculateWithWorkoutName(workoutName, *start, *saved);
+    if (totals.arrayOfLogs.empty() || totals.arrayOfExercises.empty()) {
+        return;
+    }
+    auto summary = std::make_shared<KVWorkoutSummaryViewController>();
+    summary->workoutName = workoutName;
+    summary->workoutDate = platform::Clock::now();
+    summary->exersicesValue = totals.exersicesValue;
+    summary->setsValue = totals.setsValue;
+    summary->repsValue = totals.repsValue;
+    summary->volumeValue = totals.volumeValue;
+    summary->timeValue = totals.timeValue;
+    summary->caloriesValue = totals.caloriesValue;
+    summary->arrayOfFrontMuscle = totals.arrayOfFrontMuscles;
+    summary->arrayOfBackMuscle = totals.arrayOfBackMuscles;
+    summary->preferredWidth = isTablet() ? 600 : kSheetWidth * CQScale::factor();
+    summary->willDoubleSize = isTablet();
+    summary->view()->setFrame({});
+    summary->view()->layoutIfNeeded();
+    const double height = std::max(summary->view()->frame().height(), kTargetSheetHeight) + kBarHeight;
+    auto& background = platform::FormSheetPresenter::backgroundAppearance();
+    background.color = platform::Color::white(0, 0.7);
+    background.blurEffect = false;
+    background.blurRadius = 5;
+    auto sheet = platform::FormSheetPresenter::create({summary->preferredWidth, height},
+                                                      platform::NavigationController::create(summary));
+    sheet->setShadowRadius(2);
+    sheet->setShouldDismissOnBackgroundViewTap(false);
+    sheet->presentFromViewController(sharedAs<platform::ViewController>(), true);
+}
+
+void WorkoutExerciseListViewController::workoutTimerStopped() {
+    KVReview::defaultReview().logEvent(3);
+    auto& group = KVDefaults::group();
+    for (const char* key :
+         {"WKworkoutTimerStartDate", "WKworkoutTimerSavedDate", "WKworkoutCaloriesDouble"}) {
+        group.removeObjectForKey(key);
+    }
+    group.setBool("WKworkoutTimerRunning", false);
+    group.synchronize();
+    auto delegate = appDelegate();
+    if (delegate && delegate->workoutTimer) {
+        delegate->workoutTimer->stop();
+    }
+}
+
+void WorkoutExerciseListViewController::stopBreakTimerNotify() {
+    auto& group = KVDefaults::group();
+    group.removeObjectForKey("WKbreakTimerStartDate");
+    group.setBool("WKbreakTimerRunning", false);
+    group.synchronize();
+    auto delegate = appDelegate();
+    if (delegate && delegate->breakTimer) {
+        delegate->breakTimer->stop();
+    }
+    KVConnectivityService::defaultService().sendMessageOrApplicationContext(
+        {{"messageKey", platform::Value(std::string("iOSbreakTimerStopped"))}});
+}
+
+// MARK: Hand-off
+
+std::string WorkoutExerciseListViewController::targetTextForLogging(const WorkoutRowEntry& entry) {
+    const auto& sets = entry[WorkoutRowEntry::kTargetSets];
+    const auto& reps = entry[WorkoutRowEntry::kTargetReps];
+    if (sets.empty() && reps.empty()) {
+        return platform::LocalizedUI("LOGS", "LOGS");
+    }
+    if (sets.empty()) {
+        return reps;
+    }
+    if (reps.empty()) {
+        return sets;
+    }
+    return sets + "\n" + reps;
+}
+
+void WorkoutExerciseListViewController::openTorsaPager(long row, bool withSupersets) {
+    auto pager = std::make_shared<TorsaAddLogViewControllerCollection>();
+    pager->setArrayOfExerciseNames(column(exercisesForWorkoutArray, WorkoutRowEntry::kName));
+    pager->setArrayOfExerciseMuscleGroups(column(exercisesForWorkoutArray, WorkoutRowEntry::kMusclegroup));
+    pager->setArrayOfExerciseIDs(column(exercisesForWorkoutArray, WorkoutRowEntry::kExerciseID));
+    pager->setArrayOfTargetSets(column(exercisesForWorkoutArray, WorkoutRowEntry::kTargetSets));
+    if (withSupersets) {
+        pager->setArrayOfSuperSets(column(exercisesForWorkoutArray, WorkoutRowEntry::kSuperset));
+    }
+    pager->setSelectedIndex(row);
+    pager->setSelectedWorkoutName(workoutName);
+    if (auto navigation = navigationController()) {
+        navigation->pushViewController(pager, true);
+    }
+}
+
+void WorkoutExerciseListViewController::openExerciseDetail(long row) {
+    const auto& entry = exercisesForWorkoutArray[std::size_t(row)];
+    if (entry.isBroken()) {
+        return;
+    }
+    if (auto delegate = appDelegate()) {
+        delegate->exerciseNameForDB = entry.name();
+    }
+    auto detail = std::make_shared<ExerciseDetailViewController>();
+    detail->workoutName = workoutName;
+    detail->setTitle(platform::LocalizedUI("ExerciseDetails", "Exercise Details"));
+    if (auto navigation = navigationController()) {
+        navigation->pushViewController(detail, true);
+    }
+}
+
+void WorkoutExerciseListViewController::openSetLogging(long row) {
+    const auto& entry = exercisesForWorkoutArray[std::size_t(row)];
+    if (!isTablet() && entry.isBroken()) {
+        return;
+    }
+    if (!cacheOfSectionShowLevel) {
+        resetCacheOfSectionShowLevel();
+    }
+    cacheOfSectionShowLevel->try_emplace(entry.name(), "1");
+    auto log = std::make_shared<ExerciseAddLogViewController>();
+    log->cacheOfSectionShowLevel = cacheOfSectionShowLevel;
+    log->workoutName = workoutName;
+    log->swipeIndex = static_cast<unsigned long>(row);
+    log->exerciseListForWorkout = column(exercisesForWorkoutArray, WorkoutRowEntry::kName);
+    log->separatorArray = column(exercisesForWorkoutArray, WorkoutRowEntry::kIsSeparator);
+    log->exerciseMusclegroupArray = column(exercisesForWorkoutArray, WorkoutRowEntry::kMusclegroup);
+    log->exerciseIDsArray = column(exercisesForWorkoutArray, WorkoutRowEntry::kExerciseID);
+    log->lastWeightArray = column(exercisesForWorkoutArray, WorkoutRowEntry::kLastWeight);
+    log->lastRepsArray = column(exercisesForWorkoutArray, WorkoutRowEntry::kLastReps);
+    log->lastNoteArray = column(exercisesForWorkoutArray, WorkoutRowEntry::kLastNote);
+    log->usePreviousLogsFlag = true;
+    log->targetSetsReps.clear();
+    for (const auto& each : exercisesForWorkoutArray) {
+        log->targetSetsReps.push_back(targetTextForLogging(each));
+    }
+    log->supersetArray = supersetArray;
+    log->dateChanged = false;
+    log->dateForDB = KVStyle::currentDateWithOffset();
+    if (isTablet()) {
+        auto navigation = platform::NavigationController::create(log);
+        navigation->setModalPresentationStyle(platform::ModalPresentationStyle::Popover);
+        auto popover = navigation->popoverPresentationController();
+        const auto rowRect = tableView->rectForRowAtIndexPath({0, row});
+        popover->setSourceView(tableView);
+        popover->setSourceRect(
+            platform::Rect::make(rowRect.maxX() - 50, rowRect.minY(), 10, rowRect.height()));
+        popover->setPermittedArrowDirections(platform::PopoverArrowDirectionRight);
+        popoverController = navigation;
+        presentViewController(navigation, true);
+        return;
+    }
+    if (auto navigation = navigationController()) {
+        navigation->pushViewController(log, true);
+    }
+}
+
+// MARK: Lifecycle
+
+void WorkoutExerciseListViewController::loadView() {
+    platform::ViewController::loadView();
+    tableView = platform::TableView::create(view()->bounds(), platform::TableViewStyle::Plain);
+    tableView->setAutoresizingMask(platform::AutoresizingFlexibleWidth |
+                                   platform::AutoresizingFlexibleHeight);
+    view()->addSubview(tableView);
+}
+
+void WorkoutExerciseListViewController::viewDidLoad() {
+    std::weak_ptr<WorkoutExerciseListViewController> weak = sharedAs<WorkoutExerciseListViewController>();
+    iconCache = KVExerciseIconCache::create(tableView, [weak](const platform::IndexPath& indexPath) {
+        auto self = weak.lock();
+        if (!self || !self->isRow(indexPath.row)) {
+            return std::optional<std::string>();
+        }
+        return std::optional<std::string>(self->exercisesForWorkoutArray[std::size_t(indexPath.row)].name());
+    });
+    auto& center = platform::NotificationCenter::defaultCenter();
+    auto observe =
+        [&](const char* name,
+            std::function<void(WorkoutExerciseListViewController&, const platform::Notification&)> handler) {
+            observations_.push_back(
+                center.addObserver(name, [weak, handler](const platform::Notification& note) {
+                    if (auto self = weak.lock()) {
+                        handler(*self, note);
+                    }
+                }));
+        };
+    observe(KVStyle::kStyleDidChangeNotification, [](auto& self, const auto&) {
+        self.tableView->setBackgroundColor(KVStyle::tableViewBackgroundColor());
+        self.tableView->reloadData();
+    });
+    observe("KVExerciseImageDidChangeNotification", [](auto& self, const auto&) {
+        self.iconCache->removeAllIcons();
+        self.tableView->reloadData();
+    });
+    for (const char* name : {"loadGraphWorkoutExerciseList", "nLogAdded", "DismissPopOver"}) {
+        observe(name, [](auto& self, const auto& note) { self.receivedNotification(note); });
+    }
+    if (isTablet()) {
+        observe("TabBarControllerDidSelectNotification",
+                [](auto& self, const auto&) { self.resetCacheOfSectionShowLevel(); });
+    }
+    navigationItem()->setBackBarButtonItem(platform::BarButtonItem::withTitle(
+        platform::LocalizedUI("BackButton", "Back"), platform::BarButtonItemStyle::Plain, {}));
+    rightButton = makeMenuButton();
+    rightButton->setEnabled(!isTablet() || !workoutName.empty());
+    navigationItem()->setRightBarButtonItem(rightButton);
+    tableView->setDataSource(sharedAs<platform::TableViewDataSource>());
+    tableView->setDelegate(sharedAs<platform::TableViewDelegate>());
+    tableView->setBackgroundColor(KVStyle::tableViewBackgroundColor());
+    tableView->setTableFooterView(platform::View::create());
+    tableView->setAllowsSelectionDuringEditing(true);
+    tableView->setSeparatorStyle(platform::TableViewSeparatorStyle::SingleLine);
+    registerPreviews();
+    if (hasTimerBar()) {
+        observe("WorkoutTimerDidStartNotification",
+                [](auto& self, const auto&) { self.workoutTimerView->setLayoutType(1, true); });
+        observe("WorkoutTimerDidStopNotification",
+                [](auto& self, const auto&) { self.workoutTimerView->setLayoutType(0, true); });
+        const auto bounds = view()->bounds();
+        workoutTimerView =
+            KVWorkoutTimerView::create(platform::Rect::make(0, bounds.height(), bounds.width(), 0));
+        workoutTimerView->setAutoresizingMask(platform::AutoresizingFlexibleWidth |
+                                              platform::AutoresizingFlexibleTopMargin);
+        workoutTimerView->delegate = sharedAs<KVWorkoutTimerViewDelegate>();
+        view()->addSubview(workoutTimerView);
+        auto delegate = appDelegate();
+        workoutTimerView->setLayoutType(
+            delegate && delegate->workoutTimer && delegate->workoutTimer->isActive() ? 1 : 0);
+    }
+}
+
+void WorkoutExerciseListViewController::viewWillAppear(bool animated) {
+    platform::ViewController::viewWillAppear(animated);
+    reloadTable();
+    if (broken) {
+        showBrokenAlert();
+    }
+    broken = false;
+}
+
+void WorkoutExerciseListViewController::showBrokenAlert() {
+    auto alert = platform::AlertController::create(
+        platform::LocalizedUI("BrokenWorkoutTitle", "System Error detected"),
+        platform::LocalizedUI(
+            "BrokenWorkoutMessage",
+            "Please delete all marked exercises from your workout and add them again. Otherwise "
+            "the app will not work properly. Your logs and other data will not be changed."),
+        platform::AlertControllerStyle::Alert);
+    alert->addAction(
+        platform::AlertAction::create(platform::LocalizedUI("Ok", "OK"), platform::AlertActionStyle::Cancel));
+    std::weak_ptr<WorkoutExerciseListViewController> weak = sharedAs<WorkoutExerciseListViewController>();
+    platform::RunLoop::main().post([weak, alert] {
+        auto self = weak.lock();
+        if (self && self->isViewLoaded() && self->view()->window()) {
+            self->presentViewController(alert, true);
+        }
+    });
+}
+
+void WorkoutExerciseListViewController::viewDidAppear(bool animated) {
+    platform::ViewController::viewDidAppear(animated);
+    tableView->reloadData();
+}
+
+unsigned WorkoutExerciseListViewController::supportedInterfaceOrientations() const {
+    return isTablet() ? platform::InterfaceOrientationMaskLandscape
+                      : platform::InterfaceOrientationMaskPortrait;
+}
+
+// MARK: Table
+
+long WorkoutExerciseListViewController::numberOfRowsInSection(platform::TableView&, long) {
+    return long(exercisesForWorkoutArray.size());
+}
+
+std::optional<double> WorkoutExerciseListViewController::heightForRowAtIndexPath(
+    platform::TableView& table, const platform::IndexPath& indexPath) {
+    if (!table.isEditing() && isRow(indexPath.row) &&
+        exercisesForWorkoutArray[std::size_t(indexPath.row)][WorkoutRowEntry::kIsSeparator] == "YES") {
+        return scaledHeight(kSeparatorHeight);
+    }
+    return scaledHeight(kRowHeight);
+}
+
+std::shared_ptr<platform::TableViewCell> WorkoutExerciseListViewController::cellForRowAtIndexPath(
+    platform::TableView& table, const platform::IndexPath& indexPath) {
+    const long row = indexPath.row;
+    const WorkoutRowEntry empty;
+    const auto& entry = isRow(row) ? exercisesForWorkoutArray[std::size_t(row)] : empty;
+    if (entry[WorkoutRowEntry::kIsSeparator] == "YES") {
+        auto header = table.dequeueReusableCell(kHeaderCell);
+        if (!header) {
+            header = platform::TableViewCell::create(platform::TableViewCellStyle::Value1, kHeaderCell);
+            header->setSelectionStyle(platform::TableViewCellSelectionStyle::None);
+            header->setAccessoryView(platform::View::create());
+        }
+        header->setBackgroundColor(KVStyle::headerBackgroundColor());
+        auto label = header->textLabel();
+        label->setText(entry.name());
+        label->setTextAlignment(platform::TextAlignment::Center);
+        label->setFont(contentFont(17));
+        label->setTextColor(KVStyle::orangeColor());
+        label->setBackgroundColor(platform::Color::clear());
+        return header;
+    }
+    auto cell = table.dequeueReusableCell(kContentCell);
+    if (!cell) {
+        cell = platform::TableViewCell::create(platform::TableViewCellStyle::Subtitle, kContentCell);
+        cell->setSelectionStyle(platform::TableViewCellSelectionStyle::Gray);
+        cell->imageView()->setCornerRadius(10);
+        cell->imageView()->setClipsToBounds(true);
+    }
+    cell->setBackgroundColor(KVStyle::cellBackgroundColor());
+    cell->textLabel()->setText(entry.name());
+    cell->textLabel()->setTextAlignment(platform::TextAlignment::Left);
+    cell->textLabel()->setFont(contentFont(17));
+    cell->textLabel()->setTextColor(KVStyle::cellTextColor());
+    cell->detailTextLabel()->setFont(
+        KVStyle::fontFollowingContentSize(KVStyle::lightFontWithSize(13, false)));
+    cell->detailTextLabel()->setTextColor(platform::Color::lightGray());
+    showIcon(*cell, entry, row);
+    if (isModeActive()) {
+        configureModeCell(*cell, entry, row);
+    } else {
+        configureContentCell(*cell, entry, row);
+    }
+    return cell;
+}
+
+std::string WorkoutExerciseListViewController::restSeconds(const WorkoutRowEntry& entry) const {
+    const auto& own = entry[WorkoutRowEntry::kLastBreaktimer];
+    const long seconds = own.empty() ? long(KVDefaults::group().integerForKey("TimerSeconds"))
+                                     : std::strtol(own.c_str(), nullptr, 10);
+    return std::to_string(seconds) + " " + platform::LocalizedUI("SecondsShort", "Sec");
+}
+
+std::string WorkoutExerciseListViewController::targetText(const WorkoutRowEntry& entry) const {
+    const auto& sets = entry[WorkoutRowEntry::kTargetSets];
+    std::string reps = entry[WorkoutRowEntry::kTargetReps];
+    if (!reps.empty() && isTorsa()) {
+        reps += " " + platform::LocalizedUI("SecondsShort", "Sec");
+    }
+    if (sets.empty() || reps.empty()) {
+        return sets + reps;
+    }
+    return sets + " x " + reps;
+}
+
+void WorkoutExerciseListViewController::configureContentCell(platform::TableViewCell& cell,
+                                                             const WorkoutRowEntry& entry, long row) {
+    auto pencil = platform::Button::create(platform::ButtonType::Custom, platform::Rect{{0, 0}, kPencilSize});
+    const bool superset =
+        isRow(row) && std::size_t(row) < supersetArray->size() && (*supersetArray)[std::size_t(row)] == "YES";
+    const bool doneToday = std::find(todayLogs.begin(), todayLogs.end(), entry.name()) != todayLogs.end();
+    std::string picture = doneToday ? "pencil_filled" : "pencil";
+    if (superset) {
+        picture += "_superset";
+    }
+    pencil->setBackgroundImage(platform::Image::named(picture), platform::ControlStateNormal);
+    pencil->imageView()->setContentMode(platform::ContentMode::ScaleAspectFit);
+    std::weak_ptr<WorkoutExerciseListViewController> weak = sharedAs<WorkoutExerciseListViewController>();
+    std::weak_ptr<platform::TableViewCell> weakCell =
+        std::dynamic_pointer_cast<platform::TableViewCell>(cell.shared_from_this());
+    pencil->addAction(platform::ControlEvent::TouchUpInside, [weak, weakCell] {
+        auto self = weak.lock();
+        auto owner = weakCell.lock();
+        if (!self || !owner) {
+            return;
+        }
+        if (auto indexPath = self->tableView->indexPathForCell(*owner)) {
+            self->accessoryButtonTappedForRowWithIndexPath(*self->tableView, *indexPath);
+        }
+    });
+    cell.setAccessoryView(pencil);
+
+    platform::AttributedString detail;
+    if (KVDefaults::group().boolForKey("LastBreaktimer")) {
+        appendPicture(detail, "timer-orange");
+        detail.append(" " + restSeconds(entry) + " ");
+    }
+    const std::string targets = targetText(entry);
+    if (!targets.empty()) {
+        appendPicture(detail, "784-target_orange");
+        detail.append(" " + targets);
+    }
+    cell.detailTextLabel()->setAttributedText(detail);
+}
+
+void WorkoutExerciseListViewController::configureModeCell(platform::TableViewCell& cell,
+                                                          const WorkoutRowEntry& entry, long row) {
+    std::string picture;
+    if (targetEditingActive) {
+        picture = "784-target_orange";
+        std::string targets = targetText(entry);
+        if (targets.empty()) {
+            targets = isTorsa() ? platform::LocalizedUI("TargetSetsTime", "Target sets and time")
+                                : platform::LocalizedUI("TargetSetsReps", "Target sets and reps");
+        }
+        cell.detailTextLabel()->setAttributedText(std::nullopt);
+        cell.detailTextLabel()->setText(targets);
+    } else if (breakTimeEditingActive) {
+        picture = "timer-orange";
+        platform::AttributedString detail;
+        appendPicture(detail, "timer-orange");
+        detail.append(" " + restSeconds(entry) + " ");
+        cell.detailTextLabel()->setAttributedText(detail);
+    } else {
+        const bool marked =
+            std::size_t(row) < supersetArray->size() && (*supersetArray)[std::size_t(row)] == "YES";
+        picture = marked ? "superset_selected" : "superset_unselected";
+        configureContentCell(cell, entry, row);
+    }
+    auto modePicture = imageViewWithFrame(platform::Rect{{0, 0}, kModePictureSize});
+    modePicture->setContentMode(platform::ContentMode::ScaleAspectFit);
+    modePicture->setImage(platform::Image::named(picture));
+    cell.setAccessoryView(modePicture);
+}
+
+void WorkoutExerciseListViewController::showIcon(platform::TableViewCell& cell, const WorkoutRowEntry& entry,
+                                                 long row) {
+    auto imageView = cell.imageView();
+    imageView->setRenderingMode(platform::ImageRenderingMode::Automatic);
+    const auto& icon = entry[WorkoutRowEntry::kIcon];
+    const auto& image = entry[WorkoutRowEntry::kImage];
+    if (icon == "icon") {
+        if (image == "image" || image == "(null)") {
+            imageView->setImage(platform::Image::named("icon"));
+            imageView->setRenderingMode(platform::ImageRenderingMode::AlwaysTemplate);
+            imageView->setTintColor(KVStyle::cellExersiseImageColor());
+        } else {
+            imageView->setImage(KVExerciseIconGenerator::imageFromBase64String(image));
+        }
+        return;
+    }
+    if (auto named = KVExerciseIconCache::isIconText(icon) ? platform::Image::named(icon) : std::nullopt) {
+        imageView->setImage(named);
+        return;
+    }
+    if (auto cached = iconCache->iconForExerciseName(entry.name())) {
+        imageView->setImage(cached);
+        return;
+    }
+    auto condition = std::make_shared<KVExerciseIconGeneratorCondition>();
+    condition->exerciseName = entry.name();
+    condition->exerciseIconString = icon;
+    iconCache->startExerciseIconGeneratorWithCondition(condition, {0, row});
+}
+
+void WorkoutExerciseListViewController::commitEditingStyle(platform::TableView& table,
+                                                           platform::TableViewCellEditingStyle style,
+                                                           const platform::IndexPath& indexPath) {
+    if (style != platform::TableViewCellEditingStyle::Delete || !isRow(indexPath.row)) {
+        return;
+    }
+    const auto entry = exercisesForWorkoutArray[std::size_t(indexPath.row)];
+    openDB();
+    deleteExerciseFromTableWorkoutwithName(entry.name(), entry.workoutID());
+    closeDB();
+    exercisesForWorkoutArray.erase(exercisesForWorkoutArray.begin() + indexPath.row);
+    if (std::size_t(indexPath.row) < supersetArray->size()) {
+        supersetArray->erase(supersetArray->begin() + indexPath.row);
+    }
+    table.beginUpdates();
+    table.deleteRowsAtIndexPaths({indexPath}, platform::TableViewRowAnimation::Right);
+    table.endUpdates();
+    updateWorkoutTimerViewHeight();
+}
+
+platform::IndexPath WorkoutExerciseListViewController::targetIndexPathForMoveFromRowAtIndexPath(
+    platform::TableView&, const platform::IndexPath&, const platform::IndexPath& proposed) {
+    const long last = std::max(0L, long(exercisesForWorkoutArray.size()) - 1);
+    if (proposed.section == 0 && proposed.row >= 0 && proposed.row <= last) {
+        return proposed;
+    }
+    return {0, last};
+}
+
+void WorkoutExerciseListViewController::moveRowAtIndexPath(platform::TableView&,
+                                                           const platform::IndexPath& from,
+                                                           const platform::IndexPath& to) {
+    if (!isRow(from.row) || exercisesForWorkoutArray.empty()) {
+        return;
+    }
+    const long destination = std::clamp(to.row, 0L, long(exercisesForWorkoutArray.size()) - 1);
+    auto moved = exercisesForWorkoutArray[std::size_t(from.row)];
+    exercisesForWorkoutArray.erase(exercisesForWorkoutArray.begin() + from.row);
+    exercisesForWorkoutArray.insert(exercisesForWorkoutArray.begin() + destination, std::move(moved));
+    if (std::size_t(from.row) < supersetArray->size()) {
+        auto mark = (*supersetArray)[std::size_t(from.row)];
+        supersetArray->erase(supersetArray->begin() + from.row);
+        supersetArray->insert(
+            supersetArray->begin() + std::min<long>(destination, long(supersetArray->size())), mark);
+    }
+    std::weak_ptr<WorkoutExerciseListViewController> weak = sharedAs<WorkoutExerciseListViewController>();
+    platform::RunLoop::main().postDelayed(kSupersetCheckDelay, [weak] {
+        if (auto self = weak.lock()) {
+            self->supersetCheck();
+        }
+    });
+    openDB();
+    for (std::size_t row = 0; row < exercisesForWorkoutArray.size(); ++row) {
+        setOrderinTableWorkoutForExercise(long(row), exercisesForWorkoutArray[row].workoutID());
+    }
+    closeDB();
+}
+
+void WorkoutExerciseListViewController::didSelectRowAtIndexPath(platform::TableView& table,
+                                                                const platform::IndexPath& indexPath) {
+    table.deselectRowAtIndexPath(indexPath, true);
+    const long row = indexPath.row;
+    if (!isRow(row)) {
+        return;
+    }
+    const auto& entry = exercisesForWorkoutArray[std::size_t(row)];
+    if (table.isEditing()) {
+        if (entry.isSeparator()) {
+            showSeparatorEditor(row);
+        }
+        return;
+    }
+    if (entry.isSeparator()) {
+        return;
+    }
+    selectedRow = row;
+    if (targetEditingActive) {
+        showTargetEditor(row);
+    } else if (breakTimeEditingActive) {
+        setBreakTimerSecondsForExercise();
+    } else if (supersetEditingActive) {
+        auto& mark = (*supersetArray)[std::size_t(row)];
+        mark = mark == "NO" ? "YES" : "NO";
+        if (auto cell = table.cellForRowAtIndexPath(indexPath)) {
+            auto picture = imageViewWithFrame(platform::Rect{{0, 0}, kModePictureSize});
+            picture->setContentMode(platform::ContentMode::ScaleAspectFit);
+            picture->setImage(
+                platform::Image::named(mark == "YES" ? "superset_selected" : "superset_unselected"));
+            cell->setAccessoryView(picture);
+        }
+    } else if (isTorsa()) {
+        openTorsaPager(row, false);
+    } else {
+        openExerciseDetail(row);
+    }
+}
+
+void WorkoutExerciseListViewController::accessoryButtonTappedForRowWithIndexPath(
+    platform::TableView&, const platform::IndexPath& indexPath) {
+    if (!isRow(indexPath.row)) {
+        return;
+    }
+    if (isTorsa()) {
+        openTorsaPager(indexPath.row, true);
+    } else {
+        openSetLogging(indexPath.row);
+    }
+}
+
+// MARK: Peek
+
+std::shared_ptr<platform::ViewController>
+WorkoutExerciseListViewController::previewingContextViewControllerForLocation(platform::PreviewingContext&,
+                                                                              platform::Point location) {
+    auto indexPath = tableView->indexPathForRowAtPoint(location);
+    if (!indexPath || !isRow(indexPath->row)) {
+        return nullptr;
+    }
+    const auto& entry = exercisesForWorkoutArray[std::size_t(indexPath->row)];
+    if (entry[WorkoutRowEntry::kIsSeparator] != "NO") {
+        return nullptr;
+    }
+    if (auto delegate = appDelegate()) {
+        delegate->exerciseNameForDB = entry.name();
+    }
+    return std::make_shared<ExerciseDetailViewController>();
+}
+
+void WorkoutExerciseListViewController::previewingContextCommitViewController(
+    platform::PreviewingContext&, const std::shared_ptr<platform::ViewController>&) {
+    if (auto navigation = navigationController()) {
+        navigation->pushViewController(std::make_shared<ExerciseDetailViewController>(), true);
+    }
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+class SQLiteStatement;
+
+// One exercise or separator row of a workout as the list query reads it: fifteen texts, the
+// placeholders of separator and broken rows filled in. Names stay as stored.
+class WorkoutRowEntry {
+public:
+    enum Index {
+        kWorkoutID = 0,
+        kName,
+        kOrderNr,
+        kIsSeparator,
+        kMusclegroup,
+        kTargetSets,
+        kTargetReps,
+        kIcon,
+        kExerciseID,
+        kImage,
+        kLastWeight,
+        kLastReps,
+        kLastNote,
+        kSuperset,
+        kLastBreaktimer,
+        kCount
+    };
+    static constexpr const char* kSeparatorIcon = "separator icon";
+    static constexpr const char* kBrokenIcon = "791-warning-1";
+    static constexpr const char* kBrokenID = "id_broken";
+
+    // The entry of the statement's current row.
+    static WorkoutRowEntry fromListQuery(const SQLiteStatement& statement);
+
+    const std::string& operator[](Index index) const { return texts[index]; }
+    std::string& operator[](Index index) { return texts[index]; }
+    long workoutID() const;
+    const std::string& name() const { return texts[kName]; }
+    bool isSeparator() const { return texts[kIsSeparator] != "NO"; }
+    bool isBroken() const { return texts[kIcon] == kBrokenIcon; }
+
+    std::array<std::string, kCount> texts;
+};

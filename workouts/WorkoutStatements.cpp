@@ -1,0 +1,142 @@
+#include "workouts/WorkoutStatements.h"
+
+#include "core/KVStyle.h"
+
+namespace {
+
+constexpr const char* kRowColumns =
+    "SELECT WORKOUT.workout_id, WORKOUT.workout_exercise_name, WORKOUT.order_nr, WORKOUT.is_separator, "
+    "WORKOUT.exercise_musclegroup, WORKOUT.target_set_nr, WORKOUT.target_reps_nr, EXERCISE.icon, "
+    "EXERCISE.id, EXERCISE.image, WORKOUT.last_weight, WORKOUT.last_reps, WORKOUT.last_note";
+constexpr const char* kRowsOfWorkout =
+    " FROM workout LEFT JOIN exercise ON workout.workout_exercise_name=exercise.name where "
+    "workout.workout_name = '";
+constexpr const char* kRowOrder =
+    "' AND workout.workout_exercise_name IS NOT NULL order by CAST(order_nr AS "
+    "DECIMAL(10,2))";
+
+std::string text(const std::string& value) {
+    return KVStyle::normalizeString(value);
+}
+
+std::string rowsQuery(const std::string& columns, const std::string& workoutName) {
+    return columns + kRowsOfWorkout + text(workoutName) + kRowOrder;
+}
+
+}  // namespace
+
+std::string WorkoutStatements::workoutNames() {
+    return "SELECT workout_name FROM WORKOUT WHERE workout_exercise_name IS NULL order by CAST(order_nr AS "
+           "DECIMAL(10,2)) asc";
+}
+
+std::string WorkoutStatements::deleteWorkout(const std::string& workoutName) {
+    return "DELETE FROM Workout where workout_name = '" + text(workoutName) + "'";
+}
+
+std::string WorkoutStatements::setWorkoutOrder(long position, const std::string& workoutName) {
+    return "UPDATE WORKOUT SET order_nr='" + std::to_string(position) + "' where workout_name='" +
+           text(workoutName) + "' AND workout_exercise_name is NULL";
+}
+
+std::string WorkoutStatements::insertExerciseAtEnd(const std::string& workoutName,
+                                                   const std::string& exerciseName,
+                                                   const std::string& musclegroup,
+                                                   const std::string& exerciseID) {
+    return "INSERT OR REPLACE INTO WORKOUT ('workout_name', 'workout_exercise_name', 'order_nr', "
+           "'is_separator', 'exercise_musclegroup', 'target_set_nr', 'target_reps_nr', 'exercise_id', "
+           "'last_weight', 'last_reps', 'last_note', 'superset') VALUES ('" +
+           text(workoutName) + "', '" + text(exerciseName) + "', '111', 'NO', '" + text(musclegroup) +
+           "', '', '', '" + text(exerciseID) + "', '', '', '', 'NO')";
+}
+
+std::string WorkoutStatements::workoutDescription(const std::string& workoutName) {
+    return "SELECT workout_description FROM WORKOUT WHERE workout_exercise_name IS NULL and workout_name='" +
+           text(workoutName) + "' order by CAST(order_nr AS DECIMAL(10,2)) asc";
+}
+
+std::string WorkoutStatements::insertWorkout(const std::string& workoutName, const std::string& description) {
+    return "INSERT OR REPLACE INTO WORKOUT ('workout_name', 'workout_description', 'order_nr', "
+           "'is_separator') VALUES ('" +
+           text(workoutName) + "', '" + text(description) + "', '0', 'NO')";
+}
+
+std::string WorkoutStatements::copyRowsSource(const std::string& workoutName) {
+    return rowsQuery(kRowColumns, workoutName);
+}
+
+std::string WorkoutStatements::insertCopiedRow(const std::string& workoutName, const CopiedRow& row,
+                                               const std::string& description) {
+    return "INSERT OR REPLACE INTO WORKOUT ('workout_name', 'workout_exercise_name', 'order_nr', "
+           "'is_separator', 'exercise_musclegroup', 'target_set_nr', 'target_reps_nr', 'exercise_id', "
+           "'workout_description', 'last_weight', 'last_reps', 'last_note', 'superset') VALUES ('" +
+           text(workoutName) + "', '" + text(row.exerciseName) + "', '" + text(row.orderNr) + "', '" +
+           text(row.isSeparator) + "', '" + text(row.musclegroup) + "', '" + text(row.targetSets) + "', '" +
+           text(row.targetReps) + "', '" + text(row.exerciseID) + "', '" + text(description) +
+           "', '', '', '', 'NO')";
+}
+
+std::string WorkoutStatements::renameWorkout(const std::string& newName, const std::string& description,
+                                             const std::string& oldName) {
+    return "UPDATE WORKOUT SET 'workout_name'='" + text(newName) + "','workout_description'='" +
+           text(description) + "' where 'WORKOUT'.'workout_name'='" + text(oldName) + "'";
+}
+
+std::string WorkoutStatements::renameWorkoutLogs(const std::string& newName, const std::string& oldName) {
+    return "UPDATE LOG SET 'workout_name'='" + text(newName) + "' where 'LOG'.'workout_name'='" +
+           text(oldName) + "'";
+}
+
+std::string WorkoutStatements::listQuery(const std::string& workoutName) {
+    return rowsQuery(std::string(kRowColumns) + ", WORKOUT.superset, WORKOUT.last_breaktimer", workoutName);
+}
+
+std::string WorkoutStatements::doneToday(const std::string& workoutName, const std::string& dayKey) {
+    return "SELECT DISTINCT exercise_name FROM LOG where workout_name = '" + text(workoutName) +
+           "' and date like '%" + text(dayKey) + "%'";
+}
+
+std::string WorkoutStatements::deleteRow(const std::string& exerciseName, long workoutID) {
+    return "DELETE FROM Workout where workout_exercise_name = '" + text(exerciseName) +
+           "' and workout_id = '" + std::to_string(workoutID) + "'";
+}
+
+std::string WorkoutStatements::setRowOrder(long order, long workoutID) {
+    return "UPDATE 'WORKOUT' SET 'order_nr'='" + std::to_string(order) + "' where  'WORKOUT'.'workout_id'='" +
+           std::to_string(workoutID) + "'";
+}
+
+std::string WorkoutStatements::setSuperset(bool superset, const std::string& exerciseName,
+                                           const std::string& workoutName) {
+    return std::string("UPDATE WORKOUT SET superset='") + (superset ? "YES" : "NO") +
+           "' WHERE workout_exercise_name='" + text(exerciseName) + "' and workout_name='" +
+           text(workoutName) + "'";
+}
+
+std::string WorkoutStatements::setRestTime(long seconds, const std::string& exerciseName,
+                                           const std::string& workoutName) {
+    return "UPDATE WORKOUT SET last_breaktimer='" + std::to_string(seconds) +
+           "' WHERE workout_exercise_name='" + text(exerciseName) + "' and workout_name='" +
+           text(workoutName) + "'";
+}
+
+std::string WorkoutStatements::setTargets(const std::string& sets, const std::string& reps, long workoutID) {
+    return "UPDATE 'WORKOUT' SET 'target_set_nr'='" + KVStyle::normalizeValue(sets) + "','target_reps_nr'='" +
+           KVStyle::normalizeValue(reps) + "' where  'WORKOUT'.'workout_id'='" + std::to_string(workoutID) +
+           "'";
+}
+
+std::string WorkoutStatements::insertSeparator(const std::string& workoutName, const std::string& heading,
+                                               unsigned long order) {
+    return "INSERT OR REPLACE INTO WORKOUT ('workout_name', 'workout_exercise_name', 'order_nr', "
+           "'is_separator', 'exercise_musclegroup', 'target_set_nr', 'target_reps_nr', 'last_weight', "
+           "'last_reps', 'last_note', 'superset') VALUES ('" +
+           text(workoutName) + "', '" + text(heading) + "', '" + std::to_string(order) +
+           "', 'YES', 'musclegroup', '', '', '', '', '', 'NO')";
+}
+
+std::string WorkoutStatements::renameSeparator(const std::string& heading, const std::string& workoutName,
+                                               long workoutID) {
+    return "UPDATE WORKOUT set workout_exercise_name='" + text(heading) + "' where workout_name = '" +
+           text(workoutName) + "' and workout_id = '" + std::to_string(workoutID) + "'";
+}
