@@ -24,9 +24,6 @@ public:
     void bindText(int index, const std::string& text);
     // Makes the statement ready to run again; bound values stay until bound anew.
     void reset();
-
-    // Steps again from the start, keeping the bound values.
-    void reset();
     // Binds a value read from another statement (a column value) to the 1-based parameter.
     bool bindValue(int parameter, const sqlite3_value* value);
 
