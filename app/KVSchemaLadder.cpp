@@ -59,13 +59,41 @@ void copyValue(const std::string& key, platform::UserDefaults& from, platform::U
 
 KVSchemaLadder::KVSchemaLadder(Kelvaro2AppDelegate& delegate) : delegate_(delegate) {}
 
-bool KVSchemaLadder::isDue(int step) const {
-    return KVDefaults::standard().integerForKey("DBversion") == step;
+KVLadderCheckpoint KVSchemaLadder::checkpoint() {
+    return KVLadderCheckpoint(
+        std::filesystem::path(KVDefaults::standard().filePath()).replace_extension(".ladder"));
 }
 
+int KVSchemaLadder::nextStep() {
+    if (!nextStep_) {
+        nextStep_ = checkpoint().load().value_or(int(KVDefaults::standard().integerForKey("DBversion")));
+        checkpoint().store(*nextStep_);
+    }
+    return *nextStep_;
+}
+
+bool KVSchemaLadder::isDue(int step) {
+    return nextStep() == step;
+}
+
+// What the step changed in the defaults is written before the checkpoint moves on (writing
+// unchanged defaults costs nothing).
 void KVSchemaLadder::finishStep(int step) {
-    KVDefaults::standard().setInteger("DBversion", step + 1);
     KVDefaults::standard().synchronize();
+    KVDefaults::group().synchronize();
+    nextStep_ = step + 1;
+    checkpoint().store(step + 1);
+}
+
+void KVSchemaLadder::endPass() {
+    if (!nextStep_) {
+        return;
+    }
+    KVDefaults::standard().setInteger("DBversion", *nextStep_);
+    if (KVDefaults::standard().synchronize()) {
+        checkpoint().remove();
+    }
+    nextStep_.reset();
 }
 
 void KVSchemaLadder::runStep(int step) {

@@ -237,12 +237,12 @@ void Kelvaro2AppDelegate::loadInBackground() {
         KVDefaults::standard().synchronize();
     }
     openDB();
-    createTables();
+    database_.inTransaction([this] { createTables(); });
     ladder_->runSteps(1, 7);
     closeDB();
     ladder_->runSteps(8, 24);
     KVDefaults::standard().setInteger("Language", languageIndexForLanguageCode(firstPreferredLanguage()));
-    KVDefaults::standard().synchronize();
+    ladder_->endPass();
     reloadExerciseTextsIfLanguageChanged();
     const bool autoScreenLock = KVDefaults::standard().boolForKey("autoScreenLock");
     platform::DispatchQueue::main(
@@ -285,6 +285,7 @@ void Kelvaro2AppDelegate::finishedLoading() {
         for (const char* key : kCoachMarkKeys) {
             KVDefaults::standard().setBool(key, true);
         }
+        ladder_->endPass();
         didFinishLaunching = true;
         urlCommands_->openPendingURLs();
     });

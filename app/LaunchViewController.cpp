@@ -37,12 +37,16 @@ void LaunchViewController::viewDidLoad() {
     setupIndicatorView();
 }
 
+// Only the picture that fits is decoded; the others are judged by their headers.
 std::optional<platform::Image> LaunchViewController::searchLaunchImage() {
     const auto& device = platform::Device::current();
     for (const auto& path : launchImagePaths()) {
-        const auto image = platform::Image::contentsOfFile(path);
-        if (image && image->scale() == device.scale && image->size() == device.screenBounds().size) {
-            return image;
+        const auto sizeAndScale = platform::Image::sizeAndScaleOfFile(path);
+        if (sizeAndScale && sizeAndScale->second == device.scale &&
+            sizeAndScale->first == device.screenBounds().size) {
+            if (auto image = platform::Image::contentsOfFile(path)) {
+                return image;
+            }
         }
     }
     return std::nullopt;

@@ -104,6 +104,15 @@ BENCHMARK_CAPTURE(firstLaunch, torsa, KVConstants::kTorsaBundleID)
 BENCHMARK_CAPTURE(shellLoad, velde, KVConstants::kVeldeBundleID)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(shellLoad, ostra, KVConstants::kOstraBundleID)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(shellLoad, ninfa_ostra, KVConstants::kNinfaOstraBundleID)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(shellLoad, ninfa_velde, KVConstants::kNinfaVeldeBundleID)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(shellLoad, torsa, KVConstants::kTorsaBundleID)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -89,6 +89,27 @@ std::string catalogueText(const std::string& key) {
     return platform::LocalizedCatalogue(key);
 }
 
+// The exercise lines of a file's text: the header line skipped, lines of fewer than ten fields
+// left out, the tenth field trimmed of line breaks.
+void forEachLine(const std::string& text, const std::function<void(const RZCSVParser::Line&)>& handler) {
+    const auto pieces = split(text, '\n');
+    for (size_t index = 1; index < pieces.size(); ++index) {
+        const auto fields = split(pieces[index], ';');
+        if (fields.size() < 10) {
+            continue;
+        }
+        RZCSVParser::Line line;
+        std::copy_n(fields.begin(), 10, line.begin());
+        line[9] = trimmedOfLineBreaks(line[9]);
+        handler(line);
+    }
+}
+
+// The text form of insertRecordIntoTableExercise with bound values.
+constexpr const char* kInsertExerciseStatement =
+    "INSERT OR REPLACE INTO 'Exercise' ('name', 'musclegroup', 'primary_muscle', 'secondary_muscle', 'icon', "
+    "'image', 'video', 'description', 'skill_level', 'id') VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+
 }  // namespace
 
 std::filesystem::path RZCSVParser::filePath() {
@@ -164,20 +185,19 @@ void RZCSVParser::insertDBWorkoutWithName(const std::string& workoutName, const 
 
 void RZCSVParser::passOverFile(const std::string& file, const std::function<void(const Line&)>& handler) {
     openDB();
-    const auto text = readResource(file);
-    if (text) {
-        const auto pieces = split(*text, '\n');
+    if (const auto text = readResource(file)) {
+        connection_.inTransaction([&] { forEachLine(*text, handler); });
+    }
+    closeDB();
+}
+
+void RZCSVParser::passOverFile(const std::string& file, const std::string& statement,
+                               const StatementHandler& handler) {
+    openDB();
+    if (const auto text = readResource(file)) {
         connection_.inTransaction([&] {
-            for (size_t index = 1; index < pieces.size(); ++index) {
-                const auto fields = split(pieces[index], ';');
-                if (fields.size() < 10) {
-                    continue;
-                }
-                Line line;
-                std::copy_n(fields.begin(), 10, line.begin());
-                line[9] = trimmedOfLineBreaks(line[9]);
-                handler(line);
-            }
+            SQLiteStatement prepared(connection_.handle(), statement);
+            forEachLine(*text, [&](const Line& line) { handler(prepared, line); });
         });
     }
     closeDB();
@@ -192,9 +212,24 @@ void RZCSVParser::passOverFile(const std::string& file, const std::vector<std::s
     });
 }
 
-void RZCSVParser::insertLine(const Line& line) {
-    insertRecordIntoTableExercise("Exercise", catalogueText(line[0]), line[1], line[2], line[3], line[4],
-                                  line[5], line[6], catalogueText(line[7]), line[8], line[9]);
+void RZCSVParser::insertLinesOfFile(const std::string& file, const std::vector<std::string>* ids) {
+    passOverFile(file, kInsertExerciseStatement, [&](SQLiteStatement& insert, const Line& line) {
+        if (!ids || std::find(ids->begin(), ids->end(), line[9]) != ids->end()) {
+            insertLine(insert, line);
+        }
+    });
+}
+
+// The values as insertRecordIntoTableExercise writes them, bound instead of quoted.
+void RZCSVParser::insertLine(SQLiteStatement& insert, const Line& line) {
+    const std::array<std::string, 10> values = {
+        catalogueText(line[0]), line[1], line[2], line[3], line[4], line[5], line[6],
+        catalogueText(line[7]), line[8], line[9]};
+    for (std::size_t index = 0; index < values.size(); ++index) {
+        insert.bindText(int(index) + 1, values[index]);
+    }
+    insert.step();
+    insert.reset();
 }
 
 void RZCSVParser::updateLine(const Line& line) {
@@ -203,7 +238,7 @@ void RZCSVParser::updateLine(const Line& line) {
 }
 
 void RZCSVParser::insertExercisesFromFile(const std::string& file) {
-    passOverFile(file, [this](const Line& line) { insertLine(line); });
+    insertLinesOfFile(file, nullptr);
 }
 
 void RZCSVParser::updateExercisesFromFile(const std::string& file) {
@@ -215,7 +250,7 @@ void RZCSVParser::updateExercisesFromFile(const std::string& file, const std::ve
 }
 
 void RZCSVParser::insertExercisesFromFile(const std::string& file, const std::vector<std::string>& withIDs) {
-    passOverFile(file, withIDs, [this](const Line& line) { insertLine(line); });
+    insertLinesOfFile(file, &withIDs);
 }
 
 void RZCSVParser::insertCSVWorkoutwithExercisesFromFile(

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/SQLiteConnection.h"
+#include "core/SQLiteStatement.h"
 
 // Loads the exercise CSV files of the resources into EXERCISE (and built-in workout rows into
 // WORKOUT) on a connection of its own.
@@ -73,12 +74,17 @@ public:
     void runQuery(const std::string& query);
 
 private:
+    using StatementHandler = std::function<void(SQLiteStatement&, const Line&)>;
+
     // Runs the handler for every exercise line of the file, in one transaction on an open
     // connection; a file that cannot be read writes nothing.
     void passOverFile(const std::string& file, const std::function<void(const Line&)>& handler);
     void passOverFile(const std::string& file, const std::vector<std::string>& ids,
                       const std::function<void(const Line&)>& handler);
-    void insertLine(const Line& line);
+    // The same with one statement, prepared once for the pass, that the handler binds and runs.
+    void passOverFile(const std::string& file, const std::string& statement, const StatementHandler& handler);
+    void insertLinesOfFile(const std::string& file, const std::vector<std::string>* ids);
+    void insertLine(SQLiteStatement& insert, const Line& line);
     void updateLine(const Line& line);
 
     SQLiteConnection connection_;

@@ -19,6 +19,10 @@ int SQLiteStatement::step() {
     return statement_ ? sqlite3_step(statement_) : SQLITE_MISUSE;
 }
 
+void SQLiteStatement::bindText(int index, const std::string& text) {
+    sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
 void SQLiteStatement::reset() {
     sqlite3_reset(statement_);
 }

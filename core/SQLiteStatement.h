@@ -20,8 +20,9 @@ public:
     // Steps once; SQLITE_ROW, SQLITE_DONE or an error code (SQLITE_MISUSE when not prepared).
     int step();
     bool stepRow() { return step() == SQLITE_ROW; }
-
-    // Steps again from the start, keeping the bound values.
+    // Binds a text to the parameter at the index (the first is 1); SQLite keeps its own copy.
+    void bindText(int index, const std::string& text);
+    // Makes the statement ready to run again; bound values stay until bound anew.
     void reset();
     // Binds a value read from another statement (a column value) to the 1-based parameter.
     bool bindValue(int parameter, const sqlite3_value* value);

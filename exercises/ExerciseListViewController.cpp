@@ -18,6 +18,7 @@
 #include "exercises/KVStatusMessage.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileLocations.h"
+#include "platform/foundation/Locale.h"
 #include "platform/graphics/Device.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/Application.h"
@@ -95,11 +96,31 @@ ExerciseListViewController::~ExerciseListViewController() = default;
 
 // MARK: Reading
 
+// The search's results are positions in the rows, so they are found again with every read.
 void ExerciseListViewController::reloadTable() {
+    readState_ = currentReadState();
     openDB();
     getAllRowsFromTableExercise("Exercise", muscleGroup);
     closeDB();
+    filterContentForSearchText(mySearchBar ? mySearchBar->text() : "", "");
     tableView()->reloadData();
+    if (searchDisplayController) {
+        searchDisplayController->searchResultsTableView()->reloadData();
+    }
+}
+
+bool ExerciseListViewController::reloadTableIfOutdated() {
+    if (exerciseListArray && readState_ == currentReadState()) {
+        return false;
+    }
+    reloadTable();
+    return true;
+}
+
+ExerciseListViewController::ReadState ExerciseListViewController::currentReadState() const {
+    const auto languages = platform::Locale::preferredLanguages();
+    return {DatabaseChangeStamp::of(KVDatabase::databasePath()), languages.empty() ? "" : languages.front(),
+            muscleGroup};
 }
 
 void ExerciseListViewController::getAllRowsFromTableExercise(const std::string& /*tableName*/,
@@ -124,25 +145,23 @@ void ExerciseListViewController::getAllRowsFromTableExercise(const std::string& 
         for (int column = 0; column < 7; ++column) {
             stored[std::size_t(column)] = statement.textOrEmpty(column);
         }
-        const auto& [name, musclegroup, icon, exerciseID, primary, secondary, image] = stored;
-        ExerciseListRow row{{KVStyle::denormalizeString(name), KVStyle::denormalizeString(musclegroup), icon,
-                             exerciseID, KVStyle::denormalizeString(primary),
-                             KVStyle::denormalizeString(secondary), KVStyle::denormalizeString(image)},
-                            name,
-                            musclegroup};
+        auto& [name, musclegroup, icon, exerciseID, primary, secondary, image] = stored;
+        exerciseListArray->push_back(ExerciseListRow{name, musclegroup});
         if (!blockExercisesForNinfaWithID(exerciseID)) {
-            appendShownExercise(primary, Exercise::exerciseWithName(name, musclegroup, primary, secondary,
-                                                                    icon, exerciseID, image));
+            appendShownExercise(primary,
+                                Exercise::exerciseWithName(std::move(name), std::move(musclegroup), primary,
+                                                           std::move(secondary), std::move(icon),
+                                                           std::move(exerciseID), std::move(image)));
         }
-        exerciseListArray->push_back(std::move(row));
     }
 }
 
-void ExerciseListViewController::appendShownExercise(const std::string& primary, const Exercise& exercise) {
-    exerciseObjectsArray.push_back(exercise);
+void ExerciseListViewController::appendShownExercise(const std::string& primary, Exercise exercise) {
     if (muscleGroup != "Arms" || isTorsa()) {
+        exerciseObjectsArray.push_back(std::move(exercise));
         return;
     }
+    exerciseObjectsArray.push_back(exercise);
     if (primary == "Biceps Brachii") {
         bicepsObjectsArray.push_back(exercise);
     } else if (primary == "Triceps Brachii") {
@@ -259,7 +278,7 @@ bool ExerciseListViewController::deleteExerciseFromTableExerciseAndTableWorkoutW
 void ExerciseListViewController::commitEditingStyle(platform::TableView& tableView,
                                                     platform::TableViewCellEditingStyle editingStyle,
                                                     const platform::IndexPath& indexPath) {
-    auto& source = sourceArray(tableView, indexPath.section);
+    const auto source = sourceArray(tableView, indexPath.section);
     if (editingStyle != platform::TableViewCellEditingStyle::Delete || indexPath.row < 0 ||
         std::size_t(indexPath.row) >= source.size()) {
         return;
@@ -287,8 +306,8 @@ void ExerciseListViewController::commitEditingStyle(platform::TableView& tableVi
 // A deleted exercise leaves every list of the screen, and the picking selection, at once.
 void ExerciseListViewController::forgetExercise(const std::string& name) {
     auto hasName = [&name](const Exercise& exercise) { return exercise.name == name; };
-    for (auto* exercises : {&exerciseObjectsArray, &bicepsObjectsArray, &tricepsObjectsArray,
-                            &forearmsObjectsArray, &filteredExercisesArray}) {
+    for (auto* exercises :
+         {&exerciseObjectsArray, &bicepsObjectsArray, &tricepsObjectsArray, &forearmsObjectsArray}) {
         std::erase_if(*exercises, hasName);
     }
     if (exerciseListArray) {
@@ -296,6 +315,7 @@ void ExerciseListViewController::forgetExercise(const std::string& name) {
                       [&name](const ExerciseListRow& row) { return row.storedName == name; });
     }
     searchFilter_.setExercises(&exerciseObjectsArray);
+    filterContentForSearchText(mySearchBar->text(), "");
     auto picked = std::find(exercisesToSave.begin(), exercisesToSave.end(), name);
     if (picked != exercisesToSave.end()) {
         exercisesIDsToSave.erase(exercisesIDsToSave.begin() + (picked - exercisesToSave.begin()));
@@ -404,7 +424,7 @@ void ExerciseListViewController::receivedNotification(const platform::Notificati
             popoverController->dismissViewController(true);
         }
         popoverController.reset();
-        reloadTable();
+        reloadTableIfOutdated();
         return;
     }
     if (notification.name != kLoadGraphExerciseListNotification) {
@@ -467,7 +487,7 @@ void ExerciseListViewController::startExerciseIconGeneratorWithCondition(
 
 void ExerciseListViewController::filterContentForSearchText(const std::string& searchText,
                                                             const std::string& /*scope*/) {
-    filteredExercisesArray = searchFilter_.exercisesMatching(searchText);
+    filteredExercisePositions = searchFilter_.positionsMatching(searchText);
 }
 
 // MARK: Lifecycle
@@ -512,7 +532,7 @@ void ExerciseListViewController::viewDidLoad() {
     });
     setRightButtonForMode();
     mySearchBar->setBackgroundColor(platform::Color::lightGray());
-    filteredExercisesArray.clear();
+    filteredExercisePositions.clear();
     exercisesToSave.clear();
     exercisesIDsToSave.clear();
     tableView()->setAllowsSelectionDuringEditing(true);
@@ -571,15 +591,13 @@ void ExerciseListViewController::setRightButtonForMode() {
     navigationItem()->setRightBarButtonItem(button);
 }
 
+// The rows are read again only when what they were read from changed (coming back from an
+// exercise's detail reads nothing).
 void ExerciseListViewController::viewWillAppear(bool animated) {
     platform::TableViewController::viewWillAppear(animated);
-    reloadTable();
-    auto results = searchDisplayController->searchResultsTableView();
-    filterContentForSearchText(mySearchBar->text(), "");
-    results->reloadData();
-    results->setAllowsSelectionDuringEditing(true);
+    reloadTableIfOutdated();
+    searchDisplayController->searchResultsTableView()->setAllowsSelectionDuringEditing(true);
     setRightButtonForMode();
-    tableView()->reloadData();
 }
 
 void ExerciseListViewController::viewWillDisappear(bool animated) {
@@ -632,23 +650,24 @@ bool ExerciseListViewController::showsArmsSections(const platform::TableView& ta
     return muscleGroup == "Arms" && !isTorsa() && !isResultsTable(tableView);
 }
 
-std::vector<Exercise>& ExerciseListViewController::sourceArray(platform::TableView& tableView, long section) {
+ExerciseRows ExerciseListViewController::sourceArray(platform::TableView& tableView, long section) {
     if (showsArmsSections(tableView)) {
         switch (section) {
             case 0:
-                return bicepsObjectsArray;
+                return ExerciseRows(bicepsObjectsArray);
             case 1:
-                return tricepsObjectsArray;
+                return ExerciseRows(tricepsObjectsArray);
             default:
-                return forearmsObjectsArray;
+                return ExerciseRows(forearmsObjectsArray);
         }
     }
-    return isResultsTable(tableView) ? filteredExercisesArray : exerciseObjectsArray;
+    return isResultsTable(tableView) ? ExerciseRows(exerciseObjectsArray, &filteredExercisePositions)
+                                     : ExerciseRows(exerciseObjectsArray);
 }
 
 std::optional<std::string> ExerciseListViewController::exerciseNameInMainTable(
     const platform::IndexPath& indexPath) {
-    const auto& source = sourceArray(*tableView(), indexPath.section);
+    const auto source = sourceArray(*tableView(), indexPath.section);
     if (indexPath.row < 0 || std::size_t(indexPath.row) >= source.size()) {
         return std::nullopt;
     }
@@ -683,7 +702,7 @@ void ExerciseListViewController::configureCell(platform::TableViewCell& cell, pl
     cell.textLabel()->setText("");
     cell.imageView()->setImage(std::nullopt);
     cell.setAccessoryType(platform::TableViewCellAccessoryType::None);
-    const auto& source = sourceArray(tableView, indexPath.section);
+    const auto source = sourceArray(tableView, indexPath.section);
     if (!exerciseListArray || indexPath.row < 0 || std::size_t(indexPath.row) >= source.size()) {
         return;
     }
@@ -772,7 +791,7 @@ std::shared_ptr<platform::View> ExerciseListViewController::viewForHeaderInSecti
 void ExerciseListViewController::didSelectRowAtIndexPath(platform::TableView& tableView,
                                                          const platform::IndexPath& indexPath) {
     this->tableView()->deselectRowAtIndexPath(indexPath, true);
-    const auto& source = sourceArray(tableView, indexPath.section);
+    const auto source = sourceArray(tableView, indexPath.section);
     if (indexPath.row < 0 || std::size_t(indexPath.row) >= source.size()) {
         return;
     }
@@ -880,7 +899,7 @@ ExerciseListViewController::previewingContextViewControllerForLocation(platform:
         auto results = searchDisplayController->searchResultsTableView();
         return searchResultPreview(results->convertPointFromView(location, main.get()));
     }
-    const auto& source = sourceArray(*main, indexPath->section);
+    const auto source = sourceArray(*main, indexPath->section);
     if (indexPath->row < 0 || std::size_t(indexPath->row) >= source.size()) {
         return nullptr;
     }
@@ -890,11 +909,13 @@ ExerciseListViewController::previewingContextViewControllerForLocation(platform:
 // The point in the results table's coordinates.
 std::shared_ptr<platform::ViewController> ExerciseListViewController::searchResultPreview(
     platform::Point location) {
-    const auto path = searchDisplayController->searchResultsTableView()->indexPathForRowAtPoint(location);
-    if (!path || path->row < 0 || std::size_t(path->row) >= filteredExercisesArray.size()) {
+    auto results = searchDisplayController->searchResultsTableView();
+    const auto path = results->indexPathForRowAtPoint(location);
+    const auto found = sourceArray(*results, 0);
+    if (!path || path->row < 0 || std::size_t(path->row) >= found.size()) {
         return nullptr;
     }
-    return exerciseDetailFor(filteredExercisesArray[std::size_t(path->row)]);
+    return exerciseDetailFor(found[std::size_t(path->row)]);
 }
 
 void ExerciseListViewController::previewingContextCommitViewController(

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "core/DatabaseChangeStamp.h"
 #include "core/Exercise.h"
 #include "core/SQLiteConnection.h"
+#include "exercises/ExerciseRows.h"
 #include "exercises/KVExerciseIconCache.h"
 #include "exercises/KVExerciseSearchFilter.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -38,10 +40,9 @@ public:
     static constexpr const char* kLoadGraphExerciseListNotification = "loadGraphExerciseList";
     static constexpr const char* kWorkoutExercisesChanges = "iOSworkoutExercisesChanges";
 
-    // One row as read: name, muscle group, icon, id, primary muscle, secondary muscle and image,
-    // the texts shown denormalised; the name and the muscle group also as stored, for statements.
+    // One row as read, hidden or shown: the name and the muscle group as stored, for statements.
+    // The row's other texts live once, in the exercises shown.
     struct ExerciseListRow {
-        std::array<std::string, 7> texts;
         std::string storedName;
         std::string storedMusclegroup;
     };
@@ -56,6 +57,9 @@ public:
 
     // Reading.
     void reloadTable();
+    // Reads the rows again when the database was written, or the language or the muscle group
+    // changed, since they were read; answers whether it did.
+    bool reloadTableIfOutdated();
     void getAllRowsFromTableExercise(const std::string& tableName, const std::string& withMusclegroup);
     void getExerciseFromTableExercise(const std::string& tableName, const std::string& withName);
     bool blockExercisesForNinfaWithID(const std::string& exerciseID);
@@ -146,7 +150,8 @@ public:
     std::vector<Exercise> bicepsObjectsArray;
     std::vector<Exercise> tricepsObjectsArray;
     std::vector<Exercise> forearmsObjectsArray;
-    std::vector<Exercise> filteredExercisesArray;
+    // The search's results: positions in exerciseObjectsArray.
+    std::vector<std::size_t> filteredExercisePositions;
     // The record handed to the editor: the ten EXERCISE columns in table order, as stored.
     std::vector<std::string> exerciseDetails;
     std::vector<std::string> exercisesToSave;
@@ -165,10 +170,10 @@ public:
 private:
     bool isResultsTable(const platform::TableView& tableView) const;
     bool showsArmsSections(const platform::TableView& tableView) const;
-    std::vector<Exercise>& sourceArray(platform::TableView& tableView, long section);
+    ExerciseRows sourceArray(platform::TableView& tableView, long section);
     std::optional<std::string> exerciseNameInMainTable(const platform::IndexPath& indexPath);
     // Adds a row the edition shows, also to its Arms section.
-    void appendShownExercise(const std::string& primaryMuscle, const Exercise& exercise);
+    void appendShownExercise(const std::string& primaryMuscle, Exercise exercise);
     void setUpSearch();
     void setRightButtonForMode();
     std::shared_ptr<platform::BarButtonItem> makeEditButton();
@@ -189,7 +194,17 @@ private:
     std::shared_ptr<platform::ViewController> searchResultPreview(platform::Point location);
     void bringSearchResultsBack();
 
+    // What the rows were read from: the database file, the language and the muscle group.
+    struct ReadState {
+        DatabaseChangeStamp database;
+        std::string language;
+        std::string muscleGroup;
+        bool operator==(const ReadState&) const = default;
+    };
+    ReadState currentReadState() const;
+
     KVExerciseSearchFilter searchFilter_;
+    std::optional<ReadState> readState_;
     // The list's and the search results' registrations.
     std::vector<std::shared_ptr<platform::PreviewingContext>> previewingContexts_;
     std::vector<platform::ObservationToken> observations_;

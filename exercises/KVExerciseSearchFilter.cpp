@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include <algorithm>
+#include <cctype>
 #include <memory>
 
 namespace {
@@ -17,8 +19,8 @@ void KVExerciseSearchFilter::setExercises(const std::vector<Exercise>* exercises
     foldedNames_.clear();
 }
 
-std::vector<Exercise> KVExerciseSearchFilter::exercisesMatching(const std::string& searchText) {
-    std::vector<Exercise> matches;
+std::vector<std::size_t> KVExerciseSearchFilter::positionsMatching(const std::string& searchText) {
+    std::vector<std::size_t> matches;
     if (!exercises_ || searchText.empty()) {
         return matches;
     }
@@ -33,13 +35,20 @@ std::vector<Exercise> KVExerciseSearchFilter::exercisesMatching(const std::strin
     const std::string foldedSearch = foldedText(searchText);
     for (std::size_t index = 0; index < exercises_->size(); ++index) {
         if (foldedNames_[index].find(foldedSearch) != std::string::npos) {
-            matches.push_back((*exercises_)[index]);
+            matches.push_back(index);
         }
     }
     return matches;
 }
 
 std::string KVExerciseSearchFilter::foldedText(const std::string& text) {
+    // Plain ASCII folds to its lower case, without GLib.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        std::string folded = text;
+        std::transform(folded.begin(), folded.end(), folded.begin(),
+                       [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+        return folded;
+    }
     if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
         return text;
     }

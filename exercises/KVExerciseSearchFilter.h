@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,8 @@ class KVExerciseSearchFilter {
 public:
     // The exercises the search runs over, in their order; set again after every change of them.
     void setExercises(const std::vector<Exercise>* exercises);
-    std::vector<Exercise> exercisesMatching(const std::string& searchText);
+    // The positions of the matching exercises in that list, in its order.
+    std::vector<std::size_t> positionsMatching(const std::string& searchText);
 
     static std::string foldedText(const std::string& text);
 

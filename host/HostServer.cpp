@@ -99,6 +99,10 @@ void HostServer::configureServer() {
     server_.new_task_queue = [this] { return new ConnectionPool(threadCount, limiter_, port_); };
     server_.set_payload_max_length(maximumOpenURLBodyLength);
     server_.set_socket_options(allowQuickRestart);
+    // Accepted sockets inherit this from the listening one: an answer's headers and body go out
+    // in separate writes, and without it the body would wait for the client's delayed
+    // acknowledgement of the headers on a kept-open connection.
+    server_.set_tcp_nodelay(true);
     server_.set_default_headers({{"Referrer-Policy", "no-referrer"},
                                  {"X-Content-Type-Options", "nosniff"},
                                  {"Content-Security-Policy", contentSecurityPolicy},

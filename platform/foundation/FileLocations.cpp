@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <mutex>
+#include <set>
 
 namespace platform {
 
@@ -9,10 +10,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The folders created under the current data directory are remembered, so that a look-up costs
+// no file-system call; a folder removed while the program runs is not made again.
 struct Locations {
     std::mutex mutex;
     std::optional<fs::path> dataDirectory;
     std::optional<fs::path> resourcesDirectory;
+    std::set<fs::path> createdFolders;
 };
 
 Locations& locations() {
@@ -33,8 +37,14 @@ fs::path defaultDataDirectory() {
 }
 
 const fs::path& createdFolder(const fs::path& folder) {
-    std::error_code ignored;
-    fs::create_directories(folder, ignored);
+    std::lock_guard lock(locations().mutex);
+    if (!locations().createdFolders.contains(folder)) {
+        std::error_code error;
+        fs::create_directories(folder, error);
+        if (!error) {
+            locations().createdFolders.insert(folder);
+        }
+    }
     return folder;
 }
 
@@ -48,6 +58,7 @@ bool isValidGroupId(const std::string& groupId) {
 void FileLocations::setDataDirectory(const fs::path& directory) {
     std::lock_guard lock(locations().mutex);
     locations().dataDirectory = directory;
+    locations().createdFolders.clear();
 }
 
 fs::path FileLocations::dataDirectory() {

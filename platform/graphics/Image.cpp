@@ -115,6 +115,14 @@ std::optional<Image> Image::contentsOfFile(const std::filesystem::path& path) {
     return decode(*data, scaleOfFileName(path));
 }
 
+std::optional<std::pair<Size, double>> Image::sizeAndScaleOfFile(const std::filesystem::path& path) {
+    const auto pixels = PngCodec::pixelSizeOfFile(path);
+    if (!pixels)
+        return std::nullopt;
+    const double scale = scaleOfFileName(path);
+    return std::pair{Size{pixels->first / scale, pixels->second / scale}, scale};
+}
+
 std::optional<Image> Image::named(const std::string& name) {
     std::filesystem::path folder = FileLocations::resourcesDirectory() / "images";
     if (std::filesystem::path(name).has_extension())

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/foundation/Value.h"
 #include "platform/graphics/Bitmap.h"
@@ -23,6 +24,9 @@ public:
     static std::optional<Image> decode(const Data& data, double scale = 1);
     // A file named "...@2x.png" or "...@3x.png" gets that scale, others scale 1.
     static std::optional<Image> contentsOfFile(const std::filesystem::path& path);
+    // The size in points and the scale that contentsOfFile would give a PNG file, from the file's
+    // header alone; nullopt for a file that is no readable PNG.
+    static std::optional<std::pair<Size, double>> sizeAndScaleOfFile(const std::filesystem::path& path);
     // resources/images/<name>.png, preferring "<name>@<screen scale>x.png"; a name with an
     // extension is taken as the file name. Loaded pictures are kept for the next call.
     static std::optional<Image> named(const std::string& name);

@@ -50,6 +50,14 @@ std::optional<Bitmap> PngCodec::decode(std::span<const std::uint8_t> data) {
     return bitmap;
 }
 
+std::optional<std::pair<int, int>> PngCodec::pixelSizeOfFile(const std::filesystem::path& path) {
+    SimplifiedImage image;
+    if (!png_image_begin_read_from_file(image.get(), path.c_str()) ||
+        !Bitmap::acceptsSize(image->width, image->height))
+        return std::nullopt;
+    return std::pair{static_cast<int>(image->width), static_cast<int>(image->height)};
+}
+
 Data PngCodec::encode(const Bitmap& bitmap) {
     std::vector<std::uint8_t> rgba;
     rgba.reserve(bitmap.pixels.size() * 4);

@@ -62,6 +62,15 @@ TEST_F(RZCSVParserTest, InsertsEveryLineWithItsCatalogueTexts) {
                              "squatN|Legs|squat|squat|video|squatD|skill|10003"));
 }
 
+// Values are bound, so a quote in any field is stored as written and cannot end the statement.
+TEST_F(RZCSVParserTest, QuotesInAnyFieldAreStoredAsWritten) {
+    writeCSV("Exercises70.csv", {"Farmer's Walk;Legs;Deltoid;Trapezius;farmer's;walk;vid'eo;It's heavy;"
+                                 "skill';10'01"});
+    parser_.insertBasicExercises();
+    EXPECT_THAT(rows("SELECT name, icon, video, description, skill_level, id FROM EXERCISE"),
+                ElementsAre("Farmer's Walk|farmer's|vid'eo|It's heavy|skill'|10'01"));
+}
+
 TEST_F(RZCSVParserTest, FilesWithoutLinesOrUnreadableWriteNothing) {
     writeCSV("Exercises70.csv", {});
     writeFile(resources_ / "ExercisesVelde.csv",

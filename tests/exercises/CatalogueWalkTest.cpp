@@ -70,7 +70,7 @@ TEST_F(CatalogueWalkTest, OpenAGroupSearchItAndDeleteAResult) {
     ASSERT_TRUE(driver_->typeInto(bars.front()["id"].get<platform::ViewId>(), "press"));
     auto results = list->searchDisplayController->searchResultsTableView();
     ASSERT_GT(results->numberOfRowsInSection(0), 0);
-    const std::string victim = *list->filteredExercisesArray.front().name;
+    const std::string victim = *list->exerciseObjectsArray[list->filteredExercisePositions.front()].name;
     EXPECT_TRUE(driver_->shows(victim));
 
     auto remove = platform::Event::of("delete", results->id());

@@ -416,3 +416,29 @@ TEST_F(ExerciseListTest, SearchOverlaysLeaveWithTheListAndResultsComeBackWithIt)
     EXPECT_FALSE(list->searchDisplayController->isActive());
     EXPECT_TRUE(driver_->tap(button->id())) << driver_->lastResult().reason;
 }
+
+// Back from an exercise's detail the rows are read again only when the database was written
+// meanwhile; the search's results then follow the new rows.
+TEST_F(ExerciseListTest, ComingBackRereadsTheRowsOnlyAfterTheDatabaseChanged) {
+    insertExercise("Cable Fly", "Chest");
+    insertExercise("Bench", "Chest");
+    auto list = showList("Chest", 0);
+    search(*list, "fly");
+    // A mark that a new read would replace.
+    list->exerciseListArray->front().storedMusclegroup = "read once";
+    const auto visitDetail = [&] {
+        ASSERT_TRUE(driver_->tapText("Cable Fly")) << driver_->lastResult().reason;
+        settle();
+        ASSERT_TRUE(driver_->back());
+        settle();
+    };
+
+    visitDetail();
+    EXPECT_EQ(list->exerciseListArray->front().storedMusclegroup, "read once");
+    EXPECT_THAT(namesIn(*results(*list)), ElementsAre("Cable Fly"));
+
+    insertExercise("Arnold Fly", "Chest", "PMMMMM", "101");
+    visitDetail();
+    EXPECT_THAT(namesIn(*list->tableView()), ElementsAre("Arnold Fly", "Bench", "Cable Fly"));
+    EXPECT_THAT(namesIn(*results(*list)), ElementsAre("Arnold Fly", "Cable Fly"));
+}

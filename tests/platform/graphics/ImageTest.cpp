@@ -218,5 +218,18 @@ TEST_F(NamedImageTest, FallsBackToThePlainFileAndGivesNothingForAMissingName) {
     EXPECT_FALSE(Image::named("Biceps Femoris PM"));
 }
 
+// The header tells what contentsOfFile would give, without decoding the picture.
+TEST_F(NamedImageTest, SizeAndScaleOfAFileComeFromItsHeaderAndName) {
+    write("launch@2x.png", Image::filled(red, {6, 4}, 2));
+    write("launch.png", Image::filled(red, {6, 4}));
+    std::ofstream(dataDirectory() / "images" / "broken.png") << "no picture";
+    const auto folder = dataDirectory() / "images";
+
+    EXPECT_EQ(Image::sizeAndScaleOfFile(folder / "launch@2x.png"), std::pair(Size{6, 4}, 2.0));
+    EXPECT_EQ(Image::sizeAndScaleOfFile(folder / "launch.png"), std::pair(Size{6, 4}, 1.0));
+    EXPECT_FALSE(Image::sizeAndScaleOfFile(folder / "broken.png"));
+    EXPECT_FALSE(Image::sizeAndScaleOfFile(folder / "missing.png"));
+}
+
 }  // namespace
 }  // namespace platform
