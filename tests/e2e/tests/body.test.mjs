@@ -20,6 +20,19 @@ function nodeWithIdentifier(page, identifier) {
   }, identifier);
 }
 
+// What shows a text matching the pattern, e.g. a weight in whichever unit the locale chose.
+function matching(page, pattern) {
+  return page.locator('#screen').getByText(pattern).first();
+}
+
+async function tapMatching(page, pattern) {
+  const target = matching(page, pattern);
+  await target.waitFor({ state: 'visible' });
+  const box = await target.boundingBox();
+  await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+  await idle(page);
+}
+
 function allowHealth(page, name) {
   return page.getByRole('combobox', { name: `${name} access` }).selectOption('authorized');
 }
@@ -48,7 +61,7 @@ describe('the Body Stats tab on a phone', () => {
 
   test('a weight with a past date is listed, graphed and deleted', async () => {
     await tapText(page, 'Body Stats');
-    await waitForText(page, '- Kg');
+    await matching(page, /^- (Kg|Lb)$/).waitFor();
     await tapText(page, 'Weight');
     await waitForText(page, '+');
     await tapText(page, '+');
@@ -64,17 +77,18 @@ describe('the Body Stats tab on a phone', () => {
     await idle(page);
     await tapText(page, 'Save');
 
-    await waitForText(page, '80.5 Kg');
-    await page.locator('#screen').getByText(/Mar 5, 2024/).first().waitFor();
-    await tapText(page, '80.5 Kg');
+    await matching(page, /^80\.5 (Kg|Lb)$/).waitFor();
+    await matching(page, /Mar 5, 2024/).waitFor();
+    await tapMatching(page, /^80\.5 (Kg|Lb)$/);
     await page.locator('#screen [data-type="GraphView"]').waitFor();
     await page.locator('#screen [data-type="GraphIndicator"]').waitFor();
     await tapNode(page, await nodeWithIdentifier(page, 'closeGraph'));
     await page.locator('#screen [data-type="GraphView"]').waitFor({ state: 'detached' });
 
-    await swipeLeft(page, '80.5 Kg');
+    const shown = await matching(page, /^80\.5 (Kg|Lb)$/).textContent();
+    await swipeLeft(page, shown);
     await tapText(page, 'Delete');
-    await waitForNoText(page, '80.5 Kg');
+    await waitForNoText(page, shown);
   });
 
   test('a weight sample of the health store arrives on the body stats screen', async () => {
@@ -83,7 +97,7 @@ describe('the Body Stats tab on a phone', () => {
     await page.getByRole('button', { name: 'Add sample' }).click();
     await page.locator('#panel-health-samples', { hasText: 'Weight 81.5 kg' }).waitFor();
     await tapNode(page, await nodeWithIdentifier(page, 'back'));
-    await waitForText(page, '81.5 Kg');
+    await matching(page, /^(81\.5 Kg|179\.7 Lb)$/).waitFor();
     const tree = JSON.stringify(await page.evaluate(() => window.kelvaro.tree()));
     assert.ok(!tree.includes('"Alert"'), 'no permission alert was needed');
   });
