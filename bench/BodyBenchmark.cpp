@@ -16,6 +16,7 @@
 #include "body/WeightTrackerViewController.h"
 #include "core/KVDatabase.h"
 #include "platform/components/ProgressOverlay.h"
+#include "platform/services/HealthStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ScrollView.h"
 
@@ -27,6 +28,11 @@ constexpr int kSets = 3000;
 class BodyInstallation : public BenchInstallation {
 public:
     BodyInstallation() : BenchInstallation("kelvaro-body-bench") {
+        // Access was answered before: no permission alert covers the screens.
+        for (const auto& type : platform::HealthObjectType::allTypes()) {
+            platform::HealthStore::setAuthorizationStatus(
+                type, platform::HealthAuthorizationStatus::SharingAuthorized);
+        }
         auto& database = KVDatabase::defaultDatabase();
         database.open();
         database.inTransaction([&] {

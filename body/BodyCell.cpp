@@ -1,6 +1,9 @@
 #include "body/BodyCell.h"
 
+#include <algorithm>
+
 #include "core/KVStyle.h"
+#include "platform/graphics/Device.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -31,5 +34,11 @@ void BodyCell::setIcon(platform::TableViewCell& cell, const std::string& imageNa
     imageView->setRenderingMode(templateImage ? platform::ImageRenderingMode::AlwaysTemplate
                                               : platform::ImageRenderingMode::AlwaysOriginal);
     imageView->setTintColor(templateImage ? std::optional(KVStyle::cellImageColor()) : std::nullopt);
-    imageView->setImage(platform::Image::named(imageName));
+    auto image = platform::Image::named(imageName);
+    if (image && (image->size().width > kIconSide || image->size().height > kIconSide)) {
+        const double shrink = kIconSide / std::max(image->size().width, image->size().height);
+        image = image->resized({image->size().width * shrink, image->size().height * shrink},
+                               platform::Device::current().scale);
+    }
+    imageView->setImage(image);
 }

@@ -13,6 +13,8 @@ class TableViewCell;
 class BodyCell {
 public:
     static constexpr const char* kIdentifier = "Cell";
+    // Larger icons are shrunk to fit a square of this side.
+    static constexpr double kIconSide = 25;
 
     static std::shared_ptr<platform::TableViewCell> dequeue(platform::TableView& table, bool disclosure);
     // A template icon takes the theme's cell-image colour; others keep their own colours.

@@ -24,6 +24,12 @@ std::string unitNameText(const char* key) {
     return platform::LocalizedUI(unit, unit);
 }
 
+bool isStoredUnit(const char* key) {
+    const auto unit = KVDefaults::group().stringForKey(key);
+    return unit == VXConvertUnitUtility::kUnitKilogram || unit == VXConvertUnitUtility::kUnitCentimeter ||
+           unit == VXConvertUnitUtility::kUnitKilometer;
+}
+
 std::string placeholderFor(const std::string& column) {
     return column == "body_fat" ? "- " : "-";
 }
@@ -116,10 +122,12 @@ std::vector<std::string> BodyTracker::newestValues(SQLiteConnection& connection)
 std::vector<TrackerHistoryRow> BodyTracker::history(SQLiteConnection& connection, const std::string& column) {
     std::vector<TrackerHistoryRow> rows;
     SQLiteStatement statement(connection.handle(), historyStatement(column));
+    // In the stored unit every value is shown as stored; the unit is read once, not per row.
+    const bool converts = (column == "weight" && !isStoredUnit(VXConvertUnitUtility::kUnitWeightKey)) ||
+                          (isGirthColumn(column) && !isStoredUnit(VXConvertUnitUtility::kUnitHeightKey));
     while (statement.stepRow()) {
         const std::string date = statement.textOrEmpty(1);
         const std::string stored = statement.textOrEmpty(2);
-        const bool converts = column == "weight" || isGirthColumn(column);
         rows.push_back({statement.textOrEmpty(0), date.substr(0, kDayKeyLength),
                         converts ? shownValue(column, stored) : stored});
     }

@@ -307,6 +307,10 @@ void CQGraphView::touchesEnded(double x) {
     showIndicatorForPoint(static_cast<long>(std::trunc(band)));
 }
 
+void CQGraphView::scrollViewDidScroll(platform::ScrollView&) {
+    plotView->visibleRangeDidChange();
+}
+
 void CQGraphView::scrollViewWillBeginDragging(platform::ScrollView&) {
     if (indicator) {
         platform::View::animate(0.25, [target = indicator] { target->setAlpha(0); });

@@ -65,6 +65,7 @@ public:
     // A tap at x in the plot view's coordinates.
     void touchesEnded(double x);
 
+    void scrollViewDidScroll(platform::ScrollView&) override;
     void scrollViewWillBeginDragging(platform::ScrollView&) override;
     void scrollViewDidEndDecelerating(platform::ScrollView&) override;
     void draw(platform::Canvas& canvas, platform::Rect rect) override;

@@ -1,5 +1,6 @@
 #include "body/CQGraphViewPlotView.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "body/CQGraphView.h"
@@ -86,13 +87,35 @@ long labelStep() {
 
 }  // namespace
 
+std::pair<long, long> CQGraphViewPlotView::visibleIndexRange(long count) const {
+    const auto scroll = superview();
+    const double distance = static_cast<double>(CQGraphView::pointDistance());
+    const double left = scroll ? scroll->bounds().minX() : 0;
+    const double width = scroll ? scroll->bounds().width() : bounds().width();
+    const double margin = width;
+    const long step = labelStep();
+    long first = static_cast<long>(std::floor((left - margin - kLeftMargin) / distance)) - 1;
+    first = std::max(0L, first - first % step);
+    const long last = static_cast<long>(std::ceil((left + width + margin - kLeftMargin) / distance)) + 1;
+    return {std::min(first, count), std::clamp(last, 0L, count)};
+}
+
+void CQGraphViewPlotView::visibleRangeDidChange() {
+    const long count = data ? static_cast<long>(data->size()) : 0;
+    if (visibleIndexRange(count) != labelledRange_) {
+        makeXAxisLabels();
+        setNeedsDisplay();
+    }
+}
+
 void CQGraphViewPlotView::makeXAxisLabels() {
     for (const auto& label : xAxisLabels) {
         label->removeFromSuperview();
     }
     xAxisLabels.clear();
     const long count = data ? static_cast<long>(data->size()) : 0;
-    for (long i = 0; i < count; i += labelStep()) {
+    labelledRange_ = visibleIndexRange(count);
+    for (long i = labelledRange_.first; i < labelledRange_.second; i += labelStep()) {
         auto label = platform::Label::create(platform::Rect::make(xCoordinate(i), 234, 60, 15));
         label->setText((*data)[static_cast<std::size_t>(i)]->xLabel());
         label->setFont(KVStyle::regularFontWithSize(10, false));
@@ -104,10 +127,9 @@ void CQGraphViewPlotView::makeXAxisLabels() {
 }
 
 void CQGraphViewPlotView::drawXAxisLabelsWithContext(platform::Canvas& canvas) {
-    const long count = data ? static_cast<long>(data->size()) : 0;
     canvas.setStrokeColor(platform::Color::white(0, 0.3));
     canvas.setLineWidth(1);
-    for (long i = 0; i < count; i += labelStep()) {
+    for (long i = labelledRange_.first; i < labelledRange_.second; i += labelStep()) {
         const double x = xCoordinate(i) - 0.5;
         canvas.beginPath();
         canvas.moveTo(x, kPlotHeight);
@@ -118,7 +140,8 @@ void CQGraphViewPlotView::drawXAxisLabelsWithContext(platform::Canvas& canvas) {
 
 void CQGraphViewPlotView::drawSeries(platform::Canvas& canvas, const CQGraphPoints& points, bool second) {
     std::vector<platform::Point> vertices;
-    for (std::size_t i = 0; i < points.size(); ++i) {
+    const auto [first, last] = visibleIndexRange(static_cast<long>(points.size()));
+    for (auto i = static_cast<std::size_t>(first); i < static_cast<std::size_t>(last); ++i) {
         const auto& point = *points[i];
         if ((second ? point.yValue2() : point.yValue()).has_value()) {
             const float y = second ? yCoordinate2(point) : yCoordinate(point);

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "body/CQGraphViewPoint.h"
@@ -34,6 +35,10 @@ public:
     static float yCoordinate(const CQGraphViewPoint& point);
     static float yCoordinate2(const CQGraphViewPoint& point);
 
+    // Labels and drawing cover the points in and near the part of the plot the scroll view shows,
+    // so a long history costs no more than a short one; each scroll asks for them anew.
+    void visibleRangeDidChange();
+
     void draw(platform::Canvas& canvas, platform::Rect rect) override;
     // Passes a tap at the location on to the graph.
     void touchesEnded(platform::Point location);
@@ -45,8 +50,11 @@ public:
 private:
     void drawXAxisLabelsWithContext(platform::Canvas& canvas);
     void makeXAxisLabels();
+    // The first and one past the last index of the points to lay out, whole label steps.
+    std::pair<long, long> visibleIndexRange(long count) const;
     // The fill, line and circles of one series.
     void drawSeries(platform::Canvas& canvas, const CQGraphPoints& points, bool second);
 
     std::weak_ptr<CQGraphView> graph_;
+    std::pair<long, long> labelledRange_{0, 0};
 };

@@ -3,6 +3,7 @@
 #include "body/BodyTracker.h"
 #include "body/CQGraphView.h"
 #include "body/GraphPoint.h"
+#include "core/KVDefaults.h"
 #include "core/KVStyle.h"
 #include "core/SQLiteStatement.h"
 #include "core/VXConvertUnitUtility.h"
@@ -37,10 +38,16 @@ void GraphController::getLogsForExercise(const std::string& name) {
                               "SELECT weight,date,exercise_musclegroup,reps FROM LOG where exercise_name='" +
                                   KVStyle::normalizeString(name) +
                                   "' order by date, CAST(set_nr as decimal) asc");
+    // In the stored units every value is shown as stored; the units are read once, not per set.
+    const auto& group = KVDefaults::group();
+    const bool storedUnits =
+        group.stringForKey(VXConvertUnitUtility::kUnitWeightKey) == VXConvertUnitUtility::kUnitKilogram &&
+        group.stringForKey(VXConvertUnitUtility::kUnitDistanceKey) == VXConvertUnitUtility::kUnitKilometer;
     while (statement.stepRow()) {
-        const std::vector<std::string> row = {statement.textOrEmpty(0), statement.textOrEmpty(1),
-                                              statement.textOrEmpty(2), statement.textOrEmpty(3)};
-        logData.push_back(VXConvertUnitUtility::convertArrayFromDatabase(row, 0, 2));
+        std::vector<std::string> row = {statement.textOrEmpty(0), statement.textOrEmpty(1),
+                                        statement.textOrEmpty(2), statement.textOrEmpty(3)};
+        logData.push_back(storedUnits ? std::move(row)
+                                      : VXConvertUnitUtility::convertArrayFromDatabase(row, 0, 2));
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "body/BodyCell.h"
 #include "body/BodyHealthImport.h"
+#include "body/GraphPointText.h"
 #include "body/WeightTrackerAddEntryViewController.h"
 #include "body/WeightTrackerGraphViewController.h"
 #include "core/KVStyle.h"
@@ -265,20 +266,15 @@ long WeightTrackerViewController::numberOfRowsInSection(platform::TableView&, lo
 }
 
 std::string WeightTrackerViewController::rowTitle(const std::string& dayKey) const {
-    const auto gmt = platform::TimeZone::gmt();
-    const auto day = platform::DateFormatter("yyyy-MM-dd", gmt).dateFromString(dayKey);
+    const auto day = GraphPointText::gmtFormatter("yyyy-MM-dd").dateFromString(dayKey);
     if (!day) {
         return dayKey;
     }
     if (isTablet()) {
-        return platform::DateFormatter::withStyles(platform::DateFormatterStyle::Full,
-                                                   platform::DateFormatterStyle::None, gmt)
-            .stringFromDate(*day);
+        return GraphPointText::gmtDateStyleFormatter(platform::DateFormatterStyle::Full).stringFromDate(*day);
     }
-    return platform::DateFormatter("E", gmt).stringFromDate(*day) + ", " +
-           platform::DateFormatter::withStyles(platform::DateFormatterStyle::Medium,
-                                               platform::DateFormatterStyle::None, gmt)
-               .stringFromDate(*day);
+    return GraphPointText::gmtFormatter("E").stringFromDate(*day) + ", " +
+           GraphPointText::gmtDateStyleFormatter(platform::DateFormatterStyle::Medium).stringFromDate(*day);
 }
 
 std::shared_ptr<platform::TableViewCell> WeightTrackerViewController::cellForRowAtIndexPath(
