@@ -208,6 +208,7 @@ void ExerciseAddLogViewController::viewDidLoad() {
     exerciseNameLabel->setFont(font);
     layoutControls();
     applyColours();
+    addButton->setAccessibilityIdentifier("addLogButton");
     addButton->setTitleColor(KVStyle::orangeColor(), platform::ControlStateNormal);
     IOS7BorderedRevertColorButton::apply(*addButton);
     addButton->addAction(platform::ControlEvent::TouchUpInside,
@@ -231,6 +232,7 @@ void ExerciseAddLogViewController::viewDidLoad() {
     navigationItem()->setTitleView(titleLabel);
     applyTitle();
     exerciseNameLabel->setText(currentExerciseName());
+    exerciseNameLabel->setAccessibilityIdentifier("exerciseNameLabel");
     exerciseNameLabel->setCornerRadius(4);
     exerciseNameLabel->setClipsToBounds(true);
     exerciseNameLabel->setUserInteractionEnabled(true);
