@@ -10,6 +10,7 @@
 #include "logging/ExerciseAddLogViewController.h"
 #include "logging/VXUnitTextField.h"
 #include "platform/foundation/DateFormatter.h"
+#include "platform/services/HealthStore.h"
 #include "platform/ui/Button.h"
 
 namespace {
@@ -39,6 +40,8 @@ public:
             }
         });
         database.close();
+        // The health question would cover the screen.
+        platform::HealthStore::setHealthDataAvailable(false);
         openWindow();
     }
     std::shared_ptr<ExerciseAddLogViewController> makeScreen() {
