@@ -7,6 +7,7 @@
 #include "platform/services/BackgroundTasks.h"
 #include "platform/services/DeviceOutputs.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/DeviceOrientationSensor.h"
 
 namespace {
 
@@ -31,6 +32,27 @@ json outputJson(const platform::DeviceOutput& output) {
             {"details", output.details}};
 }
 
+// The physical orientations a person can turn the device to, by their names on the panel.
+const std::vector<std::pair<std::string, platform::DeviceOrientation>>& orientations() {
+    static const std::vector<std::pair<std::string, platform::DeviceOrientation>> names = {
+        {"portrait", platform::DeviceOrientation::Portrait},
+        {"portraitUpsideDown", platform::DeviceOrientation::PortraitUpsideDown},
+        {"landscapeLeft", platform::DeviceOrientation::LandscapeLeft},
+        {"landscapeRight", platform::DeviceOrientation::LandscapeRight},
+        {"faceUp", platform::DeviceOrientation::FaceUp},
+        {"faceDown", platform::DeviceOrientation::FaceDown}};
+    return names;
+}
+
+std::string orientationName(platform::DeviceOrientation orientation) {
+    for (const auto& [name, value] : orientations()) {
+        if (value == orientation) {
+            return name;
+        }
+    }
+    return "unknown";
+}
+
 }  // namespace
 
 json DevicePanel::state() {
@@ -49,11 +71,21 @@ json DevicePanel::state() {
     return {{"applicationState", stateName(platform::Application::shared().applicationState())},
             {"backgroundTasks", tasks},
             {"unbalancedEnds", platform::BackgroundTasks::unbalancedEnds()},
+            {"orientation", orientationName(platform::DeviceOrientationSensor::orientation())},
             {"outputs", outputs}};
 }
 
 std::function<void()> DevicePanel::change(const json& body) {
-    const std::string kind = PanelJson::onlyMember(body, "device", {"application", "expireBackgroundTasks"});
+    const std::string kind =
+        PanelJson::onlyMember(body, "device", {"application", "expireBackgroundTasks", "orientation"});
+    if (kind == "orientation") {
+        std::vector<std::string> names;
+        for (const auto& [name, value] : orientations()) {
+            names.push_back(name);
+        }
+        const auto orientation = orientations()[PanelJson::choiceIndex(body[kind], kind, names)].second;
+        return [orientation] { platform::DeviceOrientationSensor::setOrientation(orientation); };
+    }
     if (kind == "application") {
         const bool background = PanelJson::choice(body[kind], kind, {"background", "active"}) == "background";
         return [background] {

@@ -11,7 +11,6 @@
 #include "core/KVConstants.h"
 #include "core/KVDatabase.h"
 #include "core/KVDefaults.h"
-#include "core/KVReview.h"
 #include "core/KVStyle.h"
 #include "core/PKHPickerContainerView.h"
 #include "core/SQLiteStatement.h"
@@ -21,11 +20,10 @@
 #include "exercises/KVExerciseIconGenerator.h"
 #include "logging/BreakTimer.h"
 #include "logging/ExerciseAddLogViewController.h"
-#include "logging/KVWorkoutSummaryTotalValue.h"
-#include "logging/KVWorkoutSummaryViewController.h"
 #include "logging/KVWorkoutTimerView.h"
 #include "logging/TorsaAddLogViewControllerCollection.h"
 #include "logging/WorkoutTimer.h"
+#include "logging/WorkoutTimerControls.h"
 #include "platform/components/DropDownMenu.h"
 #include "platform/components/FormSheetPresenter.h"
 #include "platform/foundation/Bundle.h"
@@ -699,26 +697,12 @@ void WorkoutExerciseListViewController::updateWorkoutTimerViewHeight() {
 }
 
 void WorkoutExerciseListViewController::didTapStartButtonInWorkoutTimerView(KVWorkoutTimerView&) {
-    auto& group = KVDefaults::group();
-    if (!group.dateForKey("WKworkoutTimerStartDate")) {
-        const auto now = platform::Clock::now();
-        group.setObject("WKworkoutTimerStartDate", platform::Value(now));
-        group.setObject("WKworkoutTimerSavedDate", platform::Value(now));
-    }
-    group.setBool("WKworkoutTimerRunning", true);
-    group.synchronize();
     auto delegate = appDelegate();
-    if (delegate && delegate->workoutTimer && !delegate->workoutTimer->isActive()) {
-        const auto start = group.dateForKey("WKworkoutTimerStartDate");
-        delegate->workoutTimer->setCountUpFromDate(start);
-        delegate->workoutTimer->start();
-        platform::Dictionary message{{"messageKey", platform::Value(std::string("iOSworkoutTimerStarted"))}};
-        for (const char* key : {"WKworkoutTimerStartDate", "WKworkoutTimerSavedDate"}) {
-            if (auto date = group.dateForKey(key)) {
-                message[key] = platform::Value(*date);
-            }
-        }
-        KVConnectivityService::defaultService().sendMessageOrApplicationContext(message);
+    const bool idle = !(delegate && delegate->workoutTimer && delegate->workoutTimer->isActive());
+    if (idle) {
+        WorkoutTimerControls::startWorkoutTimerNotify();
+    } else {
+        WorkoutTimerControls::startWorkoutTimer();
     }
     auto first = std::find_if(exercisesForWorkoutArray.begin(), exercisesForWorkoutArray.end(),
                               [](const WorkoutRowEntry& entry) { return !entry.isSeparator(); });
@@ -745,81 +729,7 @@ void WorkoutExerciseListViewController::didTapStopButtonInWorkoutTimerView(KVWor
 }
 
 void WorkoutExerciseListViewController::workoutTimerStoppedNotify() {
-    showSummary();
-    workoutTimerStopped();
-    KVConnectivityService::defaultService().sendMessageOrApplicationContext(
-        {{"messageKey", platform::Value(std::string("iOSworkoutTimerStopped"))}});
-    auto delegate = appDelegate();
-    if (delegate && delegate->breakTimer && delegate->breakTimer->isActive()) {
-        stopBreakTimerNotify();
-    }
-}
-
-void WorkoutExerciseListViewController::showSummary() {
-    auto& group = KVDefaults::group();
-    const auto start = group.dateForKey("WKworkoutTimerStartDate");
-    const auto saved = group.dateForKey("WKworkoutTimerSavedDate");
-    if (!start || !saved || long(saved->secondsSince(*start)) == 0) {
-        return;
-    }
-    KVWorkoutSummaryTotalValue totals;
-    totals.calculateWithWorkoutName(workoutName, *start, *saved);
-    if (totals.arrayOfLogs.empty() || totals.arrayOfExercises.empty()) {
-        return;
-    }
-    auto summary = std::make_shared<KVWorkoutSummaryViewController>();
-    summary->workoutName = workoutName;
-    summary->workoutDate = platform::Clock::now();
-    summary->exersicesValue = totals.exersicesValue;
-    summary->setsValue = totals.setsValue;
-    summary->repsValue = totals.repsValue;
-    summary->volumeValue = totals.volumeValue;
-    summary->timeValue = totals.timeValue;
-    summary->caloriesValue = totals.caloriesValue;
-    summary->arrayOfFrontMuscle = totals.arrayOfFrontMuscles;
-    summary->arrayOfBackMuscle = totals.arrayOfBackMuscles;
-    summary->preferredWidth = isTablet() ? 600 : kSheetWidth * CQScale::factor();
-    summary->willDoubleSize = isTablet();
-    summary->view()->setFrame({});
-    summary->view()->layoutIfNeeded();
-    const double height = std::max(summary->view()->frame().height(), kTargetSheetHeight) + kBarHeight;
-    auto& background = platform::FormSheetPresenter::backgroundAppearance();
-    background.color = platform::Color::white(0, 0.7);
-    background.blurEffect = false;
-    background.blurRadius = 5;
-    auto sheet = platform::FormSheetPresenter::create({summary->preferredWidth, height},
-                                                      platform::NavigationController::create(summary));
-    sheet->setShadowRadius(2);
-    sheet->setShouldDismissOnBackgroundViewTap(false);
-    sheet->presentFromViewController(sharedAs<platform::ViewController>(), true);
-}
-
-void WorkoutExerciseListViewController::workoutTimerStopped() {
-    KVReview::defaultReview().logEvent(3);
-    auto& group = KVDefaults::group();
-    for (const char* key :
-         {"WKworkoutTimerStartDate", "WKworkoutTimerSavedDate", "WKworkoutCaloriesDouble"}) {
-        group.removeObjectForKey(key);
-    }
-    group.setBool("WKworkoutTimerRunning", false);
-    group.synchronize();
-    auto delegate = appDelegate();
-    if (delegate && delegate->workoutTimer) {
-        delegate->workoutTimer->stop();
-    }
-}
-
-void WorkoutExerciseListViewController::stopBreakTimerNotify() {
-    auto& group = KVDefaults::group();
-    group.removeObjectForKey("WKbreakTimerStartDate");
-    group.setBool("WKbreakTimerRunning", false);
-    group.synchronize();
-    auto delegate = appDelegate();
-    if (delegate && delegate->breakTimer) {
-        delegate->breakTimer->stop();
-    }
-    KVConnectivityService::defaultService().sendMessageOrApplicationContext(
-        {{"messageKey", platform::Value(std::string("iOSbreakTimerStopped"))}});
+    WorkoutTimerControls::workoutTimerStoppedNotify(sharedAs<platform::ViewController>(), workoutName);
 }
 
 // MARK: Hand-off

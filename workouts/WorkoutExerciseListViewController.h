@@ -96,10 +96,8 @@ public:
 
     // Hand-off and the timer bar.
     void updateWorkoutTimerViewHeight();
+    // Ends the training as the set-logging screen does.
     void workoutTimerStoppedNotify();
-    void showSummary();
-    void workoutTimerStopped();
-    void stopBreakTimerNotify();
     void didTapStartButtonInWorkoutTimerView(KVWorkoutTimerView& view) override;
     void didTapStopButtonInWorkoutTimerView(KVWorkoutTimerView& view) override;
     // The targets as set logging shows them: "LOGS", one of them, or both on two lines.

@@ -122,10 +122,15 @@ void Bundle::setBundleIdentifier(std::string identifier) {
 }
 
 Dictionary Bundle::infoDictionary() const {
-    return Dictionary{{"CFBundleIdentifier", bundleIdentifier()},
-                      {"CFBundleShortVersionString", "1.0"},
-                      {"CFBundleVersion", "1"},
-                      {"CFBundleName", "Kelvaro"}};
+    return Dictionary{
+        {"CFBundleIdentifier", bundleIdentifier()},
+        {"CFBundleShortVersionString", "1.0"},
+        {"CFBundleVersion", "1"},
+        {"CFBundleName", "Kelvaro"},
+        {"CFBundleDisplayName", "Kelvaro"},
+        {"CFBundleIcons", Dictionary{{"CFBundlePrimaryIcon",
+                                      Dictionary{{"CFBundleIconFiles",
+                                                  List{Value("AppIcon40x40"), Value("AppIcon60x60")}}}}}}};
 }
 
 std::optional<fs::path> Bundle::pathForResource(const std::string& name, const std::string& type) const {

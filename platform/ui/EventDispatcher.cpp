@@ -144,6 +144,7 @@ std::shared_ptr<T> as(const std::shared_ptr<View>& view, const char* expected, s
 
 EventDispatcher::EventDispatcher(std::shared_ptr<Window> window) : window_(std::move(window)) {
     handlers_ = {{"tap", &EventDispatcher::tap},
+                 {"doubleTap", &EventDispatcher::doubleTap},
                  {"longPress", &EventDispatcher::longPress},
                  {"commitPreview", &EventDispatcher::commitPreview},
                  {"dismissPreview", &EventDispatcher::dismissPreview},
@@ -209,8 +210,8 @@ std::shared_ptr<View> EventDispatcher::findTarget(const Event& event, std::strin
         reason = "the view is hidden";
         return nullptr;
     }
-    bool touch =
-        event.type == "tap" || event.type == "longPress" || event.type == "swipe" || event.type == "pan";
+    bool touch = event.type == "tap" || event.type == "doubleTap" || event.type == "longPress" ||
+                 event.type == "swipe" || event.type == "pan";
     for (auto current = touch ? view->superview() : view; current; current = current->superview()) {
         if (!current->isUserInteractionEnabled()) {
             reason = "the view takes no touches";
@@ -288,6 +289,26 @@ bool EventDispatcher::deliverTap(const std::shared_ptr<View>& hit, Point windowP
         }
     }
     return true;
+}
+
+// The first double-tap recognizer from the touched view up to the window takes the double tap.
+bool EventDispatcher::doubleTap(const Event& event, std::string& reason) {
+    Point windowPoint;
+    auto hit = touchTarget(event, windowPoint, reason);
+    if (!hit) {
+        return false;
+    }
+    for (auto& view : chainFrom(hit)) {
+        for (auto& recognizer : std::vector<std::shared_ptr<GestureRecognizer>>(view->gestureRecognizers())) {
+            if (recognizer->kind() == "doubleTap" &&
+                recognizer->perform(view->convertPointFromView(windowPoint, window_.get()),
+                                    {GestureRecognizerState::Ended})) {
+                return true;
+            }
+        }
+    }
+    reason = "nothing takes a double tap there";
+    return false;
 }
 
 bool EventDispatcher::tapView(const std::shared_ptr<View>& view, std::string& reason) {

@@ -20,7 +20,7 @@ class Window;
 // the current tree, visible, enabled, on screen and not covered by a modal layer or another
 // view, performs the platform's reaction, runs the main loop until idle and answers the tree.
 //
-// Events: tap, longPress (commit: also pop the preview), commitPreview, dismissPreview, text,
+// Events: tap, doubleTap, longPress (commit: also pop the preview), commitPreview, dismissPreview, text,
 // returnKey, endEditing, clear, switch, segment, pickerRow, date, slider, scroll, swipe (a
 // gesture, direction "left"/"right"/"up"/"down"), swipeRow, swipeButton, delete, insert, move,
 // pan, tab, back, alertAction, barButton.
@@ -43,6 +43,7 @@ private:
     bool deliverTap(const std::shared_ptr<View>& hit, Point windowPoint);
 
     bool tap(const Event& event, std::string& reason);
+    bool doubleTap(const Event& event, std::string& reason);
     bool longPress(const Event& event, std::string& reason);
     bool commitPreview(const Event& event, std::string& reason);
     bool dismissPreview(const Event& event, std::string& reason);

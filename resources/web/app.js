@@ -1795,7 +1795,18 @@
     }
   }
 
+  // A double tap goes to the nearest view that takes one (a field's edit menu, say).
+  function onDoubleClick(event) {
+    const entry = entryOf(event.target);
+    const taker = entry && ancestors(entry).find((candidate) => hasGesture(candidate, 'doubleTap'));
+    if (taker) {
+      event.preventDefault();
+      send({ type: 'doubleTap', id: Number(taker.id) });
+    }
+  }
+
   screen.addEventListener('click', onClick);
+  screen.addEventListener('dblclick', onDoubleClick);
   screen.addEventListener('contextmenu', onContextMenu);
   screen.addEventListener('pointerdown', onPointerDown);
   window.addEventListener('pointermove', onPointerMove);

@@ -304,6 +304,7 @@
   // ---- Device: lifecycle, background tasks, outputs ----
 
   const deviceBackground = document.getElementById('panel-device-background');
+  const deviceOrientation = document.getElementById('panel-device-orientation');
   const deviceTasks = document.getElementById('panel-device-tasks');
   const deviceExpire = document.getElementById('panel-device-expire');
   const deviceOutputs = document.getElementById('panel-device-outputs');
@@ -323,6 +324,7 @@
 
   function showDevice(device) {
     deviceBackground.checked = device.applicationState === 'background';
+    if (device.orientation !== 'unknown') deviceOrientation.value = device.orientation;
     const tasks = device.backgroundTasks;
     deviceTasks.textContent = `Application ${device.applicationState} · ` +
       (tasks.length === 0 ? 'no background tasks' : `background tasks ${tasks.map((task) =>
@@ -450,6 +452,8 @@
   deviceBackground.addEventListener('change', () =>
     change({ device: { application: deviceBackground.checked ? 'background' : 'active' } }));
   deviceExpire.addEventListener('click', () => change({ device: { expireBackgroundTasks: true } }));
+  deviceOrientation.addEventListener('change', () =>
+    change({ device: { orientation: deviceOrientation.value } }));
 
   if (!token || !window.kelvaro) {
     toggle.disabled = true;

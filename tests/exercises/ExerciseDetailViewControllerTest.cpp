@@ -180,6 +180,11 @@ TEST_F(ExerciseDetailViewControllerTest, AddLogNamesTheWorkoutByTab) {
         EXPECT_THAT(log->lastWeightArray, ElementsAre(""));
         EXPECT_FALSE(log->dateChanged);
         EXPECT_EQ(log->dateForDB, KVStyle::currentDateWithOffset());
+        if (tag == 0) {
+            // Set logging asks once for health access.
+            settle();
+            ASSERT_TRUE(driver_->alertActionTitled("Allow"));
+        }
     }
 }
 

@@ -128,6 +128,9 @@ describe('the Logs tab on a phone', () => {
         await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
         await idle(page);
         assert.ok(await controllerShown(page, 'ExerciseAddLogViewController'), 'set logging is open');
+        // Set logging asks once for health access.
+        await waitForText(page, 'Health Access');
+        await tapTextIn(page, topLayer(page), 'Allow');
         await tapNode(page, await nodeWithIdentifier(page, 'back'));
         await waitForText(page, 'felt "easy", then hard');
         await tapNode(page, await nodeWithIdentifier(page, 'back'));

@@ -1,0 +1,208 @@
+// Saving a set on the set-logging screen.
+#include <cmath>
+
+#include "app/Kelvaro2AppDelegate.h"
+#include "core/KVConnectivityService.h"
+#include "core/KVDatabase.h"
+#include "core/KVDefaults.h"
+#include "core/KVStyle.h"
+#include "core/VXConvertUnitUtility.h"
+#include "exercises/KVStatusMessage.h"
+#include "logging/ExerciseAddLogViewController.h"
+#include "logging/LogStatements.h"
+#include "logging/SetLogRules.h"
+#include "logging/VXUnitTextField.h"
+#include "logging/WorkoutTimer.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/services/Analytics.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/TableView.h"
+
+namespace {
+
+constexpr const char* kDefaultWorkoutName = "Kelvaro";
+
+bool workoutTimerRuns() {
+    auto delegate = Kelvaro2AppDelegate::sharedDelegate();
+    return delegate && delegate->workoutTimer && delegate->workoutTimer->isActive();
+}
+
+void sendGroupDefaultsToWatch() {
+    KVDefaults::group().synchronize();
+    KVConnectivityService::defaultService().needExportUserDefaultsToWatchAsApplicationContext();
+}
+
+}  // namespace
+
+void ExerciseAddLogViewController::addLog() {
+    resignFirstResponderForAllFields();
+    if (logListTableView->isEditing()) {
+        stopEditingTable();
+    }
+    addLogFunction();
+    if (!workoutTimerRuns() && KVDefaults::group().boolForKey("settingCalories")) {
+        auto alert = platform::AlertController::create(
+            platform::LocalizedUI("TransferAttention", "Attention"),
+            platform::LocalizedUI(
+                "CaloriesTimerWarning",
+                "To count calories you need to turn the workout timer on.  Please click the "
+                "\"start\" button. To get accurate results add new logs after every set."),
+            platform::AlertControllerStyle::Alert);
+        alert->addAction(platform::AlertAction::create(platform::LocalizedUI("Ok", "OK"),
+                                                       platform::AlertActionStyle::Cancel));
+        presentViewController(alert, true);
+    }
+}
+
+std::string ExerciseAddLogViewController::workoutTimeOfSet(double& seconds) {
+    seconds = 0;
+    if (!workoutTimerRuns()) {
+        return "00:00:00";
+    }
+    auto& group = KVDefaults::group();
+    const auto now = platform::Clock::now();
+    // A running training without a saved date counts the set as taking no time.
+    const auto saved = group.dateForKey("WKworkoutTimerSavedDate").value_or(now);
+    seconds = std::max(0.0, std::trunc(now.secondsSince(saved)));
+    group.setObject("WKworkoutTimerSavedDate", platform::Value(now));
+    sendGroupDefaultsToWatch();
+    return SetLogRules::workoutTimeFromSeconds(std::int64_t(seconds));
+}
+
+std::string ExerciseAddLogViewController::caloriesOfSet(double seconds) {
+    auto& group = KVDefaults::group();
+    const auto lastWeight = group.stringForKey("lastWeight");
+    if (seconds == 0 || !lastWeight) {
+        return "";
+    }
+    const double kcal = SetLogRules::caloriesForSeconds(
+        *lastWeight, group.stringForKey(VXConvertUnitUtility::kUnitWeightKey).value_or(""), seconds);
+    group.setDouble("WKworkoutCaloriesDouble", group.doubleForKey("WKworkoutCaloriesDouble") + kcal);
+    sendGroupDefaultsToWatch();
+    char text[64];
+    std::snprintf(text, sizeof text, "%.0f", kcal);
+    return text;
+}
+
+void ExerciseAddLogViewController::addNoteForWatch(const std::string& note) {
+    auto& group = KVDefaults::group();
+    auto notes = group.arrayForKey("WKnotesArrayWatch");
+    if (!notes) {
+        return;
+    }
+    for (const auto& each : *notes) {
+        if (each.stringValue() == std::optional(note)) {
+            return;
+        }
+    }
+    notes->push_back(platform::Value(note));
+    group.setObject("WKnotesArrayWatch", platform::Value(*notes));
+    sendGroupDefaultsToWatch();
+}
+
+void ExerciseAddLogViewController::addLogFunction() {
+    const std::string reps = SetLogRules::withoutNulBytes(repsTextField->text());
+    if (reps.empty()) {
+        KVStatusMessage::show("EnterWeightReps", "Please enter repetitions to save the log");
+        feedbackgenerator.notificationOccurred(platform::NotificationFeedbackType::Error);
+        feedbackgenerator.prepare();
+        return;
+    }
+    platform::Analytics::logEvent("Selected View: Add Logs -> Log Added");
+    feedbackgenerator.notificationOccurred(platform::NotificationFeedbackType::Success);
+    feedbackgenerator.prepare();
+    if (!workoutName) {
+        workoutName = kDefaultWorkoutName;
+    }
+    if (!dateChanged) {
+        dateForDB = KVStyle::currentDateWithOffset();
+    }
+    double seconds = 0;
+    const std::string workoutTime = workoutTimeOfSet(seconds);
+    const std::string calories = caloriesOfSet(seconds);
+    const std::string note = SetLogRules::withoutNulBytes(notesTextField->text());
+    addNoteForWatch(note);
+
+    const std::string typedWeight =
+        KVStyle::normalizeValue(SetLogRules::withoutNulBytes(weightTextField->text()));
+    // normalizeValue escapes the text; an unknown unit stores it as typed.
+    const std::string weight =
+        typedWeight.empty()
+            ? ""
+            : VXConvertUnitUtility::convertWeightOrDistanceValueToDatabase(typedWeight, currentMusclegroup())
+                  .value_or(typedWeight);
+    // The date's description: the local wall-clock time it holds, labelled +0000.
+    const std::string date =
+        platform::DateFormatter("yyyy-MM-dd HH:mm:ss Z", platform::TimeZone::gmt()).stringFromDate(dateForDB);
+    const std::string dateKey = date.substr(0, 10);
+
+    auto& database = KVDatabase::defaultDatabase();
+    database.open();
+    std::string setNumber = "1";
+    if (!sectionArray.empty() && sectionArray.front()->logDateKey == dateKey) {
+        setNumber = std::to_string(sectionArray.front()->logArray.size() + 1);
+    }
+    LogStatements::LogColumns columns;
+    columns.exercise_name = KVStyle::normalizeString(exerciseNameLabel->text());
+    columns.workout_name = KVStyle::normalizeString(*workoutName);
+    columns.set_nr = setNumber;
+    columns.weight = weight;
+    columns.reps = KVStyle::normalizeValue(reps);
+    columns.notes = KVStyle::normalizeString(note);
+    columns.date = date;
+    columns.exercise_musclegroup = KVStyle::normalizeString(currentMusclegroup());
+    columns.exercise_id = KVStyle::normalizeString(currentEntry(exerciseIDsArray).value_or(""));
+    columns.superset = KVStyle::normalizeString(currentSuperset().value_or(""));
+    columns.workout_time = workoutTime;
+    columns.calories = calories;
+    const std::string insert = LogStatements::insertLog(columns);
+    const std::string update = LogStatements::updateWorkoutLastValues(
+        columns.weight, columns.reps, columns.notes, columns.exercise_name, columns.workout_name);
+    database.runQuery(insert);
+    database.runQuery(update);
+    auto& service = KVConnectivityService::defaultService();
+    service.needExportQuery(insert, std::nullopt);
+    service.needExportQuery(update, std::string("iOSaddLogChanges"));
+    updateHistoryAfterSave(dateKey);
+    database.close();
+
+    platform::NotificationCenter::defaultCenter().post(
+        "nLogAdded", std::any(self()),
+        {{"kExercise", platform::Value(exerciseNameLabel->text())}, {"kDate", platform::Value(dateForDB)}});
+    if (KVDefaults::group().boolForKey("TimerAutostart") &&
+        currentSuperset() == std::optional<std::string>("NO")) {
+        startBreakTimerNotify();
+    }
+    supersetSwipe();
+}
+
+void ExerciseAddLogViewController::updateHistoryAfterSave(const std::string& dateKey) {
+    auto day =
+        generateLogSectionWithExerciseName(KVStyle::normalizeString(currentExerciseName()),
+                                           KVStyle::normalizeString(currentWorkoutName()), dateKey, false);
+    if (sectionArray.empty()) {
+        day->willShowSection = true;
+        day->willTodaySection = true;
+        sectionArray.push_back(day);
+        logListTableView->reloadData();
+        return;
+    }
+    const auto& first = sectionArray.front();
+    if (first->logDateKey == dateKey) {
+        day->willShowSection = first->willShowSection;
+        day->willTodaySection = first->willTodaySection;
+        day->willEditSection = first->willEditSection;
+        sectionArray.front() = day;
+    } else {
+        day->willShowSection = true;
+        day->willTodaySection = true;
+        sectionArray.insert(sectionArray.begin(), day);
+    }
+    logListTableView->reloadData();
+    if (!day->logArray.empty()) {
+        logListTableView->scrollToRowAtIndexPath({0, long(day->logArray.size()) - 1},
+                                                 platform::TableViewScrollPosition::Bottom, true);
+    }
+}

@@ -1,0 +1,388 @@
+// The timer controls, the rest-length picker, the units and the notifications of the
+// set-logging screen.
+#include <algorithm>
+
+#include "app/Kelvaro2AppDelegate.h"
+#include "core/KVConnectivityService.h"
+#include "core/KVDatabase.h"
+#include "core/KVDefaults.h"
+#include "core/KVStyle.h"
+#include "core/PKHPickerContainerView.h"
+#include "core/VXConvertUnitUtility.h"
+#include "logging/BreakTimer.h"
+#include "logging/ExerciseAddLogViewController.h"
+#include "logging/LogStatements.h"
+#include "logging/SetLogRules.h"
+#include "logging/VXUnitTextField.h"
+#include "logging/WorkoutTimer.h"
+#include "logging/WorkoutTimerControls.h"
+#include "platform/components/FormSheetPresenter.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Clock.h"
+#include "platform/graphics/Device.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/AttributedString.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/MenuController.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/PickerView.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TapGestureRecognizer.h"
+#include "workouts/WorkoutExerciseListViewController.h"
+
+namespace {
+
+bool workoutTimerRuns() {
+    auto delegate = Kelvaro2AppDelegate::sharedDelegate();
+    return delegate && delegate->workoutTimer && delegate->workoutTimer->isActive();
+}
+
+bool breakTimerRuns() {
+    auto delegate = Kelvaro2AppDelegate::sharedDelegate();
+    return delegate && delegate->breakTimer && delegate->breakTimer->isActive();
+}
+
+// Every open set-logging screen hears the watch's stop of a training; only the first handles it,
+// so its health workout is written once.
+bool isFirstToHandleWatchStop(const platform::Dictionary& userInfo) {
+    static std::optional<platform::Date> lastStart;
+    static std::optional<platform::Date> handledAt;
+    std::optional<platform::Date> start;
+    const auto found = userInfo.find("WKworkoutTimerStartDate");
+    if (found != userInfo.end() && found->second.isDate()) {
+        start = *found->second.asDate();
+    }
+    const auto now = platform::Clock::now();
+    if (handledAt && start == lastStart && now.secondsSince(*handledAt) < 1) {
+        return false;
+    }
+    lastStart = start;
+    handledAt = now;
+    return true;
+}
+
+std::vector<platform::MenuController::MenuItem> unitMenuItems() {
+    return {{platform::LocalizedUI("Kg", "Kg"), "unitKGSelected"},
+            {platform::LocalizedUI("Lb", "Lb"), "unitLBSelected"},
+            {platform::LocalizedUI("Stone", "st."), "unitSTSelected"},
+            {platform::LocalizedUI("Km", "Km."), "unitKMSelected"},
+            {platform::LocalizedUI("Mile", "Mi."), "unitMISelected"}};
+}
+
+}  // namespace
+
+// MARK: Rest
+
+void ExerciseAddLogViewController::breakTimerButtonClick() {
+    const bool running = breakTimerRuns();
+    if (running) {
+        stopBreakTimerNotify();
+    } else {
+        setTimerSeconds();
+    }
+    feedbackgenerator.notificationOccurred(running ? platform::NotificationFeedbackType::Warning
+                                                   : platform::NotificationFeedbackType::Success);
+    feedbackgenerator.prepare();
+}
+
+void ExerciseAddLogViewController::startBreakTimerNotify() {
+    if (breakTimerRuns()) {
+        return;
+    }
+    const long length =
+        WorkoutTimerControls::breakLengthForExercise(currentExerciseName(), currentWorkoutName());
+    if (timerPickerView) {
+        timerPickerView->hidePickerContainerView();
+        timerPickerView.reset();
+    }
+    WorkoutTimerControls::startBreakTimer(length);
+}
+
+void ExerciseAddLogViewController::stopBreakTimerNotify() {
+    WorkoutTimerControls::stopBreakTimerNotify();
+}
+
+long ExerciseAddLogViewController::rowForStoredSeconds(const std::optional<std::string>& stored,
+                                                       long timerRow) {
+    if (!stored || stored->empty()) {
+        return std::clamp(timerRow, 0L, kRestRows - 1);
+    }
+    return std::clamp(std::atol(stored->c_str()) / kRestStep - 1, 0L, kRestRows - 1);
+}
+
+void ExerciseAddLogViewController::setTimerSeconds() {
+    resignFirstResponderForAllFields();
+    if (timerPickerView) {
+        return;
+    }
+    auto tabs = tabBarController();
+    auto host = !platform::Device::current().isTablet() && tabs ? tabs->view() : view();
+    timerPickerView = PKHPickerContainerView::initWithinView(host, false);
+    timerPickerView->pickerView->setDataSource(sharedAs<platform::PickerViewDataSource>());
+    timerPickerView->pickerView->setDelegate(sharedAs<platform::PickerViewDelegate>());
+    auto start = platform::BarButtonItem::withTitle(
+        platform::LocalizedUI("Start", "Start"), platform::BarButtonItemStyle::Plain,
+        action(&ExerciseAddLogViewController::timerDoneButtonPressed));
+    timerPickerView->setToolbarItems(
+        {platform::BarButtonItem::withSystemItem(
+             platform::BarButtonSystemItem::Cancel,
+             action(&ExerciseAddLogViewController::timerCancelButtonPressed)),
+         platform::BarButtonItem::withSystemItem(platform::BarButtonSystemItem::FlexibleSpace), start});
+    host->addSubview(timerPickerView);
+    timerPickerView->showPickerContainerView();
+    auto& group = KVDefaults::group();
+    std::optional<std::string> stored;
+    if (group.boolForKey("LastBreaktimer")) {
+        auto& database = KVDatabase::defaultDatabase();
+        database.open();
+        stored = database.runStringSingleSelectionQuery(LogStatements::selectRestTime(
+            KVStyle::normalizeString(currentExerciseName()), KVStyle::normalizeString(currentWorkoutName())));
+        database.close();
+    }
+    const long row = rowForStoredSeconds(stored, long(group.integerForKey("TimerRow")));
+    timerPickerView->pickerView->selectRow(row, 0, false);
+    group.setInteger("TimerSeconds", (row + 1) * kRestStep);
+    group.synchronize();
+}
+
+std::optional<std::string> ExerciseAddLogViewController::titleForRow(platform::PickerView&, long row, long) {
+    return WorkoutExerciseListViewController::restRowTitle(row);
+}
+
+std::shared_ptr<platform::View> ExerciseAddLogViewController::viewForRow(
+    platform::PickerView&, long row, long, std::shared_ptr<platform::View> reusing) {
+    auto label = std::dynamic_pointer_cast<platform::Label>(reusing);
+    if (!label) {
+        label = platform::Label::create(platform::Rect::make(0, 0, 300, 44));
+        label->setTextAlignment(platform::TextAlignment::Center);
+        label->setTextColor(KVStyle::pickerViewTextColor());
+        label->setBackgroundColor(platform::Color::clear());
+        label->setFont(KVStyle::fontFollowingContentSize(KVStyle::regularFontWithSize(22, false)));
+    }
+    label->setText(WorkoutExerciseListViewController::restRowLabel(row));
+    return label;
+}
+
+void ExerciseAddLogViewController::didSelectRow(platform::PickerView&, long row, long) {
+    auto& group = KVDefaults::group();
+    group.setInteger("TimerSeconds", (row + 1) * kRestStep);
+    group.setInteger("TimerRow", row);
+    group.synchronize();
+    KVConnectivityService::defaultService().needExportUserDefaultsToWatchAsApplicationContext();
+}
+
+void ExerciseAddLogViewController::timerDoneButtonPressed() {
+    const std::string seconds = std::to_string(KVDefaults::group().integerForKey("TimerSeconds"));
+    const std::string query =
+        LogStatements::updateRestTime(seconds, KVStyle::normalizeString(currentExerciseName()),
+                                      KVStyle::normalizeString(currentWorkoutName()));
+    auto& database = KVDatabase::defaultDatabase();
+    database.open();
+    database.runQuery(query);
+    KVConnectivityService::defaultService().needExportQuery(query, std::nullopt);
+    database.close();
+    startBreakTimerNotify();
+    if (timerPickerView) {
+        timerPickerView->hidePickerContainerView();
+        timerPickerView.reset();
+    }
+}
+
+void ExerciseAddLogViewController::timerCancelButtonPressed() {
+    if (timerPickerView) {
+        timerPickerView->hidePickerContainerView();
+        timerPickerView.reset();
+    }
+}
+
+// MARK: Training
+
+void ExerciseAddLogViewController::workoutTimerButtonClick() {
+    const bool running = workoutTimerRuns();
+    if (running) {
+        stopWorkoutTimer();
+    } else {
+        startWorkoutTimerNotify();
+    }
+    feedbackgenerator.notificationOccurred(running ? platform::NotificationFeedbackType::Warning
+                                                   : platform::NotificationFeedbackType::Success);
+    feedbackgenerator.prepare();
+}
+
+void ExerciseAddLogViewController::startWorkoutTimerNotify() {
+    WorkoutTimerControls::startWorkoutTimerNotify();
+}
+
+void ExerciseAddLogViewController::stopWorkoutTimer() {
+    auto alert = platform::AlertController::create(platform::LocalizedUI("Stop timer?", "Stop timer?"),
+                                                   std::nullopt, platform::AlertControllerStyle::Alert);
+    alert->addAction(platform::AlertAction::create(platform::LocalizedUI("Cancel", "Cancel"),
+                                                   platform::AlertActionStyle::Cancel));
+    std::weak_ptr<ExerciseAddLogViewController> weak = self();
+    alert->addAction(platform::AlertAction::create(platform::LocalizedUI("Ok", "OK"),
+                                                   platform::AlertActionStyle::Default,
+                                                   [weak](platform::AlertAction&) {
+                                                       if (auto strong = weak.lock()) {
+                                                           strong->workoutTimerStoppedNotify();
+                                                       }
+                                                   }));
+    presentViewController(alert, true);
+}
+
+void ExerciseAddLogViewController::workoutTimerStoppedNotify() {
+    workoutTimeIsRunning = false;
+    auto presenter = navigationController()
+                         ? std::static_pointer_cast<platform::ViewController>(navigationController())
+                         : std::static_pointer_cast<platform::ViewController>(self());
+    WorkoutTimerControls::workoutTimerStoppedNotify(presenter, currentWorkoutName());
+}
+
+void ExerciseAddLogViewController::receiveNotification(const platform::Notification& notification) {
+    auto& group = KVDefaults::group();
+    const std::string& name = notification.name;
+    if (name == KVStyle::kStyleDidChangeNotification) {
+        styleDidChangeNotification();
+    } else if (name == "WKworkoutTimerStarted") {
+        if (group.boolForKey("WKworkoutTimerRunning")) {
+            WorkoutTimerControls::startWorkoutTimer();
+        }
+    } else if (name == "WKworkoutTimerStopped") {
+        if (!group.boolForKey("WKworkoutTimerRunning") && isFirstToHandleWatchStop(notification.userInfo)) {
+            caloriesDictionary = notification.userInfo;
+            workoutTimeIsRunning = false;
+            WorkoutTimerControls::workoutTimerStopped(caloriesDictionary, currentWorkoutName());
+            caloriesDictionary.reset();
+        }
+    } else if (name == platform::FormSheetPresenter::willDismissNotification) {
+        setShowLevel(1);
+        fillSectionArrayByDate(dateForDB);
+        logListTableView->reloadData();
+        if (!platform::Device::current().isTablet() && !generatesOrientationNotifications_) {
+            observeDeviceOrientation();
+        }
+    } else if (name == "DismissPopOver") {
+        fillSectionArrayByDate(dateForDB);
+        logListTableView->reloadData();
+    } else if (name == "WKaddLogChanges") {
+        reloadData();
+    }
+}
+
+// MARK: Entry fields
+
+void ExerciseAddLogViewController::setPlaceholdersForCurrentRow() {
+    auto& group = KVDefaults::group();
+    const bool cardio = currentMusclegroup() == VXConvertUnitUtility::kCardioMuscleGroup;
+    const std::string unit = group
+                                 .stringForKey(cardio ? VXConvertUnitUtility::kUnitDistanceKey
+                                                      : VXConvertUnitUtility::kUnitWeightKey)
+                                 .value_or("");
+    weightTextField->setPlaceholder(platform::LocalizedUI(unit, unit));
+    repsTextField->setPlaceholder(cardio ? platform::LocalizedUI("Min", "Min.")
+                                         : platform::LocalizedUI("Reps", "reps."));
+    notesTextField->setPlaceholder(platform::LocalizedUI("AddNotesPlaceholder", "your notes..."));
+    setupPlaceholders();
+    weightTextField->setClearsOnBeginEditing(true);
+    repsTextField->setClearsOnBeginEditing(true);
+}
+
+void ExerciseAddLogViewController::setupPlaceholders() {
+    for (const auto& field :
+         std::vector<std::shared_ptr<platform::TextField>>{notesTextField, weightTextField, repsTextField}) {
+        field->setAttributedPlaceholder(
+            platform::AttributedString(field->placeholder(), std::nullopt, KVStyle::placeholderColor()));
+    }
+}
+
+void ExerciseAddLogViewController::setupUnitMenu() {
+    platform::MenuController::sharedMenuController().setMenuItems(unitMenuItems());
+    std::weak_ptr<ExerciseAddLogViewController> weak = self();
+    auto doubleTap = std::make_shared<platform::TapGestureRecognizer>([weak](platform::GestureRecognizer&) {
+        if (auto strong = weak.lock()) {
+            strong->showUnitMenu();
+        }
+    });
+    doubleTap->numberOfTapsRequired = 2;
+    weightTextField->addGestureRecognizer(doubleTap);
+}
+
+void ExerciseAddLogViewController::showUnitMenu() {
+    auto& menu = platform::MenuController::sharedMenuController();
+    menu.setMenuItems(unitMenuItems());
+    menu.setTargetRect(weightTextField->bounds(), weightTextField);
+    std::weak_ptr<ExerciseAddLogViewController> weak = self();
+    menu.showMenu(
+        [weak](const std::string& action) {
+            auto strong = weak.lock();
+            return strong && strong->canPerformAction(action);
+        },
+        [weak](const std::string& action) {
+            if (auto strong = weak.lock()) {
+                strong->performUnitAction(action);
+            }
+        });
+}
+
+void ExerciseAddLogViewController::performUnitAction(const std::string& action) {
+    static const std::map<std::string, std::pair<const char*, const char*>> units = {
+        {"unitKGSelected", {VXConvertUnitUtility::kUnitWeightKey, "Kg"}},
+        {"unitLBSelected", {VXConvertUnitUtility::kUnitWeightKey, "Lb"}},
+        {"unitSTSelected", {VXConvertUnitUtility::kUnitWeightKey, "Stone"}},
+        {"unitKMSelected", {VXConvertUnitUtility::kUnitDistanceKey, "Km"}},
+        {"unitMISelected", {VXConvertUnitUtility::kUnitDistanceKey, "Mile"}}};
+    const auto found = units.find(action);
+    if (found != units.end()) {
+        unitSelected(found->second.first, found->second.second);
+    }
+}
+
+void ExerciseAddLogViewController::unitSelected(const std::string& key, const std::string& unit) {
+    auto& group = KVDefaults::group();
+    group.setString(key, unit);
+    group.synchronize();
+    reloadData();
+    KVConnectivityService::defaultService().needExportUserDefaultsToWatchAsApplicationContext();
+}
+
+bool ExerciseAddLogViewController::canPerformAction(const std::string& action) const {
+    if (!shouldShowUnitMenu) {
+        return false;
+    }
+    const bool cardio = currentMusclegroup() == VXConvertUnitUtility::kCardioMuscleGroup;
+    if (action == "unitKMSelected" || action == "unitMISelected") {
+        return cardio;
+    }
+    if (action == "unitKGSelected" || action == "unitLBSelected" || action == "unitSTSelected") {
+        return !cardio;
+    }
+    return false;
+}
+
+void ExerciseAddLogViewController::didBeginEditing(platform::TextField& field) {
+    if (&field == weightTextField.get()) {
+        shouldShowUnitMenu = true;
+    }
+}
+
+void ExerciseAddLogViewController::didEndEditing(platform::TextField&) {
+    shouldShowUnitMenu = false;
+    platform::MenuController::sharedMenuController().hideMenu();
+}
+
+bool ExerciseAddLogViewController::shouldChangeCharacters(platform::TextField& field,
+                                                          platform::TextRange range,
+                                                          const std::string& replacement) {
+    if (&field != weightTextField.get() && &field != repsTextField.get()) {
+        return true;
+    }
+    return SetLogRules::isAcceptedNumberText(
+        platform::TextRange::replacing(field.text(), range, replacement));
+}
+
+void ExerciseAddLogViewController::styleDidChangeNotification() {
+    applyColours();
+    setupPlaceholders();
+    logListTableView->reloadData();
+}

@@ -1,0 +1,306 @@
+#include "logging/ExerciseEditLogViewController.h"
+
+#include <cstdio>
+#include <regex>
+
+#include <sqlite3.h>
+
+#include "core/CustomTextField.h"
+#include "core/KVConnectivityService.h"
+#include "core/KVDatabase.h"
+#include "core/KVDefaults.h"
+#include "core/KVStyle.h"
+#include "core/SQLiteConnection.h"
+#include "core/VXConvertUnitUtility.h"
+#include "exercises/KVStatusMessage.h"
+#include "logging/LogStatements.h"
+#include "logging/SetLogRules.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/graphics/Device.h"
+#include "platform/ui/AttributedString.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/PickerView.h"
+
+namespace {
+
+constexpr double kPickerHeight = 260;
+
+std::string twoDigits(long value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%02ld", value);
+    return text;
+}
+
+std::vector<std::string> numberTexts(long count) {
+    std::vector<std::string> texts;
+    for (long i = 0; i < count; ++i) {
+        texts.push_back(twoDigits(i));
+    }
+    return texts;
+}
+
+}  // namespace
+
+bool ExerciseEditLogViewController::isTimeText(const std::string& text) {
+    static const std::regex pattern("^[0-9]{2,}:[0-5][0-9]:[0-5][0-9]$");
+    return std::regex_match(text, pattern);
+}
+
+void ExerciseEditLogViewController::loadView() {
+    platform::ViewController::loadView();
+    auto root = view();
+    weightTextField = CustomTextField::create();
+    repsTextField = CustomTextField::create();
+    notesTextField = CustomTextField::create();
+    timeTextField = CustomTextField::create();
+    caloriesTextField = CustomTextField::create();
+    weightLabel = platform::Label::create();
+    repsLabel = platform::Label::create();
+    notesLabel = platform::Label::create();
+    timeLabel = platform::Label::create();
+    caloriesLabel = platform::Label::create();
+    for (const auto& control : std::vector<std::shared_ptr<platform::View>>{
+             weightLabel, weightTextField, repsLabel, repsTextField, timeLabel, timeTextField, caloriesLabel,
+             caloriesTextField, notesLabel, notesTextField}) {
+        root->addSubview(control);
+    }
+}
+
+void ExerciseEditLogViewController::layoutFields() {
+    const double scale = KVStyle::scaleValue(1);
+    const double labelWidth = 90 * scale;
+    const double fieldWidth = 180 * scale;
+    // Five rows fit the sheet's 180 points less its navigation bar.
+    const double rowHeight = 24 * scale;
+    const std::vector<std::pair<std::shared_ptr<platform::Label>, std::shared_ptr<CustomTextField>>> rows = {
+        {weightLabel, weightTextField},
+        {repsLabel, repsTextField},
+        {timeLabel, timeTextField},
+        {caloriesLabel, caloriesTextField},
+        {notesLabel, notesTextField}};
+    double y = 3 * scale;
+    for (const auto& [label, field] : rows) {
+        label->setFrame(platform::Rect::make(10 * scale, y, labelWidth, rowHeight));
+        field->setFrame(platform::Rect::make(10 * scale + labelWidth, y, fieldWidth, rowHeight));
+        y += rowHeight + 2 * scale;
+    }
+}
+
+void ExerciseEditLogViewController::viewDidLoad() {
+    view()->setBackgroundColor(KVStyle::pickerViewBackgroundColor());
+    std::weak_ptr<ExerciseEditLogViewController> weak = sharedAs<ExerciseEditLogViewController>();
+    navigationItem()->setLeftBarButtonItem(
+        platform::BarButtonItem::withSystemItem(platform::BarButtonSystemItem::Cancel, [weak] {
+            if (auto self = weak.lock()) {
+                self->cancelLogEdit();
+            }
+        }));
+    navigationItem()->setRightBarButtonItem(
+        platform::BarButtonItem::withSystemItem(platform::BarButtonSystemItem::Save, [weak] {
+            if (auto self = weak.lock()) {
+                self->saveLogEdit();
+            }
+        }));
+    for (const auto& field : {weightTextField, repsTextField, caloriesTextField}) {
+        field->traits().keyboardType = platform::KeyboardType::DecimalPad;
+        field->setClearsOnBeginEditing(true);
+    }
+    for (const auto& field :
+         {weightTextField, repsTextField, notesTextField, timeTextField, caloriesTextField}) {
+        field->setBackgroundColor(KVStyle::textFieldBackgroundColor());
+        field->setTextColor(KVStyle::textFieldColorForAddLog());
+        field->setFont(KVStyle::fontFollowingContentSize(KVStyle::regularFontWithSize(18, true)));
+        field->setDelegate(sharedAs<platform::TextFieldDelegate>());
+    }
+    weightTextField->setText(weightString);
+    repsTextField->setText(repsString);
+    timeTextField->setText(timeString.empty() ? "00:00:00" : timeString);
+    notesTextField->setText(notesString);
+    caloriesTextField->setText(caloriesString);
+    notesTextField->setClearButtonMode(platform::TextFieldViewMode::Always);
+    const bool cardio = musclegroup == VXConvertUnitUtility::kCardioMuscleGroup;
+    weightLabel->setText(cardio ? platform::LocalizedUI("Distance", "Distance")
+                                : platform::LocalizedUI("Weight", "Weight"));
+    repsLabel->setText(cardio ? platform::LocalizedUI("Time", "Time")
+                              : platform::LocalizedUI("Reps", "Reps."));
+    caloriesLabel->setText(platform::LocalizedUI("Calories", "Calories"));
+    timeLabel->setText(platform::LocalizedUI("Time", "Time"));
+    notesLabel->setText(platform::LocalizedUI("Notes", "Notes"));
+    for (const auto& label : {weightLabel, repsLabel, caloriesLabel, timeLabel, notesLabel}) {
+        label->setTextColor(KVStyle::textFieldColorForAddLog());
+        label->setFont(KVStyle::regularFontWithSize(15, true));
+    }
+    auto& group = KVDefaults::group();
+    const std::string unit = group
+                                 .stringForKey(cardio ? VXConvertUnitUtility::kUnitDistanceKey
+                                                      : VXConvertUnitUtility::kUnitWeightKey)
+                                 .value_or("");
+    weightTextField->setPlaceholder(platform::LocalizedUI(unit, unit));
+    repsTextField->setPlaceholder(cardio ? platform::LocalizedUI("Min", "Min.")
+                                         : platform::LocalizedUI("Reps", "reps."));
+    const std::string energyUnit = group.stringForKey(VXConvertUnitUtility::kUnitCaloriesKey).value_or("");
+    if (energyUnit == "kcal" || energyUnit == "kj") {
+        caloriesTextField->setPlaceholder(energyUnit);
+    }
+    notesTextField->setPlaceholder(platform::LocalizedUI("AddNotesPlaceholder", "your notes..."));
+    setupPlaceholders();
+
+    hoursArray = numberTexts(24);
+    minutesAndSecondsArray = numberTexts(60);
+    timePickerView =
+        platform::PickerView::create(platform::Rect::make(0, 0, KVStyle::scaleValue(320), kPickerHeight));
+    timePickerView->setBackgroundColor(KVStyle::pickerViewBackgroundColor());
+    timePickerView->setDataSource(sharedAs<platform::PickerViewDataSource>());
+    timePickerView->setDelegate(sharedAs<platform::PickerViewDelegate>());
+    timeTextField->setInputView(timePickerView);
+    timeTextField->showCaret = false;
+    const std::string time = timeTextField->text();
+    if (isTimeText(time)) {
+        hours = std::atol(time.substr(0, 2).c_str()) > 23 ? "23" : time.substr(0, 2);
+        minutes = time.substr(3, 2);
+        seconds = time.substr(6, 2);
+    }
+    applyTimeToPicker();
+    layoutFields();
+}
+
+void ExerciseEditLogViewController::applyTimeToPicker() {
+    timePickerView->selectRow(std::atol(hours.c_str()), 0, true);
+    timePickerView->selectRow(std::atol(minutes.c_str()), 1, true);
+    timePickerView->selectRow(std::atol(seconds.c_str()), 2, true);
+}
+
+unsigned ExerciseEditLogViewController::supportedInterfaceOrientations() const {
+    return platform::Device::current().isTablet() ? platform::InterfaceOrientationMaskLandscape
+                                                  : platform::InterfaceOrientationMaskPortrait;
+}
+
+void ExerciseEditLogViewController::setupPlaceholders() {
+    for (const auto& field : {notesTextField, weightTextField, repsTextField, caloriesTextField}) {
+        field->setAttributedPlaceholder(
+            platform::AttributedString(field->placeholder(), std::nullopt, KVStyle::placeholderColor()));
+    }
+}
+
+long ExerciseEditLogViewController::numberOfRowsInComponent(platform::PickerView&, long component) {
+    return component == 0 ? 24 : component <= 2 ? 60 : 1;
+}
+
+std::optional<std::string> ExerciseEditLogViewController::titleForRow(platform::PickerView&, long row, long) {
+    return std::to_string(row);
+}
+
+void ExerciseEditLogViewController::didSelectRow(platform::PickerView&, long row, long component) {
+    timeTextField->setTextAlignment(platform::TextAlignment::Right);
+    const std::string picked = twoDigits(row);
+    (component == 0 ? hours : component == 1 ? minutes : seconds) = picked;
+    timeTextField->setText(hours + ":" + minutes + ":" + seconds);
+    calculateCalories = true;
+    caloriesTextField->setText(caloriesCalculate());
+}
+
+std::string ExerciseEditLogViewController::caloriesCalculate() {
+    const std::string time = timeTextField->text();
+    auto& group = KVDefaults::group();
+    const auto lastWeight = group.stringForKey("lastWeight");
+    if (!isTimeText(time) || !lastWeight || !calculateCalories) {
+        return caloriesTextField->text();
+    }
+    const long total = std::atol(time.substr(0, 2).c_str()) * 3600 +
+                       std::atol(time.substr(3, 2).c_str()) * 60 + std::atol(time.substr(6, 2).c_str());
+    if (total == 0) {
+        return caloriesTextField->text();
+    }
+    const double kcal = SetLogRules::caloriesForSeconds(
+        *lastWeight, group.stringForKey(VXConvertUnitUtility::kUnitWeightKey).value_or(""), double(total));
+    char text[64];
+    std::snprintf(text, sizeof text, "%.0f", kcal);
+    return text;
+}
+
+void ExerciseEditLogViewController::didBeginEditing(platform::TextField& field) {
+    if (&field == timeTextField.get()) {
+        applyTimeToPicker();
+        timeTextField->setTextAlignment(platform::TextAlignment::Right);
+    } else if (&field == caloriesTextField.get()) {
+        calculateCalories = false;
+    }
+}
+
+void ExerciseEditLogViewController::didEndEditing(platform::TextField& field) {
+    if (&field == timeTextField.get()) {
+        timeTextField->setTextAlignment(platform::TextAlignment::Center);
+    }
+}
+
+bool ExerciseEditLogViewController::shouldChangeCharacters(platform::TextField& field,
+                                                           platform::TextRange range,
+                                                           const std::string& replacement) {
+    const std::string after = platform::TextRange::replacing(field.text(), range, replacement);
+    if (&field == weightTextField.get() || &field == repsTextField.get() ||
+        &field == caloriesTextField.get()) {
+        return SetLogRules::isAcceptedNumberText(after);
+    }
+    if (&field == timeTextField.get()) {
+        timeTextField->setTextAlignment(platform::TextAlignment::Center);
+        return after.empty() || isTimeText(after);
+    }
+    return true;
+}
+
+void ExerciseEditLogViewController::saveLogEdit() {
+    const std::string reps = SetLogRules::withoutNulBytes(repsTextField->text());
+    if (reps.empty()) {
+        KVStatusMessage::show("EnterWeightReps", "Please enter repetitions to save the log");
+        return;
+    }
+    const std::string typedWeight =
+        KVStyle::normalizeValue(SetLogRules::withoutNulBytes(weightTextField->text()));
+    const std::string weight =
+        typedWeight.empty()
+            ? ""
+            : VXConvertUnitUtility::convertWeightOrDistanceValueToDatabase(typedWeight, musclegroup)
+                  .value_or(typedWeight);
+    const std::string time = isTimeText(timeTextField->text()) ? timeTextField->text() : timeString;
+    std::string calories = KVStyle::normalizeValue(SetLogRules::withoutNulBytes(caloriesCalculate()));
+    if (!SetLogRules::isAcceptedNumberText(calories)) {
+        calories = KVStyle::normalizeValue(caloriesString);
+    }
+    const bool written = UpdateTableLogWithweightValue(
+        weight, KVStyle::normalizeValue(reps),
+        KVStyle::normalizeString(SetLogRules::withoutNulBytes(notesTextField->text())),
+        KVStyle::normalizeString(time), calories);
+    if (written) {
+        // The running training's calories follow the set's change once, by the difference.
+        auto& group = KVDefaults::group();
+        const double difference =
+            std::atof(calories.c_str()) - std::atof(KVStyle::normalizeValue(caloriesString).c_str());
+        if (difference != 0) {
+            group.setDouble("WKworkoutCaloriesDouble",
+                            group.doubleForKey("WKworkoutCaloriesDouble") + difference);
+            group.synchronize();
+        }
+    }
+    dismissViewController(true);
+}
+
+void ExerciseEditLogViewController::cancelLogEdit() {
+    dismissViewController(true);
+}
+
+bool ExerciseEditLogViewController::UpdateTableLogWithweightValue(const std::string& weight,
+                                                                  const std::string& reps,
+                                                                  const std::string& notes,
+                                                                  const std::string& timer,
+                                                                  const std::string& calories) {
+    const std::string query =
+        LogStatements::updateLog(weight, reps, notes, timer, calories, KVStyle::normalizeString(logID));
+    KVConnectivityService::defaultService().needExportQuery(query, std::string("iOSaddLogChanges"));
+    SQLiteConnection connection;
+    if (!connection.open(KVDatabase::databasePath())) {
+        return false;
+    }
+    return connection.run(query) == SQLITE_DONE;
+}

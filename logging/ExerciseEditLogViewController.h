@@ -1,0 +1,84 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/PickerViewDataSource.h"
+#include "platform/ui/PickerViewDelegate.h"
+#include "platform/ui/TextFieldDelegate.h"
+#include "platform/ui/ViewController.h"
+
+class CustomTextField;
+namespace platform {
+class Label;
+class PickerView;
+}  // namespace platform
+
+// The editor of one logged set of today: weight (distance), repetitions (minutes), notes, the time
+// since the previous set on a three-wheel picker, and the calories, re-estimated when the time
+// changes. Save writes one UPDATE of the LOG row and tells the watch; Cancel leaves it untouched.
+class ExerciseEditLogViewController : public platform::ViewController,
+                                      public platform::TextFieldDelegate,
+                                      public platform::PickerViewDataSource,
+                                      public platform::PickerViewDelegate {
+public:
+    ExerciseEditLogViewController() = default;
+    std::string className() const override { return "ExerciseEditLogViewController"; }
+
+    std::string logID;
+    std::string weightString;
+    std::string repsString;
+    std::string notesString;
+    std::string timeString;
+    std::string caloriesString;
+    std::string musclegroup;
+
+    void loadView() override;
+    void viewDidLoad() override;
+    unsigned supportedInterfaceOrientations() const override;
+
+    void saveLogEdit();
+    void cancelLogEdit();
+    std::string caloriesCalculate();
+    // Writes the row; false when the statement did not run here.
+    bool UpdateTableLogWithweightValue(const std::string& weight, const std::string& reps,
+                                       const std::string& notes, const std::string& timer,
+                                       const std::string& calories);
+    void setupPlaceholders();
+    // "HH:MM:SS" with hours 00-23 (or more) and minutes and seconds 00-59.
+    static bool isTimeText(const std::string& text);
+
+    void didBeginEditing(platform::TextField&) override;
+    void didEndEditing(platform::TextField&) override;
+    bool shouldChangeCharacters(platform::TextField&, platform::TextRange, const std::string&) override;
+
+    long numberOfComponents(platform::PickerView&) override { return 3; }
+    long numberOfRowsInComponent(platform::PickerView&, long component) override;
+    std::optional<std::string> titleForRow(platform::PickerView&, long row, long component) override;
+    std::optional<double> rowHeightForComponent(platform::PickerView&, long) override { return 30; }
+    void didSelectRow(platform::PickerView&, long row, long component) override;
+
+    std::shared_ptr<CustomTextField> weightTextField;
+    std::shared_ptr<CustomTextField> repsTextField;
+    std::shared_ptr<CustomTextField> notesTextField;
+    std::shared_ptr<CustomTextField> timeTextField;
+    std::shared_ptr<CustomTextField> caloriesTextField;
+    std::shared_ptr<platform::Label> weightLabel;
+    std::shared_ptr<platform::Label> repsLabel;
+    std::shared_ptr<platform::Label> notesLabel;
+    std::shared_ptr<platform::Label> timeLabel;
+    std::shared_ptr<platform::Label> caloriesLabel;
+    std::shared_ptr<platform::PickerView> timePickerView;
+
+    std::vector<std::string> hoursArray;
+    std::vector<std::string> minutesAndSecondsArray;
+    std::string hours = "00";
+    std::string minutes = "00";
+    std::string seconds = "00";
+    bool calculateCalories = false;
+
+private:
+    void layoutFields();
+    void applyTimeToPicker();
+};

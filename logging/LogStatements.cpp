@@ -1,0 +1,58 @@
+#include "logging/LogStatements.h"
+
+#include <vector>
+
+namespace {
+
+std::string quotedList(const std::vector<const std::string*>& values) {
+    std::string text;
+    for (const auto* value : values) {
+        text += (text.empty() ? "'" : ", '") + *value + "'";
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string LogStatements::insertLog(const LogColumns& c) {
+    return "INSERT INTO LOG ('exercise_name', 'workout_name', 'set_nr', 'weight', 'reps', 'notes', 'date', "
+           "'exercise_musclegroup', 'exercise_id', 'superset', 'workout_time', 'calories') VALUES (" +
+           quotedList({&c.exercise_name, &c.workout_name, &c.set_nr, &c.weight, &c.reps, &c.notes, &c.date,
+                       &c.exercise_musclegroup, &c.exercise_id, &c.superset, &c.workout_time, &c.calories}) +
+           ")";
+}
+
+std::string LogStatements::updateWorkoutLastValues(const std::string& weight, const std::string& reps,
+                                                   const std::string& note, const std::string& exerciseName,
+                                                   const std::string& workoutName) {
+    return "UPDATE  WORKOUT SET last_weight='" + weight + "', last_reps='" + reps + "', last_note='" + note +
+           "' WHERE workout_exercise_name='" + exerciseName + "' and workout_name='" + workoutName + "'";
+}
+
+std::string LogStatements::deleteLog(long logID) {
+    return "DELETE FROM LOG WHERE log_id = " + std::to_string(logID);
+}
+
+std::string LogStatements::updateSetNumber(long setNumber, long logID) {
+    return "UPDATE LOG SET set_nr = '" + std::to_string(setNumber) +
+           "' WHERE log_id = " + std::to_string(logID);
+}
+
+std::string LogStatements::updateLog(const std::string& weight, const std::string& reps,
+                                     const std::string& notes, const std::string& workoutTime,
+                                     const std::string& calories, const std::string& logID) {
+    return "UPDATE LOG SET weight = '" + weight + "', reps = '" + reps + "', notes = '" + notes +
+           "', workout_time = '" + workoutTime + "', calories = '" + calories + "' where log_id = '" + logID +
+           "'";
+}
+
+std::string LogStatements::updateRestTime(const std::string& seconds, const std::string& exerciseName,
+                                          const std::string& workoutName) {
+    return "UPDATE WORKOUT SET last_breaktimer='" + seconds + "' WHERE workout_exercise_name='" +
+           exerciseName + "' and workout_name='" + workoutName + "'";
+}
+
+std::string LogStatements::selectRestTime(const std::string& exerciseName, const std::string& workoutName) {
+    return "SELECT last_breaktimer FROM WORKOUT WHERE workout_exercise_name = '" + exerciseName +
+           "' and workout_name = '" + workoutName + "'";
+}

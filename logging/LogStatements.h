@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+// The statement texts of set logging, run here and handed to the watch as they are. Every value
+// arrives already escaped where the caller's rule says so; these only place them.
+class LogStatements {
+public:
+    struct LogColumns {
+        std::string exercise_name;
+        std::string workout_name;
+        std::string set_nr;
+        std::string weight;
+        std::string reps;
+        std::string notes;
+        std::string date;
+        std::string exercise_musclegroup;
+        std::string exercise_id;
+        std::string superset;
+        std::string workout_time;
+        std::string calories;
+    };
+
+    static std::string insertLog(const LogColumns& columns);
+    static std::string updateWorkoutLastValues(const std::string& weight, const std::string& reps,
+                                               const std::string& note, const std::string& exerciseName,
+                                               const std::string& workoutName);
+    static std::string deleteLog(long logID);
+    static std::string updateSetNumber(long setNumber, long logID);
+    static std::string updateLog(const std::string& weight, const std::string& reps, const std::string& notes,
+                                 const std::string& workoutTime, const std::string& calories,
+                                 const std::string& logID);
+    static std::string updateRestTime(const std::string& seconds, const std::string& exerciseName,
+                                      const std::string& workoutName);
+    static std::string selectRestTime(const std::string& exerciseName, const std::string& workoutName);
+};

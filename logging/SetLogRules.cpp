@@ -1,0 +1,90 @@
+#include "logging/SetLogRules.h"
+
+#include <algorithm>
+#include <cmath>
+#include <regex>
+
+#include "core/KVStyle.h"
+#include "core/TrimmingZero.h"
+#include "core/VXConvertUnitUtility.h"
+#include "logging/WorkoutTimerButton.h"
+#include "platform/foundation/Bundle.h"
+
+bool SetLogRules::isAcceptedNumberText(const std::string& text) {
+    static const std::regex pattern("^[0-9]*((\\.|,)[0-9]{0,3})?$", std::regex::icase);
+    return std::regex_match(text, pattern);
+}
+
+std::string SetLogRules::withoutNulBytes(std::string text) {
+    std::erase(text, '\0');
+    return text;
+}
+
+double SetLogRules::caloriesForSeconds(const std::string& lastWeight, const std::string& unitWeight,
+                                       double seconds) {
+    const int type = unitWeight == "Kg" ? 0 : unitWeight == "Lb" ? 1 : 2;
+    const double divisor = type == 0 ? 15 : type == 1 ? 30 : 2;
+    const std::string converted =
+        VXConvertUnitUtility::convertWeightValueToUnitType(KVStyle::normalizeValue(lastWeight), type);
+    const float weight = VXConvertUnitUtility::convertStringToFloat(converted);
+    return std::round(double(weight) / divisor * double(float(seconds)) / 60.0);
+}
+
+std::vector<long> SetLogRules::setNumbersForListing(std::size_t count, bool descending) {
+    std::vector<long> numbers(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        numbers[i] = descending ? long(count - i) : long(i + 1);
+    }
+    return numbers;
+}
+
+SetLogRules::SupersetStep SetLogRules::supersetStep(const std::vector<std::optional<std::string>>& marks,
+                                                    std::size_t index, long firstIndex) {
+    auto isYes = [&](std::size_t i) { return i < marks.size() && marks[i] && *marks[i] == "YES"; };
+    auto isNo = [&](std::size_t i) { return i < marks.size() && marks[i] && *marks[i] == "NO"; };
+    if (marks.size() < 2 || !isYes(index)) {
+        return {SupersetStep::Kind::None, firstIndex};
+    }
+    const bool last = index + 1 >= marks.size();
+    if (!last && isYes(index + 1)) {
+        return {SupersetStep::Kind::Continue, firstIndex == -1 ? long(index) : firstIndex};
+    }
+    if (last || isNo(index + 1)) {
+        return {SupersetStep::Kind::ChainEnd, firstIndex};
+    }
+    return {SupersetStep::Kind::None, firstIndex};
+}
+
+std::string SetLogRules::setsText(const std::string& setNumber, const std::string& weight,
+                                  const std::string& reps, const std::string& unitName,
+                                  const std::string& countWord) {
+    const std::string repsText = TrimmingZero::stringByTrimmingZero(reps);
+    if (weight.empty() || std::atof(KVStyle::normalizeValue(weight).c_str()) == 0) {
+        return "#" + setNumber + ": " + repsText + " " + countWord;
+    }
+    return "#" + setNumber + ": " + TrimmingZero::stringByTrimmingZero(weight) + " " + unitName + " x " +
+           repsText + " " + countWord;
+}
+
+std::string SetLogRules::timeText(const std::string& workoutTime) {
+    if (workoutTime.empty() || workoutTime == "00:00:00" || workoutTime.size() < 8) {
+        return "";
+    }
+    auto part = [&](std::size_t at, const std::string& word) -> std::string {
+        std::string digits = workoutTime.substr(at, 2);
+        if (digits == "00") {
+            return "";
+        }
+        if (digits[0] == '0') {
+            digits.erase(0, 1);
+        }
+        return digits + " " + word;
+    };
+    return part(0, platform::LocalizedUI("HoursShort", "h")) + " " +
+           part(3, platform::LocalizedUI("Min", "Min.")) + " " +
+           part(6, platform::LocalizedUI("SecondsShort", "Sec"));
+}
+
+std::string SetLogRules::workoutTimeFromSeconds(std::int64_t seconds) {
+    return WorkoutTimerButton::stringWithTimerValue(seconds);
+}

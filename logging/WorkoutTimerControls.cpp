@@ -1,0 +1,250 @@
+#include "logging/WorkoutTimerControls.h"
+
+#include <algorithm>
+
+#include "app/Kelvaro2AppDelegate.h"
+#include "core/CQScale.h"
+#include "core/KVConnectivityService.h"
+#include "core/KVDatabase.h"
+#include "core/KVDefaults.h"
+#include "core/KVReview.h"
+#include "core/KVStyle.h"
+#include "logging/BreakTimer.h"
+#include "logging/KVWorkoutSummaryTotalValue.h"
+#include "logging/KVWorkoutSummaryViewController.h"
+#include "logging/LogStatements.h"
+#include "logging/WorkoutTimer.h"
+#include "platform/components/FormSheetPresenter.h"
+#include "platform/foundation/Clock.h"
+#include "platform/graphics/Device.h"
+#include "platform/services/HealthMetadataKeys.h"
+#include "platform/services/HealthQuantitySample.h"
+#include "platform/services/HealthStore.h"
+#include "platform/services/HealthWorkout.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/View.h"
+
+namespace {
+
+constexpr double kNavigationBarHeight = 44;
+constexpr double kPhoneCardWidth = 300;
+constexpr double kTabletCardWidth = 600;
+constexpr const char* kOutsideWorkoutName = "sommmmme workkkkkout";
+
+void sendMessage(const char* messageKey, const std::vector<const char*>& dateKeys = {}) {
+    platform::Dictionary message{{"messageKey", platform::Value(messageKey)}};
+    auto& group = KVDefaults::group();
+    for (const char* key : dateKeys) {
+        if (auto date = group.dateForKey(key)) {
+            message[key] = platform::Value(*date);
+        }
+    }
+    if (std::string(messageKey) == "iOSbreakTimerStarted") {
+        message["TimerSeconds"] =
+            platform::Value(static_cast<long long>(group.integerForKey("TimerSeconds")));
+    }
+    KVConnectivityService::defaultService().sendMessageOrApplicationContext(message);
+}
+
+std::optional<platform::Date> dateIn(const std::optional<platform::Dictionary>& dictionary, const char* key) {
+    if (!dictionary) {
+        return std::nullopt;
+    }
+    const auto found = dictionary->find(key);
+    if (found == dictionary->end() || !found->second.isDate()) {
+        return std::nullopt;
+    }
+    return *found->second.asDate();
+}
+
+}  // namespace
+
+void WorkoutTimerControls::startWorkoutTimer() {
+    auto& group = KVDefaults::group();
+    auto start = group.dateForKey("WKworkoutTimerStartDate");
+    if (!start) {
+        start = platform::Clock::now();
+        group.setObject("WKworkoutTimerStartDate", platform::Value(*start));
+        group.setObject("WKworkoutTimerSavedDate", platform::Value(*start));
+    }
+    group.setBool("WKworkoutTimerRunning", true);
+    group.synchronize();
+    auto delegate = Kelvaro2AppDelegate::sharedDelegate();
+    if (delegate && delegate->workoutTimer && !delegate->workoutTimer->isActive()) {
+        delegate->workoutTimer->setCountUpFromDate(start);
+        delegate->workoutTimer->start();
+    }
+}
+
+void WorkoutTimerControls::startWorkoutTimerNotify() {
+    startWorkoutTimer();
+    sendMessage("iOSworkoutTimerStarted", {"WKworkoutTimerStartDate", "WKworkoutTimerSavedDate"});
+}
+
+long WorkoutTimerControls::breakLengthForExercise(const std::string& exerciseName,
+                                                  const std::string& workoutName) {
+    auto& group = KVDefaults::group();
+    if (group.boolForKey("LastBreaktimer")) {
+        auto& database = KVDatabase::defaultDatabase();
+        database.open();
+        const auto stored = database.runStringSingleSelectionQuery(LogStatements::selectRestTime(
+            KVStyle::normalizeString(exerciseName), KVStyle::normalizeString(workoutName)));
+        database.close();
+        if (stored && !stored->empty()) {
+            return std::atol(stored->c_str());
+        }
+    }
+    return long(group.integerForKey("TimerSeconds"));
+}
+
+bool WorkoutTimerControls::startBreakTimer(long seconds) {
+    auto delegate = Kelvaro2AppDelegate::sharedDelegate();
+    if (delegate && delegate->breakTimer && delegate->breakTimer->isActive()) {
+        return false;
+    }
+    auto& group = KVDefaults::group();
+    const auto now = platform::Clock::now();
+    // A start left over from a rest that ran when the program ended lies in the past: that rest
+    // is over, and the new one runs its whole length from now.
+    auto end = group.dateForKey("WKbreakTimerStartDate").value_or(now).addingSeconds(double(seconds));
+    if (end < now) {
+        end = now.addingSeconds(double(seconds));
+    }
+    group.setObject("WKbreakTimerStartDate", platform::Value(now));
+    group.setBool("WKbreakTimerRunning", true);
+    group.setInteger("TimerSeconds", seconds);
+    group.synchronize();
+    if (delegate && delegate->breakTimer) {
+        delegate->breakTimer->setCountDownToDate(end);
+        delegate->breakTimer->start();
+    }
+    sendMessage("iOSbreakTimerStarted", {"WKbreakTimerStartDate"});
+    return true;
+}
+
+void WorkoutTimerControls::stopBreakTimer() {
+    auto& group = KVDefaults::group();
+    group.removeObjectForKey("WKbreakTimerStartDate");
+    group.setBool("WKbreakTimerRunning", false);
+    group.synchronize();
+    auto delegate = Kelvaro2AppDelegate::sharedDelegate();
+    if (delegate && delegate->breakTimer) {
+        delegate->breakTimer->stop();
+    }
+}
+
+void WorkoutTimerControls::stopBreakTimerNotify() {
+    stopBreakTimer();
+    sendMessage("iOSbreakTimerStopped");
+}
+
+void WorkoutTimerControls::workoutTimerStoppedNotify(
+    const std::shared_ptr<platform::ViewController>& presenting, const std::string& workoutName) {
+    showSummary(presenting, workoutName);
+    workoutTimerStopped(std::nullopt, workoutName);
+    sendMessage("iOSworkoutTimerStopped");
+    auto delegate = Kelvaro2AppDelegate::sharedDelegate();
+    if (delegate && delegate->breakTimer && delegate->breakTimer->isActive()) {
+        stopBreakTimerNotify();
+    }
+}
+
+void WorkoutTimerControls::showSummary(const std::shared_ptr<platform::ViewController>& presenting,
+                                       const std::string& workoutName) {
+    auto& group = KVDefaults::group();
+    const auto start = group.dateForKey("WKworkoutTimerStartDate");
+    const auto saved = group.dateForKey("WKworkoutTimerSavedDate");
+    if (!start || !saved || long(saved->secondsSince(*start)) == 0) {
+        return;
+    }
+    KVWorkoutSummaryTotalValue totals;
+    totals.calculateWithWorkoutName(workoutName, *start, *saved);
+    if (totals.arrayOfLogs.empty() || totals.arrayOfExercises.empty()) {
+        return;
+    }
+    auto summary = std::make_shared<KVWorkoutSummaryViewController>();
+    summary->setWorkoutName(workoutName);
+    summary->workoutDate = platform::Clock::now();
+    summary->exersicesValue = totals.exersicesValue;
+    summary->setsValue = totals.setsValue;
+    summary->repsValue = totals.repsValue;
+    summary->volumeValue = totals.volumeValue;
+    summary->timeValue = totals.timeValue;
+    summary->caloriesValue = totals.caloriesValue;
+    summary->arrayOfFrontMuscle = totals.arrayOfFrontMuscles;
+    summary->arrayOfBackMuscle = totals.arrayOfBackMuscles;
+    const bool tablet = platform::Device::current().isTablet();
+    summary->preferredWidth = tablet ? kTabletCardWidth : kPhoneCardWidth * CQScale::factor();
+    summary->willDoubleSize = tablet;
+    summary->view()->setFrame({});
+    summary->view()->layoutIfNeeded();
+    const double height = summary->view()->frame().height() + kNavigationBarHeight;
+    auto& background = platform::FormSheetPresenter::backgroundAppearance();
+    background.color = platform::Color::white(0, 0.7);
+    background.blurEffect = false;
+    background.blurRadius = 5;
+    auto sheet = platform::FormSheetPresenter::create({summary->preferredWidth, height},
+                                                      platform::NavigationController::create(summary));
+    sheet->setShadowRadius(2);
+    sheet->setShouldDismissOnBackgroundViewTap(false);
+    sheet->presentFromViewController(presenting, true);
+}
+
+void WorkoutTimerControls::saveHealthWorkout(const std::optional<platform::Dictionary>& caloriesDictionary,
+                                             const std::string& workoutName) {
+    auto& group = KVDefaults::group();
+    const auto start = caloriesDictionary ? dateIn(caloriesDictionary, "WKworkoutTimerStartDate")
+                                          : group.dateForKey("WKworkoutTimerStartDate");
+    if (!start || !platform::HealthStore::isHealthDataAvailable()) {
+        return;
+    }
+    auto store = std::make_shared<platform::HealthStore>();
+    if (store->authorizationStatusForType(platform::HealthObjectType::workoutType()) !=
+        platform::HealthAuthorizationStatus::SharingAuthorized) {
+        return;
+    }
+    double kilocalories = 0;
+    if (group.boolForKey("settingCalories")) {
+        kilocalories = group.doubleForKey("WKworkoutCaloriesDouble");
+        if (caloriesDictionary) {
+            const auto found = caloriesDictionary->find("WKworkoutCaloriesDouble");
+            if (found != caloriesDictionary->end() && found->second.isNumber()) {
+                kilocalories = found->second.doubleValue();
+            }
+        }
+    }
+    const auto end = std::max(platform::Clock::now(), *start);
+    const auto energy =
+        platform::HealthQuantity::quantityWithUnit(platform::HealthUnit::kilocalorie(), kilocalories);
+    const std::string brand = workoutName == kOutsideWorkoutName ? "Kelvaro" : workoutName;
+    auto workout = platform::HealthWorkout::workoutWithActivityType(
+        platform::HealthWorkoutActivityType::TraditionalStrengthTraining, *start, end,
+        end.secondsSince(*start), energy, std::nullopt,
+        {{platform::kHealthMetadataKeyWorkoutBrandName, platform::Value(brand)}});
+    auto sample = platform::HealthQuantitySample::quantitySampleWithType(
+        platform::HealthObjectType::quantityTypeForIdentifier(
+            platform::HealthQuantityTypeIdentifier::ActiveEnergyBurned),
+        energy, *start, end);
+    store->saveObject(workout, [store, workout, sample](bool saved, const std::optional<std::string>&) {
+        if (saved) {
+            store->addSamples({sample}, workout, [](bool, const std::optional<std::string>&) {});
+        }
+    });
+}
+
+void WorkoutTimerControls::workoutTimerStopped(const std::optional<platform::Dictionary>& caloriesDictionary,
+                                               const std::string& workoutName) {
+    KVReview::defaultReview().logEvent(3);
+    saveHealthWorkout(caloriesDictionary, workoutName);
+    auto& group = KVDefaults::group();
+    for (const char* key :
+         {"WKworkoutTimerStartDate", "WKworkoutTimerSavedDate", "WKworkoutCaloriesDouble"}) {
+        group.removeObjectForKey(key);
+    }
+    group.setBool("WKworkoutTimerRunning", false);
+    group.synchronize();
+    auto delegate = Kelvaro2AppDelegate::sharedDelegate();
+    if (delegate && delegate->workoutTimer) {
+        delegate->workoutTimer->stop();
+    }
+}

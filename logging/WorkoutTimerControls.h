@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/Value.h"
+
+namespace platform {
+class HealthStore;
+class ViewController;
+}  // namespace platform
+
+// Starting and ending a training and a rest as every screen with timer controls does it: the
+// group keys shared with the watch, the application delegate's timers, the watch messages, the
+// summary card and the health workout. The set-logging screen and the workout exercise list both
+// end a training through workoutTimerStoppedNotify.
+class WorkoutTimerControls {
+public:
+    // Keeps a stored start; otherwise starts now (saved date = start). Starts the idle timer.
+    static void startWorkoutTimer();
+    // The same, then tells the watch.
+    static void startWorkoutTimerNotify();
+    // Starts a rest of the length unless one runs; false when one ran already.
+    static bool startBreakTimer(long seconds);
+    static void stopBreakTimer();
+    static void stopBreakTimerNotify();
+    // The rest length of the exercise in the workout (WORKOUT.last_breaktimer) when the setting
+    // "LastBreaktimer" is on and one is stored, else "TimerSeconds".
+    static long breakLengthForExercise(const std::string& exerciseName, const std::string& workoutName);
+
+    // Ends the training: summary card over the presenting screen, health workout and cleared
+    // keys, "iOSworkoutTimerStopped", then a running rest stopped with "iOSbreakTimerStopped".
+    static void workoutTimerStoppedNotify(const std::shared_ptr<platform::ViewController>& presenting,
+                                          const std::string& workoutName);
+    // The card of the sets saved since the training started; nothing when none were.
+    static void showSummary(const std::shared_ptr<platform::ViewController>& presenting,
+                            const std::string& workoutName);
+    // The health workout (start and calories from the watch's values when given), then the
+    // training keys cleared and the workout timer stopped.
+    static void workoutTimerStopped(const std::optional<platform::Dictionary>& caloriesDictionary,
+                                    const std::string& workoutName);
+    static void saveHealthWorkout(const std::optional<platform::Dictionary>& caloriesDictionary,
+                                  const std::string& workoutName);
+};

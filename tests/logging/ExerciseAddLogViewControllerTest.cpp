@@ -1,0 +1,322 @@
+#include "logging/ExerciseAddLogViewController.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "core/KVConnectivityService.h"
+#include "core/KVDatabase.h"
+#include "core/KVDefaults.h"
+#include "core/KVStyle.h"
+#include "logging/BreakTimer.h"
+#include "logging/ExerciseEditLogViewController.h"
+#include "logging/VXUnitTextField.h"
+#include "logging/WorkoutTimer.h"
+#include "logging/WorkoutTimerButton.h"
+#include "platform/components/FormSheetPresenter.h"
+#include "platform/foundation/Clock.h"
+#include "platform/services/HealthStore.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/MenuController.h"
+#include "workouts/WorkoutScreenTest.h"
+
+using ::testing::ElementsAre;
+
+namespace {
+
+// The timer messages handed to the watch, in order (settings left out).
+std::vector<std::string> messageKeysSentToWatch() {
+    std::vector<std::string> keys;
+    for (const auto& message : KVConnectivityService::defaultService().arrayOfMessageOrApplicationContext()) {
+        auto key = message.find("messageKey");
+        if (key != message.end() && key->second.stringValue() != std::optional<std::string>("userDefaults")) {
+            keys.push_back(key->second.stringValue().value_or(""));
+        }
+    }
+    return keys;
+}
+
+}  // namespace
+
+// The Push workout: a header, Bench and Fly in a superset, then Dip; the screen opened on a row.
+class SetLoggingTest : public WorkoutScreenTest {
+protected:
+    void SetUp() override {
+        WorkoutScreenTest::SetUp();
+        // The health permission alert would cover the screen; health has its own tests.
+        platform::HealthStore::setHealthDataAvailable(false);
+        // The timers are made at launch, which this installation skips.
+        if (!delegate_->workoutTimer) {
+            delegate_->workoutTimer = std::make_unique<WorkoutTimer>();
+        }
+        delegate_->breakTimer = std::make_unique<BreakTimer>();
+        platform::Clock::useVirtualTime(*KVDatabase::dateFromLogDateText("2024-03-05 10:00:00 +0000"));
+        insertExercise("Bench", "Chest", "Pectoralis Major", "101");
+        insertExercise("Fly", "Chest", "Pectoralis Major", "102");
+        insertExercise("Dip", "Arms", "Triceps Brachii", "103");
+        insertWorkout("Push", "1");
+        insertRow("Push", {.name = "Day 1", .order = "0", .separator = true});
+        insertRow("Push", {.name = "Bench", .order = "1", .superset = "YES"});
+        insertRow("Push", {.name = "Fly", .order = "2", .superset = "YES"});
+        insertRow("Push", {.name = "Dip", .order = "3", .musclegroup = "Arms"});
+        KVDefaults::group().setString("UnitWeight", "Kg");
+    }
+    void TearDown() override {
+        platform::Clock::useRealTime();
+        WorkoutScreenTest::TearDown();
+    }
+
+    std::shared_ptr<ExerciseAddLogViewController> open(unsigned long row, std::string workout = "Push") {
+        auto screen = std::make_shared<ExerciseAddLogViewController>();
+        screen->workoutName = std::move(workout);
+        screen->exerciseListForWorkout = {"Day 1", "Bench", "Fly", "Dip"};
+        screen->separatorArray = {"YES", "NO", "NO", "NO"};
+        screen->exerciseMusclegroupArray = {"musclegroup", "Chest", "Chest", "Arms"};
+        screen->exerciseIDsArray = {"id", "101", "102", "103"};
+        screen->targetSetsReps = {"LOGS", "3\n10", "LOGS", "12"};
+        screen->supersetArray =
+            std::make_shared<std::vector<std::string>>(std::vector<std::string>{"NO", "YES", "YES", "NO"});
+        screen->swipeIndex = row;
+        screen->usePreviousLogsFlag = true;
+        screen->dateForDB = KVStyle::currentDateWithOffset();
+        showStack({screen}, 1);
+        return screen;
+    }
+
+    void logSet(ExerciseAddLogViewController& screen, const std::string& weight, const std::string& reps,
+                const std::string& note = "") {
+        if (weight.empty()) {
+            screen.weightTextField->setText("");
+        } else {
+            ASSERT_TRUE(driver_->typeInto(screen.weightTextField->id(), weight))
+                << driver_->lastResult().reason;
+        }
+        ASSERT_TRUE(driver_->typeInto(screen.repsTextField->id(), reps)) << driver_->lastResult().reason;
+        if (!note.empty()) {
+            ASSERT_TRUE(driver_->typeInto(screen.notesTextField->id(), note)) << driver_->lastResult().reason;
+        }
+        ASSERT_TRUE(driver_->tap(screen.addButton->id())) << driver_->lastResult().reason;
+        settle();
+    }
+
+    // The statements (and their notification names) handed to the watch since the count.
+    static std::vector<std::string> statementsFrom(std::size_t count) {
+        const auto all = statementsHandedToWatch();
+        return {all.begin() + long(count), all.end()};
+    }
+    static std::vector<std::string> notificationsFrom(std::size_t count) {
+        const auto all = notificationsHandedToWatch();
+        return {all.begin() + long(count), all.end()};
+    }
+};
+
+TEST_F(SetLoggingTest, SavingASetWritesTheLogRowThenTheWorkoutRowAndTellsTheWatchInThatOrder) {
+    auto screen = open(3);
+    logSet(*screen, "60,5", "10", "Joe's");
+    EXPECT_THAT(
+        rows("SELECT exercise_name, workout_name, set_nr, weight, reps, notes, date, exercise_musclegroup, "
+             "exercise_id, superset, workout_time, calories FROM LOG"),
+        ElementsAre("Dip|Push|1|60.5|10|Joe's|2024-03-05 10:00:00 +0000|Arms|103|NO|00:00:00|"));
+    EXPECT_THAT(
+        rows("SELECT last_weight, last_reps, last_note FROM WORKOUT WHERE workout_exercise_name = 'Dip'"),
+        ElementsAre("60.5|10|Joe's"));
+    EXPECT_THAT(
+        statementsHandedToWatch(),
+        ElementsAre("INSERT INTO LOG ('exercise_name', 'workout_name', 'set_nr', 'weight', 'reps', 'notes', "
+                    "'date', 'exercise_musclegroup', 'exercise_id', 'superset', 'workout_time', 'calories') "
+                    "VALUES ('Dip', 'Push', '1', '60.5', '10', 'Joe''s', '2024-03-05 10:00:00 +0000', "
+                    "'Arms', '103', 'NO', '00:00:00', '')",
+                    "UPDATE  WORKOUT SET last_weight='60.5', last_reps='10', last_note='Joe''s' WHERE "
+                    "workout_exercise_name='Dip' and workout_name='Push'"));
+    EXPECT_THAT(notificationsHandedToWatch(), ElementsAre("", "iOSaddLogChanges"));
+
+    // The next sets of the day number on; empty repetitions save nothing.
+    logSet(*screen, "", "8");
+    screen->weightTextField->setText("62");
+    screen->repsTextField->setText("");
+    ASSERT_TRUE(driver_->tap(screen->addButton->id())) << driver_->lastResult().reason;
+    EXPECT_EQ(statusMessage(), "Please enter repetitions to save the log");
+    EXPECT_THAT(rows("SELECT set_nr, weight, reps FROM LOG ORDER BY log_id"),
+                ElementsAre("1|60.5|10", "2||8"));
+    ASSERT_EQ(screen->sectionArray.size(), 1u);
+    EXPECT_EQ(screen->sectionArray.front()->logArray.size(), 2u);
+}
+
+TEST_F(SetLoggingTest, AWorkoutTimerGivesEachSetItsTimeAndCalories) {
+    auto& group = KVDefaults::group();
+    group.setString("lastWeight", "80");
+    auto screen = open(3);
+    ASSERT_TRUE(driver_->tap(screen->workoutTimerButton->id())) << driver_->lastResult().reason;
+    settle();
+    platform::Clock::advance(90);
+    logSet(*screen, "20", "10");
+    platform::Clock::advance(3725);
+    logSet(*screen, "20", "10");
+    EXPECT_THAT(rows("SELECT workout_time, calories FROM LOG ORDER BY log_id"),
+                ElementsAre("00:01:30|8", "01:02:05|331"));
+    EXPECT_EQ(group.doubleForKey("WKworkoutCaloriesDouble"), 8 + 331);
+}
+
+TEST_F(SetLoggingTest, ASupersetChainWalksItsRowsAndStartsTheRestAtItsEnd) {
+    auto& group = KVDefaults::group();
+    group.setBool("TimerAutostart", true);
+    group.setInteger("TimerSeconds", 30);
+    auto screen = open(1);
+    logSet(*screen, "60", "10");
+    EXPECT_EQ(screen->swipeIndex, 2u);
+    EXPECT_EQ(screen->supersetFirstIndex, 1);
+    EXPECT_FALSE(delegate_->breakTimer->isActive());
+    logSet(*screen, "20", "12");
+    EXPECT_EQ(screen->swipeIndex, 1u);
+    EXPECT_EQ(screen->supersetFirstIndex, -1);
+    EXPECT_TRUE(delegate_->breakTimer->isActive());
+    EXPECT_THAT(messageKeysSentToWatch(), ElementsAre("iOSbreakTimerStarted"));
+
+    // Past either end the row stays; a separator shows only its title.
+    screen->swipeToPreviousExercise();
+    EXPECT_EQ(screen->swipeIndex, 0u);
+    EXPECT_TRUE(screen->weightTextField->isHidden());
+    EXPECT_EQ(screen->exerciseNameLabel->text(), "Day 1");
+    screen->swipeToPreviousExercise();
+    EXPECT_EQ(screen->swipeIndex, 0u);
+    EXPECT_EQ(statusMessage(), "List beginning");
+    screen->swipeToNextExercise();
+    EXPECT_FALSE(screen->weightTextField->isHidden());
+}
+
+TEST_F(SetLoggingTest, DeletingAndMovingRenumberTheDayAndTellTheWatch) {
+    auto screen = open(3);
+    logSet(*screen, "10", "1");
+    logSet(*screen, "20", "2");
+    logSet(*screen, "30", "3");
+    const auto ids = rows("SELECT log_id FROM LOG ORDER BY log_id");
+    auto before = statementsHandedToWatch().size();
+    screen->startEditingTable();
+    screen->commitEditingStyle(*screen->logListTableView, platform::TableViewCellEditingStyle::Delete,
+                               {0, 1});
+    EXPECT_THAT(rows("SELECT set_nr, weight FROM LOG ORDER BY log_id"), ElementsAre("1|10", "2|30"));
+    EXPECT_THAT(statementsFrom(before), ElementsAre("DELETE FROM LOG WHERE log_id = " + ids[1],
+                                                    "UPDATE LOG SET set_nr = '1' WHERE log_id = " + ids[0],
+                                                    "UPDATE LOG SET set_nr = '2' WHERE log_id = " + ids[2]));
+    EXPECT_THAT(notificationsFrom(before), ElementsAre("iOSaddLogChanges", "", "iOSaddLogChanges"));
+
+    before = statementsHandedToWatch().size();
+    screen->moveRowAtIndexPath(*screen->logListTableView, {0, 1}, {0, 0});
+    EXPECT_THAT(rows("SELECT log_id, set_nr FROM LOG ORDER BY set_nr"),
+                ElementsAre(ids[2] + "|1", ids[0] + "|2"));
+    EXPECT_THAT(notificationsFrom(before), ElementsAre("", "iOSaddLogChanges"));
+    EXPECT_EQ(screen->targetIndexPathForMoveFromRowAtIndexPath(*screen->logListTableView, {0, 1}, {1, 0}),
+              (platform::IndexPath{0, 1}));
+}
+
+TEST_F(SetLoggingTest, DescendingListingKeepsTheStoredOrderOfTheSets) {
+    KVDefaults::group().setBool("sortLogsSettings", true);
+    auto screen = open(3);
+    logSet(*screen, "10", "1");
+    logSet(*screen, "20", "2");
+    logSet(*screen, "30", "3");
+    screen->startEditingTable();
+    // Listed 3, 2, 1: deleting the middle row leaves the first and the last set numbered 1 and 2.
+    screen->commitEditingStyle(*screen->logListTableView, platform::TableViewCellEditingStyle::Delete,
+                               {0, 1});
+    EXPECT_THAT(rows("SELECT set_nr, weight FROM LOG ORDER BY log_id"), ElementsAre("1|10", "2|30"));
+}
+
+TEST_F(SetLoggingTest, TheEditorUpdatesTheRowOnSaveAndNothingOnCancel) {
+    auto& group = KVDefaults::group();
+    group.setString("lastWeight", "75");
+    group.setDouble("WKworkoutCaloriesDouble", 100);
+    auto screen = open(3);
+    logSet(*screen, "50", "10");
+    execute("UPDATE LOG SET workout_time = '00:01:30', calories = '9'");
+    screen->reloadData();
+    screen->startEditingTable();
+    const auto before = statementsHandedToWatch().size();
+    ASSERT_TRUE(driver_->tapRow(screen->logListTableView->id(), 0, 0)) << driver_->lastResult().reason;
+    settle();
+    auto sheet = platform::FormSheetPresenter::topmostFormSheet();
+    ASSERT_TRUE(sheet);
+    auto navigation =
+        std::dynamic_pointer_cast<platform::NavigationController>(sheet->presentedFormSheetViewController());
+    auto editor = std::dynamic_pointer_cast<ExerciseEditLogViewController>(navigation->topViewController());
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->weightTextField->text(), "50");
+    editor->didSelectRow(*editor->timePickerView, 2, 1);
+    EXPECT_EQ(editor->timeTextField->text(), "00:02:30");
+    EXPECT_EQ(editor->caloriesTextField->text(), "13");
+    EXPECT_EQ(group.doubleForKey("WKworkoutCaloriesDouble"), 100);
+    editor->saveLogEdit();
+    settle();
+    EXPECT_THAT(rows("SELECT weight, reps, workout_time, calories FROM LOG"),
+                ElementsAre("50|10|00:02:30|13"));
+    EXPECT_THAT(notificationsFrom(before), ElementsAre("iOSaddLogChanges"));
+    EXPECT_EQ(group.doubleForKey("WKworkoutCaloriesDouble"), 104);
+    EXPECT_FALSE(platform::FormSheetPresenter::topmostFormSheet());
+    EXPECT_EQ(screen->sectionArray.front()->logArray.front()[10], "00:02:30");
+}
+
+TEST_F(SetLoggingTest, EndingTheTrainingShowsTheCardAndTellsTheWatchWorkoutBeforeRest) {
+    auto& group = KVDefaults::group();
+    group.setInteger("TimerSeconds", 60);
+    auto screen = open(3);
+    ASSERT_TRUE(driver_->tap(screen->workoutTimerButton->id())) << driver_->lastResult().reason;
+    platform::Clock::advance(60);
+    logSet(*screen, "20", "10");
+    screen->startBreakTimerNotify();
+    ASSERT_TRUE(driver_->tap(screen->workoutTimerButton->id())) << driver_->lastResult().reason;
+    settle();
+    ASSERT_TRUE(driver_->alertActionTitled("OK")) << driver_->lastResult().reason;
+    settle();
+    EXPECT_THAT(messageKeysSentToWatch(), ElementsAre("iOSworkoutTimerStarted", "iOSbreakTimerStarted",
+                                                      "iOSworkoutTimerStopped", "iOSbreakTimerStopped"));
+    EXPECT_FALSE(group.dateForKey("WKworkoutTimerStartDate"));
+    EXPECT_FALSE(delegate_->workoutTimer->isActive());
+    EXPECT_TRUE(driver_->shows("Repetitions"));
+    EXPECT_TRUE(driver_->shows("00:01:00"));
+}
+
+TEST_F(SetLoggingTest, AStaleRestStartNeverStartsARestOfHours) {
+    auto& group = KVDefaults::group();
+    group.setObject("WKbreakTimerStartDate", platform::Value(platform::Clock::now().addingSeconds(-7200)));
+    group.setInteger("TimerSeconds", 90);
+    auto screen = open(3);
+    screen->startBreakTimerNotify();
+    EXPECT_EQ(delegate_->breakTimer->remainingSeconds(), 90);
+    EXPECT_EQ(ExerciseAddLogViewController::rowForStoredSeconds(std::string("90"), 0), 5);
+    EXPECT_EQ(ExerciseAddLogViewController::rowForStoredSeconds(std::string("100"), 0), 5);
+    EXPECT_EQ(ExerciseAddLogViewController::rowForStoredSeconds(std::string("5"), 0), 0);
+    EXPECT_EQ(ExerciseAddLogViewController::rowForStoredSeconds(std::string("9000"), 0), 39);
+    EXPECT_EQ(ExerciseAddLogViewController::rowForStoredSeconds(std::nullopt, 77), 39);
+}
+
+TEST_F(SetLoggingTest, TheUnitFieldsRefuseWhatIsNoNumberAndTheMenuOffersTheRowsUnits) {
+    auto screen = open(3);
+    EXPECT_FALSE(screen->canPerformAction("unitKGSelected"));
+    EXPECT_FALSE(screen->weightTextField->canPerformAction("paste:"));
+    EXPECT_TRUE(screen->weightTextField->canPerformAction("copy:"));
+
+    // A double tap on the weight field while it is edited offers the three weight units.
+    auto& menu = platform::MenuController::sharedMenuController();
+    ASSERT_TRUE(driver_->tap(screen->weightTextField->id())) << driver_->lastResult().reason;
+    ASSERT_TRUE(driver_->apply(platform::Event::of("doubleTap", screen->weightTextField->id())).accepted)
+        << driver_->lastResult().reason;
+    EXPECT_THAT(menu.visibleTitles(), ElementsAre("Kg", "Lb", "st."));
+    ASSERT_TRUE(driver_->tap(menu.buttonForAction("unitLBSelected")->id())) << driver_->lastResult().reason;
+    EXPECT_FALSE(menu.isMenuVisible());
+    EXPECT_EQ(KVDefaults::group().stringForKey("UnitWeight"), std::optional<std::string>("Lb"));
+    EXPECT_EQ(screen->weightTextField->placeholder(), "Lb");
+    EXPECT_FALSE(screen->canPerformAction("unitKMSelected"));
+    driver_->typeInto(screen->weightTextField->id(), "5a");
+    EXPECT_NE(screen->weightTextField->text(), "5a");
+}
+
+TEST_F(SetLoggingTest, OpenedWithoutWorkoutNameOrListsTheScreenStoresKelvaroAndReadsNoValue) {
+    auto screen = std::make_shared<ExerciseAddLogViewController>();
+    screen->exerciseListForWorkout = {"Dip"};
+    screen->dateForDB = KVStyle::currentDateWithOffset();
+    showStack({screen}, 2);
+    EXPECT_EQ(screen->titleLabel->text(), "");
+    logSet(*screen, "", "5");
+    EXPECT_THAT(rows("SELECT workout_name, exercise_musclegroup, exercise_id, superset FROM LOG"),
+                ElementsAre("Kelvaro|||"));
+}

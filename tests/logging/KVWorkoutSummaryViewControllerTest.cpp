@@ -1,0 +1,87 @@
+#include "logging/KVWorkoutSummaryViewController.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "core/KVDefaults.h"
+#include "platform/graphics/Device.h"
+#include "platform/ui/Label.h"
+#include "support/TestEnvironment.h"
+
+using Tile = KVWorkoutSummaryViewController::Tile;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class SummaryCardTest : public FreshInstallation {};
+
+TEST_F(SummaryCardTest, TheNonZeroTotalsChooseTheTiles) {
+    struct Case {
+        KVWorkoutSummaryViewController::Values values;
+        std::vector<Tile> row1;
+        std::vector<Tile> row2;
+    };
+    using T = Tile;
+    const std::vector<Case> cases = {
+        {{1, 3, 0, 0, 0, 0}, {T::Exercises, T::Sets}, {}},
+        {{1, 3, 0, 0, 60, 0}, {T::Exercises, T::Sets, T::Time}, {}},
+        {{1, 3, 0, 0, 60, 12}, {T::Exercises, T::Sets}, {T::Time, T::Calories}},
+        {{1, 3, 30, 0, 60, 0}, {T::Exercises, T::Sets}, {T::Reps, T::Time}},
+        {{1, 3, 30, 900, 0, 0}, {T::Exercises, T::Volume}, {T::Sets, T::Reps}},
+        {{1, 3, 30, 0, 60, 12}, {T::Exercises, T::Sets, T::Reps}, {T::Time, T::Calories}},
+        {{3, 12, 96, 2400, 1800, 0}, {T::Exercises, T::Sets, T::Reps}, {T::Volume, T::Time}},
+        {{3, 12, 96, 2400, 1800, 90}, {T::Exercises, T::Sets, T::Reps}, {T::Volume, T::Time, T::Calories}},
+        // Fitting none of the named layouts: the non-zero values in their order.
+        {{1, 3, 30, 0, 0, 0}, {T::Exercises, T::Sets, T::Reps}, {}},
+        {{1, 3, 0, 500, 0, 20}, {T::Exercises, T::Sets}, {T::Volume, T::Calories}},
+        {{1, 3, 30, 900, 0, 20}, {T::Exercises, T::Sets, T::Reps}, {T::Volume, T::Calories}},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const auto rows = KVWorkoutSummaryViewController::tileRowsForValues(cases[i].values);
+        EXPECT_EQ(rows.row1, cases[i].row1) << "case " << i;
+        EXPECT_EQ(rows.row2, cases[i].row2) << "case " << i;
+    }
+}
+
+TEST_F(SummaryCardTest, ValuesAreShownInTheUsersUnits) {
+    EXPECT_EQ(KVWorkoutSummaryViewController::formattedStringForTime(3725), "01:02:05");
+    EXPECT_EQ(KVWorkoutSummaryViewController::formattedStringForTime(360000), "100:00:00");
+    auto& group = KVDefaults::group();
+    group.setString("UnitWeight", "Lb");
+    EXPECT_EQ(KVWorkoutSummaryViewController::prepareVolume(1100), std::optional<std::string>("2425 Lb"));
+    group.setString("UnitWeight", "Kg");
+    EXPECT_EQ(KVWorkoutSummaryViewController::prepareVolume(0.4), std::optional<std::string>("0 Kg"));
+    EXPECT_EQ(KVWorkoutSummaryViewController::prepareVolume(0), std::nullopt);
+    group.setString("UnitCalories", "kcal");
+    EXPECT_EQ(KVWorkoutSummaryViewController::prepareCalories(250.25),
+              std::optional<std::string>("250.2 kcal"));
+    EXPECT_EQ(KVWorkoutSummaryViewController::formattedReps(96.5), "96");
+}
+
+TEST_F(SummaryCardTest, TheCardSizesItselfAndLeavesZeroValuesEmpty) {
+    auto card = std::make_shared<KVWorkoutSummaryViewController>();
+    card->setWorkoutName("sommmmme workkkkkout");
+    card->exersicesValue = 2;
+    card->setsValue = 6;
+    card->repsValue = 48;
+    card->preferredWidth = 351;
+    // Its openers read its size after laying out a zero frame.
+    card->view()->setFrame({});
+    card->view()->layoutIfNeeded();
+    EXPECT_EQ(card->workoutName, "Workout");
+    EXPECT_EQ(card->view()->frame().width(), 351);
+    EXPECT_GT(card->contentHeight(), 200);
+    EXPECT_EQ(card->view()->frame().height(), card->contentHeight());
+    EXPECT_EQ(card->valueLabels[std::size_t(Tile::Reps)]->text(), "48");
+    EXPECT_EQ(card->valueLabels[std::size_t(Tile::Volume)]->text(), "");
+    EXPECT_EQ(card->tileViews[std::size_t(Tile::Reps)]->superview(), card->horizontalStackView1);
+    EXPECT_THAT(card->horizontalStackView2->subviews(), IsEmpty());
+
+    auto embedded = std::make_shared<KVWorkoutSummaryViewController>();
+    embedded->hideHeader = true;
+    embedded->exersicesValue = 1;
+    embedded->setsValue = 1;
+    embedded->preferredWidth = 300;
+    embedded->view();
+    EXPECT_EQ(embedded->verticalStackView->frame().minY(), 4);
+    EXPECT_TRUE(embedded->workoutNameLabel->isHidden());
+}
