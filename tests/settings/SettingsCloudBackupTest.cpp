@@ -69,8 +69,9 @@ TEST_F(SettingsCloudBackupTest, TheScreenReportsEachOutcomeInItsOverlay) {
     EXPECT_FALSE(KVDefaults::standard().dateForKey("icloudBackupDate"));
 
     platform::Reachability::setReachable(true);
-    settings->backupToIcloud();
-    settle();
+    advance(2.5);
+    ASSERT_TRUE(driver_->tapText("Backup data to iCloud")) << driver_->lastResult().reason;
+    ASSERT_TRUE(answerAlert("OK"));
     EXPECT_TRUE(driver_->shows("Backup success"));
     EXPECT_TRUE(KVDefaults::standard().dateForKey("icloudBackupDate"));
 

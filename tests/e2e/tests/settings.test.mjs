@@ -5,21 +5,41 @@ import { execFileSync } from 'node:child_process';
 import { describe, test } from 'node:test';
 
 import {
-  launchBrowser, openPage, startKelvaro, tapNode, tapText, tapTextIn, topLayer, waitForNoText, waitForText,
+  idle, launchBrowser, openPage, startKelvaro, tapNode, tapText, tapTextIn, textOnScreen, topLayer, waitForNoText,
+  waitForText,
 } from '../support/kelvaro.mjs';
 
+// The database in use: the one database.sql of the data directory that holds the logs.
 function databaseOf(kelvaro) {
-  const found = execFileSync('find', [kelvaro.dataDirectory, '-name', 'database.sql', '-not', '-path', '*atch*',
-    '-not', '-path', '*loud*', '-not', '-path', '*tmp*'])
-    .toString()
-    .trim()
-    .split('\n');
-  assert.equal(found.length, 1, found.join(', '));
-  return found[0];
+  const found = execFileSync('find', [kelvaro.dataDirectory, '-name', 'database.sql']).toString().trim().split('\n');
+  const inUse = found.filter((file) => sql(file, "SELECT count(*) FROM sqlite_master WHERE name = 'LOG'") === '1');
+  assert.equal(inUse.length, 1, found.join(', '));
+  return inUse[0];
 }
 
 function sql(database, statement) {
   return execFileSync('sqlite3', ['-cmd', '.timeout 5000', database, statement]).toString().trim();
+}
+
+// Scrolls the row with the text above the tab bar.
+async function showRow(page, text) {
+  await textOnScreen(page, text).evaluate((element) => element.scrollIntoView({ block: 'center' }));
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  await idle(page);
+}
+
+// The id of the first shown node with the accessibility identifier.
+function nodeWithIdentifier(page, identifier) {
+  return page.evaluate((wanted) => {
+    let found = null;
+    const visit = (node) => {
+      if (found || node.hidden) return;
+      if (node.accessibilityIdentifier === wanted) found = node.id;
+      (node.children || []).forEach(visit);
+    };
+    visit(window.kelvaro.tree());
+    return found;
+  }, identifier);
 }
 
 // The node of the first shown switch whose row shows the text, with its state.
@@ -68,21 +88,29 @@ describe('the Settings tab on a phone', () => {
       await waitForText(page, 'Lb, Km, kcal, Centimeter');
       await tapText(page, 'Units:');
       await tapText(page, 'st.');
-      await tapText(page, 'Back');
+      await tapNode(page, await nodeWithIdentifier(page, 'back'));
       await waitForText(page, 'Stone, Km, kcal, Centimeter');
 
+      await showRow(page, 'Restore data from iCloud');
       await tapText(page, 'Backup data to iCloud');
       await tapTextIn(page, topLayer(page), 'OK');
       await waitForText(page, 'Backup success');
       await waitForNoText(page, 'Backup success');
 
       sql(database, "UPDATE LOG SET weight = '120' WHERE exercise_name = 'Bench Press'");
+      await showRow(page, 'Restore data from iCloud');
       await tapText(page, 'Restore data from iCloud');
       await tapTextIn(page, topLayer(page), 'OK');
       await waitForText(page, 'Restore success');
       assert.equal(sql(database, "SELECT weight FROM LOG WHERE exercise_name = 'Bench Press'"), '100');
       await waitForNoText(page, 'Restore success');
 
+      await textOnScreen(page, 'Backup data to iCloud').evaluate((element) => {
+        element.closest('.scroller').scrollTop = 0;
+      });
+      await new Promise((resolve) => setTimeout(resolve, 300));
+      await idle(page);
+      await waitForText(page, 'Dark Mode');
       const before = await switchInRow(page, 'Dark Mode');
       assert.equal(before.on, false);
       await tapNode(page, before.id);
