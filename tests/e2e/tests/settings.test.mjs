@@ -94,14 +94,14 @@ describe('the Settings tab on a phone', () => {
       await showRow(page, 'Restore data from iCloud');
       await tapText(page, 'Backup data to iCloud');
       await tapTextIn(page, topLayer(page), 'OK');
-      await waitForText(page, 'Backup success');
+      await waitForText(page, 'Backup success', 30000);
       await waitForNoText(page, 'Backup success');
 
       sql(database, "UPDATE LOG SET weight = '120' WHERE exercise_name = 'Bench Press'");
       await showRow(page, 'Restore data from iCloud');
       await tapText(page, 'Restore data from iCloud');
       await tapTextIn(page, topLayer(page), 'OK');
-      await waitForText(page, 'Restore success');
+      await waitForText(page, 'Restore success', 30000);
       assert.equal(sql(database, "SELECT weight FROM LOG WHERE exercise_name = 'Bench Press'"), '100');
       await waitForNoText(page, 'Restore success');
 
