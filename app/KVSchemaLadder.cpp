@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/Kelvaro2AppDelegate.h"
+#include "app/TabBarViewController.h"
 #include "core/DatabaseFileCheck.h"
 #include "core/KVConstants.h"
 #include "core/KVDatabaseFix.h"
@@ -321,13 +322,16 @@ void KVSchemaLadder::showWelcomeScreens() {
         }
     };
     if (KVDefaults::standard().boolForKey("FirstLaunch")) {
-        delegate_.setupWelcomeController = std::make_shared<VXSetupWelcomeContoller>();
-        delegate_.setupWelcomeController->completion = completion;
+        // A fresh database holds nothing to convert; marked now, a restore of it never offers to.
+        KVTableSettings::defaultTable().setConverted(true);
+        delegate_.setupWelcomeController = std::make_shared<VXSetupWelcomeContoller>(delegate_.tabController);
         delegate_.setupWelcomeController->show();
+        delegate_.setupWelcomeController->setCompletionBlock(completion);
     } else {
-        delegate_.convertWelcomeController = std::make_shared<VXConvertWelcomeController>();
-        delegate_.convertWelcomeController->completion = completion;
+        delegate_.convertWelcomeController =
+            std::make_shared<VXConvertWelcomeController>(delegate_.tabController);
         delegate_.convertWelcomeController->show();
+        delegate_.convertWelcomeController->setCompletionBlock(completion);
     }
     KVDefaults::standard().setBool("FirstLaunch", false);
 }

@@ -181,11 +181,11 @@ void KVURLCommandHandler::shouldSaveInPersonalWorkoutViewController(PersonalWork
 
 void KVURLCommandHandler::showConversion() {
     KVTableSettings::defaultTable().createTableIfNotExists();
-    delegate_.convertWelcomeController = std::make_shared<VXConvertWelcomeController>();
-    delegate_.convertWelcomeController->completion = [] {
-        KVTableSettings::defaultTable().setConverted(true);
-    };
+    delegate_.convertWelcomeController =
+        std::make_shared<VXConvertWelcomeController>(delegate_.tabController);
     delegate_.convertWelcomeController->show();
+    delegate_.convertWelcomeController->setCompletionBlock(
+        [] { KVTableSettings::defaultTable().setConverted(true); });
 }
 
 void KVURLCommandHandler::selectTabAtNextStart(long index) {

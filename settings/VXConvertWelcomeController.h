@@ -1,6 +1,22 @@
 #pragma once
 
+#include <memory>
+
 #include "settings/VXWelcomeController.h"
 
-// The introduction to the one-time conversion of values stored in display units.
-class VXConvertWelcomeController : public VXWelcomeController {};
+namespace platform {
+class ProgressOverlay;
+}
+
+// The introduction to the one-time conversion of values stored in display units: the units of
+// the existing data, a confirmation, the conversion behind a progress overlay, a closing page.
+class VXConvertWelcomeController : public VXWelcomeController {
+public:
+    using VXWelcomeController::VXWelcomeController;
+
+    void show() override;
+    void convertUnitViewDidSelectNext(VXIntroPageView& page) override;
+    void convertAction();
+
+    std::shared_ptr<platform::ProgressOverlay> hud;
+};

@@ -12,7 +12,10 @@
 #include "generator/PersonalWorkoutViewController.h"
 #include "generator/TQFitnessTestController.h"
 #include "generator/TQWorkoutGenerator.h"
+#include "platform/components/IntroView.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/services/MailComposer.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "settings/VXConvertWelcomeController.h"
 
@@ -186,7 +189,9 @@ TEST_F(URLCommandsTest, ConversionShowsTheIntroductionWhoseEndMarksTheValuesConv
     ASSERT_TRUE(delegate_->convertWelcomeController);
     EXPECT_TRUE(delegate_->convertWelcomeController->isShown());
     EXPECT_FALSE(KVTableSettings::defaultTable().converted());
-    delegate_->convertWelcomeController->finish();
+    delegate_->convertWelcomeController->welcomeView->skipButton()->sendActions(
+        platform::ControlEvent::TouchUpInside);
+    platform::RunLoop::main().runUntilIdle();
     EXPECT_TRUE(KVTableSettings::defaultTable().converted());
 }
 

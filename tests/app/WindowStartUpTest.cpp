@@ -8,17 +8,20 @@
 #include "exercises/ExerciseListViewController.h"
 #include "logging/WorkoutTimer.h"
 #include "platform/components/FormSheetPresenter.h"
+#include "platform/components/IntroView.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Device.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SplitViewController.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/UITestDriver.h"
 #include "platform/ui/Window.h"
+#include "settings/VXSetupWelcomeContoller.h"
 #include "support/CoreTestSupport.h"
 #include "workouts/WorkoutViewController.h"
 
@@ -74,6 +77,10 @@ TEST_F(WindowStartUpTest, PhoneShowsFiveTabsInOrderAndRemembersTheSelection) {
     EXPECT_EQ(driver_->navigationTitle(), "Muscle Group");
     EXPECT_TRUE(platform::Application::shared().isIdleTimerDisabled());
 
+    ASSERT_TRUE(delegate_->setupWelcomeController) << "the first start's wizard covers the tabs";
+    delegate_->setupWelcomeController->welcomeView->skipButton()->sendActions(
+        platform::ControlEvent::TouchUpInside);
+    platform::RunLoop::main().runUntilIdle();
     ASSERT_TRUE(driver_->tapTab(3));
     EXPECT_EQ(driver_->navigationTitle(), "Body Stats");
     EXPECT_EQ(standard().integerForKey("kWhichTab"), 3);

@@ -150,10 +150,14 @@ TEST_F(KVReviewTest, AChangedVersionCountsAsAnUpdate) {
 TEST_F(KVReviewTest, VersionTextsAndModelNames) {
     EXPECT_EQ(KVReview::versionWithBuildNumer(false), "1.0");
     EXPECT_THAT(KVReview::versionWithBuildNumer(true), testing::MatchesRegex("1\\.0 \\(.+\\)"));
-    EXPECT_EQ(KVReview::modelNameForIdentifier("iPhone9,3"), "iPhone 7");
-    EXPECT_EQ(KVReview::modelNameForIdentifier("iPad2,3"), "iPad 2 + 3G");
-    EXPECT_EQ(KVReview::modelNameForIdentifier("iPad5,2"), "iPad mini 4");
-    EXPECT_EQ(KVReview::modelNameForIdentifier("iPhone10,1"), "iPhone10,1");
+    const std::pair<const char*, const char*> models[] = {
+        {"iPhone9,3", "iPhone 7"},    {"iPad2,3", "iPad 2 + 3G"},   {"iPad4,1", "iPad Air"},
+        {"iPad5,2", "iPad mini 4"},   {"iPad6,7", "iPad Pro 12.9"}, {"iPad7,1", "iPad Pro 12.9"},
+        {"iPad7,4", "iPad Pro 10.5"}, {"iPhone10,6", "iPhone X"},   {"iPhone10,1", "iPhone 8"},
+        {"iPhone11,2", "iPhone11,2"}};
+    for (const auto& [identifier, name] : models) {
+        EXPECT_EQ(KVReview::modelNameForIdentifier(identifier), name) << identifier;
+    }
     EXPECT_FALSE(KVReview::machine().empty());
     EXPECT_EQ(KVReview::getEventStringwithEvent(3), "KVEventTypeUserStoppedWorkoutTimer");
     EXPECT_EQ(KVReview::getEventStringwithEvent(2), "unknown");

@@ -7,16 +7,19 @@
 #include "core/KVConstants.h"
 #include "core/KVStyle.h"
 #include "exercises/ExerciseListViewController.h"
+#include "platform/components/IntroView.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Device.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/SearchDisplayController.h"
 #include "platform/ui/UITestDriver.h"
 #include "platform/ui/Window.h"
+#include "settings/VXSetupWelcomeContoller.h"
 #include "support/CoreTestSupport.h"
 
 namespace {
@@ -42,6 +45,12 @@ protected:
         platform::Clock::advance(1.0);
         platform::RunLoop::main().runUntilIdle();
         ASSERT_TRUE(delegate_->didFinishLaunching);
+        if (delegate_->setupWelcomeController) {
+            // The first start's set-up wizard covers the tabs until it is closed.
+            delegate_->setupWelcomeController->welcomeView->skipButton()->sendActions(
+                platform::ControlEvent::TouchUpInside);
+            platform::RunLoop::main().runUntilIdle();
+        }
         driver_ = std::make_unique<platform::UITestDriver>(platform::Application::shared().window());
     }
     std::shared_ptr<ExerciseListViewController> shownList() {

@@ -98,11 +98,41 @@ export async function launchBrowser(viewport = { width: 1280, height: 900 }) {
 }
 
 // Opens kelvaro's page and waits until it has drawn the first tree.
-export async function openPage(browser, kelvaro) {
+// A fresh installation's set-up wizard is answered with its defaults unless passWizard is false.
+export async function openPage(browser, kelvaro, { passWizard = true } = {}) {
   const page = await browser.context.newPage();
   await page.goto(kelvaro.url);
   await page.waitForFunction(() => window.kelvaro && window.kelvaro.tree() !== null);
+  if (passWizard) await passSetupWizard(page);
   return page;
+}
+
+function treeHasType(page, type) {
+  return page.evaluate((wanted) => {
+    const has = (node) => !node.hidden && (node.type === wanted || (node.children || []).some(has));
+    const tree = window.kelvaro.tree();
+    return tree !== null && has(tree);
+  }, type);
+}
+
+// A fresh installation shows the set-up wizard over the tabs once they are built: this answers
+// it with the defaults (no health exchange, no calories, no notifications) and closes it.
+export async function passSetupWizard(page) {
+  const tabsShown = async () => (await treeHasType(page, 'TabBar')) || (await treeHasType(page, 'SplitViewController'));
+  for (let waited = 0; waited < 15000 && !(await tabsShown()); waited += 100) {
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  if (!(await treeHasType(page, 'IntroView'))) return;
+  await tapText(page, 'Continue');
+  await tapText(page, 'Continue');
+  if (await treeHasType(page, 'VXHealthTransferView')) await tapText(page, 'No');
+  await tapText(page, 'No');
+  await tapText(page, 'No');
+  await tapText(page, 'Done');
+  await page.waitForFunction(() => {
+    const has = (node) => !node.hidden && (node.type === 'IntroView' || (node.children || []).some(has));
+    return !has(window.kelvaro.tree());
+  });
 }
 
 // What shows exactly this text on the screen: a label, a button title, a tab.

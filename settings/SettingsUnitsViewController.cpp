@@ -1,0 +1,92 @@
+#include "settings/SettingsUnitsViewController.h"
+
+#include "core/KVConnectivityService.h"
+#include "core/KVDefaults.h"
+#include "core/KVStyle.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/ui/Label.h"
+#include "settings/PTSegmentedControlCell.h"
+#include "settings/SettingsFooterView.h"
+#include "settings/SettingsStyleObserver.h"
+#include "settings/VXUnitRows.h"
+
+namespace {
+
+constexpr double kFooterMargin = 40;
+
+std::string footerText() {
+    return platform::LocalizedUI(
+        "FooterForUnits",
+        "You can quickly switch units on screen where you add new logs. Tap and hold "
+        "text field where you enter weight to see the unit selection menu.");
+}
+
+platform::Font footerFont() {
+    return KVStyle::regularFontWithSize(14, true);
+}
+
+// A weight unit that is neither "Kg" nor "Lb" shows as stone, as the weight row always did.
+long weightAwareSegment(long row, const std::optional<std::string>& value) {
+    const long segment = VXUnitRows::segmentForValue(row, value);
+    return row == 0 && segment < 0 ? 2 : segment;
+}
+
+}  // namespace
+
+void SettingsUnitsViewController::viewDidLoad() {
+    styleObservation_ = observeStyleChanges(sharedAs<SettingsUnitsViewController>());
+    tableView()->setBackgroundColor(KVStyle::tableViewBackgroundColor());
+    tableView()->setSeparatorStyle(platform::TableViewSeparatorStyle::SingleLine);
+    tableView()->setTableFooterView(platform::View::create());
+    tableView()->setScrollEnabled(false);
+    tableView()->registerCell(PTSegmentedControlCell::kReuseIdentifier,
+                              [] { return PTSegmentedControlCell::create(); });
+}
+
+long SettingsUnitsViewController::numberOfRowsInSection(platform::TableView&, long) {
+    return VXUnitRows::kNumberOfRows;
+}
+
+std::shared_ptr<platform::TableViewCell> SettingsUnitsViewController::cellForRowAtIndexPath(
+    platform::TableView& tableView, const platform::IndexPath& indexPath) {
+    auto cell = std::static_pointer_cast<PTSegmentedControlCell>(
+        tableView.dequeueReusableCell(PTSegmentedControlCell::kReuseIdentifier, indexPath));
+    cell->delegate = sharedAs<SettingsUnitsViewController>();
+    cell->textLabel()->setTextColor(KVStyle::cellTextColor());
+    cell->setBackgroundColor(KVStyle::cellBackgroundColor());
+    VXUnitRows::configureCell(*cell, indexPath.row, KVStyle::regularFontWithSize(17, false));
+    const auto& key = VXUnitRows::rows()[std::size_t(indexPath.row)].defaultsKey;
+    cell->segmentedControl()->setSelectedSegmentIndex(
+        weightAwareSegment(indexPath.row, KVDefaults::group().stringForKey(key)));
+    return cell;
+}
+
+std::optional<double> SettingsUnitsViewController::heightForFooterInSection(platform::TableView& tableView,
+                                                                            long) {
+    return SettingsFooterView::textHeight(footerText(), footerFont(),
+                                          tableView.bounds().width() - kFooterMargin);
+}
+
+std::shared_ptr<platform::View> SettingsUnitsViewController::viewForFooterInSection(
+    platform::TableView& tableView, long section) {
+    const double height = *heightForFooterInSection(tableView, section);
+    return SettingsFooterView::make(footerText(), footerFont(), {tableView.bounds().width(), height}, 0);
+}
+
+void SettingsUnitsViewController::segmentedControlCellValueDidChange(PTSegmentedControlCell& cell) {
+    const auto key = VXUnitRows::keyForTag(cell.tag());
+    const auto value =
+        VXUnitRows::valueForSegment(cell.tag(), cell.segmentedControl()->selectedSegmentIndex());
+    if (key && value) {
+        KVDefaults::standard().setString(*key, *value);
+        KVDefaults::group().setString(*key, *value);
+        KVDefaults::standard().synchronize();
+        KVDefaults::group().synchronize();
+    }
+    KVConnectivityService::defaultService().needExportUserDefaultsToWatchAsApplicationContext();
+}
+
+void SettingsUnitsViewController::styleDidChangeNotification() {
+    tableView()->setBackgroundColor(KVStyle::tableViewBackgroundColor());
+    tableView()->reloadData();
+}

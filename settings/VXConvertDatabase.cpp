@@ -1,0 +1,216 @@
+#include "settings/VXConvertDatabase.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "core/KVConnectivityService.h"
+#include "core/KVDatabase.h"
+#include "core/KVStyle.h"
+#include "core/SQLiteStatement.h"
+#include "core/VXConvertUnitUtility.h"
+
+namespace {
+
+std::optional<std::string> normalizedColumn(const SQLiteStatement& statement, int column) {
+    const auto text = statement.textColumn(column);
+    return text ? std::optional(KVStyle::normalizeValue(*text)) : std::nullopt;
+}
+
+// The number a whole text holds; none for an empty text, trailing words or a non-finite value.
+std::optional<double> numberIn(const std::optional<std::string>& text) {
+    if (!text || text->empty()) {
+        return std::nullopt;
+    }
+    char* end = nullptr;
+    const double number = std::strtod(text->c_str(), &end);
+    if (end != text->c_str() + text->size() || !std::isfinite(number)) {
+        return std::nullopt;
+    }
+    return number;
+}
+
+std::optional<std::string> converted(const std::optional<std::string>& value,
+                                     std::optional<std::string> (*conversion)(const std::string&)) {
+    return value ? conversion(*value) : std::nullopt;
+}
+
+}  // namespace
+
+VXConvertDatabase& VXConvertDatabase::defaultDatabase() {
+    static VXConvertDatabase database;
+    return database;
+}
+
+std::filesystem::path VXConvertDatabase::databasePath() {
+    return KVDatabase::databasePath();
+}
+
+void VXConvertDatabase::openDatabase() {
+    connection_.open(databasePath(), SQLITE_OPEN_READWRITE);
+}
+
+void VXConvertDatabase::closeDatabase() {
+    connection_.close();
+}
+
+long VXConvertDatabase::count(const std::string& sql) {
+    SQLiteStatement statement(connection_.handle(), sql);
+    return statement.stepRow() ? long(statement.intColumn(0)) : 0;
+}
+
+long VXConvertDatabase::countLogOperations() {
+    return count("select count() from LOG");
+}
+
+long VXConvertDatabase::countTrackerOperations() {
+    return count("select count() from TRACKER");
+}
+
+long VXConvertDatabase::countConvertOperations() {
+    return countLogOperations() + countTrackerOperations();
+}
+
+bool VXConvertDatabase::isConverted() {
+    return count("SELECT value FROM SETTINGS WHERE flag like 'converted'") == 1;
+}
+
+std::vector<LogModel> VXConvertDatabase::searchLog() {
+    std::vector<LogModel> logs;
+    SQLiteStatement statement(connection_.handle(),
+                              "select log_id, exercise_musclegroup, weight, calories from LOG");
+    while (statement.stepRow()) {
+        LogModel log;
+        log.log_id = std::to_string(statement.intColumn(0));
+        log.exercise_musclegroup = statement.textColumn(1);
+        log.weight = normalizedColumn(statement, 2);
+        log.calories = normalizedColumn(statement, 3);
+        logs.push_back(std::move(log));
+    }
+    return logs;
+}
+
+std::vector<TrackerModel> VXConvertDatabase::searchTracker() {
+    std::vector<TrackerModel> trackers;
+    SQLiteStatement statement(
+        connection_.handle(),
+        "select tracker_id, height, weight, neck, chest, waist, hips, biceps_left, biceps_right, "
+        "tighs_left, tighs_right, calves_left, calves_right from TRACKER");
+    while (statement.stepRow()) {
+        TrackerModel tracker;
+        tracker.tracker_id = std::to_string(statement.intColumn(0));
+        std::optional<std::string>* fields[] = {
+            &tracker.height,      &tracker.weight,       &tracker.neck,        &tracker.chest,
+            &tracker.waist,       &tracker.hips,         &tracker.biceps_left, &tracker.biceps_right,
+            &tracker.thighs_left, &tracker.thighs_right, &tracker.calves_left, &tracker.calves_right};
+        for (int column = 1; column <= 12; ++column) {
+            *fields[column - 1] = normalizedColumn(statement, column);
+        }
+        trackers.push_back(std::move(tracker));
+    }
+    return trackers;
+}
+
+bool VXConvertDatabase::convert(const Progress& progress) {
+    trackerStatements_.clear();
+    failed_ = connection_.run("BEGIN IMMEDIATE") != SQLITE_DONE;
+    if (failed_) {
+        return false;
+    }
+    if (!isConverted()) {
+        const auto logs = searchLog();
+        const auto trackers = searchTracker();
+        const double total = double(logs.size() + trackers.size());
+        double done = 0;
+        for (const auto& log : logs) {
+            convertLogObject(log);
+            progress(++done / total);
+        }
+        for (const auto& tracker : trackers) {
+            convertTrackerObject(tracker);
+            progress(++done / total);
+        }
+        run("DELETE FROM SETTINGS WHERE flag like 'converted'");
+        run("INSERT INTO SETTINGS (flag, value) VALUES ('converted', 1)");
+    }
+    if (failed_ || connection_.run("COMMIT") != SQLITE_DONE) {
+        connection_.run("ROLLBACK");
+        return false;
+    }
+    for (const auto& statement : trackerStatements_) {
+        KVConnectivityService::defaultService().needExportQuery(statement, std::nullopt);
+    }
+    return true;
+}
+
+void VXConvertDatabase::run(const std::string& statement) {
+    if (connection_.run(statement) != SQLITE_DONE) {
+        failed_ = true;
+    }
+}
+
+void VXConvertDatabase::convertLogObject(const LogModel& log) {
+    const auto id = log.log_id.value_or("");
+    const auto group = log.exercise_musclegroup.value_or("");
+    updateLogWithLogID(id, log.weight,
+                       log.weight
+                           ? VXConvertUnitUtility::convertWeightOrDistanceValueToDatabase(*log.weight, group)
+                           : std::nullopt,
+                       "weight");
+    updateLogWithLogID(id, log.calories,
+                       converted(log.calories, &VXConvertUnitUtility::convertCaloriesValueToDatabase),
+                       "calories");
+}
+
+void VXConvertDatabase::convertTrackerObject(const TrackerModel& tracker) {
+    const auto id = tracker.tracker_id.value_or("");
+    const auto height = &VXConvertUnitUtility::convertHeightValueToDatabase;
+    const auto weight = &VXConvertUnitUtility::convertWeightValueToDatabase;
+    const std::pair<const std::optional<std::string>*, const char*> columns[] = {
+        {&tracker.height, "height"},
+        {&tracker.weight, "weight"},
+        {&tracker.neck, "neck"},
+        {&tracker.chest, "chest"},
+        {&tracker.waist, "waist"},
+        {&tracker.hips, "hips"},
+        {&tracker.biceps_left, "biceps_left"},
+        {&tracker.biceps_right, "biceps_right"},
+        {&tracker.thighs_left, "tighs_left"},
+        {&tracker.thighs_right, "tighs_right"},
+        {&tracker.calves_left, "calves_left"},
+        {&tracker.calves_right, "calves_right"}};
+    for (const auto& [value, column] : columns) {
+        const auto conversion = std::string(column) == "weight" ? weight : height;
+        updateTrackerWithTrackerID(id, *value, converted(*value, conversion), column);
+    }
+}
+
+std::optional<std::string> VXConvertDatabase::updateStatement(
+    const std::string& table, const std::string& idColumn, const std::string& id,
+    const std::optional<std::string>& stored, const std::optional<std::string>& convertedValue,
+    const std::string& columnName) {
+    const auto number = numberIn(convertedValue);
+    if (!numberIn(stored) || !number || *number <= 0) {
+        return std::nullopt;
+    }
+    return "update " + table + " set " + columnName + "='" + KVStyle::normalizeString(*convertedValue) +
+           "' where " + idColumn + "=" + id;
+}
+
+void VXConvertDatabase::updateLogWithLogID(const std::string& logID, const std::optional<std::string>& stored,
+                                           const std::optional<std::string>& value,
+                                           const std::string& columnName) {
+    if (const auto statement = updateStatement("LOG", "log_id", logID, stored, value, columnName)) {
+        run(*statement);
+    }
+}
+
+void VXConvertDatabase::updateTrackerWithTrackerID(const std::string& trackerID,
+                                                   const std::optional<std::string>& stored,
+                                                   const std::optional<std::string>& value,
+                                                   const std::string& columnName) {
+    if (const auto statement =
+            updateStatement("TRACKER", "tracker_id", trackerID, stored, value, columnName)) {
+        run(*statement);
+        trackerStatements_.push_back(*statement);
+    }
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/LogModel.h"
+#include "core/SQLiteConnection.h"
+#include "core/TrackerModel.h"
+
+// Rewrites the LOG and TRACKER values of an installation from before units existed into the
+// database units, from the units the person names in the group defaults. The whole pass and the
+// SETTINGS flag "converted" are one transaction on the class's own connection: an interrupted
+// pass converts nothing, and a database already marked converted is left alone.
+class VXConvertDatabase {
+public:
+    using Progress = std::function<void(double fraction)>;
+
+    static VXConvertDatabase& defaultDatabase();
+    static std::filesystem::path databasePath();
+
+    void openDatabase();
+    void closeDatabase();
+
+    long countConvertOperations();
+    long countLogOperations();
+    long countTrackerOperations();
+    std::vector<LogModel> searchLog();
+    std::vector<TrackerModel> searchTracker();
+    bool isConverted();
+
+    // The pass; true when it committed. Reports the share of rows done after each row, and hands
+    // the TRACKER statements to the watch once the pass has committed.
+    bool convert(const Progress& progress);
+
+    void convertLogObject(const LogModel& log);
+    void convertTrackerObject(const TrackerModel& tracker);
+    // One guarded update of a stored value with its converted value.
+    void updateLogWithLogID(const std::string& logID, const std::optional<std::string>& stored,
+                            const std::optional<std::string>& value, const std::string& columnName);
+    void updateTrackerWithTrackerID(const std::string& trackerID, const std::optional<std::string>& stored,
+                                    const std::optional<std::string>& value, const std::string& columnName);
+
+    // The statement that writes a converted value, or none when the stored text is no number or
+    // the converted value is not above 0.
+    static std::optional<std::string> updateStatement(const std::string& table, const std::string& idColumn,
+                                                      const std::string& id,
+                                                      const std::optional<std::string>& stored,
+                                                      const std::optional<std::string>& converted,
+                                                      const std::string& columnName);
+
+private:
+    VXConvertDatabase() = default;
+    long count(const std::string& sql);
+    void run(const std::string& statement);
+
+    SQLiteConnection connection_;
+    bool failed_ = false;
+    std::vector<std::string> trackerStatements_;
+};

@@ -1,0 +1,124 @@
+// The Settings tab in the browser: the first-start wizard, units, a backup to the cloud drive and
+// its restore over a changed set, and the dark theme.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { describe, test } from 'node:test';
+
+import {
+  idle, launchBrowser, openPage, startKelvaro, tapNode, tapText, tapTextIn, textOnScreen, topLayer, waitForNoText,
+  waitForText,
+} from '../support/kelvaro.mjs';
+
+// The database in use: the one database.sql of the data directory that holds the logs.
+function databaseOf(kelvaro) {
+  const found = execFileSync('find', [kelvaro.dataDirectory, '-name', 'database.sql']).toString().trim().split('\n');
+  const inUse = found.filter((file) => sql(file, "SELECT count(*) FROM sqlite_master WHERE name = 'LOG'") === '1');
+  assert.equal(inUse.length, 1, found.join(', '));
+  return inUse[0];
+}
+
+function sql(database, statement) {
+  return execFileSync('sqlite3', ['-cmd', '.timeout 5000', database, statement]).toString().trim();
+}
+
+// Scrolls the row with the text above the tab bar.
+async function showRow(page, text) {
+  await textOnScreen(page, text).evaluate((element) => element.scrollIntoView({ block: 'center' }));
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  await idle(page);
+}
+
+// The id of the first shown node with the accessibility identifier.
+function nodeWithIdentifier(page, identifier) {
+  return page.evaluate((wanted) => {
+    let found = null;
+    const visit = (node) => {
+      if (found || node.hidden) return;
+      if (node.accessibilityIdentifier === wanted) found = node.id;
+      (node.children || []).forEach(visit);
+    };
+    visit(window.kelvaro.tree());
+    return found;
+  }, identifier);
+}
+
+// The node of the first shown switch whose row shows the text, with its state.
+function switchInRow(page, text) {
+  return page.evaluate((wanted) => {
+    let found = null;
+    const visit = (node, row) => {
+      if (found || node.hidden) return;
+      const inRow = node.type === 'SettingsSwitchCell' ? node : row;
+      if (inRow && node.type === 'Label' && node.text === wanted) inRow.wanted = true;
+      (node.children || []).forEach((child) => visit(child, inRow));
+      if (node.type === 'SettingsSwitchCell' && node.wanted && !found) {
+        const sw = [];
+        const collect = (n) => { if (n.type === 'Switch') sw.push(n); (n.children || []).forEach(collect); };
+        collect(node);
+        found = sw[0];
+      }
+    };
+    visit(window.kelvaro.tree(), null);
+    return found && { id: found.id, on: found.on };
+  }, text);
+}
+
+describe('the Settings tab on a phone', () => {
+  test('wizard, units, backup and restore of a changed set, dark theme', async () => {
+    const kelvaro = await startKelvaro();
+    const browser = await launchBrowser();
+    try {
+      const page = await openPage(browser, kelvaro, { passWizard: false });
+      await waitForText(page, 'Welcome!', 15000);
+      await tapText(page, 'Continue');
+      await waitForText(page, 'Select units');
+      for (const unit of ['Lb', 'Km.', 'kcal', 'Centimeter']) await tapText(page, unit);
+      await tapText(page, 'Continue');
+      await tapText(page, 'No');
+      await tapText(page, 'No');
+      await tapText(page, 'No');
+      await tapText(page, 'Done');
+      await waitForText(page, 'Settings');
+
+      const database = databaseOf(kelvaro);
+      sql(database, "INSERT INTO LOG (exercise_name, workout_name, set_nr, weight, reps, date, exercise_musclegroup) " +
+        "VALUES ('Bench Press', 'sommmmme workkkkkout', '1', '100', '8', '2026-12-01 10:00:00 +0000', 'Chest')");
+
+      await tapText(page, 'Settings');
+      await waitForText(page, 'Lb, Km, kcal, Centimeter');
+      await tapText(page, 'Units:');
+      await tapText(page, 'st.');
+      await tapNode(page, await nodeWithIdentifier(page, 'back'));
+      await waitForText(page, 'Stone, Km, kcal, Centimeter');
+
+      await showRow(page, 'Restore data from iCloud');
+      await tapText(page, 'Backup data to iCloud');
+      await tapTextIn(page, topLayer(page), 'OK');
+      await waitForText(page, 'Backup success', 30000);
+      await waitForNoText(page, 'Backup success');
+
+      sql(database, "UPDATE LOG SET weight = '120' WHERE exercise_name = 'Bench Press'");
+      await showRow(page, 'Restore data from iCloud');
+      await tapText(page, 'Restore data from iCloud');
+      await tapTextIn(page, topLayer(page), 'OK');
+      await waitForText(page, 'Restore success', 30000);
+      assert.equal(sql(database, "SELECT weight FROM LOG WHERE exercise_name = 'Bench Press'"), '100');
+      await waitForNoText(page, 'Restore success');
+
+      await textOnScreen(page, 'Backup data to iCloud').evaluate((element) => {
+        element.closest('.scroller').scrollTop = 0;
+      });
+      await new Promise((resolve) => setTimeout(resolve, 300));
+      await idle(page);
+      await waitForText(page, 'Dark Mode');
+      const before = await switchInRow(page, 'Dark Mode');
+      assert.equal(before.on, false);
+      await tapNode(page, before.id);
+      assert.equal((await switchInRow(page, 'Dark Mode')).on, true);
+    } finally {
+      await browser.close();
+      await kelvaro.stop();
+      kelvaro.remove();
+    }
+  });
+});

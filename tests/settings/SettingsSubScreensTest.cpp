@@ -1,0 +1,151 @@
+#include "SettingsScreenTest.h"
+
+#include <gmock/gmock.h>
+
+#include "core/KVConstants.h"
+#include "core/KVDefaults.h"
+#include "core/PKHPickerContainerView.h"
+#include "platform/foundation/Locale.h"
+#include "platform/graphics/Device.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/PickerView.h"
+#include "platform/ui/SegmentedControl.h"
+#include "platform/ui/Switch.h"
+#include "settings/PTSegmentedControlCell.h"
+#include "settings/SettingsLanguageViewController.h"
+#include "settings/SettingsSwitchCell.h"
+#include "settings/SettingsUnitsViewController.h"
+#include "settings/SettingsWorkoutViewContoller.h"
+
+namespace {
+
+std::shared_ptr<PTSegmentedControlCell> unitRow(SettingsUnitsViewController& units, long row) {
+    return std::static_pointer_cast<PTSegmentedControlCell>(
+        units.tableView()->cellForRowAtIndexPath(platform::IndexPath::forRow(row, 0)));
+}
+
+}  // namespace
+
+TEST_F(SettingsScreenTest, UnitsArePickedIntoBothStoresAndSentToTheWatchOnceEach) {
+    auto units = std::make_shared<SettingsUnitsViewController>();
+    showStack({units}, 3);
+    EXPECT_EQ(unitRow(*units, 0)->segmentedControl()->selectedSegmentIndex(), 2)
+        << "no weight unit shows stone";
+    EXPECT_EQ(unitRow(*units, 1)->segmentedControl()->selectedSegmentIndex(), -1);
+    const struct {
+        long row;
+        long segment;
+        const char* key;
+        const char* value;
+    } picks[] = {{0, 1, "UnitWeight", "Lb"},
+                 {1, 1, "UnitDistance", "Mile"},
+                 {2, 1, "UnitCalories", "kj"},
+                 {3, 0, "UnitHeight", "Centimeter"},
+                 {0, 2, "UnitWeight", "Stone"}};
+    for (const auto& pick : picks) {
+        const std::size_t before = defaultsSentToWatch();
+        ASSERT_TRUE(unitRow(*units, pick.row)->segmentedControl()->userSelect(pick.segment));
+        EXPECT_EQ(KVDefaults::standard().stringForKey(pick.key), pick.value);
+        EXPECT_EQ(KVDefaults::group().stringForKey(pick.key), pick.value);
+        EXPECT_EQ(defaultsSentToWatch() - before, 1u) << pick.key;
+    }
+}
+
+TEST_F(SettingsScreenTest, WorkoutSwitchesWriteTheirGroupKeysAndMostReachTheWatch) {
+    auto workout = std::make_shared<SettingsWorkoutViewContoller>();
+    showStack({workout}, 3);
+    KVDefaults::group().setString("lastWeight", "80");
+    const struct {
+        std::shared_ptr<SettingsSwitchCell> SettingsWorkoutViewContoller::*cell;
+        const char* key;
+        std::size_t sentToWatch;
+    } cases[] = {
+        {&SettingsWorkoutViewContoller::timerAutostartSwitchCell, "TimerAutostart", 1},
+        {&SettingsWorkoutViewContoller::lastBreaktimerSwitchCell, "LastBreaktimer", 1},
+        {&SettingsWorkoutViewContoller::caloriesSwitchCell, "settingCalories", 1},
+        {&SettingsWorkoutViewContoller::pastLogsSwitchCell, "workoutLastLogsSettings", 1},
+        {&SettingsWorkoutViewContoller::sortLogsSwitchCell, "sortLogsSettings", 1},
+        {&SettingsWorkoutViewContoller::graphInLandscapeSwitchCell, "graphRotateSettings", 0},
+        {&SettingsWorkoutViewContoller::voiceSwitchCell, "voiceSettings", 0},
+    };
+    for (const auto& c : cases) {
+        const std::size_t before = defaultsSentToWatch();
+        auto& cell = *((*workout).*c.cell);
+        const bool wasOn = cell.switchView()->isOn();
+        cell.switchView()->userSetOn(!wasOn);
+        EXPECT_EQ(KVDefaults::group().boolForKey(c.key), !wasOn) << c.key;
+        EXPECT_EQ(defaultsSentToWatch() - before, c.sentToWatch) << c.key;
+    }
+    EXPECT_TRUE(
+        driver_->shows("Logs are sorted in descending order. New logs at the top, old logs at the bottom of "
+                       "the list."));
+}
+
+TEST_F(SettingsScreenTest, CaloriesWithoutAKnownWeightAskForOneAndStoreNothing) {
+    auto workout = std::make_shared<SettingsWorkoutViewContoller>();
+    showStack({workout}, 3);
+    KVDefaults::group().setString("lastWeight", "0");
+    workout->caloriesSwitchCell->switchView()->userSetOn(true);
+    settle();
+    EXPECT_FALSE(KVDefaults::group().boolForKey("settingCalories"));
+    EXPECT_TRUE(driver_->shows("Weight"));
+    ASSERT_TRUE(driver_->tapText("Cancel")) << driver_->lastResult().reason;
+    settle();
+    EXPECT_FALSE(workout->caloriesSwitchCell->switchView()->isOn());
+}
+
+TEST_F(SettingsScreenTest, WorkoutRowsDependOnEditionAndDevice) {
+    using Row = SettingsWorkoutViewContoller::Row;
+    const struct {
+        const char* edition;
+        bool tablet;
+        std::size_t rows;
+    } cases[] = {{KVConstants::kVeldeBundleID, false, 6},
+                 {KVConstants::kVeldeBundleID, true, 5},
+                 {KVConstants::kTorsaBundleID, false, 4},
+                 {KVConstants::kTorsaBundleID, true, 3}};
+    for (const auto& c : cases) {
+        useEdition(c.edition);
+        platform::Device::setCurrent(c.tablet ? platform::Device::tablet() : platform::Device::phone());
+        const auto rows = SettingsWorkoutViewContoller::rowsForCurrentEdition();
+        EXPECT_EQ(rows.size(), c.rows) << c.edition << (c.tablet ? " tablet" : " phone");
+        EXPECT_EQ(std::count(rows.begin(), rows.end(), Row::GraphOnLandscape), c.tablet ? 0 : 1);
+    }
+    platform::Device::setCurrent(platform::Device::phone());
+}
+
+TEST_F(SettingsScreenTest, PreparationTimeIsPickedFromFiveToSixtySeconds) {
+    useEdition(KVConstants::kTorsaBundleID);
+    KVDefaults::group().setInteger("TimerPreparation", 7);
+    auto workout = std::make_shared<SettingsWorkoutViewContoller>();
+    showStack({workout}, 3);
+    EXPECT_TRUE(driver_->shows("7 sec"));
+    workout->showPreparationTimePickerView();
+    EXPECT_EQ(workout->timerPicker->pickerView->selectedRowInComponent(0), 0) << "no row chosen for 7";
+    workout->timerPicker->pickerView->selectRow(3, 0);
+    const std::size_t before = defaultsSentToWatch();
+    workout->didTapDoneButton();
+    settle();
+    EXPECT_EQ(KVDefaults::group().integerForKey("TimerPreparation"), 20);
+    EXPECT_EQ(defaultsSentToWatch(), before);
+    EXPECT_TRUE(driver_->shows("20 sec"));
+}
+
+TEST_F(SettingsScreenTest, LanguageIsWrittenOnlyAfterBothConfirmations) {
+    KVDefaults::standard().setInteger("Language", 1);
+    auto language = std::make_shared<SettingsLanguageViewController>();
+    showStack({language}, 3);
+    EXPECT_EQ(language->selectedLanguageIndexPath->row, 1);
+    ASSERT_TRUE(driver_->tapText("Português"));
+    language->changeLanguage();
+    ASSERT_TRUE(answerAlert("Cancel"));
+    EXPECT_FALSE(KVDefaults::standard().boolForKey("LanguageChanged"));
+
+    language->changeLanguage();
+    ASSERT_TRUE(answerAlert("OK"));
+    EXPECT_FALSE(KVDefaults::standard().boolForKey("LanguageChanged"));
+    ASSERT_TRUE(answerAlert("OK"));
+    EXPECT_TRUE(KVDefaults::standard().boolForKey("LanguageChanged"));
+    EXPECT_EQ(KVDefaults::standard().integerForKey("Language"), 5);
+    EXPECT_EQ(platform::Locale::preferredLanguages().front(), "pt");
+}

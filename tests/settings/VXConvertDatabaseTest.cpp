@@ -1,0 +1,83 @@
+#include "SettingsScreenTest.h"
+
+#include <gmock/gmock.h>
+
+#include "core/KVDefaults.h"
+#include "core/KVTableSettings.h"
+#include "settings/VXConvertDatabase.h"
+
+using ::testing::ElementsAre;
+
+namespace {
+
+void useUnits(const char* weight, const char* distance, const char* calories, const char* height) {
+    auto& group = KVDefaults::group();
+    group.setString("UnitWeight", weight);
+    group.setString("UnitDistance", distance);
+    group.setString("UnitCalories", calories);
+    group.setString("UnitHeight", height);
+}
+
+bool convertOnce() {
+    auto& database = VXConvertDatabase::defaultDatabase();
+    database.openDatabase();
+    const bool committed = database.convert([](double) {});
+    database.closeDatabase();
+    return committed;
+}
+
+}  // namespace
+
+class VXConvertDatabaseTest : public SettingsScreenTest {
+protected:
+    void SetUp() override {
+        SettingsScreenTest::SetUp();
+        KVTableSettings::defaultTable().createTableIfNotExists();
+        execute("DELETE FROM LOG");
+        execute("DELETE FROM TRACKER");
+        execute(
+            "INSERT INTO LOG (log_id, exercise_musclegroup, weight, calories) VALUES "
+            "(1, 'Chest', '100', '41.84'), (2, 'Cardio', '10', NULL), (3, 'Back', '80,5', '0'), "
+            "(4, 'Legs', 'abc', ''), (5, 'Legs', '12 kg', '-3')");
+        execute(
+            "INSERT INTO TRACKER (tracker_id, date, calves_left) VALUES (7, '2018-03-04 07:30:00 +0000', "
+            "'10')");
+    }
+};
+
+TEST_F(VXConvertDatabaseTest, WritesOnlyNumbersAsQuotedTextsAndSendsTrackerStatementsAfterCommit) {
+    useUnits("Lb", "Mile", "kj", "Inch");
+    ASSERT_TRUE(convertOnce());
+    EXPECT_THAT(rows("SELECT log_id, weight, calories, typeof(weight) FROM LOG ORDER BY log_id"),
+                ElementsAre("1|45.359237|10.000000|text", "2|16.093440|NULL|text", "3|36.514186|0|text",
+                            "4|abc||text", "5|12 kg|-3|text"));
+    EXPECT_THAT(rows("SELECT calves_left, calves_right FROM TRACKER"), ElementsAre("25.400000|NULL"));
+    EXPECT_THAT(statementsHandedToWatch(),
+                ElementsAre("update TRACKER set calves_left='25.400000' where tracker_id=7"));
+    EXPECT_TRUE(KVTableSettings::defaultTable().converted());
+}
+
+TEST_F(VXConvertDatabaseTest, ACommittedPassIsNeverRunAgainOnTheSameData) {
+    useUnits("Lb", "Km", "kcal", "Centimeter");
+    ASSERT_TRUE(convertOnce());
+    ASSERT_TRUE(convertOnce());
+    EXPECT_EQ(value("SELECT weight FROM LOG WHERE log_id = 1"), "45.359237");
+}
+
+TEST_F(VXConvertDatabaseTest, AnInterruptedPassConvertsNothing) {
+    useUnits("Lb", "Mile", "kj", "Inch");
+    execute(
+        "CREATE TRIGGER stop_pass BEFORE UPDATE ON TRACKER BEGIN SELECT RAISE(ABORT, 'interrupted'); END");
+    EXPECT_FALSE(convertOnce());
+    EXPECT_EQ(value("SELECT weight FROM LOG WHERE log_id = 1"), "100");
+    EXPECT_EQ(value("SELECT calves_left FROM TRACKER"), "10");
+    EXPECT_FALSE(KVTableSettings::defaultTable().converted());
+    EXPECT_TRUE(statementsHandedToWatch().empty());
+}
+
+TEST_F(VXConvertDatabaseTest, AnUnknownUnitLeavesTheValues) {
+    useUnits("Furlong", "Km", "kcal", "Centimeter");
+    ASSERT_TRUE(convertOnce());
+    EXPECT_EQ(value("SELECT weight FROM LOG WHERE log_id = 1"), "100");
+    EXPECT_EQ(value("SELECT weight FROM LOG WHERE log_id = 2"), "10");
+}
