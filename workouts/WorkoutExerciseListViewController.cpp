@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 
 #include "app/Kelvaro2AppDelegate.h"
 #include "body/GraphController.h"
@@ -31,13 +32,19 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/FileContents.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/graphics/Device.h"
-#include "platform/graphics/PngCodec.h"
+#include "platform/services/ActivityType.h"
+#include "platform/services/ActivityViewController.h"
 #include "platform/services/Analytics.h"
+#include "platform/services/HealthMetadataKeys.h"
+#include "platform/services/HealthQuantitySample.h"
+#include "platform/services/HealthStore.h"
+#include "platform/services/HealthWorkout.h"
 #include "platform/ui/AlertAction.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Button.h"
@@ -66,6 +73,7 @@ std::shared_ptr<platform::ImageView> imageViewWithFrame(platform::Rect frame) {
 }
 
 constexpr const char* kRowsChanged = "iOSworkoutExercisesChanges";
+constexpr const char* kOutsideWorkoutName = "sommmmme workkkkkout";
 constexpr const char* kContentCell = "Cell";
 constexpr const char* kHeaderCell = "HeaderCell";
 constexpr double kRowHeight = 44;
@@ -78,6 +86,34 @@ constexpr double kSheetWidth = 300;
 constexpr double kHeaderSheetHeight = 110;
 constexpr double kTargetSheetHeight = 244;
 constexpr double kSupersetCheckDelay = 1.0;
+constexpr const char* kScreenshotFile = "screenshot.png";
+constexpr const char* kProductWebAddress = "https://kelvaro.app";
+constexpr const char* kActivityPrefix = "com.apple.UIKit.activity.";
+
+// Records how a share of the workout's picture ended; nothing depends on it.
+void logShareAnalytics(std::string activityType, bool completed) {
+    if (activityType.rfind(kActivityPrefix, 0) == 0) {
+        activityType.replace(0, std::string(kActivityPrefix).size(), "Share Workout with ");
+    }
+    platform::Analytics::logEvent("Sharing", {{activityType, completed ? "done" : "canceled"}});
+    platform::Analytics::logEvent(
+        "Sharing General",
+        {{"Content", "Workout"}, {"Completeion Workout", completed ? "Shared" : "Canceled"}});
+    if (!completed) {
+        return;
+    }
+    const bool facebook = activityType.find("Facebook") != std::string::npos;
+    const bool twitter = activityType.find("Twitter") != std::string::npos;
+    platform::Analytics::logEvent("Share",
+                                  {{"method", facebook  ? "Facebook"
+                                              : twitter ? "Twitter"
+                                                        : "Other"},
+                                   {"contentName", "Logs Sharing"},
+                                   {"contentType", facebook  ? "Facebook Post"
+                                                   : twitter ? "Tweet"
+                                                             : activityType},
+                                   {"contentId", KVDefaults::group().stringForKey("UUID").value_or("")}});
+}
 
 bool isTablet() {
     return platform::Device::current().isTablet();
@@ -402,37 +438,47 @@ void WorkoutExerciseListViewController::showTargetEditor(long row) {
 // MARK: Sharing, graph, notifications
 
 bool WorkoutExerciseListViewController::makeScreenshot() {
-    const auto offset = tableView->contentOffset();
-    const auto frame = tableView->frame();
-    const auto content = tableView->contentSize();
-    tableView->setContentOffset({0, 0});
-    tableView->setFrame(platform::Rect{frame.origin, {frame.size.width, std::max(content.height, 1.0)}});
-    tableView->layoutIfNeeded();
-    const auto picture = platform::ViewRenderer::image(*tableView, platform::Device::current().scale);
-    tableView->setFrame(frame);
-    tableView->setContentOffset(offset);
-    tableView->layoutIfNeeded();
-    const auto bytes = platform::PngCodec::encode(picture.bitmap());
+    const auto picture =
+        platform::ViewRenderer::contentImage(*tableView, platform::Device::current().scale, true);
+    const auto bytes = picture.pngData();
     if (bytes.empty()) {
         return false;
     }
-    const auto path = platform::FileLocations::documents() / "screenshot.png";
-    const auto temporary = path.string() + ".tmp";
-    if (std::FILE* file = std::fopen(temporary.c_str(), "wb")) {
-        const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-        std::fclose(file);
-        std::error_code error;
-        if (written) {
-            std::filesystem::rename(temporary, path, error);
-            return !error;
-        }
-        std::filesystem::remove(temporary, error);
-    }
-    return false;
+    return platform::FileContents::replace(
+        platform::FileLocations::documents() / kScreenshotFile, [&bytes](const std::filesystem::path& file) {
+            std::ofstream out(file, std::ios::binary);
+            out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+            return bool(out.flush());
+        });
 }
 
 void WorkoutExerciseListViewController::actionSheetShare() {
     makeScreenshot();
+    std::vector<platform::ActivityItem> items;
+    std::string message = platform::LocalizedUI("WorkoutShareMessage",
+                                                "Here is my workout \"%@\". Created with Kelvaro for iOS");
+    if (auto marker = message.find("%@"); marker != std::string::npos) {
+        message.replace(marker, 2, workoutName);
+    }
+    items.push_back(platform::ActivityItem::withText(message));
+    if (auto picture =
+            platform::Image::contentsOfFile(platform::FileLocations::documents() / kScreenshotFile)) {
+        items.push_back(platform::ActivityItem::withImage(*picture));
+    }
+    items.push_back(platform::ActivityItem::withURL(kProductWebAddress));
+    auto sheet = platform::ActivityViewController::create(std::move(items));
+    sheet->setExcludedActivityTypes(
+        {platform::ActivityType::assignToContact, platform::ActivityType::copyToPasteboard});
+    sheet->setCompletionWithItemsHandler(
+        [](const std::optional<std::string>& activityType, bool completed,
+           const std::optional<std::string>&) { logShareAnalytics(activityType.value_or(""), completed); });
+    if (isTablet()) {
+        sheet->setModalPresentationStyle(platform::ModalPresentationStyle::Popover);
+        auto popover = sheet->popoverPresentationController();
+        popover->setBarButtonItem(rightButton);
+        popover->setPermittedArrowDirections(platform::PopoverArrowDirectionNone);
+    }
+    presentViewController(sheet, true);
 }
 
 void WorkoutExerciseListViewController::loadGraphForExercise(const std::string& exerciseName) {
@@ -794,8 +840,59 @@ void WorkoutExerciseListViewController::showSummary() {
     sheet->presentFromViewController(sharedAs<platform::ViewController>(), true);
 }
 
+void WorkoutExerciseListViewController::saveHealthWorkout() {
+    auto& group = KVDefaults::group();
+    const auto start = group.dateForKey("WKworkoutTimerStartDate");
+    if (!start || !platform::HealthStore::isHealthDataAvailable()) {
+        return;
+    }
+    if (!healthStore) {
+        healthStore = std::make_shared<platform::HealthStore>();
+    }
+    if (healthStore->authorizationStatusForType(platform::HealthObjectType::workoutType()) !=
+        platform::HealthAuthorizationStatus::SharingAuthorized) {
+        return;
+    }
+    const auto end = std::max(platform::Clock::now(), *start);
+    const double kilocalories =
+        group.boolForKey("settingCalories") ? group.doubleForKey("WKworkoutCaloriesDouble") : 0;
+    const auto energy =
+        platform::HealthQuantity::quantityWithUnit(platform::HealthUnit::kilocalorie(), kilocalories);
+    const std::string brand = workoutName == kOutsideWorkoutName ? "Kelvaro" : workoutName;
+    auto workout = platform::HealthWorkout::workoutWithActivityType(
+        platform::HealthWorkoutActivityType::TraditionalStrengthTraining, *start, end,
+        end.secondsSince(*start), energy, std::nullopt,
+        {{platform::kHealthMetadataKeyWorkoutBrandName, platform::Value(brand)}});
+    auto sample = platform::HealthQuantitySample::quantitySampleWithType(
+        platform::HealthObjectType::quantityTypeForIdentifier(
+            platform::HealthQuantityTypeIdentifier::ActiveEnergyBurned),
+        energy, *start, end);
+    std::weak_ptr<platform::HealthStore> weakStore = healthStore;
+    healthStore->saveObject(
+        workout, [weakStore, workout, sample](bool saved, const std::optional<std::string>&) {
+            auto store = weakStore.lock();
+            if (store && saved) {
+                store->addSamples({sample}, workout, [](bool, const std::optional<std::string>&) {});
+            }
+        });
+}
+
+void WorkoutExerciseListViewController::requestHealthAuthorization() {
+    if (!platform::HealthStore::isHealthDataAvailable()) {
+        return;
+    }
+    if (!healthStore) {
+        healthStore = std::make_shared<platform::HealthStore>();
+    }
+    healthStore->requestAuthorization({platform::HealthObjectType::workoutType(),
+                                       platform::HealthObjectType::quantityTypeForIdentifier(
+                                           platform::HealthQuantityTypeIdentifier::ActiveEnergyBurned)},
+                                      {}, [](bool, const std::optional<std::string>&) {});
+}
+
 void WorkoutExerciseListViewController::workoutTimerStopped() {
     KVReview::defaultReview().logEvent(3);
+    saveHealthWorkout();
     auto& group = KVDefaults::group();
     for (const char* key :
          {"WKworkoutTimerStartDate", "WKworkoutTimerSavedDate", "WKworkoutCaloriesDouble"}) {
@@ -1022,6 +1119,7 @@ void WorkoutExerciseListViewController::showBrokenAlert() {
 
 void WorkoutExerciseListViewController::viewDidAppear(bool animated) {
     platform::ViewController::viewDidAppear(animated);
+    requestHealthAuthorization();
     tableView->reloadData();
 }
 

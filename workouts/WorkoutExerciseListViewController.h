@@ -24,6 +24,7 @@ class PKHPickerContainerView;
 namespace platform {
 class Button;
 class DropDownMenu;
+class HealthStore;
 class TableView;
 class TableViewCell;
 }  // namespace platform
@@ -99,6 +100,9 @@ public:
     void workoutTimerStoppedNotify();
     void showSummary();
     void workoutTimerStopped();
+    // The training as a strength-training workout of the health store, with its energy sample.
+    void saveHealthWorkout();
+    void requestHealthAuthorization();
     void stopBreakTimerNotify();
     void didTapStartButtonInWorkoutTimerView(KVWorkoutTimerView& view) override;
     void didTapStopButtonInWorkoutTimerView(KVWorkoutTimerView& view) override;
@@ -166,6 +170,7 @@ public:
     std::shared_ptr<KVExerciseIconCache> iconCache;
     std::shared_ptr<KVWorkoutTimerView> workoutTimerView;
     std::shared_ptr<platform::DropDownMenu> menu;
+    std::shared_ptr<platform::HealthStore> healthStore;
     SQLiteConnection db;
 
 private:

@@ -1,6 +1,8 @@
 // The Workouts tab in the browser: a workout made, filled through the catalogue, a header, a
 // target, a rest time, a superset, a row moved, and a training started and stopped.
 import assert from 'node:assert/strict';
+import { existsSync, readFileSync } from 'node:fs';
+import path from 'node:path';
 import { describe, test } from 'node:test';
 
 import {
@@ -45,6 +47,12 @@ function rowTexts(page) {
   });
 }
 
+// Whether the health store's file holds the text (a workout's brand name).
+function healthStoreHolds(dataDirectory, text) {
+  const file = path.join(dataDirectory, 'Health', 'healthstore.sqlite');
+  return [file, `${file}-wal`].some((name) => existsSync(name) && readFileSync(name).includes(Buffer.from(text)));
+}
+
 async function openMenu(page, item) {
   await tapNode(page, await nodeWithIdentifier(page, 'workoutMenu'));
   await tapText(page, item);
@@ -67,6 +75,8 @@ describe('the Workouts tab on a phone', () => {
       await waitForText(page, 'Create your personal workout');
       await createWorkout(page, 'Push Day');
       await tapText(page, 'Push Day');
+      // The list asks once to save trainings to the health store.
+      await tapTextIn(page, topLayer(page), 'Allow');
 
       // Three exercises through the catalogue's picking mode.
       await openMenu(page, 'Add Exercises');
@@ -132,6 +142,8 @@ describe('the Workouts tab on a phone', () => {
       await tapTextIn(page, topLayer(page), 'OK');
       await waitForText(page, 'Start');
       await page.close();
+      assert.equal(await kelvaro.stop(), 0);
+      assert.ok(healthStoreHolds(kelvaro.dataDirectory, 'Push Day'), 'the training is a workout of the health store');
     } finally {
       await browser.close();
       await kelvaro.stop();
@@ -147,6 +159,7 @@ describe('the Workouts tab on a tablet', () => {
     try {
       const page = await openPage(browser, kelvaro);
       await tapText(page, 'Workouts');
+      await tapTextIn(page, topLayer(page), 'Allow');
       await createWorkout(page, 'Legs');
       await tapText(page, 'Legs');
       await openMenu(page, 'Add new header');
