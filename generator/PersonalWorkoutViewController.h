@@ -4,12 +4,9 @@
 
 #include "app/KVStandInViewController.h"
 #include "generator/PersonalWorkoutViewControllerDelegate.h"
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/NavigationItem.h"
 
 // The six-question personal-workout questionnaire. Stand-in until the generator is built: an
-// empty table under the questionnaire's title that only keeps its delegate; Cancel closes it and
-// tells the delegate nothing.
+// empty table under the questionnaire's title that only keeps its delegate.
 class PersonalWorkoutViewController : public KVStandInViewController {
 public:
     explicit PersonalWorkoutViewController(platform::TableViewStyle style)
@@ -20,16 +17,6 @@ public:
         delegate_ = std::move(delegate);
     }
     std::shared_ptr<PersonalWorkoutViewControllerDelegate> delegate() const { return delegate_.lock(); }
-
-    void viewDidLoad() override {
-        std::weak_ptr<PersonalWorkoutViewController> weak = sharedAs<PersonalWorkoutViewController>();
-        navigationItem()->setLeftBarButtonItem(
-            platform::BarButtonItem::withSystemItem(platform::BarButtonSystemItem::Cancel, [weak] {
-                if (auto self = weak.lock()) {
-                    self->dismissViewController(true);
-                }
-            }));
-    }
 
 private:
     std::weak_ptr<PersonalWorkoutViewControllerDelegate> delegate_;
