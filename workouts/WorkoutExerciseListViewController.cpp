@@ -1179,7 +1179,8 @@ std::shared_ptr<platform::TableViewCell> WorkoutExerciseListViewController::cell
     cell->detailTextLabel()->setFont(
         KVStyle::fontFollowingContentSize(KVStyle::lightFontWithSize(13, false)));
     cell->detailTextLabel()->setTextColor(platform::Color::lightGray());
-    showIcon(*cell, entry, row);
+    iconCache->showIconInCell(*cell, entry.name(), entry[WorkoutRowEntry::kIcon],
+                              entry[WorkoutRowEntry::kImage], {0, row});
     if (isModeActive()) {
         configureModeCell(*cell, entry, row);
     } else {
@@ -1275,36 +1276,6 @@ void WorkoutExerciseListViewController::configureModeCell(platform::TableViewCel
     modePicture->setContentMode(platform::ContentMode::ScaleAspectFit);
     modePicture->setImage(platform::Image::named(picture));
     cell.setAccessoryView(modePicture);
-}
-
-void WorkoutExerciseListViewController::showIcon(platform::TableViewCell& cell, const WorkoutRowEntry& entry,
-                                                 long row) {
-    auto imageView = cell.imageView();
-    imageView->setRenderingMode(platform::ImageRenderingMode::Automatic);
-    const auto& icon = entry[WorkoutRowEntry::kIcon];
-    const auto& image = entry[WorkoutRowEntry::kImage];
-    if (icon == "icon") {
-        if (image == "image" || image == "(null)") {
-            imageView->setImage(platform::Image::named("icon"));
-            imageView->setRenderingMode(platform::ImageRenderingMode::AlwaysTemplate);
-            imageView->setTintColor(KVStyle::cellExersiseImageColor());
-        } else {
-            imageView->setImage(KVExerciseIconGenerator::imageFromBase64String(image));
-        }
-        return;
-    }
-    if (auto named = KVExerciseIconCache::isIconText(icon) ? platform::Image::named(icon) : std::nullopt) {
-        imageView->setImage(named);
-        return;
-    }
-    if (auto cached = iconCache->iconForExerciseName(entry.name())) {
-        imageView->setImage(cached);
-        return;
-    }
-    auto condition = std::make_shared<KVExerciseIconGeneratorCondition>();
-    condition->exerciseName = entry.name();
-    condition->exerciseIconString = icon;
-    iconCache->startExerciseIconGeneratorWithCondition(condition, {0, row});
 }
 
 void WorkoutExerciseListViewController::commitEditingStyle(platform::TableView& table,

@@ -186,7 +186,6 @@ private:
     void unregisterPreviews();
     void configureContentCell(platform::TableViewCell& cell, const WorkoutRowEntry& entry, long row);
     void configureModeCell(platform::TableViewCell& cell, const WorkoutRowEntry& entry, long row);
-    void showIcon(platform::TableViewCell& cell, const WorkoutRowEntry& entry, long row);
     std::string targetText(const WorkoutRowEntry& entry) const;
     std::string restSeconds(const WorkoutRowEntry& entry) const;
     void presentFormSheet(const std::shared_ptr<platform::ViewController>& editor, double height,
