@@ -53,6 +53,17 @@ function healthStoreHolds(dataDirectory, text) {
   return [file, `${file}-wal`].some((name) => existsSync(name) && readFileSync(name).includes(Buffer.from(text)));
 }
 
+// The events the program refused on the page, each with its reason, as they come.
+function refusedEvents(page) {
+  const refused = [];
+  page.on('response', async (response) => {
+    if (response.url().includes('/api/event') && !response.ok()) {
+      refused.push(`${response.request().postData()}: ${await response.text()}`);
+    }
+  });
+  return refused;
+}
+
 async function openMenu(page, item) {
   await tapNode(page, await nodeWithIdentifier(page, 'workoutMenu'));
   await tapText(page, item);
@@ -71,6 +82,7 @@ describe('the Workouts tab on a phone', () => {
     const browser = await launchBrowser();
     try {
       const page = await openPage(browser, kelvaro);
+      const refused = refusedEvents(page);
       await tapText(page, 'Workouts');
       await waitForText(page, 'Create your personal workout');
       await createWorkout(page, 'Push Day');
@@ -141,6 +153,8 @@ describe('the Workouts tab on a phone', () => {
       await waitForText(page, 'Stop timer?');
       await tapTextIn(page, topLayer(page), 'OK');
       await waitForText(page, 'Start');
+      assert.deepEqual(refused, []);
+      assert.equal(await page.locator('#status.error').count(), 0);
       await page.close();
       assert.equal(await kelvaro.stop(), 0);
       assert.ok(healthStoreHolds(kelvaro.dataDirectory, 'Push Day'), 'the training is a workout of the health store');
