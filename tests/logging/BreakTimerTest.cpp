@@ -18,14 +18,15 @@ using ::testing::ElementsAre;
 
 namespace {
 
-// A rest timer on a virtual clock with an application delegate, notifications allowed; records
-// the timer's notifications as "name value".
+// A rest timer on a virtual clock with an active application and its delegate, notifications
+// allowed; records the timer's notifications as "Start 90", "Change 89", "Stop 0".
 class BreakTimerTest : public FreshInstallation {
 protected:
     void SetUp() override {
         FreshInstallation::SetUp();
         platform::Clock::useVirtualTime(platform::Clock::now());
         platform::Application::shared().reset();
+        platform::Application::shared().enterForeground();
         delegate_ = std::make_shared<Kelvaro2AppDelegate>();
         platform::Application::shared().setDelegate(delegate_);
         notifications().setAuthorizationStatus(platform::NotificationAuthorizationStatus::Authorized);
@@ -33,7 +34,7 @@ protected:
                                  "BreakTimerDidStopNotification"}) {
             observations_.push_back(platform::NotificationCenter::defaultCenter().addObserver(
                 name, [this](const platform::Notification& note) {
-                    posted_.push_back(note.name.substr(10, note.name.size() - 22) + " " +
+                    posted_.push_back(note.name.substr(13, note.name.size() - 25) + " " +
                                       std::to_string(note.userInfo.at("BreakTimerValue").integerValue()));
                 }));
         }
