@@ -1330,9 +1330,12 @@ void WorkoutExerciseListViewController::moveRowAtIndexPath(platform::TableView&,
         }
     });
     openDB();
-    for (std::size_t row = 0; row < exercisesForWorkoutArray.size(); ++row) {
-        setOrderinTableWorkoutForExercise(long(row), exercisesForWorkoutArray[row].workoutID());
-    }
+    // One transaction: the rows are renumbered together, with one write to the disk.
+    db.inTransaction([this] {
+        for (std::size_t row = 0; row < exercisesForWorkoutArray.size(); ++row) {
+            setOrderinTableWorkoutForExercise(long(row), exercisesForWorkoutArray[row].workoutID());
+        }
+    });
     closeDB();
 }
 
