@@ -1,6 +1,8 @@
 #include "app/KVStandInViewController.h"
 
 #include "core/KVStyle.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/TableView.h"
 
 namespace {
@@ -11,9 +13,19 @@ constexpr double kCloseBarHeight = 44;
 
 void KVStandInViewController::viewWillAppear(bool animated) {
     platform::TableViewController::viewWillAppear(animated);
-    if (presentingViewController() && !navigationController() && !closeButton) {
-        addCloseButton();
+    if (!presentingViewController() || closeButton || closeItem) {
+        return;
     }
+    if (!navigationController()) {
+        addCloseButton();
+    } else if (isFirstOfItsNavigationController() && navigationItem()->leftBarButtonItems().empty()) {
+        addCloseItem();
+    }
+}
+
+bool KVStandInViewController::isFirstOfItsNavigationController() const {
+    const auto& stack = navigationController()->viewControllers();
+    return !stack.empty() && stack.front().get() == this;
 }
 
 void KVStandInViewController::addCloseButton() {
@@ -23,12 +35,21 @@ void KVStandInViewController::addCloseButton() {
                                            platform::Rect::make(8, 0, 100, kCloseBarHeight));
     closeButton->setTitle(platform::LocalizedUI("Close", "Close"), platform::ControlStateNormal);
     closeButton->setTitleColor(KVStyle::orangeColor(), platform::ControlStateNormal);
-    auto weak = weak_from_this();
-    closeButton->addAction(platform::ControlEvent::TouchUpInside, [weak] {
+    closeButton->addAction(platform::ControlEvent::TouchUpInside, closeAction());
+    bar->addSubview(closeButton);
+    tableView()->setTableHeaderView(bar);
+}
+
+void KVStandInViewController::addCloseItem() {
+    closeItem = platform::BarButtonItem::withTitle(platform::LocalizedUI("Close", "Close"),
+                                                   platform::BarButtonItemStyle::Plain, closeAction());
+    navigationItem()->setLeftBarButtonItem(closeItem);
+}
+
+std::function<void()> KVStandInViewController::closeAction() {
+    return [weak = weak_from_this()] {
         if (auto self = weak.lock()) {
             self->dismissViewController(true);
         }
-    });
-    bar->addSubview(closeButton);
-    tableView()->setTableHeaderView(bar);
+    };
 }

@@ -41,6 +41,7 @@
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Locale.h"
@@ -53,6 +54,7 @@
 #include "platform/services/HealthStore.h"
 #include "platform/services/MailComposer.h"
 #include "platform/services/StoreReview.h"
+#include "platform/services/UserNotificationCenter.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
@@ -69,6 +71,9 @@
 #include "workouts/WorkoutViewController.h"
 
 namespace {
+
+constexpr long kWorkoutReminders = 10;
+constexpr double kSecondsPerWeek = 604800;
 
 constexpr double kLoadDelaySeconds = 1.0;
 constexpr double kCustomPictureJPEGQuality = 0.5;
@@ -216,6 +221,12 @@ void Kelvaro2AppDelegate::observeNotifications() {
                            [this](const platform::Notification&) { styleDidChangeNotification(); }));
     observations_.push_back(center.addObserver(
         "CaloriesWeightEntered", [this](const platform::Notification& note) { receiveNotification(note); }));
+    observations_.push_back(
+        center.addObserver(KVConnectivityService::kBreakTimerStarted,
+                           [this](const platform::Notification&) { scheduleLocalNotification(); }));
+    observations_.push_back(
+        center.addObserver(KVConnectivityService::kBreakTimerStopped,
+                           [this](const platform::Notification&) { cancelAllLocalNotifications(); }));
 }
 
 void Kelvaro2AppDelegate::showLaunchScreen(platform::Window& window) {
@@ -989,6 +1000,39 @@ void Kelvaro2AppDelegate::updateAllExercises() {
     });
 }
 
+// The weekly reminders of older versions, made only by the next function.
+void Kelvaro2AppDelegate::removeLocalNotificationReminder() {
+    auto& center = platform::UserNotificationCenter::currentNotificationCenter();
+    center.getNotificationSettings([&center](platform::NotificationSettings settings) {
+        if (settings.authorizationStatus != platform::NotificationAuthorizationStatus::Authorized) {
+            return;
+        }
+        std::vector<std::string> identifiers;
+        for (long reminder = 1; reminder <= kWorkoutReminders; ++reminder) {
+            identifiers.push_back("workoutReminder" + std::to_string(reminder));
+        }
+        center.removePendingNotificationRequestsWithIdentifiers(identifiers);
+        center.removeDeliveredNotificationsWithIdentifiers(identifiers);
+    });
+}
+
+void Kelvaro2AppDelegate::setupLocalNotificationReminder() {
+    auto& center = platform::UserNotificationCenter::currentNotificationCenter();
+    center.getNotificationSettings([&center](platform::NotificationSettings settings) {
+        if (settings.authorizationStatus != platform::NotificationAuthorizationStatus::Authorized) {
+            return;
+        }
+        for (long reminder = 1; reminder <= kWorkoutReminders; ++reminder) {
+            platform::NotificationContent content;
+            content.body = platform::LocalizedUI("WorkoutMotivator", "Never give up!");
+            content.soundName = platform::NotificationContent::defaultSound;
+            center.addNotificationRequest(
+                {"workoutReminder" + std::to_string(reminder), content,
+                 platform::NotificationTrigger::timeInterval(double(reminder) * kSecondsPerWeek, false)});
+        }
+    });
+}
+
 void Kelvaro2AppDelegate::demoWorkout() {
     KVSampleData(*this).demoWorkout();
 }
@@ -997,7 +1041,36 @@ void Kelvaro2AppDelegate::screenshotSampleData() {
     KVSampleData(*this).screenshotSampleData();
 }
 
-void Kelvaro2AppDelegate::removeLocalNotificationReminder() {}
+// The rest's end is announced at its start plus its length, so a rest started on the watch is
+// announced on time; a rest that is already over is announced by nothing.
+void Kelvaro2AppDelegate::scheduleLocalNotification() {
+    auto& group = KVDefaults::group();
+    const auto length = double(group.integerForKey("TimerSeconds"));
+    auto start = group.dateForKey("WKbreakTimerStartDate");
+    if (!start) {
+        start = platform::Clock::now();
+        group.setObject("WKbreakTimerStartDate", platform::Value(*start));
+        group.synchronize();
+    }
+    const platform::Date fireDate = start->addingSeconds(length);
+    cancelAllLocalNotifications();
+    if (fireDate.secondsSince(platform::Clock::now()) <= 0) {
+        return;
+    }
+    platform::NotificationContent content;
+    content.body = platform::LocalizedUI("Timer Done", "Timer Done");
+    content.soundName = "beepbeep3.m4a";
+    content.categoryIdentifier = "timerCategory";
+    const std::string identifier =
+        platform::DateFormatter("yyyy-MM-dd HH:mm:ss +0000", platform::TimeZone::gmt())
+            .stringFromDate(*start);
+    platform::UserNotificationCenter::currentNotificationCenter().addNotificationRequest(
+        {identifier, content, platform::NotificationTrigger::date(fireDate)});
+}
+
+void Kelvaro2AppDelegate::cancelAllLocalNotifications() {
+    BreakTimer::cancelAllLocalNotifications();
+}
 
 void Kelvaro2AppDelegate::showUpdateExercisesAlert(const std::string& message) {
     platform::DispatchQueue::main([this, message] {

@@ -188,6 +188,10 @@ public:
     // The picture migration; the completion runs on the main thread when it has finished.
     void updateCutomImages(std::function<void()> completion);
     void removeLocalNotificationReminder();
+    void setupLocalNotificationReminder();
+    // The rest-end notification of the running rest, and the removal of every notification.
+    void scheduleLocalNotification();
+    void cancelAllLocalNotifications();
     void showUpdateExercisesAlert(const std::string& message);
 
     std::shared_ptr<LaunchViewController> launchViewController;

@@ -6,6 +6,7 @@
 
 #include "BenchInstallation.h"
 #include "core/KVDatabase.h"
+#include "platform/services/HealthStore.h"
 #include "workouts/WorkoutExerciseListViewController.h"
 #include "workouts/WorkoutViewController.h"
 
@@ -34,6 +35,13 @@ public:
             }
         });
         database.close();
+        // The person answered the health store's question before, so no permission alert covers the list.
+        for (const auto& type : {platform::HealthObjectType::workoutType(),
+                                 platform::HealthObjectType::quantityTypeForIdentifier(
+                                     platform::HealthQuantityTypeIdentifier::ActiveEnergyBurned)}) {
+            platform::HealthStore::setAuthorizationStatus(type,
+                                                          platform::HealthAuthorizationStatus::SharingDenied);
+        }
         openWindow();
     }
     std::shared_ptr<WorkoutExerciseListViewController> showWorkout() {

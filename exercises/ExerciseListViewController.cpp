@@ -720,40 +720,8 @@ void ExerciseListViewController::configureCell(platform::TableViewCell& cell, pl
         std::find(exercisesToSave.begin(), exercisesToSave.end(), name) != exercisesToSave.end()) {
         cell.setAccessoryType(platform::TableViewCellAccessoryType::Checkmark);
     }
-    showIcon(cell, exercise, indexPath);
-}
-
-void ExerciseListViewController::showIcon(platform::TableViewCell& cell, const Exercise& exercise,
-                                          const platform::IndexPath& indexPath) {
-    auto imageView = cell.imageView();
-    imageView->setRenderingMode(platform::ImageRenderingMode::Automatic);
-    const std::string icon = exercise.icon.value_or("");
-    const std::string image = exercise.image.value_or("");
-    if (icon == "icon") {
-        if (image == "image" || image == "(null)") {
-            imageView->setImage(platform::Image::named("icon"));
-            imageView->setRenderingMode(platform::ImageRenderingMode::AlwaysTemplate);
-            imageView->setTintColor(KVStyle::cellExersiseImageColor());
-        } else {
-            imageView->setImage(KVExerciseIconGenerator::imageFromBase64String(image));
-        }
-        return;
-    }
-    if (KVExerciseIconCache::isIconText(icon)) {
-        if (auto named = platform::Image::named(icon)) {
-            imageView->setImage(named);
-            return;
-        }
-    }
-    const std::string name = exercise.name.value_or("");
-    if (auto cached = iconCache->iconForExerciseName(name)) {
-        imageView->setImage(cached);
-        return;
-    }
-    auto condition = std::make_shared<KVExerciseIconGeneratorCondition>();
-    condition->exerciseName = name;
-    condition->exerciseIconString = icon;
-    startExerciseIconGeneratorWithCondition(condition, indexPath);
+    iconCache->showIconInCell(cell, exercise.name.value_or(""), exercise.icon.value_or(""),
+                              exercise.image.value_or(""), indexPath);
 }
 
 std::optional<double> ExerciseListViewController::heightForRowAtIndexPath(platform::TableView&,

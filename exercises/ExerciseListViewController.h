@@ -179,8 +179,6 @@ private:
     std::shared_ptr<platform::BarButtonItem> makeEditButton();
     void configureCell(platform::TableViewCell& cell, platform::TableView& tableView,
                        const platform::IndexPath& indexPath);
-    void showIcon(platform::TableViewCell& cell, const Exercise& exercise,
-                  const platform::IndexPath& indexPath);
     std::shared_ptr<platform::ViewController> exerciseDetailFor(const Exercise& exercise);
     void showExerciseEditor(const Exercise& exercise);
     void toggleCheck(platform::TableView& tableView, const platform::IndexPath& indexPath,

@@ -1,8 +1,10 @@
 #include "exercises/KVExerciseIconCache.h"
 
+#include "core/KVStyle.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
 
 KVExerciseIconCache::KVExerciseIconCache(std::weak_ptr<platform::TableView> table,
                                          ExerciseNameAtIndexPath exerciseNameAtIndexPath)
@@ -23,6 +25,35 @@ std::optional<platform::Image> KVExerciseIconCache::iconForExerciseName(const st
         return std::nullopt;
     }
     return found->second;
+}
+
+void KVExerciseIconCache::showIconInCell(platform::TableViewCell& cell, const std::string& exerciseName,
+                                         const std::string& icon, const std::string& image,
+                                         const platform::IndexPath& indexPath) {
+    auto imageView = cell.imageView();
+    imageView->setRenderingMode(platform::ImageRenderingMode::Automatic);
+    if (icon == "icon") {
+        if (image == "image" || image == "(null)") {
+            imageView->setImage(platform::Image::named("icon"));
+            imageView->setRenderingMode(platform::ImageRenderingMode::AlwaysTemplate);
+            imageView->setTintColor(KVStyle::cellExersiseImageColor());
+        } else {
+            imageView->setImage(KVExerciseIconGenerator::imageFromBase64String(image));
+        }
+        return;
+    }
+    if (auto named = isIconText(icon) ? platform::Image::named(icon) : std::nullopt) {
+        imageView->setImage(named);
+        return;
+    }
+    if (auto cached = iconForExerciseName(exerciseName)) {
+        imageView->setImage(cached);
+        return;
+    }
+    auto condition = std::make_shared<KVExerciseIconGeneratorCondition>();
+    condition->exerciseName = exerciseName;
+    condition->exerciseIconString = icon;
+    startExerciseIconGeneratorWithCondition(condition, indexPath);
 }
 
 void KVExerciseIconCache::startExerciseIconGeneratorWithCondition(

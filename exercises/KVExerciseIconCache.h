@@ -14,7 +14,8 @@
 
 namespace platform {
 class TableView;
-}
+class TableViewCell;
+}  // namespace platform
 
 // The icon bookkeeping of a list screen: decoded custom icons by exercise name, and the
 // generator working for each index path of the screen's main table, so that each icon is
@@ -39,6 +40,12 @@ public:
     void startExerciseIconGeneratorWithCondition(
         const std::shared_ptr<KVExerciseIconGeneratorCondition>& condition,
         const platform::IndexPath& forIndexPath);
+    // Shows an exercise's icon in its cell: for the icon text "icon" the custom picture (or the
+    // tinted placeholder when there is none), a bundled icon by name, a decoded icon; otherwise it
+    // starts decoding the icon text for the row and the cell shows it when that has finished.
+    void showIconInCell(platform::TableViewCell& cell, const std::string& exerciseName,
+                        const std::string& icon, const std::string& image,
+                        const platform::IndexPath& indexPath);
     // Forgets the decoded icons (a custom exercise's picture changed).
     void removeAllIcons();
 

@@ -2,61 +2,114 @@
 
 #include <cmath>
 
+#include "app/Kelvaro2AppDelegate.h"
+#include "core/KVDefaults.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/services/SystemSound.h"
+#include "platform/services/UserNotificationCenter.h"
+#include "platform/ui/Application.h"
 
 namespace {
 
 constexpr double kTickSeconds = 0.1;
+constexpr const char* kEndSound = "beepbeep3.m4a";
 
-void post(const char* name, long seconds) {
+void post(const char* name, std::int64_t seconds) {
     platform::NotificationCenter::defaultCenter().post(
         name, {},
         platform::Dictionary{{"BreakTimerValue", platform::Value(static_cast<long long>(seconds))}});
 }
 
+// The nearest whole number of a single-precision value, halves away from zero.
+std::int64_t roundedSingle(double value) {
+    return static_cast<std::int64_t>(std::lround(static_cast<float>(value)));
+}
+
 }  // namespace
 
 BreakTimer::~BreakTimer() {
-    if (timer_) {
-        timer_->invalidate();
+    if (timer) {
+        timer->invalidate();
     }
 }
 
 void BreakTimer::setCountDownToDate(platform::Date date) {
-    countDownSeconds_ = std::lround(std::fabs(date.secondsSince(platform::Clock::now())));
+    countDownInSeconds = std::llabs(roundedSingle(platform::Clock::now().secondsSince(date)));
 }
 
 void BreakTimer::start() {
-    post("BreakTimerDidStartNotification", countDownSeconds_);
-    if (timer_) {
-        timer_->invalidate();
-    }
-    active_ = true;
-    startDate_ = platform::Clock::now();
-    timer_ = platform::RunLoop::main().scheduleTimer(kTickSeconds, true, [this] { tick(); });
-}
-
-long BreakTimer::remainingSeconds() const {
-    if (!active_) {
-        return 0;
-    }
-    const double left = countDownSeconds_ - platform::Clock::now().secondsSince(startDate_);
-    return left > 0 ? static_cast<long>(std::ceil(left)) : 0;
-}
-
-void BreakTimer::tick() {
-    if (remainingSeconds() == 0) {
+    post("BreakTimerDidStartNotification", countDownInSeconds);
+    if (timer) {
         stop();
     }
+    std::shared_ptr<platform::BackgroundTaskIdentifier> task =
+        std::make_shared<platform::BackgroundTaskIdentifier>();
+    *task = platform::BackgroundTasks::beginBackgroundTask(
+        [task] { platform::BackgroundTasks::endBackgroundTask(*task); });
+    backgroundTask_ = *task;
+    activeFlag = true;
+    setupLocalNotification();
+    timer = platform::RunLoop::main().scheduleTimer(kTickSeconds, true, [this] { update(); });
+    update();
+}
+
+void BreakTimer::update() {
+    const auto now = platform::Clock::now();
+    if (!startCountDate) {
+        startCountDate = now;
+    }
+    activeFlag = true;
+    const std::int64_t remaining =
+        roundedSingle(double(countDownInSeconds) - now.secondsSince(*startCountDate));
+    post("BreakTimerDidChangeNotification", remaining);
+    if (remaining <= 0) {
+        finish();
+    }
+}
+
+void BreakTimer::finish() {
+    if (timer) {
+        timer->invalidate();
+        timer.reset();
+        startCountDate.reset();
+        countDownInSeconds = 0;
+        activeFlag = false;
+    }
+    if (platform::Application::shared().applicationState() == platform::ApplicationState::Active) {
+        if (auto sound = platform::SystemSound::createSystemSoundForResource(kEndSound)) {
+            platform::SystemSound::playAlertSound(*sound);
+        }
+    }
+    auto& group = KVDefaults::group();
+    group.removeObjectForKey("WKbreakTimerStartDate");
+    group.setBool("WKbreakTimerRunning", false);
+    group.synchronize();
 }
 
 void BreakTimer::stop() {
     post("BreakTimerDidStopNotification", 0);
-    if (active_) {
-        timer_->invalidate();
-        timer_.reset();
-        active_ = false;
-        countDownSeconds_ = 0;
+    if (!timer) {
+        return;
     }
+    timer->invalidate();
+    timer.reset();
+    startCountDate.reset();
+    countDownInSeconds = 0;
+    activeFlag = false;
+    cancelAllLocalNotifications();
+    platform::BackgroundTasks::endBackgroundTask(backgroundTask_);
+    backgroundTask_ = platform::BackgroundTasks::invalid;
+}
+
+void BreakTimer::setupLocalNotification() {
+    if (auto delegate = Kelvaro2AppDelegate::sharedDelegate()) {
+        delegate->scheduleLocalNotification();
+    }
+}
+
+void BreakTimer::cancelAllLocalNotifications() {
+    auto& center = platform::UserNotificationCenter::currentNotificationCenter();
+    center.removeAllPendingNotificationRequests();
+    center.removeAllDeliveredNotifications();
 }

@@ -1,28 +1,38 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "platform/foundation/Date.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/services/BackgroundTasks.h"
 
-// The rest timer: counts down to a target date in tenths of a second.
+// The rest timer: counts down the rest between two sets in tenths of a second, reporting the
+// remaining seconds by notification. Every start schedules the rest-end notification through the
+// application delegate and keeps a background task; the end beeps while the application is
+// active and clears the rest keys of the group defaults.
 class BreakTimer {
 public:
     BreakTimer() = default;
     ~BreakTimer();
 
-    bool isActive() const { return active_; }
+    void setCountDownToSeconds(std::int64_t seconds) { countDownInSeconds = seconds; }
     void setCountDownToDate(platform::Date date);
+    std::int64_t countDownTime() const { return countDownInSeconds; }
+    bool isActive() const { return activeFlag; }
     void start();
+    void update();
+    void finish();
     void stop();
-    // Whole seconds left; 0 when idle or ended.
-    long remainingSeconds() const;
+    void setupLocalNotification();
+    // Removes every pending and delivered notification of the application.
+    static void cancelAllLocalNotifications();
 
 private:
-    void tick();
-
-    bool active_ = false;
-    long countDownSeconds_ = 0;
-    platform::Date startDate_;
-    std::shared_ptr<platform::Timer> timer_;
+    bool activeFlag = false;
+    std::optional<platform::Date> startCountDate;
+    std::int64_t countDownInSeconds = 0;
+    std::shared_ptr<platform::Timer> timer;
+    platform::BackgroundTaskIdentifier backgroundTask_ = platform::BackgroundTasks::invalid;
 };

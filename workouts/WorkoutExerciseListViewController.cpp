@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 
 #include "app/Kelvaro2AppDelegate.h"
 #include "body/GraphController.h"
@@ -29,13 +30,19 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/FileContents.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/graphics/Device.h"
-#include "platform/graphics/PngCodec.h"
+#include "platform/services/ActivityType.h"
+#include "platform/services/ActivityViewController.h"
 #include "platform/services/Analytics.h"
+#include "platform/services/HealthMetadataKeys.h"
+#include "platform/services/HealthQuantitySample.h"
+#include "platform/services/HealthStore.h"
+#include "platform/services/HealthWorkout.h"
 #include "platform/ui/AlertAction.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Button.h"
@@ -64,6 +71,7 @@ std::shared_ptr<platform::ImageView> imageViewWithFrame(platform::Rect frame) {
 }
 
 constexpr const char* kRowsChanged = "iOSworkoutExercisesChanges";
+constexpr const char* kOutsideWorkoutName = "sommmmme workkkkkout";
 constexpr const char* kContentCell = "Cell";
 constexpr const char* kHeaderCell = "HeaderCell";
 constexpr double kRowHeight = 44;
@@ -76,6 +84,34 @@ constexpr double kSheetWidth = 300;
 constexpr double kHeaderSheetHeight = 110;
 constexpr double kTargetSheetHeight = 244;
 constexpr double kSupersetCheckDelay = 1.0;
+constexpr const char* kScreenshotFile = "screenshot.png";
+constexpr const char* kProductWebAddress = "https://kelvaro.app";
+constexpr const char* kActivityPrefix = "com.apple.UIKit.activity.";
+
+// Records how a share of the workout's picture ended; nothing depends on it.
+void logShareAnalytics(std::string activityType, bool completed) {
+    if (activityType.rfind(kActivityPrefix, 0) == 0) {
+        activityType.replace(0, std::string(kActivityPrefix).size(), "Share Workout with ");
+    }
+    platform::Analytics::logEvent("Sharing", {{activityType, completed ? "done" : "canceled"}});
+    platform::Analytics::logEvent(
+        "Sharing General",
+        {{"Content", "Workout"}, {"Completeion Workout", completed ? "Shared" : "Canceled"}});
+    if (!completed) {
+        return;
+    }
+    const bool facebook = activityType.find("Facebook") != std::string::npos;
+    const bool twitter = activityType.find("Twitter") != std::string::npos;
+    platform::Analytics::logEvent("Share",
+                                  {{"method", facebook  ? "Facebook"
+                                              : twitter ? "Twitter"
+                                                        : "Other"},
+                                   {"contentName", "Logs Sharing"},
+                                   {"contentType", facebook  ? "Facebook Post"
+                                                   : twitter ? "Tweet"
+                                                             : activityType},
+                                   {"contentId", KVDefaults::group().stringForKey("UUID").value_or("")}});
+}
 
 bool isTablet() {
     return platform::Device::current().isTablet();
@@ -400,37 +436,47 @@ void WorkoutExerciseListViewController::showTargetEditor(long row) {
 // MARK: Sharing, graph, notifications
 
 bool WorkoutExerciseListViewController::makeScreenshot() {
-    const auto offset = tableView->contentOffset();
-    const auto frame = tableView->frame();
-    const auto content = tableView->contentSize();
-    tableView->setContentOffset({0, 0});
-    tableView->setFrame(platform::Rect{frame.origin, {frame.size.width, std::max(content.height, 1.0)}});
-    tableView->layoutIfNeeded();
-    const auto picture = platform::ViewRenderer::image(*tableView, platform::Device::current().scale);
-    tableView->setFrame(frame);
-    tableView->setContentOffset(offset);
-    tableView->layoutIfNeeded();
-    const auto bytes = platform::PngCodec::encode(picture.bitmap());
+    const auto picture =
+        platform::ViewRenderer::contentImage(*tableView, platform::Device::current().scale, true);
+    const auto bytes = picture.pngData();
     if (bytes.empty()) {
         return false;
     }
-    const auto path = platform::FileLocations::documents() / "screenshot.png";
-    const auto temporary = path.string() + ".tmp";
-    if (std::FILE* file = std::fopen(temporary.c_str(), "wb")) {
-        const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-        std::fclose(file);
-        std::error_code error;
-        if (written) {
-            std::filesystem::rename(temporary, path, error);
-            return !error;
-        }
-        std::filesystem::remove(temporary, error);
-    }
-    return false;
+    return platform::FileContents::replace(
+        platform::FileLocations::documents() / kScreenshotFile, [&bytes](const std::filesystem::path& file) {
+            std::ofstream out(file, std::ios::binary);
+            out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+            return bool(out.flush());
+        });
 }
 
 void WorkoutExerciseListViewController::actionSheetShare() {
     makeScreenshot();
+    std::vector<platform::ActivityItem> items;
+    std::string message = platform::LocalizedUI("WorkoutShareMessage",
+                                                "Here is my workout \"%@\". Created with Kelvaro for iOS");
+    if (auto marker = message.find("%@"); marker != std::string::npos) {
+        message.replace(marker, 2, workoutName);
+    }
+    items.push_back(platform::ActivityItem::withText(message));
+    if (auto picture =
+            platform::Image::contentsOfFile(platform::FileLocations::documents() / kScreenshotFile)) {
+        items.push_back(platform::ActivityItem::withImage(*picture));
+    }
+    items.push_back(platform::ActivityItem::withURL(kProductWebAddress));
+    auto sheet = platform::ActivityViewController::create(std::move(items));
+    sheet->setExcludedActivityTypes(
+        {platform::ActivityType::assignToContact, platform::ActivityType::copyToPasteboard});
+    sheet->setCompletionWithItemsHandler(
+        [](const std::optional<std::string>& activityType, bool completed,
+           const std::optional<std::string>&) { logShareAnalytics(activityType.value_or(""), completed); });
+    if (isTablet()) {
+        sheet->setModalPresentationStyle(platform::ModalPresentationStyle::Popover);
+        auto popover = sheet->popoverPresentationController();
+        popover->setBarButtonItem(rightButton);
+        popover->setPermittedArrowDirections(platform::PopoverArrowDirectionNone);
+    }
+    presentViewController(sheet, true);
 }
 
 void WorkoutExerciseListViewController::loadGraphForExercise(const std::string& exerciseName) {
@@ -732,6 +778,19 @@ void WorkoutExerciseListViewController::workoutTimerStoppedNotify() {
     WorkoutTimerControls::workoutTimerStoppedNotify(sharedAs<platform::ViewController>(), workoutName);
 }
 
+void WorkoutExerciseListViewController::requestHealthAuthorization() {
+    if (!platform::HealthStore::isHealthDataAvailable()) {
+        return;
+    }
+    if (!healthStore) {
+        healthStore = std::make_shared<platform::HealthStore>();
+    }
+    healthStore->requestAuthorization({platform::HealthObjectType::workoutType(),
+                                       platform::HealthObjectType::quantityTypeForIdentifier(
+                                           platform::HealthQuantityTypeIdentifier::ActiveEnergyBurned)},
+                                      {}, [](bool, const std::optional<std::string>&) {});
+}
+
 // MARK: Hand-off
 
 std::string WorkoutExerciseListViewController::targetTextForLogging(const WorkoutRowEntry& entry) {
@@ -932,6 +991,7 @@ void WorkoutExerciseListViewController::showBrokenAlert() {
 
 void WorkoutExerciseListViewController::viewDidAppear(bool animated) {
     platform::ViewController::viewDidAppear(animated);
+    requestHealthAuthorization();
     tableView->reloadData();
 }
 
@@ -991,7 +1051,8 @@ std::shared_ptr<platform::TableViewCell> WorkoutExerciseListViewController::cell
     cell->detailTextLabel()->setFont(
         KVStyle::fontFollowingContentSize(KVStyle::lightFontWithSize(13, false)));
     cell->detailTextLabel()->setTextColor(platform::Color::lightGray());
-    showIcon(*cell, entry, row);
+    iconCache->showIconInCell(*cell, entry.name(), entry[WorkoutRowEntry::kIcon],
+                              entry[WorkoutRowEntry::kImage], {0, row});
     if (isModeActive()) {
         configureModeCell(*cell, entry, row);
     } else {
@@ -1089,36 +1150,6 @@ void WorkoutExerciseListViewController::configureModeCell(platform::TableViewCel
     cell.setAccessoryView(modePicture);
 }
 
-void WorkoutExerciseListViewController::showIcon(platform::TableViewCell& cell, const WorkoutRowEntry& entry,
-                                                 long row) {
-    auto imageView = cell.imageView();
-    imageView->setRenderingMode(platform::ImageRenderingMode::Automatic);
-    const auto& icon = entry[WorkoutRowEntry::kIcon];
-    const auto& image = entry[WorkoutRowEntry::kImage];
-    if (icon == "icon") {
-        if (image == "image" || image == "(null)") {
-            imageView->setImage(platform::Image::named("icon"));
-            imageView->setRenderingMode(platform::ImageRenderingMode::AlwaysTemplate);
-            imageView->setTintColor(KVStyle::cellExersiseImageColor());
-        } else {
-            imageView->setImage(KVExerciseIconGenerator::imageFromBase64String(image));
-        }
-        return;
-    }
-    if (auto named = KVExerciseIconCache::isIconText(icon) ? platform::Image::named(icon) : std::nullopt) {
-        imageView->setImage(named);
-        return;
-    }
-    if (auto cached = iconCache->iconForExerciseName(entry.name())) {
-        imageView->setImage(cached);
-        return;
-    }
-    auto condition = std::make_shared<KVExerciseIconGeneratorCondition>();
-    condition->exerciseName = entry.name();
-    condition->exerciseIconString = icon;
-    iconCache->startExerciseIconGeneratorWithCondition(condition, {0, row});
-}
-
 void WorkoutExerciseListViewController::commitEditingStyle(platform::TableView& table,
                                                            platform::TableViewCellEditingStyle style,
                                                            const platform::IndexPath& indexPath) {
@@ -1171,9 +1202,12 @@ void WorkoutExerciseListViewController::moveRowAtIndexPath(platform::TableView&,
         }
     });
     openDB();
-    for (std::size_t row = 0; row < exercisesForWorkoutArray.size(); ++row) {
-        setOrderinTableWorkoutForExercise(long(row), exercisesForWorkoutArray[row].workoutID());
-    }
+    // One transaction: the rows are renumbered together, with one write to the disk.
+    db.inTransaction([this] {
+        for (std::size_t row = 0; row < exercisesForWorkoutArray.size(); ++row) {
+            setOrderinTableWorkoutForExercise(long(row), exercisesForWorkoutArray[row].workoutID());
+        }
+    });
     closeDB();
 }
 

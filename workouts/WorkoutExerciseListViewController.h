@@ -24,6 +24,7 @@ class PKHPickerContainerView;
 namespace platform {
 class Button;
 class DropDownMenu;
+class HealthStore;
 class TableView;
 class TableViewCell;
 }  // namespace platform
@@ -98,6 +99,7 @@ public:
     void updateWorkoutTimerViewHeight();
     // Ends the training as the set-logging screen does.
     void workoutTimerStoppedNotify();
+    void requestHealthAuthorization();
     void didTapStartButtonInWorkoutTimerView(KVWorkoutTimerView& view) override;
     void didTapStopButtonInWorkoutTimerView(KVWorkoutTimerView& view) override;
     // The targets as set logging shows them: "LOGS", one of them, or both on two lines.
@@ -164,6 +166,7 @@ public:
     std::shared_ptr<KVExerciseIconCache> iconCache;
     std::shared_ptr<KVWorkoutTimerView> workoutTimerView;
     std::shared_ptr<platform::DropDownMenu> menu;
+    std::shared_ptr<platform::HealthStore> healthStore;
     SQLiteConnection db;
 
 private:
@@ -179,7 +182,6 @@ private:
     void unregisterPreviews();
     void configureContentCell(platform::TableViewCell& cell, const WorkoutRowEntry& entry, long row);
     void configureModeCell(platform::TableViewCell& cell, const WorkoutRowEntry& entry, long row);
-    void showIcon(platform::TableViewCell& cell, const WorkoutRowEntry& entry, long row);
     std::string targetText(const WorkoutRowEntry& entry) const;
     std::string restSeconds(const WorkoutRowEntry& entry) const;
     void presentFormSheet(const std::shared_ptr<platform::ViewController>& editor, double height,

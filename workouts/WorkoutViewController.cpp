@@ -20,6 +20,8 @@
 #include "platform/foundation/Clock.h"
 #include "platform/graphics/Device.h"
 #include "platform/services/Analytics.h"
+#include "platform/services/Keychain.h"
+#include "platform/services/KeyedArchive.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/FontMetrics.h"
 #include "platform/ui/ImageView.h"
@@ -187,10 +189,21 @@ void WorkoutViewController::addExerciseToWorkout() {
 
 // MARK: The personal-workout entry
 
+// The fitness test stores when the next one is due as an archived date; nothing until it first ran.
+std::optional<platform::Date> WorkoutViewController::nextDateForFitnessTest() {
+    const auto data = platform::Keychain("Kelvaro").dataForKey("nextDateForFitnessTest");
+    if (!data) {
+        return std::nullopt;
+    }
+    const auto value = platform::KeyedArchive::unarchiveValueWithData(*data);
+    if (!value || !value->asDate()) {
+        return std::nullopt;
+    }
+    return *value->asDate();
+}
+
 void WorkoutViewController::personalWorkoutTorsa() {
-    // The keychain holds no date until the fitness test has stored one; then the test is due.
-    const std::optional<platform::Date> nextTest;
-    const auto due = nextTest.value_or(platform::Clock::now());
+    const auto due = nextDateForFitnessTest().value_or(platform::Clock::now());
     TQWorkoutGenerator generator;
     if (platform::Clock::now().secondsSince(due) < 0) {
         generator.prepare();

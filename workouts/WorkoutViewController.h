@@ -7,6 +7,7 @@
 
 #include "core/SQLiteConnection.h"
 #include "generator/PersonalWorkoutViewControllerDelegate.h"
+#include "platform/foundation/Date.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/PreviewingContext.h"
 #include "platform/ui/TableViewController.h"
@@ -51,6 +52,8 @@ public:
     void insertNewWorkout();
     void addExerciseToWorkout();
     void personalWorkoutTorsa();
+    // When the next fitness test is due; nullopt until the first test stored a date.
+    static std::optional<platform::Date> nextDateForFitnessTest();
     void styleDidChangeNotification();
     void receivedNotification(const platform::Notification& notification);
 

@@ -1627,7 +1627,8 @@
       state.suppressClick = false;
       return;
     }
-    if (event.target.closest('input, textarea, select')) {
+    // The click that ends a drag of the reorder handle is no tap on the row.
+    if (event.target.closest('input, textarea, select, .reorder')) {
       return;
     }
     const entry = entryOf(event.target);

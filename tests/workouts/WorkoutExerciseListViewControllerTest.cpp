@@ -17,6 +17,9 @@
 #include "platform/components/FormSheetPresenter.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/services/HealthMetadataKeys.h"
+#include "platform/services/HealthStore.h"
+#include "platform/services/HealthWorkout.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -279,6 +282,12 @@ TEST_F(WorkoutListTest, StartingATrainingOpensTheFirstExerciseWithTheWholeWorkou
     ASSERT_TRUE(driver_->back());
     settle();
     advance(5);
+    for (const auto& type : {platform::HealthObjectType::workoutType(),
+                             platform::HealthObjectType::quantityTypeForIdentifier(
+                                 platform::HealthQuantityTypeIdentifier::ActiveEnergyBurned)}) {
+        platform::HealthStore::setAuthorizationStatus(type,
+                                                      platform::HealthAuthorizationStatus::SharingAuthorized);
+    }
     group.setObject("WKbreakTimerStartDate", platform::Value(platform::Clock::now()));
     delegate_->breakTimer->setCountDownToDate(platform::Clock::now().addingSeconds(90));
     delegate_->breakTimer->start();
@@ -293,6 +302,19 @@ TEST_F(WorkoutListTest, StartingATrainingOpensTheFirstExerciseWithTheWholeWorkou
     EXPECT_THAT(messageKeysSentToWatch(),
                 ElementsAre("iOSworkoutTimerStarted", "iOSworkoutTimerStopped", "iOSbreakTimerStopped"));
     EXPECT_FALSE(list->presentedViewController()) << "no set logged: no summary";
+    std::vector<std::shared_ptr<platform::HealthObject>> workouts;
+    for (int attempt = 0; attempt < 100 && workouts.empty(); ++attempt) {
+        settle();
+        workouts = platform::HealthStore::allObjects(platform::HealthObjectType::workoutType());
+    }
+    ASSERT_EQ(workouts.size(), 1u);
+    auto workout = std::dynamic_pointer_cast<platform::HealthWorkout>(workouts[0]);
+    ASSERT_TRUE(workout);
+    EXPECT_EQ(workout->workoutActivityType(),
+              platform::HealthWorkoutActivityType::TraditionalStrengthTraining);
+    EXPECT_NEAR(workout->duration(), 5, 0.5);
+    EXPECT_EQ(workout->metadata().at(platform::kHealthMetadataKeyWorkoutBrandName).stringValue(), "Push");
+    EXPECT_EQ(workout->totalEnergyBurned()->doubleValueForUnit(platform::HealthUnit::kilocalorie()), 0);
 }
 
 TEST_F(WorkoutListTest, ABrokenRowOpensNeitherDetailNorSetLoggingOnPhones) {

@@ -1,6 +1,7 @@
 #include "WorkoutScreenTest.h"
 
 #include "core/KVStyle.h"
+#include "platform/services/HealthStore.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 
@@ -11,6 +12,16 @@ std::string quoted(const std::string& text) {
 }
 
 }  // namespace
+
+void WorkoutScreenTest::SetUp() {
+    CatalogueScreenTest::SetUp();
+    for (const auto& type : {platform::HealthObjectType::workoutType(),
+                             platform::HealthObjectType::quantityTypeForIdentifier(
+                                 platform::HealthQuantityTypeIdentifier::ActiveEnergyBurned)}) {
+        platform::HealthStore::setAuthorizationStatus(type,
+                                                      platform::HealthAuthorizationStatus::SharingDenied);
+    }
+}
 
 void WorkoutScreenTest::insertWorkout(const std::string& name, const std::string& order,
                                       const std::string& description) const {

@@ -11,6 +11,10 @@
 // workout screens store them.
 class WorkoutScreenTest : public CatalogueScreenTest {
 protected:
+    // The person already answered the health store's question (no), so no permission alert
+    // covers the lists.
+    void SetUp() override;
+
     struct Row {
         std::string name{};
         std::string order{};

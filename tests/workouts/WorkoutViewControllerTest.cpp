@@ -3,7 +3,15 @@
 
 #include "WorkoutScreenTest.h"
 #include "core/CustomTextField.h"
+#include "core/KVConstants.h"
+#include "core/KVDefaults.h"
 #include "core/KVReview.h"
+#include "generator/PersonalWorkoutViewController.h"
+#include "generator/TQFitnessTestController.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/FileLocations.h"
+#include "platform/services/Keychain.h"
+#include "platform/services/KeyedArchive.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TableViewCell.h"
@@ -204,6 +212,49 @@ TEST_F(WorkoutsListTest, AQuickActionOpensTheWorkoutAtItsPosition) {
         std::dynamic_pointer_cast<WorkoutExerciseListViewController>(navigation_->topViewController());
     ASSERT_TRUE(list);
     EXPECT_EQ(list->workoutName, "A");
+}
+
+TEST_F(WorkoutsListTest, TheQuestionnaireOfTheEntryRowClosesAgain) {
+    auto workouts = showWorkouts();
+    ASSERT_TRUE(driver_->tapRow(workouts->tableView()->id(), 0, 0)) << driver_->lastResult().reason;
+    settle();
+    auto sheet =
+        std::dynamic_pointer_cast<platform::NavigationController>(navigation_->presentedViewController());
+    ASSERT_TRUE(sheet);
+    auto questionnaire = std::dynamic_pointer_cast<PersonalWorkoutViewController>(sheet->topViewController());
+    ASSERT_TRUE(questionnaire);
+    ASSERT_TRUE(questionnaire->closeItem) << "a way back";
+    tapBarButton(questionnaire->closeItem);
+    settle();
+    EXPECT_FALSE(navigation_->presentedViewController());
+}
+
+// The fitness test stores when the next one is due in the keychain; until then the entry row
+// makes the personal workout at once.
+TEST_F(WorkoutsListTest, TorsasFitnessTestComesWhenTheKeychainDateHasPassed) {
+    useEdition(KVConstants::kTorsaBundleID);
+    platform::Keychain::setFolder(platform::FileLocations::dataDirectory() / "keychain");
+    auto storeNextTest = [](double secondsFromNow) {
+        platform::Keychain("Kelvaro").setData(
+            platform::KeyedArchive::archivedDataWithRootValue(
+                platform::Value(platform::Clock::now().addingSeconds(secondsFromNow))),
+            "nextDateForFitnessTest");
+    };
+    auto& group = KVDefaults::group();
+    group.setInteger("kTestPushUp", 20);
+    auto workouts = showWorkouts();
+
+    storeNextTest(86400);
+    ASSERT_TRUE(driver_->tapRow(workouts->tableView()->id(), 0, 0)) << driver_->lastResult().reason;
+    EXPECT_FALSE(workouts->fitnessTestController) << "not due yet";
+    EXPECT_EQ(group.integerForKey("kTestPushUp"), 20);
+
+    storeNextTest(-60);
+    ASSERT_TRUE(driver_->tapRow(workouts->tableView()->id(), 0, 0)) << driver_->lastResult().reason;
+    ASSERT_TRUE(workouts->fitnessTestController);
+    EXPECT_TRUE(workouts->fitnessTestController->isShown());
+    EXPECT_FALSE(group.objectForKey("kTestPushUp")) << "a due test starts from fresh answers";
+    platform::Keychain::setFolder("");
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The Workouts tab in the browser: a workout made, filled through the catalogue, a header, a
 // target, a rest time, a superset, a row moved, and a training started and stopped.
 import assert from 'node:assert/strict';
+import { existsSync, readFileSync } from 'node:fs';
+import path from 'node:path';
 import { describe, test } from 'node:test';
 
 import {
@@ -45,6 +47,23 @@ function rowTexts(page) {
   });
 }
 
+// Whether the health store's file holds the text (a workout's brand name).
+function healthStoreHolds(dataDirectory, text) {
+  const file = path.join(dataDirectory, 'Health', 'healthstore.sqlite');
+  return [file, `${file}-wal`].some((name) => existsSync(name) && readFileSync(name).includes(Buffer.from(text)));
+}
+
+// The events the program refused on the page, each with its reason, as they come.
+function refusedEvents(page) {
+  const refused = [];
+  page.on('response', async (response) => {
+    if (response.url().includes('/api/event') && !response.ok()) {
+      refused.push(`${response.request().postData()}: ${await response.text()}`);
+    }
+  });
+  return refused;
+}
+
 async function openMenu(page, item) {
   await tapNode(page, await nodeWithIdentifier(page, 'workoutMenu'));
   await tapText(page, item);
@@ -63,10 +82,13 @@ describe('the Workouts tab on a phone', () => {
     const browser = await launchBrowser();
     try {
       const page = await openPage(browser, kelvaro);
+      const refused = refusedEvents(page);
       await tapText(page, 'Workouts');
       await waitForText(page, 'Create your personal workout');
       await createWorkout(page, 'Push Day');
       await tapText(page, 'Push Day');
+      // The list asks once to save trainings to the health store.
+      await tapTextIn(page, topLayer(page), 'Allow');
 
       // Three exercises through the catalogue's picking mode.
       await openMenu(page, 'Add Exercises');
@@ -133,7 +155,11 @@ describe('the Workouts tab on a phone', () => {
       await waitForText(page, 'Stop timer?');
       await tapTextIn(page, topLayer(page), 'OK');
       await waitForText(page, 'Start');
+      assert.deepEqual(refused, []);
+      assert.equal(await page.locator('#status.error').count(), 0);
       await page.close();
+      assert.equal(await kelvaro.stop(), 0);
+      assert.ok(healthStoreHolds(kelvaro.dataDirectory, 'Push Day'), 'the training is a workout of the health store');
     } finally {
       await browser.close();
       await kelvaro.stop();
@@ -149,6 +175,7 @@ describe('the Workouts tab on a tablet', () => {
     try {
       const page = await openPage(browser, kelvaro);
       await tapText(page, 'Workouts');
+      await tapTextIn(page, topLayer(page), 'Allow');
       await createWorkout(page, 'Legs');
       await tapText(page, 'Legs');
       await openMenu(page, 'Add new header');
