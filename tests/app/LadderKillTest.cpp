@@ -195,8 +195,13 @@ void LadderKillTest::expectEveryKillResumes(int firstKilledAfter, int lastKilled
     }
 }
 
-TEST_F(LadderKillTest, AStartKilledAfterAnyBackgroundStepResumesAtTheNextStep) {
-    expectEveryKillResumes(1, kLastBackgroundStep);
+// In three parts, so that each stays well inside a test's time on a busy machine.
+TEST_F(LadderKillTest, AStartKilledAfterAnyOfTheFirstBackgroundStepsResumesAtTheNextStep) {
+    expectEveryKillResumes(1, kLastBackgroundStep / 2);
+}
+
+TEST_F(LadderKillTest, AStartKilledAfterAnyOfTheLaterBackgroundStepsResumesAtTheNextStep) {
+    expectEveryKillResumes(kLastBackgroundStep / 2 + 1, kLastBackgroundStep);
 }
 
 TEST_F(LadderKillTest, AStartKilledAfterAnyMainThreadStepResumesAtTheNextStep) {
