@@ -5,39 +5,20 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
-#include <chrono>
-#include <filesystem>
+#include <algorithm>
 #include <memory>
 #include <string>
 
-#include "app/Kelvaro2AppDelegate.h"
-#include "core/KVConstants.h"
+#include "BenchInstallation.h"
 #include "core/KVDatabase.h"
-#include "core/KVStyle.h"
+#include "core/KVReview.h"
 #include "exercises/ExerciseListViewController.h"
 #include "exercises/ExerciseViewController.h"
 #include "platform/foundation/Base64.h"
-#include "platform/foundation/Bundle.h"
-#include "platform/foundation/DispatchQueue.h"
-#include "platform/foundation/FileLocations.h"
-#include "platform/foundation/RunLoop.h"
-#include "platform/foundation/UserDefaults.h"
-#include "platform/graphics/Device.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/EventDispatcher.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/graphics/Image.h"
 #include "platform/ui/SearchBar.h"
-#include "platform/ui/TabBarItem.h"
-#include "platform/ui/Window.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-const fs::path& benchRoot() {
-    static const fs::path root = fs::temp_directory_path() / "kelvaro-list-bench";
-    return root;
-}
 
 // Custom exercises spread over the alphabet, every third with a picture icon.
 void addCustomExercises(int count) {
@@ -62,53 +43,22 @@ void addCustomExercises(int count) {
     database.close();
 }
 
-// A first installation with about kListSize exercises, shown in a window of a phone.
-class Installation {
-public:
-    explicit Installation(int listSize) : listSize_(listSize) {
-        platform::RunLoop::main().adoptCurrentThread();
-        std::error_code ignored;
-        fs::remove_all(benchRoot(), ignored);
-        fs::create_directories(benchRoot());
-        platform::FileLocations::setDataDirectory(benchRoot());
-        platform::FileLocations::setResourcesDirectory(KELVARO_RESOURCES_DIR);
-        platform::Bundle::main().setBundleIdentifier(KVConstants::kVeldeBundleID);
-        KVConstants::sharedInstance().setBundleID(KVConstants::kVeldeBundleID);
-        platform::UserDefaults::resetAll();
-        platform::Device::setCurrent(platform::Device::phone());
-        delegate_ = std::make_shared<Kelvaro2AppDelegate>();
-        delegate_->loadInBackground();
-        platform::RunLoop::main().runUntilIdle();
-        platform::DispatchQueue::waitUntilDrained();
-        KVDatabase::defaultDatabase().open();
-        builtIn_ = KVDatabase::defaultDatabase().countAllExercises();
-        KVDatabase::defaultDatabase().close();
-        addCustomExercises(std::max(0, listSize_ - builtIn_));
-        platform::Application::shared().reset();
-        platform::Application::shared().setDelegate(delegate_);
-        window_ = platform::Application::shared().window();
-        window_->makeKeyAndVisible();
-        dispatcher_ = std::make_unique<platform::EventDispatcher>(window_);
-    }
-    ~Installation() {
-        dispatcher_.reset();
-        window_.reset();
-        platform::Application::shared().reset();
-        platform::DispatchQueue::waitUntilDrained();
-        platform::RunLoop::main().reset();
-        platform::UserDefaults::resetAll();
-        std::error_code ignored;
-        fs::remove_all(benchRoot(), ignored);
-    }
+int countAllExercises() {
+    auto& database = KVDatabase::defaultDatabase();
+    database.open();
+    const int count = database.countAllExercises();
+    database.close();
+    return count;
+}
 
-    std::shared_ptr<platform::NavigationController> show(std::shared_ptr<platform::ViewController> root,
-                                                         long tag) {
-        auto navigation = platform::NavigationController::create(std::move(root));
-        navigation->setTabBarItem(platform::TabBarItem::create("Tab", std::nullopt, std::nullopt, tag));
-        window_->setRootViewController(navigation);
-        dispatcher_->snapshot();
-        platform::RunLoop::main().runUntilIdle();
-        return navigation;
+// A first installation with custom exercises added up to the list size, shown in a window.
+class ListInstallation : public BenchInstallation {
+public:
+    explicit ListInstallation(int listSize) : BenchInstallation("kelvaro-list-bench") {
+        rows_ = std::max(listSize, countAllExercises());
+        addCustomExercises(rows_ - countAllExercises());
+        passTheReviewPrompt();
+        openWindow();
     }
     std::shared_ptr<ExerciseListViewController> showAll(long tag) {
         auto list = std::make_shared<ExerciseListViewController>();
@@ -116,44 +66,32 @@ public:
         show(list, tag);
         return list;
     }
-    // The time apply takes, new tree included; false when the event was refused.
-    bool timed(const platform::Event& event, benchmark::State& state) {
-        const auto start = std::chrono::steady_clock::now();
-        const auto result = dispatcher_->apply(event);
-        state.SetIterationTime(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        if (!result.accepted) {
-            state.SkipWithError(result.reason.c_str());
-        }
-        return result.accepted;
-    }
-    platform::EventDispatcher& dispatcher() { return *dispatcher_; }
     void count(benchmark::State& state) const {
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
-        state.counters["rows"] = std::max(listSize_, builtIn_);
+        state.counters["rows"] = rows_;
         state.counters["peak_MB"] = double(usage.ru_maxrss) / 1024;
     }
 
 private:
-    int listSize_;
-    std::shared_ptr<Kelvaro2AppDelegate> delegate_;
-    std::shared_ptr<platform::Window> window_;
-    std::unique_ptr<platform::EventDispatcher> dispatcher_;
-    int builtIn_ = 0;
+    // The review prompt comes once, at the 20th exercise detail opened; the benchmarks open
+    // details hundreds of times, as a user who has seen it long ago.
+    static void passTheReviewPrompt() {
+        auto& review = KVReview::defaultReview();
+        review.counterForEventTypeUserOpenedExerciseDetail = kOpenedDetailsLongAgo;
+        review.save();
+    }
+    static constexpr std::int64_t kOpenedDetailsLongAgo = 100;
+
+    int rows_ = 0;
 };
 
-platform::Event tapOnRow(platform::TableView& table, long row) {
-    auto cell = table.cellForRowAtIndexPath(platform::IndexPath{0, row});
-    return platform::Event::of("tap", cell ? std::optional<platform::ViewId>(cell->id()) : std::nullopt);
-}
-
 void openingTheList(benchmark::State& state) {
-    Installation installation(int(state.range(0)));
+    ListInstallation installation(int(state.range(0)));
     auto groups = std::make_shared<ExerciseViewController>();
     installation.show(groups, 0);
     for (auto _ : state) {
-        if (!installation.timed(tapOnRow(*groups->tableView(), 0), state)) {
+        if (!installation.timed(tapOnRow(*groups->tableView(), 0, 0), state)) {
             return;
         }
         installation.dispatcher().apply(platform::Event::of("back"));
@@ -163,10 +101,10 @@ void openingTheList(benchmark::State& state) {
 
 // Back from the detail of the first exercise: the pop and the new tree.
 void backToTheList(benchmark::State& state) {
-    Installation installation(int(state.range(0)));
+    ListInstallation installation(int(state.range(0)));
     auto list = installation.showAll(0);
     for (auto _ : state) {
-        if (!installation.dispatcher().apply(tapOnRow(*list->tableView(), 0)).accepted) {
+        if (!installation.dispatcher().apply(tapOnRow(*list->tableView(), 0, 0)).accepted) {
             state.SkipWithError("no detail to come back from");
             return;
         }
@@ -181,7 +119,7 @@ void backToTheList(benchmark::State& state) {
 }
 
 void keystrokeOfSearch(benchmark::State& state) {
-    Installation installation(int(state.range(0)));
+    ListInstallation installation(int(state.range(0)));
     auto list = installation.showAll(0);
     const std::string word = "press";
     std::size_t length = 0;
@@ -197,10 +135,10 @@ void keystrokeOfSearch(benchmark::State& state) {
 }
 
 void tapOnAPickingRow(benchmark::State& state) {
-    Installation installation(int(state.range(0)));
+    ListInstallation installation(int(state.range(0)));
     auto list = installation.showAll(1);
     for (auto _ : state) {
-        if (!installation.timed(tapOnRow(*list->tableView(), 2), state)) {
+        if (!installation.timed(tapOnRow(*list->tableView(), 0, 2), state)) {
             return;
         }
     }

@@ -40,8 +40,16 @@ constexpr double kRowHeight = 55;
 constexpr double kArmsHeaderHeight = 25;
 constexpr double kArmsHeaderLabelHeight = 20;
 constexpr platform::Size kGraphPopoverSize{700, 320};
+// A stored picture (kilobytes of base64 text) stays in the database until its row is shown: the
+// rows keep the icon and image texts only up to the length of a picture's name, else NULL.
 constexpr const char* kListQuery =
-    "SELECT name, musclegroup, icon, id, primary_muscle, secondary_muscle, image FROM EXERCISE";
+    "SELECT name, musclegroup, CASE WHEN length(icon) > 128 THEN NULL ELSE ifnull(icon, '') END, id, "
+    "primary_muscle, secondary_muscle, CASE WHEN length(image) > 128 THEN NULL ELSE ifnull(image, '') END "
+    "FROM EXERCISE";
+constexpr int kIconColumn = 2;
+constexpr int kImageColumn = 6;
+constexpr const char* kStoredIconQuery = "SELECT icon FROM EXERCISE WHERE name = ?";
+constexpr const char* kStoredImageQuery = "SELECT image FROM EXERCISE WHERE name = ?";
 constexpr std::array<const char*, 3> kArmsSectionKeys = {"Biceps", "Triceps", "Forearms"};
 
 bool isTorsa() {
@@ -125,13 +133,18 @@ ExerciseListViewController::ReadState ExerciseListViewController::currentReadSta
 
 void ExerciseListViewController::getAllRowsFromTableExercise(const std::string& /*tableName*/,
                                                              const std::string& withMusclegroup) {
-    std::string query = kListQuery;
+    std::string where;
     if (withMusclegroup != kAllMuscleGroups) {
-        query += " where musclegroup = '" + KVStyle::normalizeString(withMusclegroup) + "'";
+        where = " where musclegroup = '" + KVStyle::normalizeString(withMusclegroup) + "'";
     }
-    query += " ORDER BY upper(name)";
+    const std::string query = std::string(kListQuery) + where + " ORDER BY upper(name)";
+    // Room for every row at once: growing by doubling would hold two copies of the rows for a moment.
+    SQLiteStatement count(db.handle(), "SELECT count(*) FROM EXERCISE" + where);
+    const auto rowCount = count.stepRow() ? std::size_t(std::max(0, count.intColumn(0))) : 0;
     exerciseListArray.emplace();
+    exerciseListArray->reserve(rowCount);
     exerciseObjectsArray.clear();
+    exerciseObjectsArray.reserve(rowCount);
     bicepsObjectsArray.clear();
     tricepsObjectsArray.clear();
     forearmsObjectsArray.clear();
@@ -147,12 +160,19 @@ void ExerciseListViewController::getAllRowsFromTableExercise(const std::string& 
         }
         auto& [name, musclegroup, icon, exerciseID, primary, secondary, image] = stored;
         exerciseListArray->push_back(ExerciseListRow{name, musclegroup});
-        if (!blockExercisesForNinfaWithID(exerciseID)) {
-            appendShownExercise(primary,
-                                Exercise::exerciseWithName(std::move(name), std::move(musclegroup), primary,
-                                                           std::move(secondary), std::move(icon),
-                                                           std::move(exerciseID), std::move(image)));
+        if (blockExercisesForNinfaWithID(exerciseID)) {
+            continue;
         }
+        auto exercise =
+            Exercise::exerciseWithName(std::move(name), std::move(musclegroup), primary, std::move(secondary),
+                                       std::move(icon), std::move(exerciseID), std::move(image));
+        if (statement.isNull(kIconColumn)) {
+            exercise.icon.reset();
+        }
+        if (statement.isNull(kImageColumn)) {
+            exercise.image.reset();
+        }
+        appendShownExercise(primary, std::move(exercise));
     }
 }
 
@@ -720,8 +740,21 @@ void ExerciseListViewController::configureCell(platform::TableViewCell& cell, pl
         std::find(exercisesToSave.begin(), exercisesToSave.end(), name) != exercisesToSave.end()) {
         cell.setAccessoryType(platform::TableViewCellAccessoryType::Checkmark);
     }
-    iconCache->showIconInCell(cell, exercise.name.value_or(""), exercise.icon.value_or(""),
-                              exercise.image.value_or(""), indexPath);
+    const std::string icon = exercise.icon ? *exercise.icon : storedPictureText(kStoredIconQuery, name);
+    const std::string image =
+        icon != "icon" ? "" : exercise.image ? *exercise.image : storedPictureText(kStoredImageQuery, name);
+    iconCache->showIconInCell(cell, name, icon, image, indexPath);
+}
+
+// Read on a connection of its own: a cell may be built while the screen's connection is in use.
+std::string ExerciseListViewController::storedPictureText(const char* query, const std::string& name) const {
+    SQLiteConnection connection;
+    if (!connection.open(KVDatabase::databasePath(), SQLITE_OPEN_READONLY)) {
+        return "";
+    }
+    SQLiteStatement statement(connection.handle(), query);
+    statement.bindText(1, name);
+    return statement.stepRow() ? statement.textOrEmpty(0) : "";
 }
 
 std::optional<double> ExerciseListViewController::heightForRowAtIndexPath(platform::TableView&,

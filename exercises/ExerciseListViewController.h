@@ -179,6 +179,8 @@ private:
     std::shared_ptr<platform::BarButtonItem> makeEditButton();
     void configureCell(platform::TableViewCell& cell, platform::TableView& tableView,
                        const platform::IndexPath& indexPath);
+    // The icon or image text the rows left in the database; empty when there is none.
+    std::string storedPictureText(const char* query, const std::string& name) const;
     std::shared_ptr<platform::ViewController> exerciseDetailFor(const Exercise& exercise);
     void showExerciseEditor(const Exercise& exercise);
     void toggleCheck(platform::TableView& tableView, const platform::IndexPath& indexPath,

@@ -86,6 +86,7 @@ void KVExerciseIconCache::generatorDidFinish(const KVExerciseIconGeneratorCondit
     cacheForExerciseIconGeneratorsInProgress.erase(indexPath);
     if (condition.exerciseIconImage) {
         cacheForExerciseIcons.insert_or_assign(condition.exerciseName, *condition.exerciseIconImage);
+        dropIconsScrolledAway();
     } else {
         failedIcons_.insert({condition.exerciseName, condition.exerciseIconString});
     }
@@ -110,4 +111,19 @@ void KVExerciseIconCache::showIcon(const KVExerciseIconGeneratorCondition& condi
         cell->imageView()->setImage(condition.exerciseIconImage);
         cell->setNeedsLayout();
     }
+}
+
+void KVExerciseIconCache::dropIconsScrolledAway() {
+    auto table = table_.lock();
+    if (cacheForExerciseIcons.size() <= kKeptIcons || !table || !exerciseNameAtIndexPath_) {
+        return;
+    }
+    std::set<std::string> shown;
+    for (const auto& indexPath : table->indexPathsForVisibleRows()) {
+        if (auto name = exerciseNameAtIndexPath_(indexPath)) {
+            shown.insert(*std::move(name));
+        }
+    }
+    std::erase_if(cacheForExerciseIcons,
+                  [&shown](const auto& entry) { return !shown.contains(entry.first); });
 }

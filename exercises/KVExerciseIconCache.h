@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -18,8 +19,9 @@ class TableViewCell;
 }  // namespace platform
 
 // The icon bookkeeping of a list screen: decoded custom icons by exercise name, and the
-// generator working for each index path of the screen's main table, so that each icon is
-// decoded once per screen and at most one decoding runs per index path at a time. A decoding
+// generator working for each index path of the screen's main table, so that an icon is decoded
+// once while its row stays in sight and at most one decoding runs per index path at a time.
+// Beyond kKeptIcons decoded icons, those of exercises no longer on screen are dropped. A decoding
 // that failed is remembered for its exercise and icon text, never for the table position.
 class KVExerciseIconCache : public std::enable_shared_from_this<KVExerciseIconCache> {
 public:
@@ -28,6 +30,8 @@ public:
 
     KVExerciseIconCache(std::weak_ptr<platform::TableView> table,
                         ExerciseNameAtIndexPath exerciseNameAtIndexPath);
+    static constexpr std::size_t kKeptIcons = 64;
+
     static std::shared_ptr<KVExerciseIconCache> create(std::weak_ptr<platform::TableView> table,
                                                        ExerciseNameAtIndexPath exerciseNameAtIndexPath);
 
@@ -57,6 +61,7 @@ private:
     void generatorDidFinish(const KVExerciseIconGeneratorCondition& condition,
                             const platform::IndexPath& indexPath);
     void showIcon(const KVExerciseIconGeneratorCondition& condition, const platform::IndexPath& indexPath);
+    void dropIconsScrolledAway();
 
     std::weak_ptr<platform::TableView> table_;
     ExerciseNameAtIndexPath exerciseNameAtIndexPath_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <mutex>
+#include <optional>
 
 #include "platform/foundation/LocaleData.h"
 #include "platform/foundation/UserDefaults.h"
@@ -11,10 +12,27 @@ namespace platform {
 
 namespace {
 
+// What the preferred languages are read from: the standard store, its change count and the
+// system languages' generation.
+struct LanguageSources {
+    const UserDefaults* store = nullptr;
+    std::uint64_t changeCount = 0;
+    std::uint64_t systemGeneration = 0;
+    bool operator==(const LanguageSources&) const = default;
+};
+
+// The preferred languages as last read: text look-ups ask for them all the time.
+struct PreferredLanguages {
+    LanguageSources sources;
+    std::vector<std::string> languages;
+};
+
 struct LocaleState {
     std::mutex mutex;
     Locale current;
     std::vector<std::string> systemLanguages{"en"};
+    std::uint64_t systemGeneration = 0;
+    std::optional<PreferredLanguages> preferred;
 };
 
 LocaleState& state() {
@@ -50,6 +68,27 @@ std::string regionOf(const std::string& identifier) {
     return isRegion(last) ? uppercased(last) : "";
 }
 
+// The standard defaults' "AppleLanguages" when it is a list of texts, else the languages the
+// process was started with.
+std::vector<std::string> readPreferredLanguages(const UserDefaults& defaults) {
+    if (const auto chosen = defaults.arrayForKey("AppleLanguages")) {
+        std::vector<std::string> languages;
+        for (const auto& entry : *chosen) {
+            if (const auto* language = entry.asString()) {
+                languages.push_back(*language);
+            }
+        }
+        if (!languages.empty() && languages.size() == chosen->size()) {
+            return languages;
+        }
+    }
+    std::lock_guard lock(state().mutex);
+    if (state().systemLanguages.empty()) {
+        return {"en"};
+    }
+    return state().systemLanguages;
+}
+
 }  // namespace
 
 Locale Locale::withIdentifier(const std::string& identifier) {
@@ -75,27 +114,25 @@ void Locale::setCurrent(const Locale& locale) {
 }
 
 std::vector<std::string> Locale::preferredLanguages() {
-    if (const auto chosen = UserDefaults::standardUserDefaults().arrayForKey("AppleLanguages")) {
-        std::vector<std::string> languages;
-        for (const auto& entry : *chosen) {
-            if (const auto* language = entry.asString()) {
-                languages.push_back(*language);
-            }
-        }
-        if (!languages.empty() && languages.size() == chosen->size()) {
-            return languages;
+    const UserDefaults& defaults = UserDefaults::standardUserDefaults();
+    LanguageSources sources{&defaults, defaults.changeCount(), 0};
+    {
+        std::lock_guard lock(state().mutex);
+        sources.systemGeneration = state().systemGeneration;
+        if (state().preferred && state().preferred->sources == sources) {
+            return state().preferred->languages;
         }
     }
+    auto languages = readPreferredLanguages(defaults);
     std::lock_guard lock(state().mutex);
-    if (state().systemLanguages.empty()) {
-        return {"en"};
-    }
-    return state().systemLanguages;
+    state().preferred = PreferredLanguages{sources, languages};
+    return languages;
 }
 
 void Locale::setSystemLanguages(std::vector<std::string> languages) {
     std::lock_guard lock(state().mutex);
     state().systemLanguages = std::move(languages);
+    ++state().systemGeneration;
 }
 
 }  // namespace platform

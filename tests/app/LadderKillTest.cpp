@@ -1,10 +1,13 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,16 +20,21 @@
 #include "core/RZCSVParser.h"
 #include "core/SQLiteConnection.h"
 #include "core/SQLiteStatement.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileLocations.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "support/CoreTestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using ::testing::IsEmpty;
 
 constexpr int kLastBackgroundStep = 24;
 constexpr int kWrongStep = 3;
+constexpr int kNotKilled = 4;
+constexpr int kUnfinished = 5;
 
 // Runs the work in a process of its own; answers its exit code, or minus the signal that ended it.
 int inChildProcess(const std::function<int()>& work) {
@@ -65,6 +73,27 @@ std::vector<std::string> installationContents() {
     return contents;
 }
 
+// What one installation holds and the other does not ("-" only in the first, "+" only in the
+// second).
+std::vector<std::string> differences(std::vector<std::string> first, std::vector<std::string> second) {
+    std::sort(first.begin(), first.end());
+    std::sort(second.begin(), second.end());
+    std::vector<std::string> onlyInFirst;
+    std::vector<std::string> onlyInSecond;
+    std::set_difference(first.begin(), first.end(), second.begin(), second.end(),
+                        std::back_inserter(onlyInFirst));
+    std::set_difference(second.begin(), second.end(), first.begin(), first.end(),
+                        std::back_inserter(onlyInSecond));
+    std::vector<std::string> result;
+    for (const auto& entry : onlyInFirst) {
+        result.push_back("- " + entry);
+    }
+    for (const auto& entry : onlyInSecond) {
+        result.push_back("+ " + entry);
+    }
+    return result;
+}
+
 // Installations in folders of the test's data directory, of the edition DatabaseTest sets.
 class LadderKillTest : public DatabaseTest {
 protected:
@@ -73,7 +102,9 @@ protected:
         platform::FileLocations::setDataDirectory(dataDirectory() / name);
     }
 
-    // The background part of a start, as far as the schema ladder goes, in a process of its own.
+    void expectEveryKillResumes(int firstKilledAfter, int lastKilledAfter);
+
+    // A start, as far as the schema ladder goes, in a process of its own.
     int startInChildProcess(const std::string& installation,
                             const std::function<int(Kelvaro2AppDelegate&)>& start) {
         return inChildProcess([&] {
@@ -84,35 +115,70 @@ protected:
     }
 };
 
-// A start killed right after any step of the background ladder notes the next step; the next start
-// goes on from that step and leaves what an uninterrupted start leaves.
-TEST_F(LadderKillTest, AStartKilledBetweenAnyTwoStepsResumesAtTheNextStep) {
-    const auto completeStart = [](Kelvaro2AppDelegate& delegate) {
+// Runs the main loop and the background queues until nothing is left to do.
+void settle() {
+    for (int round = 0; round < 100; ++round) {
+        platform::RunLoop::main().runUntilIdle();
+        platform::DispatchQueue::waitUntilDrained();
+    }
+    platform::RunLoop::main().runUntilIdle();
+}
+
+// A whole start: the background pass, then the main-thread steps as the finished launch runs
+// them, each pass ending as the program ends it.
+int completeStart(Kelvaro2AppDelegate& delegate) {
+    delegate.loadInBackground();
+    platform::RunLoop::main().reset();
+    KVSchemaLadder ladder(delegate);
+    bool finished = false;
+    ladder.runMainThreadSteps(kLastBackgroundStep + 1, KVSchemaLadder::kLastStep, [&] {
+        ladder.endPass();
+        finished = true;
+    });
+    settle();
+    return finished ? 0 : kUnfinished;
+}
+
+// A start from an empty installation that is killed right after the step: the background steps
+// as loadInBackground runs them, or all of them by loadInBackground itself before the main-thread
+// ones.
+int startKilledAfterStep(Kelvaro2AppDelegate& delegate, int lastFinished) {
+    if (lastFinished > kLastBackgroundStep) {
         delegate.loadInBackground();
-        return 0;
-    };
+        platform::RunLoop::main().reset();
+        KVSchemaLadder ladder(delegate);
+        ladder.runMainThreadSteps(kLastBackgroundStep + 1, lastFinished, [] { raise(SIGKILL); });
+        settle();
+        return kNotKilled;
+    }
+    delegate.csvParser = std::make_unique<RZCSVParser>();
+    KVDefaults::standard().setInteger("DBversion", 1);
+    KVDefaults::standard().setBool("FirstLaunch", true);
+    KVDefaults::standard().synchronize();
+    delegate.openDB();
+    delegate.createTableExercise();
+    delegate.createTableWorkout();
+    delegate.createTableLog();
+    delegate.createTableWeightTracker();
+    KVSchemaLadder ladder(delegate);
+    ladder.runSteps(1, std::min(lastFinished, 7));
+    delegate.closeDB();
+    ladder.runSteps(8, lastFinished);
+    raise(SIGKILL);
+    return kNotKilled;
+}
+
+// Kills a start right after each of the steps, then starts again: the next start must go on from
+// the next step and leave what an uninterrupted start leaves.
+void LadderKillTest::expectEveryKillResumes(int firstKilledAfter, int lastKilledAfter) {
     ASSERT_EQ(startInChildProcess("whole", completeStart), 0);
     useInstallation("whole");
     const auto uninterrupted = installationContents();
 
-    for (int lastFinished = 1; lastFinished < kLastBackgroundStep; ++lastFinished) {
+    for (int lastFinished = firstKilledAfter; lastFinished <= lastKilledAfter; ++lastFinished) {
         const std::string installation = "cut" + std::to_string(lastFinished);
         const int killed = startInChildProcess(installation, [lastFinished](Kelvaro2AppDelegate& delegate) {
-            delegate.csvParser = std::make_unique<RZCSVParser>();
-            KVDefaults::standard().setInteger("DBversion", 1);
-            KVDefaults::standard().setBool("FirstLaunch", true);
-            KVDefaults::standard().synchronize();
-            delegate.openDB();
-            delegate.createTableExercise();
-            delegate.createTableWorkout();
-            delegate.createTableLog();
-            delegate.createTableWeightTracker();
-            KVSchemaLadder ladder(delegate);
-            ladder.runSteps(1, std::min(lastFinished, 7));
-            delegate.closeDB();
-            ladder.runSteps(8, lastFinished);
-            raise(SIGKILL);
-            return 0;
+            return startKilledAfterStep(delegate, lastFinished);
         });
         ASSERT_EQ(killed, -SIGKILL) << lastFinished;
 
@@ -124,8 +190,22 @@ TEST_F(LadderKillTest, AStartKilledBetweenAnyTwoStepsResumesAtTheNextStep) {
         });
         EXPECT_EQ(resumed, 0) << "after step " << lastFinished;
         useInstallation(installation);
-        EXPECT_EQ(installationContents(), uninterrupted) << "after step " << lastFinished;
+        EXPECT_THAT(differences(uninterrupted, installationContents()), IsEmpty())
+            << "after step " << lastFinished;
     }
+}
+
+// In three parts, so that each stays well inside a test's time on a busy machine.
+TEST_F(LadderKillTest, AStartKilledAfterAnyOfTheFirstBackgroundStepsResumesAtTheNextStep) {
+    expectEveryKillResumes(1, kLastBackgroundStep / 2);
+}
+
+TEST_F(LadderKillTest, AStartKilledAfterAnyOfTheLaterBackgroundStepsResumesAtTheNextStep) {
+    expectEveryKillResumes(kLastBackgroundStep / 2 + 1, kLastBackgroundStep);
+}
+
+TEST_F(LadderKillTest, AStartKilledAfterAnyMainThreadStepResumesAtTheNextStep) {
+    expectEveryKillResumes(kLastBackgroundStep + 1, KVSchemaLadder::kLastStep);
 }
 
 }  // namespace

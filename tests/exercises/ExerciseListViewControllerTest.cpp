@@ -266,6 +266,44 @@ TEST_F(ExerciseListTest, AFailedIconIsNotRetriedButALaterExerciseAtItsRowGetsIts
     EXPECT_EQ(icon->pixelAt(1, 1), platform::Color::rgb(0, 1, 0));
 }
 
+// A picture stored in a row is read when its row is shown, and decoded icons of rows scrolled far
+// away are let go.
+TEST_F(ExerciseListTest, StoredPicturesAreReadForRowsOnScreenOnly) {
+    const auto storedPicture = [](platform::Color color) {
+        return platform::Base64::encode(platform::Image::filled(color, platform::Size{44, 44}, 2).pngData());
+    };
+    const std::string red = storedPicture(platform::Color::rgb(1, 0, 0));
+    ASSERT_GT(red.size(), 128u);
+    insertExercise("A picture as image", "Back", "PMMMMM", "id", "icon",
+                   storedPicture(platform::Color::rgb(0, 0, 1)));
+    const int rows = int(KVExerciseIconCache::kKeptIcons) * 2;
+    for (int row = 0; row < rows; ++row) {
+        insertExercise("B row " + std::to_string(1000 + row), "Back", "PMMMMM", "id", red, "picture");
+    }
+    auto list = showList("Back", 0);
+    settle();
+    for (const auto& exercise : list->exerciseObjectsArray) {
+        EXPECT_FALSE(exercise.icon && exercise.icon->size() > 128) << *exercise.name;
+        EXPECT_FALSE(exercise.image && exercise.image->size() > 128) << *exercise.name;
+    }
+    auto image = iconOfRow(*list, 0);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixelAt(1, 1), platform::Color::rgb(0, 0, 1));
+    auto icon = iconOfRow(*list, 1);
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->pixelAt(1, 1), platform::Color::rgb(1, 0, 0));
+
+    for (int row = 0; row <= rows; row += 4) {
+        list->tableView()->scrollToRowAtIndexPath(platform::IndexPath{0, row},
+                                                  platform::TableViewScrollPosition::Top, false);
+        list->tableView()->layoutIfNeeded();
+        settle();
+    }
+    EXPECT_LE(list->iconCache->cacheForExerciseIcons.size(), KVExerciseIconCache::kKeptIcons);
+    EXPECT_FALSE(list->iconCache->iconForExerciseName("B row 1000"));
+    EXPECT_TRUE(iconOfRow(*list, rows));
+}
+
 TEST_F(ExerciseListTest, TappingARowWhileEditingOpensTheEditorAndEndsEditing) {
     insertExercise("Farmer's Walk", "Legs", "Quadriceps", "id");
     auto list = showList("Legs", 0);

@@ -58,4 +58,28 @@ TEST_F(LocaleTest, PreferredLanguagesComeFromAppleLanguagesOnlyWhenItIsAListOfTe
     EXPECT_EQ(Locale::preferredLanguages(), (std::vector<std::string>{"de-DE", "en"}));
 }
 
+// The languages are kept between look-ups, so every way their sources change must show.
+TEST_F(LocaleTest, PreferredLanguagesFollowEveryChangeOfTheirSources) {
+    Locale::setSystemLanguages({"fr"});
+    auto& defaults = UserDefaults::standardUserDefaults();
+    defaults.setObject("AppleLanguages", List{"de"});
+    EXPECT_EQ(Locale::preferredLanguages(), std::vector<std::string>{"de"});
+
+    defaults.removeObjectForKey("AppleLanguages");
+    EXPECT_EQ(Locale::preferredLanguages(), std::vector<std::string>{"fr"});
+
+    Locale::setSystemLanguages({"es"});
+    EXPECT_EQ(Locale::preferredLanguages(), std::vector<std::string>{"es"});
+
+    defaults.registerDefaults({{"AppleLanguages", List{"nl"}}});
+    EXPECT_EQ(Locale::preferredLanguages(), std::vector<std::string>{"nl"});
+
+    ASSERT_TRUE(defaults.synchronize());
+    UserDefaults writtenElsewhere(defaults.filePath());
+    writtenElsewhere.setObject("AppleLanguages", List{"it"});
+    ASSERT_TRUE(writtenElsewhere.synchronize());
+    UserDefaults::resetAll();
+    EXPECT_EQ(Locale::preferredLanguages(), std::vector<std::string>{"it"});
+}
+
 }  // namespace
