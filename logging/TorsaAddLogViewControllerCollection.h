@@ -1,14 +1,26 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "app/KVStandInViewController.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/SwipeGestureRecognizer.h"
+#include "platform/ui/ViewController.h"
 
-// The logging pager of the Torsa edition: one info card per row of a workout.
-class TorsaAddLogViewControllerCollection : public KVStandInViewController {
+class TorsaAddLogViewController;
+
+// The Torsa edition's pager of exercise info cards for the rows of a workout: a leftward swipe
+// shows the next exercise, a rightward one the previous; separators and exercises no longer in
+// the catalogue are passed over. It shows information only and writes nothing.
+class TorsaAddLogViewControllerCollection : public platform::ViewController {
 public:
-    TorsaAddLogViewControllerCollection() : KVStandInViewController(platform::TableViewStyle::Plain) {}
+    static constexpr double kMoveDuration = 0.3;
+    // Side of the incoming card.
+    enum Side : long { kLeft = 0, kRight = 1 };
+
     std::string className() const override { return "TorsaAddLogViewControllerCollection"; }
 
     void setArrayOfExerciseNames(std::vector<std::string> names) { arrayOfExerciseNames = std::move(names); }
@@ -21,6 +33,19 @@ public:
     void setSelectedIndex(long index) { selectedIndex = index; }
     void setSelectedWorkoutName(std::string name) { selectedWorkoutName = std::move(name); }
 
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
+
+    void handleLeftSwipeGestureRecognizer();
+    void handleRightSwipeGestureRecognizer();
+    std::optional<long> hasNextExerciseIndexFromIndex(long index) const;
+    std::optional<long> hasPreviousExerciseIndexFromIndex(long index) const;
+    void requestNextExercise();
+    void requestPreviousExercise();
+    void addDynamicAddLogViewControllerForSide(Side side);
+    bool isMoving() const { return dynamicAddLogViewController != nullptr; }
+
     std::vector<std::string> arrayOfExerciseNames;
     std::vector<std::string> arrayOfExerciseMuscleGroups;
     std::vector<std::string> arrayOfExerciseIDs;
@@ -28,4 +53,18 @@ public:
     std::vector<std::string> arrayOfSuperSets;
     long selectedIndex = 0;
     std::string selectedWorkoutName;
+
+    std::shared_ptr<platform::View> containerView;
+    std::shared_ptr<TorsaAddLogViewController> staticAddLogViewController;
+    std::shared_ptr<TorsaAddLogViewController> dynamicAddLogViewController;
+    std::shared_ptr<platform::SwipeGestureRecognizer> leftSwipeGestureRecognizer;
+    std::shared_ptr<platform::SwipeGestureRecognizer> rightSwipeGestureRecognizer;
+
+private:
+    bool isExercise(long index) const;
+    std::shared_ptr<TorsaAddLogViewController> makeCard() const;
+    void moveTo(std::optional<long> index, Side side, const char* endKey, const char* endText);
+    void placeCard(const std::shared_ptr<TorsaAddLogViewController>& card, double offset);
+
+    platform::ObservationToken styleObserver;
 };

@@ -1,6 +1,7 @@
 #include "platform/ui/BarButtonItem.h"
 
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 
 namespace platform {
@@ -65,6 +66,10 @@ std::shared_ptr<BarButtonItem> BarButtonItem::withSystemItem(BarButtonSystemItem
     auto item = std::make_shared<BarButtonItem>();
     item->systemItem_ = systemItem;
     item->setTitle(systemTitle(systemItem));
+    if (!item->title()) {
+        // The platform's glyph of an item shown without a title, e.g. "BarButtonSystem-action".
+        item->setImage(Image::named(std::string("BarButtonSystem-") + systemName(systemItem)));
+    }
     if (systemItem == BarButtonSystemItem::Done || systemItem == BarButtonSystemItem::Save) {
         item->style_ = BarButtonItemStyle::Done;
     }
@@ -155,6 +160,9 @@ void BarButtonItem::refreshButton() {
         Font{style_ == BarButtonItemStyle::Done ? "HelveticaNeue-Bold" : "HelveticaNeue", 17});
     if (systemItem_) {
         button_->setAccessibilityIdentifier(systemName(*systemItem_));
+        if (image()) {
+            button_->imageView()->setRenderingMode(ImageRenderingMode::AlwaysTemplate);
+        }
     }
     Size fitting = button_->sizeThatFits(Size{200, 44});
     double width = width_ > 0 ? width_ : std::max(fitting.width + 16, 44.0);

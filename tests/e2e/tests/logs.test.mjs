@@ -1,0 +1,158 @@
+// The Logs tab in the browser: months paged, a marked day opened, its workout's details, set
+// logging reopened for that day, and every set exported as CSV by mail.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { readdirSync, readFileSync } from 'node:fs';
+import path from 'node:path';
+import { describe, test } from 'node:test';
+
+import {
+  idle, launchBrowser, openPage, startKelvaro, tapNode, tapText, tapTextIn, topLayer, waitForText,
+} from '../support/kelvaro.mjs';
+
+function findFile(directory, name) {
+  for (const entry of readdirSync(directory, { withFileTypes: true })) {
+    const full = path.join(directory, entry.name);
+    if (entry.isDirectory()) {
+      const found = findFile(full, name);
+      if (found) return found;
+    } else if (entry.name === name) {
+      return full;
+    }
+  }
+  return null;
+}
+
+function twoDigits(value) {
+  return String(value).padStart(2, '0');
+}
+
+// The LOG date text of a day of the month before the current one.
+function dayOfLastMonth(day) {
+  const now = new Date();
+  const month = new Date(Date.UTC(now.getFullYear(), now.getMonth() - 1, day));
+  return `${month.getUTCFullYear()}-${twoDigits(month.getUTCMonth() + 1)}-${twoDigits(day)} 08:30:00 +0000`;
+}
+
+// The first node of the type in the tree.
+function nodeOfType(page, type) {
+  return page.evaluate((wanted) => {
+    let found = null;
+    const visit = (node) => {
+      if (found || node.hidden) return;
+      if (node.type === wanted) found = node;
+      (node.children || []).forEach(visit);
+    };
+    visit(window.kelvaro.tree());
+    return found;
+  }, type);
+}
+
+function nodeWithIdentifier(page, identifier) {
+  return page.evaluate((wanted) => {
+    let found = null;
+    const visit = (node) => {
+      if (found || node.hidden) return;
+      if (node.accessibilityIdentifier === wanted) found = node.id;
+      (node.children || []).forEach(visit);
+    };
+    visit(window.kelvaro.tree());
+    return found;
+  }, identifier);
+}
+
+function controllerShown(page, name) {
+  return page.evaluate((wanted) => {
+    let found = false;
+    const visit = (node) => {
+      if (node.hidden) return;
+      if (node.controller === wanted) found = true;
+      (node.children || []).forEach(visit);
+    };
+    visit(window.kelvaro.tree());
+    return found;
+  }, name);
+}
+
+// Taps a cell of the month grid as a finger would.
+async function tapCell(page, cell) {
+  const grid = await nodeOfType(page, 'CQCalendarMonthTiles');
+  const box = await page.locator(`#screen .node[data-id="${grid.id}"]`).boundingBox();
+  const scale = box.width / grid.frame[2];
+  const cellWidth = grid.frame[2] / 7;
+  const rowHeight = (grid.frame[3] - 1) / (grid.frame[3] > 200 ? 6 : 5);
+  await page.mouse.click(box.x + ((cell % 7) + 0.5) * cellWidth * scale,
+    box.y + (Math.floor(cell / 7) + 0.5) * rowHeight * scale);
+  await idle(page);
+}
+
+describe('the Logs tab on a phone', () => {
+  test('a marked day, its workout, set logging for that day and the CSV by mail', async () => {
+    const kelvaro = await startKelvaro();
+    const browser = await launchBrowser();
+    try {
+      let page = await openPage(browser, kelvaro);
+      await waitForText(page, 'Logs');
+      await kelvaro.stop();
+      const database = findFile(kelvaro.dataDirectory, 'database.sql');
+      assert.ok(database, 'the first start made the database');
+      const date = dayOfLastMonth(15);
+      execFileSync('sqlite3', [database,
+        'INSERT INTO LOG (exercise_name, workout_name, date, set_nr, weight, reps, notes, exercise_musclegroup, '
+        + `exercise_id, superset, workout_time, calories) VALUES ('Bench Press', 'Push Day', '${date}', '1', '60', `
+        + "'8', 'felt \"easy\", then hard', 'Chest', '100', 'NO', '00:01:30', '0')"]);
+
+      const again = await startKelvaro({ dataDirectory: kelvaro.dataDirectory });
+      try {
+        page = await openPage(browser, again);
+        await tapText(page, 'Logs');
+        await waitForText(page, 'Today');
+        const thisMonth = (await nodeOfType(page, 'CQCalendarMonthTiles')).month;
+        const monthView = await nodeOfType(page, 'CQCalendarMonthView');
+        const arrows = monthView.children.filter((node) => node.type === 'Button');
+        await tapNode(page, arrows[0].id);
+        let grid = await nodeOfType(page, 'CQCalendarMonthTiles');
+        assert.notEqual(grid.month, thisMonth, 'paged to the month before');
+        const cell = grid.leadingCells + 14;
+        assert.deepEqual(grid.markedCells, [cell], 'the 15th is marked');
+
+        await tapCell(page, cell);
+        grid = await nodeOfType(page, 'CQCalendarMonthTiles');
+        assert.equal(grid.selectedDay, 15);
+        await tapText(page, 'Push Day');
+        const setLine = page.locator('#screen').getByText(/^#1: \S+ \S+ x 8 reps\.$/).first();
+        await setLine.waitFor({ state: 'visible' });
+        await waitForText(page, 'felt "easy", then hard');
+
+        const box = await setLine.boundingBox();
+        await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+        await idle(page);
+        assert.ok(await controllerShown(page, 'ExerciseAddLogViewController'), 'set logging is open');
+        await tapNode(page, await nodeWithIdentifier(page, 'back'));
+        await waitForText(page, 'felt "easy", then hard');
+        await tapNode(page, await nodeWithIdentifier(page, 'back'));
+        await waitForText(page, 'Export');
+
+        await tapText(page, 'Export');
+        const attachmentLine = page.locator('#screen').getByText(/^Kelvaro\.csv \(\d+ bytes\)$/).first();
+        await attachmentLine.waitFor({ state: 'visible' });
+        await tapTextIn(page, topLayer(page), 'Send');
+        await attachmentLine.waitFor({ state: 'hidden' });
+        const outbox = path.join(again.dataDirectory, 'Mail', 'Outbox');
+        const messages = readdirSync(outbox).filter((name) => name.endsWith('.eml'));
+        assert.equal(messages.length, 1);
+        const eml = readFileSync(path.join(outbox, messages[0]), 'utf8');
+        assert.match(eml, /Kelvaro\.csv/);
+        const attachment = eml.split(/Kelvaro\.csv"?\r?\n(?:.*\r?\n)*?\r?\n/)[1];
+        const csv = Buffer.from(attachment.split(/\r?\n--/)[0].replace(/\s+/g, ''), 'base64').toString('utf8');
+        assert.match(csv, /^Date,Exercise Name,Set,Weight\/Distance,Reps\/Time,Notes\n/);
+        assert.match(csv, /"Bench Press","1","[0-9.]+","8","felt ""easy"", then hard"\n$/);
+      } finally {
+        await again.stop();
+      }
+    } finally {
+      await browser.close();
+      kelvaro.remove();
+    }
+  });
+});

@@ -1,0 +1,194 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "LogScreenTest.h"
+#include "logging/LogDateTexts.h"
+#include "logging/LogExerciseViewController.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/FileContents.h"
+#include "platform/foundation/FileLocations.h"
+#include "platform/foundation/GregorianCalendar.h"
+#include "platform/graphics/Device.h"
+#include "platform/services/MailComposer.h"
+#include "platform/services/MailOutbox.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/SplitViewController.h"
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+namespace {
+
+platform::Date gmt(int year, int month, int day, int hour = 12) {
+    return platform::GregorianCalendar::date({day, month, year, 1, hour, 0, 0}, platform::TimeZone::gmt());
+}
+
+class LogCalendarTest : public LogScreenTest {
+protected:
+    void SetUp() override {
+        LogScreenTest::SetUp();
+        platform::Clock::useVirtualTime(gmt(2026, 3, 18, 10));
+    }
+
+    void select(platform::Date date) {
+        calendar_->monthView->selectDate(date);
+        calendar_->calendarMonthViewDidSelectDate(*calendar_->monthView, date);
+    }
+
+    std::shared_ptr<LogExerciseViewController> pushedDetails() {
+        settle();
+        return std::dynamic_pointer_cast<LogExerciseViewController>(navigation_->topViewController());
+    }
+};
+
+TEST_F(LogCalendarTest, DayRowsFollowTheWorkoutsAndTheSetsOutsideWorkouts) {
+    const std::string outside = LogCalendarViewController::kPlaceholderWorkout;
+    insertLog({.exercise = "Curl", .workout = outside, .date = "2026-03-02 09:00:00 +0000"});
+    insertLog({.exercise = "Bench", .workout = "Push", .date = "2026-03-03 09:00:00 +0000"});
+    insertLog({.exercise = "Row", .workout = "Pull", .date = "2026-03-04 09:00:00 +0000"});
+    insertLog({.exercise = "Plank", .workout = "LOGS", .date = "2026-03-04 10:00:00 +0000"});
+    insertLog({.exercise = "Bench", .workout = "Push", .date = "2026-03-05 09:00:00 +0000"});
+    insertLog({.exercise = "Curl", .workout = outside, .date = "2026-03-05 18:00:00 +0000"});
+    showCalendar();
+    const struct {
+        int day;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {2, {"LOGS"}}, {3, {"Push"}}, {4, {"LOGS", "LOGS", "Pull"}}, {5, {"LOGS", "Push"}}, {6, {}},
+    };
+    for (const auto& c : cases) {
+        select(gmt(2026, 3, c.day));
+        EXPECT_EQ(dayRows(), c.rows) << "day " << c.day;
+    }
+
+    select(gmt(2026, 3, 4));
+    ASSERT_TRUE(calendar_->tableView->userSelectRow({0, 1}));
+    auto details = pushedDetails();
+    ASSERT_TRUE(details) << "a workout named LOGS is a workout";
+    EXPECT_EQ(details->workoutName, "LOGS");
+    EXPECT_TRUE(details->workoutSet);
+    EXPECT_EQ(details->title(), "Wed, 3/4/26");
+}
+
+TEST_F(LogCalendarTest, TheLogsRowOpensEveryPlaceholderFreeSetOfTheDay) {
+    insertLog({.exercise = "Curl",
+               .workout = LogCalendarViewController::kPlaceholderWorkout,
+               .date = "2026-03-02 09:00:00 +0000"});
+    showCalendar();
+    select(gmt(2026, 3, 2));
+    ASSERT_TRUE(calendar_->tableView->userSelectRow({0, 0}));
+    auto details = pushedDetails();
+    ASSERT_TRUE(details);
+    EXPECT_FALSE(details->workoutSet);
+    EXPECT_FALSE(details->workoutName);
+    EXPECT_EQ(LogDateTexts::dayKey(*details->dateSelected), "2026-03-02");
+    EXPECT_THAT(details->exerciseNames, ElementsAre("Curl"));
+}
+
+TEST_F(LogCalendarTest, MarksCoverEveryGridDayIncludingTheLastOne) {
+    insertLog({.exercise = "Bench", .date = "2026-03-03 09:00:00 +0000"});
+    insertLog({.exercise = "Bench", .date = "2026-04-04 23:59:59 +0000"});  // last cell of March's grid
+    insertLog({.exercise = "Bench", .date = "2026-04-05 00:00:00 +0000"});
+    showCalendar();
+    const auto& marks = calendar_->dateMarksArray;
+    ASSERT_EQ(marks.size(), 35u) << "1 March 2026 is a Sunday: five rows to 4 April";
+    std::vector<long> marked;
+    for (std::size_t cell = 0; cell < marks.size(); ++cell) {
+        if (marks[cell]) {
+            marked.push_back(long(cell));
+        }
+    }
+    EXPECT_THAT(marked, ElementsAre(2, 34));
+}
+
+TEST_F(LogCalendarTest, PagingSelectsTheFirstDayAndComingBackReselectsTheLastDay) {
+    insertLog({.exercise = "Bench", .workout = "Push", .date = "2026-04-01 09:00:00 +0000"});
+    insertLog({.exercise = "Squat", .workout = "Legs", .date = "2026-03-20 09:00:00 +0000"});
+    showCalendar();
+    EXPECT_EQ(calendar_->monthView->currentTile->selectedDay(), 18) << "today";
+    calendar_->monthView->changeMonth(calendar_->monthView->rightArrow);
+    platform::Clock::advance(0.6);
+    settle();
+    EXPECT_EQ(calendar_->monthView->monthYear->text(), "April 2026");
+    EXPECT_THAT(dayRows(), ElementsAre("Push"));
+    const double calendarBottom =
+        calendar_->monthView->frame().origin.y + calendar_->monthView->frame().height();
+    EXPECT_DOUBLE_EQ(calendar_->tableView->frame().origin.y, calendarBottom);
+
+    select(gmt(2026, 4, 1));
+    ASSERT_TRUE(calendar_->tableView->userSelectRow({0, 0}));
+    ASSERT_TRUE(pushedDetails());
+    ASSERT_TRUE(driver_->back());
+    settle();
+    EXPECT_EQ(calendar_->monthView->monthYear->text(), "April 2026");
+    EXPECT_EQ(calendar_->monthView->currentTile->selectedDay(), 1);
+
+    ASSERT_TRUE(driver_->tap(calendar_->navigationItem()->leftBarButtonItem()->view()->id()));
+    EXPECT_EQ(calendar_->monthView->monthYear->text(), "March 2026");
+    EXPECT_EQ(calendar_->monthView->currentTile->selectedDay(), 18);
+}
+
+TEST_F(LogCalendarTest, OnTheTabletADayOfLooseSetsOpensInTheDetailPaneAtOnce) {
+    platform::Device::setCurrent(platform::Device::tablet());
+    insertLog({.exercise = "Curl",
+               .workout = LogCalendarViewController::kPlaceholderWorkout,
+               .date = "2026-03-02 09:00:00 +0000"});
+    insertLog({.exercise = "Bench", .workout = "Push", .date = "2026-03-03 09:00:00 +0000"});
+    calendar_ = std::make_shared<LogCalendarViewController>(true);
+    auto detail = std::make_shared<LogExerciseViewController>();
+    auto split = platform::SplitViewController::create();
+    split->setViewControllers(
+        {platform::NavigationController::create(calendar_), platform::NavigationController::create(detail)});
+    window_->setRootViewController(split);
+    settle();
+    select(gmt(2026, 3, 2));
+    EXPECT_FALSE(detail->workoutSet);
+    EXPECT_THAT(detail->exerciseNames, ElementsAre("Curl"));
+    select(gmt(2026, 3, 3));
+    EXPECT_TRUE(detail->workoutSet);
+    EXPECT_EQ(detail->workoutName, "Push");
+    EXPECT_EQ(detail->title(), "Push");
+}
+
+TEST_F(LogCalendarTest, ExportMailsTheFileAndRemovesItWhenTheComposerCloses) {
+    platform::MailComposer::setCanSendMail(true);
+    insertLog({.exercise = "Bench", .date = "2026-03-03 09:00:00 +0000", .notes = "felt \"easy\", light"});
+    showCalendar();
+    ASSERT_TRUE(driver_->tap(calendar_->exportButton->view()->id()));
+    platform::Clock::advance(0.1);
+    settle();
+    auto composer = std::dynamic_pointer_cast<platform::MailComposer>(navigation_->presentedViewController());
+    ASSERT_TRUE(composer);
+    const auto csv = platform::FileLocations::documents() / "Kelvaro.csv";
+    EXPECT_TRUE(std::filesystem::exists(csv));
+    EXPECT_EQ(std::filesystem::status(csv).permissions(), std::filesystem::perms::owner_read |
+                                                              std::filesystem::perms::owner_write |
+                                                              std::filesystem::perms::group_read);
+    composer->send();
+    settle();
+    EXPECT_FALSE(navigation_->presentedViewController());
+    EXPECT_FALSE(std::filesystem::exists(csv));
+    const auto messages = platform::MailOutbox::messages(platform::MailOutbox::outboxFolder());
+    ASSERT_EQ(messages.size(), 1u);
+    const auto eml = platform::FileContents::read(messages.front());
+    ASSERT_TRUE(eml);
+    const std::string text(eml->begin(), eml->end());
+    EXPECT_THAT(text, HasSubstr("Kelvaro Logs"));
+    EXPECT_THAT(text, HasSubstr("application/octet-stream"));
+    EXPECT_THAT(text, HasSubstr("Kelvaro.csv"));
+}
+
+TEST_F(LogCalendarTest, NoMailAccountLeavesNoComposer) {
+    platform::MailComposer::setCanSendMail(false);
+    showCalendar();
+    calendar_->exportLogs();
+    platform::Clock::advance(0.1);
+    settle();
+    EXPECT_FALSE(navigation_->presentedViewController());
+    EXPECT_TRUE(std::filesystem::exists(platform::FileLocations::documents() / "Kelvaro.csv"))
+        << "the file stays until the next export";
+}
+
+}  // namespace

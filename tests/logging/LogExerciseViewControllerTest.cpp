@@ -1,0 +1,219 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "LogScreenTest.h"
+#include "core/KVConstants.h"
+#include "core/KVDefaults.h"
+#include "logging/ExerciseAddLogViewController.h"
+#include "logging/LogExerciseViewController.h"
+#include "platform/foundation/FileLocations.h"
+#include "platform/foundation/GregorianCalendar.h"
+#include "platform/graphics/Image.h"
+#include "platform/services/ActivityViewController.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationItem.h"
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace {
+
+platform::Date gmt(int year, int month, int day, int hour = 12) {
+    return platform::GregorianCalendar::date({day, month, year, 1, hour, 0, 0}, platform::TimeZone::gmt());
+}
+
+class LogDetailsTest : public LogScreenTest {
+protected:
+    std::shared_ptr<LogExerciseViewController> showDetails(std::optional<std::string> workout,
+                                                           platform::Date day) {
+        details_ = std::make_shared<LogExerciseViewController>();
+        details_->workoutName = std::move(workout);
+        details_->workoutSet = details_->workoutName.has_value();
+        details_->dateSelected = day;
+        navigation_ = showStack({details_}, 2);
+        settle();
+        return details_;
+    }
+
+    std::vector<std::string> setLines(long section) const {
+        std::vector<std::string> lines;
+        for (const auto index : details_->logsForCell[std::size_t(section)]) {
+            lines.push_back(details_->logs[index][LogExerciseViewController::DetailRow::kSetLine]);
+        }
+        return lines;
+    }
+
+    std::shared_ptr<LogExerciseViewController> details_;
+};
+
+TEST_F(LogDetailsTest, StatementsDoubleQuotesAndMatchTheDayKey) {
+    EXPECT_EQ(LogExerciseViewController::exerciseLogsStatement("Joe's", "2026-03-18"),
+              "SELECT log_id,exercise_name,workout_name,set_nr,weight,reps,notes,date,exercise_musclegroup,"
+              "exercise_id,superset,workout_time,calories FROM LOG where LOG.workout_name = 'Joe''s' and "
+              "LOG.date like '%2026-03-18%'");
+    EXPECT_EQ(LogExerciseViewController::exerciseLogsStatement(std::nullopt, "2026-03-18"),
+              "SELECT log_id,exercise_name,workout_name,set_nr,weight,reps,notes,date,exercise_musclegroup,"
+              "exercise_id,superset,workout_time,calories FROM LOG where LOG.date like '%2026-03-18%'");
+}
+
+TEST_F(LogDetailsTest, TimeTexts) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"00:00:00", ""},
+        {"00:00:45", "  45 Sec"},
+        {"05:03:00", "5 H 3 Min. "},
+        {"10:30:05", "10 H 30 Min. 5 Sec"},
+    };
+    for (const auto& [stored, shown] : cases) {
+        EXPECT_EQ(LogExerciseViewController::timeText(stored), shown) << stored;
+    }
+}
+
+TEST_F(LogDetailsTest, DayViewGroupsTheSetsOfEveryWorkoutByExercise) {
+    KVDefaults::group().setString("UnitWeight", "Kg");
+    KVDefaults::group().setString("UnitDistance", "Km");
+    insertLog({.exercise = "Bench", .workout = "Push", .date = "2026-03-18 09:00:00 +0000", .weight = "80"});
+    insertLog({.exercise = "Run",
+               .workout = "Push",
+               .date = "2026-03-18 09:10:00 +0000",
+               .set = " 1 ",
+               .weight = "0",
+               .reps = "20",
+               .musclegroup = "Cardio"});
+    insertLog({.exercise = "Bench",
+               .workout = "Joe's",
+               .date = "2026-03-18 18:00:00 +0000",
+               .set = "2",
+               .weight = "0",
+               .reps = "12",
+               .superset = "YES"});
+    insertLog({.exercise = "Run",
+               .workout = "Joe's",
+               .date = "2026-03-18 18:10:00 +0000",
+               .weight = "5.5",
+               .reps = "30",
+               .musclegroup = "Cardio"});
+    insertLog({.exercise = "Bench", .workout = "Push", .date = "2026-03-19 09:00:00 +0000"});
+    showDetails(std::nullopt, gmt(2026, 3, 18));
+    EXPECT_THAT(details_->exerciseNames, ElementsAre("Bench", "Run"));
+    EXPECT_THAT(setLines(0), ElementsAre("#1: 80 Kg x 10 reps.", "#2: 12 reps."));
+    EXPECT_THAT(setLines(1), ElementsAre("#1: 20 Min.", "#1: 5.5 Km x 30 Min."));
+    EXPECT_THAT(details_->supersetArray, ElementsAre("NO", "NO"));
+    EXPECT_TRUE(details_->navigationItem()->rightBarButtonItem()) << "the share button";
+
+    showDetails("Joe's", gmt(2026, 3, 18));
+    EXPECT_THAT(details_->exerciseNames, ElementsAre("Bench", "Run"));
+    EXPECT_THAT(setLines(0), ElementsAre("#2: 12 reps."));
+    EXPECT_THAT(details_->supersetArray, ElementsAre("YES", "NO"));
+}
+
+TEST_F(LogDetailsTest, OldRowsAndCaloriesFollowTheSettings) {
+    KVDefaults::group().setString("UnitCalories", "kcal");
+    insertLog({.exercise = "Bench", .date = "2026-03-18 09:00:00 +0000", .time = "NULL", .calories = "NULL"});
+    insertLog(
+        {.exercise = "Bench", .date = "2026-03-18 09:05:00 +0000", .time = "00:01:30", .calories = "12.34"});
+    KVDefaults::group().setBool("settingCalories", true);
+    showDetails("Push", gmt(2026, 3, 18));
+    ASSERT_EQ(details_->logs.size(), 2u);
+    EXPECT_EQ(details_->logs[0][LogExerciseViewController::DetailRow::kTime], "");
+    EXPECT_EQ(details_->logs[1][LogExerciseViewController::DetailRow::kTime], " 1 Min. 30 Sec");
+    auto& table = *details_->tableView();
+    EXPECT_TRUE(driver_->shows("12.3 kcal"));
+    KVDefaults::group().setBool("settingCalories", false);
+    table.reloadData();
+    settle();
+    EXPECT_FALSE(driver_->shows("12.3 kcal"));
+}
+
+TEST_F(LogDetailsTest, PictureNamesFromTheDatabaseAreOnlyPlainResourceNames) {
+    insertExercise("Bench", "Chest", "Pectoralis Major", "100", "icon", "Bench-Press");
+    insertExercise("Sneaky", "Chest", "Pectoralis Major", "101", "icon", "../../etc/passwd");
+    insertLog({.exercise = "Bench", .date = "2026-03-18 09:00:00 +0000"});
+    insertLog({.exercise = "Sneaky", .date = "2026-03-18 09:01:00 +0000", .exerciseID = "101"});
+    insertLog({.exercise = "Gone", .date = "2026-03-18 09:02:00 +0000", .exerciseID = "102"});
+    showDetails("Push", gmt(2026, 3, 18));
+    EXPECT_THAT(details_->exerciseIcons, ElementsAre("Bench-Press", "../../etc/passwd", "icon"));
+    auto picture = [this](long section) {
+        auto header = details_->viewForHeaderInSection(*details_->tableView(), section);
+        auto button = header->subviews().front();
+        return std::dynamic_pointer_cast<platform::ImageView>(button->subviews().back())->image();
+    };
+    const auto icon = platform::Image::named("icon");
+    ASSERT_TRUE(icon && picture(1) && picture(2));
+    EXPECT_EQ(picture(1)->size(), icon->size()) << "a path falls back to the bundle's icon";
+    EXPECT_EQ(picture(2)->size(), icon->size());
+}
+
+TEST_F(LogDetailsTest, AnUnsetDateShowsNothingAndSharesNothing) {
+    insertLog({.exercise = "Bench", .date = "2026-03-18 09:00:00 +0000"});
+    details_ = std::make_shared<LogExerciseViewController>();
+    navigation_ = showStack({details_}, 2);
+    settle();
+    EXPECT_THAT(details_->exerciseNames, IsEmpty());
+    EXPECT_FALSE(details_->navigationItem()->rightBarButtonItem());
+    details_->shareLogs();
+    settle();
+    EXPECT_FALSE(navigation_->presentedViewController());
+}
+
+TEST_F(LogDetailsTest, SharingWritesThePictureAndOffersTextAddressAndPicture) {
+    insertLog({.exercise = "Bench", .date = "2026-03-18 09:00:00 +0000"});
+    showDetails("Push", gmt(2026, 3, 18));
+    details_->shareLogs();
+    settle();
+    auto sheet =
+        std::dynamic_pointer_cast<platform::ActivityViewController>(navigation_->presentedViewController());
+    ASSERT_TRUE(sheet);
+    ASSERT_EQ(sheet->activityItems().size(), 3u);
+    EXPECT_EQ(sheet->activityItems()[0].text,
+              "Here are my logs from 3/18/26. \n\nCreated with Kelvaro for iOS.");
+    EXPECT_TRUE(std::filesystem::exists(platform::FileLocations::documents() / "screenshot.png"));
+}
+
+TEST_F(LogDetailsTest, ARowTapHandsTheDayToSetLogging) {
+    insertLog({.exercise = "Bench", .workout = "Push", .date = "2026-03-18 09:00:00 +0000"});
+    insertLog({.exercise = "Squat",
+               .workout = "Push",
+               .date = "2026-03-18 09:20:00 +0000",
+               .musclegroup = "Legs",
+               .exerciseID = "200"});
+    insertLog({.exercise = "Squat",
+               .workout = "Push",
+               .date = "2026-03-18 09:30:00 +0000",
+               .set = "2",
+               .musclegroup = "Legs",
+               .exerciseID = "200"});
+    struct Case {
+        std::optional<std::string> workout;
+        unsigned long swipeIndex;
+        std::vector<std::string> exercises;
+        bool dateChanged;
+    };
+    const Case cases[] = {
+        {"Push", 1, {"Bench", "Squat"}, true},
+        {std::nullopt, 0, {"Squat"}, false},
+    };
+    for (const auto& c : cases) {
+        showDetails(c.workout, gmt(2026, 3, 18));
+        ASSERT_TRUE(details_->tableView()->userSelectRow({1, 0}));
+        settle();
+        auto log = std::dynamic_pointer_cast<ExerciseAddLogViewController>(navigation_->topViewController());
+        ASSERT_TRUE(log);
+        EXPECT_EQ(log->workoutName, "Push");
+        EXPECT_EQ(log->swipeIndex, c.swipeIndex);
+        EXPECT_EQ(log->exerciseListForWorkout, c.exercises);
+        EXPECT_EQ(log->dateChanged, c.dateChanged);
+        EXPECT_EQ(log->dateForDB, gmt(2026, 3, 18, 9).addingSeconds(30 * 60)) << "the section's last set";
+    }
+}
+
+TEST_F(LogDetailsTest, TorsaRowsOpenNothingAndShowTimesInsteadOfRepetitions) {
+    useEdition(KVConstants::kTorsaBundleID);
+    insertLog({.exercise = "Plank", .date = "2026-03-18 09:00:00 +0000", .weight = "0", .time = "00:01:00"});
+    showDetails("Push", gmt(2026, 3, 18));
+    EXPECT_THAT(setLines(0), ElementsAre("#1:  1 Min. "));
+    ASSERT_TRUE(details_->tableView()->userSelectRow({0, 0}));
+    settle();
+    EXPECT_EQ(navigation_->topViewController(), details_);
+}
+
+}  // namespace
