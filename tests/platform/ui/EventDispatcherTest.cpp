@@ -317,7 +317,11 @@ TEST_F(EventDispatcherTest, ControlEventsSetTheValueAndSendValueChanged) {
 
 // The page reports a scroll after its timer; by then search results may lie over the list.
 TEST_F(EventDispatcherTest, AScrollReportIsTakenUnderAViewButNotUnderAModalLayer) {
+    for (int index = 0; index < 30; ++index) {
+        list->fruit.push_back("Fruit " + std::to_string(index));
+    }
     auto table = list->tableView();
+    table->reloadData();
     auto over = View::create(navigation->view()->bounds());
     over->setBackgroundColor(Color::white(1));
     navigation->view()->addSubview(over);
