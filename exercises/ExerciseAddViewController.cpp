@@ -18,6 +18,7 @@
 #include "exercises/KVCatalogueMode.h"
 #include "exercises/KVExercisePicture.h"
 #include "exercises/KVStatusMessage.h"
+#include "exercises/MuscleCoverView.h"
 #include "platform/components/CoverFlowView.h"
 #include "platform/components/ImagePickerController.h"
 #include "platform/components/PagingImageView.h"
@@ -88,6 +89,7 @@ constexpr double kSegmentDuration = 0.3;
 constexpr double kFontSize = 18;
 constexpr double kPickerFontSize = 22;
 constexpr platform::Size kPickerPopoverSize{320, 260};
+constexpr double kCoverFlipDuration = 1.0;
 constexpr platform::Size kStoredPictureSize{640, 640};
 constexpr platform::Size kStoredIconSize{44, 44};
 constexpr double kJpegQuality = 0.5;
@@ -715,6 +717,7 @@ void ExerciseAddViewController::presentPickerPopover(
     const platform::Rect field = musclegroupTextField->frame();
     popover->setSourceRect(platform::Rect{{field.minX(), field.minY() + 2 * field.height()}, field.size});
     popover->setPermittedArrowDirections(platform::PopoverArrowDirectionUp);
+    popover->setBackgroundStyle(platform::PopoverBackgroundStyle::Arrows);
     popoverController = content;
     presentViewController(content, true);
 }
@@ -770,12 +773,9 @@ long ExerciseAddViewController::numberOfCoversInCoverFlowView(platform::CoverFlo
 
 std::shared_ptr<platform::View> ExerciseAddViewController::coverFlowViewCoverAtIndex(
     platform::CoverFlowView& coverFlow, long index, std::shared_ptr<platform::View> reusableView) {
-    auto cover = std::dynamic_pointer_cast<platform::ImageView>(reusableView);
+    auto cover = std::dynamic_pointer_cast<MuscleCoverView>(reusableView);
     if (!cover) {
-        cover = platform::ImageView::create();
-        cover->setFrame(coverFlow.bounds());
-        cover->setContentMode(platform::ContentMode::ScaleAspectFit);
-        cover->setBackgroundColor(platform::Color::white(0.8, 0.6));
+        cover = MuscleCoverView::create(coverFlow.bounds());
     }
     cover->setImage(platform::Image::named(kMusclePages[std::size_t(index) % kMusclePages.size()].picture));
     return cover;
@@ -808,11 +808,12 @@ void ExerciseAddViewController::showMusclePage(long page) {
     setChoiceHidden(true);
 }
 
-void ExerciseAddViewController::coverFlowViewCoverAtIndexWasDoubleTapped(platform::CoverFlowView&,
+void ExerciseAddViewController::coverFlowViewCoverAtIndexWasDoubleTapped(platform::CoverFlowView& coverFlow,
                                                                          long index) {
     if (primaryMuscleButton->isHidden() || secondaryMuscleButton->isHidden()) {
         return;
     }
+    coverFlow.flipCover(index, kCoverFlipDuration);
     showMuscleList(index);
 }
 
@@ -973,6 +974,7 @@ void ExerciseAddViewController::presentPicture(const std::shared_ptr<platform::V
         }
         popover->setSourceRect(platform::Rect{{screen.width / 2 - 160, 0}, {320, screen.height}});
         popover->setPermittedArrowDirections(platform::PopoverArrowDirectionNone);
+        popover->setBackgroundStyle(platform::PopoverBackgroundStyle::Framed);
     }
     auto navigation = navigationController();
     if (navigation) {

@@ -110,7 +110,7 @@ void ExerciseDetailViewController::viewDidLoad() {
             }
         }));
     navigationItem()->setBackBarButtonItem(platform::BarButtonItem::withTitle(
-        platform::LocalizedUI("BackButton", "Back"), platform::BarButtonItemStyle::Plain, {}));
+        platform::LocalizedUI("BackButton", "Back"), platform::BarButtonItemStyle::Bordered, {}));
     if (auto delegate = Kelvaro2AppDelegate::sharedDelegate()) {
         getExerciseFromTableExercise("Exercise", delegate->exerciseNameForDB);
     }
@@ -135,10 +135,10 @@ void ExerciseDetailViewController::buildBarButtons() {
         }
     };
     auto menuIcon = platform::Image::named("727-more");
-    rightButton =
-        menuIcon
-            ? platform::BarButtonItem::withImage(*menuIcon, platform::BarButtonItemStyle::Plain, menuAction)
-            : platform::BarButtonItem::withTitle("\u2026", platform::BarButtonItemStyle::Plain, menuAction);
+    rightButton = menuIcon ? platform::BarButtonItem::withImage(
+                                 *menuIcon, platform::BarButtonItemStyle::Bordered, menuAction)
+                           : platform::BarButtonItem::withTitle(
+                                 "\u2026", platform::BarButtonItemStyle::Bordered, menuAction);
     if (!addLogClick) {
         navigationItem()->setRightBarButtonItem(rightButton);
         return;
@@ -428,6 +428,7 @@ void ExerciseDetailViewController::actionSheetAddLog() {
         auto popover = navigation->popoverPresentationController();
         popover->setBarButtonItem(rightButton);
         popover->setPermittedArrowDirections(platform::PopoverArrowDirectionAny);
+        popover->setBackgroundStyle(platform::PopoverBackgroundStyle::Arrows);
         popoverController = navigation;
         presentViewController(navigation, true);
         return;
@@ -484,6 +485,7 @@ void ExerciseDetailViewController::presentGraphPopover(
     popover->setSourceRect(
         platform::Rect{{width / 2, (width - kGraphWidth) / 2}, {kGraphHeight, kGraphWidth}});
     popover->setPermittedArrowDirections(platform::PopoverArrowDirectionNone);
+    popover->setBackgroundStyle(platform::PopoverBackgroundStyle::Framed);
     popoverController = graph;
     presentViewController(graph, true);
 }

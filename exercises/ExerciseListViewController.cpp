@@ -28,6 +28,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/PatternView.h"
 #include "platform/ui/PopoverPresentationController.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/SearchDisplayController.h"
@@ -472,6 +473,7 @@ void ExerciseListViewController::loadGraphForExercise(const std::string& exercis
     popover->setSourceRect(platform::Rect::make(width / 2, (width - kGraphPopoverSize.width) / 2,
                                                 kGraphPopoverSize.height, kGraphPopoverSize.width));
     popover->setPermittedArrowDirections(platform::PopoverArrowDirectionNone);
+    popover->setBackgroundStyle(platform::PopoverBackgroundStyle::Framed);
     popoverController = graph;
     presentViewController(graph, true);
 }
@@ -587,9 +589,9 @@ void ExerciseListViewController::setUpSearch() {
     searchDisplayController->setSearchResultsDelegate(sharedAs<platform::TableViewDelegate>());
     auto results = searchDisplayController->searchResultsTableView();
     results->setTableFooterView(platform::View::create());
-    auto background = platform::View::create(tableView()->bounds());
-    background->setBackgroundColor(KVStyle::tableViewBackgroundColor());
-    results->setBackgroundView(background);
+    resultsBackground = platform::PatternView::create(tableView()->bounds());
+    resultsBackground->setBackgroundColor(KVStyle::tableViewBackgroundColor());
+    results->setBackgroundView(resultsBackground);
     mySearchBar->setBarTintColor(KVStyle::backgroundColor());
     mySearchBar->traits().keyboardAppearance = keyboardAppearance();
     tableView()->setTableHeaderView(mySearchBar);
@@ -852,6 +854,7 @@ void ExerciseListViewController::searchDisplayControllerWillBeginSearch(platform
     navigationItem()->setTitle(std::nullopt);
     navigationItem()->setRightBarButtonItem(nullptr);
     auto results = searchDisplayController->searchResultsTableView();
+    resultsBackground->setPatternImage(platform::Image::named("bg-light"));
     results->setSeparatorStyle(platform::TableViewSeparatorStyle::SingleLine);
 }
 

@@ -21,6 +21,7 @@
 
 namespace platform {
 class BarButtonItem;
+class PatternView;
 class SearchBar;
 class SearchDisplayController;
 }  // namespace platform
@@ -163,6 +164,8 @@ public:
     std::shared_ptr<platform::BarButtonItem> leftButton;
     std::shared_ptr<platform::SearchBar> mySearchBar;
     std::shared_ptr<platform::SearchDisplayController> searchDisplayController;
+    // The results table's background: its colour, and the "bg-light" pattern while a search shows.
+    std::shared_ptr<platform::PatternView> resultsBackground;
     std::optional<std::string> titleToShowAfterSearch;
     std::shared_ptr<platform::BarButtonItem> barButtonItemToShowAfterSearch;
     std::shared_ptr<platform::ViewController> popoverController;

@@ -77,6 +77,12 @@ std::shared_ptr<View> CoverFlowView::coverAtIndex(long index) const {
     return found == covers_.end() ? nullptr : found->second;
 }
 
+void CoverFlowView::flipCover(long index, double duration) {
+    if (auto cover = coverAtIndex(index)) {
+        lastFlip_ = Flip{cover->id(), duration, lastFlip_ ? lastFlip_->serial + 1 : 1};
+    }
+}
+
 void CoverFlowView::showNextCover() {
     moveTo(currentIndex_ + 1);
 }
@@ -193,6 +199,10 @@ void CoverFlowView::snapshot(nlohmann::json& node) {
     View::snapshot(node);
     node["currentIndex"] = currentIndex_;
     node["numberOfCovers"] = numberOfCovers_;
+    if (lastFlip_) {
+        node["flip"] = {
+            {"cover", lastFlip_->cover}, {"duration", lastFlip_->duration}, {"serial", lastFlip_->serial}};
+    }
 }
 
 }  // namespace platform

@@ -45,6 +45,9 @@ public:
     void reloadData();
     // The view of a cover near the front, or null.
     std::shared_ptr<View> coverAtIndex(long index) const;
+    // Turns a cover near the front over from the left, a transition the page plays; the cover
+    // itself stays as it is.
+    void flipCover(long index, double duration);
 
     // The user's gestures.
     void showNextCover();
@@ -71,6 +74,13 @@ private:
     std::map<long, std::shared_ptr<View>> covers_;
     std::vector<std::shared_ptr<View>> reusableCovers_;
     std::optional<Date> lastFrontTap_;
+    struct Flip {
+        ViewId cover;
+        double duration;
+        // Tells the page a new flip from one it has played.
+        unsigned long serial;
+    };
+    std::optional<Flip> lastFlip_;
 };
 
 }  // namespace platform

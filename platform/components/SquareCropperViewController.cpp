@@ -14,7 +14,11 @@ namespace {
 
 constexpr double kMargin = 10;
 constexpr double kSliderArea = 60;
-constexpr double kBackgroundAlpha = 0.3;
+constexpr double kBackgroundAlpha = 0.5;
+// The background is drawn from a copy this many points wide; stretched back to the screen it
+// looks blurred.
+constexpr double kBlurredWidth = 24;
+constexpr double kDimmingAlpha = 0.55;
 
 Point centerOf(const Rect& rect) {
     return Point{rect.minX() + rect.width() / 2, rect.minY() + rect.height() / 2};
@@ -30,7 +34,9 @@ void SquareCropperViewController::loadView() {
     view->setBackgroundColor(backgroundColor_.value_or(Color::white(0)));
     view->setClipsToBounds(true);
     if (blurredBackground_) {
-        backgroundImageView_ = ImageView::create(image_);
+        const Size size = image_.size();
+        const Size blurred{kBlurredWidth, std::max(1.0, kBlurredWidth * size.height / size.width)};
+        backgroundImageView_ = ImageView::create(image_.resized(blurred, 1));
         backgroundImageView_->setContentMode(ContentMode::ScaleAspectFill);
         backgroundImageView_->setAlpha(kBackgroundAlpha);
         backgroundImageView_->setUserInteractionEnabled(false);
@@ -39,6 +45,7 @@ void SquareCropperViewController::loadView() {
     imageView_ = ImageView::create(image_);
     imageView_->setUserInteractionEnabled(false);
     view->addSubview(imageView_);
+    addDimming(*view);
     frameView_ = View::create();
     frameView_->setBackgroundColor(Color::clear());
     frameView_->setBorderColor(Color::white(1));
@@ -86,6 +93,25 @@ void SquareCropperViewController::addPan(View& view) {
             self->offset_ = self->panStart_;
             self->moveImageBy(static_cast<PanGestureRecognizer&>(recognizer).translation());
         }));
+}
+
+void SquareCropperViewController::addDimming(View& view) {
+    for (int side = 0; side < 4; ++side) {
+        auto dimming = View::create();
+        dimming->setBackgroundColor(Color::white(0, kDimmingAlpha));
+        dimming->setUserInteractionEnabled(false);
+        view.addSubview(dimming);
+        dimmingViews_.push_back(dimming);
+    }
+}
+
+void SquareCropperViewController::layoutDimming(const Rect& bounds) {
+    const Rect frame = cropFrame();
+    dimmingViews_[0]->setFrame(Rect{{0, 0}, {bounds.width(), frame.minY()}});
+    dimmingViews_[1]->setFrame(Rect{{0, frame.maxY()}, {bounds.width(), bounds.height() - frame.maxY()}});
+    dimmingViews_[2]->setFrame(Rect{{0, frame.minY()}, {frame.minX(), frame.height()}});
+    dimmingViews_[3]->setFrame(
+        Rect{{frame.maxX(), frame.minY()}, {bounds.width() - frame.maxX(), frame.height()}});
 }
 
 void SquareCropperViewController::setZoomScale(double scale) {
@@ -170,6 +196,7 @@ void SquareCropperViewController::viewWillLayoutSubviews() {
         backgroundImageView_->setFrame(bounds);
     }
     imageView_->setFrame(imageFrame());
+    layoutDimming(bounds);
     frameView_->setFrame(cropFrame());
     zoomSlider_->setFrame(
         Rect{{2 * kMargin, bounds.height() - kSliderArea + kMargin}, {bounds.width() - 4 * kMargin, 30}});

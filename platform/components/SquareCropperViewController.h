@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/components/SquareCropperDelegate.h"
 #include "platform/graphics/Image.h"
@@ -15,7 +16,8 @@ class View;
 
 // Crops a picture to the crop frame (square by default): the picture fills the frame at first;
 // the user moves it with a pan and enlarges it with the zoom slider, and it always covers the
-// frame. Cancel and Done stand in the navigation bar of the navigation controller it is shown in.
+// frame. Outside the frame the picture is dimmed, so the frame shows exactly what is kept.
+// Cancel and Done stand in the navigation bar of the navigation controller it is shown in.
 class SquareCropperViewController : public ViewController {
 public:
     static constexpr double maximumZoomScale = 4;
@@ -27,7 +29,7 @@ public:
     Size cropSize() const { return cropSize_; }
     std::shared_ptr<SquareCropperDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<SquareCropperDelegate> delegate) { delegate_ = std::move(delegate); }
-    // A dimmed copy of the picture behind the frame.
+    // A blurred, dimmed copy of the picture filling the screen behind it.
     bool blurredBackground() const { return blurredBackground_; }
     void setBlurredBackground(bool blurred) { blurredBackground_ = blurred; }
     void setBackgroundColor(std::optional<Color> color) { backgroundColor_ = color; }
@@ -50,6 +52,8 @@ public:
 
 private:
     void addPan(View& view);
+    void addDimming(View& view);
+    void layoutDimming(const Rect& bounds);
     double displayScale() const;
     Rect imageFrame() const;
     Point clampedOffset(Point offset) const;
@@ -66,6 +70,8 @@ private:
     std::shared_ptr<ImageView> backgroundImageView_;
     std::shared_ptr<ImageView> imageView_;
     std::shared_ptr<View> frameView_;
+    // Above, below, left and right of the frame.
+    std::vector<std::shared_ptr<View>> dimmingViews_;
     std::shared_ptr<Slider> zoomSlider_;
 };
 

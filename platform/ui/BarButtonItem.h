@@ -35,7 +35,7 @@ enum class BarButtonSystemItem {
     Undo,
     Redo
 };
-enum class BarButtonItemStyle { Plain, Done };
+enum class BarButtonItemStyle { Plain, Bordered, Done };
 
 // A button of a navigation bar or toolbar: a title, a picture, a system item or a custom view.
 // Bars show it as its view(); tapping that runs the action.
@@ -55,6 +55,10 @@ public:
     static std::shared_ptr<BarButtonItem> withCustomView(std::shared_ptr<View> view);
     static std::shared_ptr<BarButtonItem> flexibleSpace();
     static std::shared_ptr<BarButtonItem> fixedSpace(double width);
+
+    // The bordered style's look: a button 30 points high in a thin rounded frame of its tint
+    // colour (as resolved where the button stands now); without it, the plain 44-point button.
+    static void applyBorderedLook(Button& button, bool bordered);
 
     BarButtonItemStyle style() const { return style_; }
     void setStyle(BarButtonItemStyle style);

@@ -226,8 +226,10 @@ std::shared_ptr<View> EventDispatcher::findTarget(const Event& event, std::strin
         reason = "the view is covered by a modal layer";
         return nullptr;
     }
+    // A scroll report says where the page shows the content, which a view lying over it since
+    // (search results over their list) does not change.
     std::shared_ptr<View> hit;
-    if (!touch && !checkReachable(*view, centerOf(*view), hit, reason)) {
+    if (!touch && event.type != "scroll" && !checkReachable(*view, centerOf(*view), hit, reason)) {
         return nullptr;
     }
     return view;

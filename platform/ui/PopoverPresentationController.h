@@ -23,6 +23,10 @@ enum PopoverArrowDirection : unsigned {
     PopoverArrowDirectionAny = 15,
 };
 
+// The frame around a popover's content and its arrow: the platform's white box, or one of the
+// application's own looks in the popover's background colour.
+enum class PopoverBackgroundStyle { System, Arrows, Framed };
+
 class PopoverPresentationControllerDelegate {
 public:
     virtual ~PopoverPresentationControllerDelegate() = default;
@@ -50,6 +54,8 @@ public:
     void setArrowDirection(unsigned direction) { arrowDirection_ = direction; }
     const std::optional<Color>& backgroundColor() const { return backgroundColor_; }
     void setBackgroundColor(std::optional<Color> color) { backgroundColor_ = color; }
+    PopoverBackgroundStyle backgroundStyle() const { return backgroundStyle_; }
+    void setBackgroundStyle(PopoverBackgroundStyle style) { backgroundStyle_ = style; }
     std::shared_ptr<PopoverPresentationControllerDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<PopoverPresentationControllerDelegate> delegate) {
         delegate_ = std::move(delegate);
@@ -62,6 +68,7 @@ private:
     unsigned permittedArrowDirections_ = PopoverArrowDirectionAny;
     unsigned arrowDirection_ = PopoverArrowDirectionNone;
     std::optional<Color> backgroundColor_;
+    PopoverBackgroundStyle backgroundStyle_ = PopoverBackgroundStyle::System;
     std::weak_ptr<PopoverPresentationControllerDelegate> delegate_;
 };
 

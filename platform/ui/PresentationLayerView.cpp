@@ -53,6 +53,18 @@ const char* transitionName(ModalTransitionStyle style) {
     return "partialCurl";
 }
 
+const char* popoverBackgroundName(PopoverBackgroundStyle style) {
+    switch (style) {
+        case PopoverBackgroundStyle::Arrows:
+            return "arrows";
+        case PopoverBackgroundStyle::Framed:
+            return "framed";
+        case PopoverBackgroundStyle::System:
+            break;
+    }
+    return "system";
+}
+
 bool dims(ModalPresentationStyle style) {
     return style == ModalPresentationStyle::FormSheet || style == ModalPresentationStyle::PageSheet;
 }
@@ -171,7 +183,12 @@ void PresentationLayerView::snapshot(nlohmann::json& node) {
     if (auto controller = controller_.lock()) {
         node["transition"] = transitionName(controller->modalTransitionStyle());
         if (style_ == ModalPresentationStyle::Popover) {
-            node["arrowDirection"] = controller->popoverPresentationController()->arrowDirection();
+            auto popover = controller->popoverPresentationController();
+            node["arrowDirection"] = popover->arrowDirection();
+            node["popoverBackground"] = popoverBackgroundName(popover->backgroundStyle());
+            if (popover->backgroundColor()) {
+                node["popoverColor"] = SnapshotFormat::color(*popover->backgroundColor());
+            }
         }
     }
 }

@@ -364,10 +364,28 @@
     }
     syncLiveParts(entry, node);
     renderChildren(entry, node, seen, scrolling);
+    if (node.flip) {
+      playFlip(entry, node.flip);
+    }
     if (entry.scroller) {
       scrolling.push(entry);
     }
     return entry.el;
+  }
+
+  // A cover flow reports each flip of a cover once; the page turns that cover over.
+  function playFlip(entry, flip) {
+    if (entry.flipPlayed === flip.serial) {
+      return;
+    }
+    entry.flipPlayed = flip.serial;
+    const cover = entries.get(String(flip.cover));
+    if (!cover) {
+      return;
+    }
+    cover.el.style.animation = 'none';
+    void cover.el.offsetWidth;
+    cover.el.style.animation = `flip-from-left ${flip.duration}s ease-in-out`;
   }
 
   // Controls in the face are made anew; the one that had the focus gets it back.
@@ -391,7 +409,8 @@
   function signatureOf(node, parent) {
     const own = Object.assign({}, node);
     delete own.children;
-    delete own.frame;
+    // Where a view stands needs no new face; its size does (faces are drawn to size).
+    own.frame = node.frame.slice(2);
     const context = parent && parent.kind === 'table'
       ? [parent.node.separatorStyle, parent.node.separatorColor, parent.node.editing]
       : null;
@@ -438,6 +457,12 @@
     const el = entry.el;
     const style = el.style;
     style.background = node.backgroundColor || '';
+    if (node.backgroundPattern) {
+      const [tileWidth, tileHeight] = node.backgroundPattern.size;
+      style.backgroundImage = `url("${imageSource(node.backgroundPattern.src)}")`;
+      style.backgroundSize = `${tileWidth}px ${tileHeight}px`;
+      style.backgroundRepeat = 'repeat';
+    }
     style.opacity = node.alpha !== undefined ? String(node.alpha) : '';
     style.borderRadius = node.cornerRadius ? node.cornerRadius + 'px' : '';
     style.border = node.border ? `${node.border.width}px solid ${node.border.color}` : '';
@@ -614,8 +639,8 @@
 
   const OBJECT_FIT = {
     scaleToFill: ['fill', 'center', '100% 100%'],
-    scaleAspectFit: ['contain', 'center', 'contain'],
-    scaleAspectFill: ['cover', 'center', 'cover'],
+    aspectFit: ['contain', 'center', 'contain'],
+    aspectFill: ['cover', 'center', 'cover'],
     redraw: ['fill', 'center', '100% 100%'],
     center: ['none', 'center', 'auto'],
     top: ['none', 'center top', 'auto'],
@@ -861,7 +886,7 @@
           position: 'relative', display: 'inline-block', background: 'currentColor',
           width: segment.image.size[0] + 'px', height: segment.image.size[1] + 'px',
         });
-        setMask(picture, segment.image, OBJECT_FIT.scaleAspectFit);
+        setMask(picture, segment.image, OBJECT_FIT.aspectFit);
       }
       if (segment.title !== undefined) {
         element('span', '', cell).textContent = segment.title;
@@ -1061,19 +1086,26 @@
 
   const ARROW = { 1: 'up', 2: 'down', 4: 'left', 8: 'right' };
   const ARROW_LENGTH = 13;
+  // The application's own popover backgrounds frame the content with an edge of their colour.
+  const POPOVER_EDGE = 6;
 
   // A popover gets its rounded box and the arrow towards what it came from; the presented
   // screen itself is the layer's child.
   function drawLayer(entry, node) {
     entry.el.dataset.style = node.style || '';
     entry.el.dataset.transition = node.transition || '';
+    entry.el.dataset.background = node.popoverBackground || '';
     entry.el.classList.toggle('peek', isPreviewLayer(node) && contains(node, 'PreviewActions'));
     const content = (node.children || [])[0];
     if (node.style !== 'popover' || !content) {
       return;
     }
-    const box = element('div', 'popover-box', entry.face);
-    placeRect(box, content.frame);
+    const look = node.popoverBackground || 'system';
+    const box = element('div', 'popover-box ' + look, entry.face);
+    const edge = look === 'system' ? 0 : POPOVER_EDGE;
+    const [boxX, boxY, boxWidth, boxHeight] = content.frame;
+    placeRect(box, [boxX - edge, boxY - edge, boxWidth + 2 * edge, boxHeight + 2 * edge]);
+    entry.el.style.setProperty('--popover-color', node.popoverColor || '');
     const direction = ARROW[node.arrowDirection];
     if (!direction) {
       return;
@@ -1083,12 +1115,12 @@
       ? [node.anchor[0] + node.anchor[2] / 2, node.anchor[1] + node.anchor[3] / 2]
       : [x + width / 2, y + height / 2];
     const along = (low, size, at) => Math.min(Math.max(at, low + 20), low + size - 20);
-    const arrow = element('div', 'popover-arrow ' + direction, entry.face);
+    const arrow = element('div', 'popover-arrow ' + direction + ' ' + look, entry.face);
     const positions = {
-      up: [along(x, width, anchorX), y - ARROW_LENGTH],
-      down: [along(x, width, anchorX), y + height],
-      left: [x - ARROW_LENGTH, along(y, height, anchorY)],
-      right: [x + width, along(y, height, anchorY)],
+      up: [along(x, width, anchorX), y - edge - ARROW_LENGTH],
+      down: [along(x, width, anchorX), y + height + edge],
+      left: [x - edge - ARROW_LENGTH, along(y, height, anchorY)],
+      right: [x + width + edge, along(y, height, anchorY)],
     };
     const [left, top] = positions[direction];
     arrow.style.left = left + 'px';

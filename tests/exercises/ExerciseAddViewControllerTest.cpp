@@ -458,9 +458,21 @@ TEST_F(ExerciseAddViewControllerTest, MusclesAreChosenOnTheBodyPages) {
     EXPECT_EQ(takeStatus(), "You've just set the secondary muscle");
     EXPECT_THAT(editor_->musclesTosave, ElementsAre("Tibialis Anterior", "Tibialis Anterior"));
 
-    // A double tap on the front cover goes back to the list of the page.
+    // A double tap on the front cover flips it and goes back to the list of the page. Covers
+    // show their picture over a gradient.
+    nlohmann::json coverFlowNode;
+    editor_->coverFlowView->snapshot(coverFlowNode);
+    EXPECT_FALSE(coverFlowNode.contains("flip"));
     ASSERT_TRUE(driver_->tap(editor_->coverFlowView->id()));
     ASSERT_TRUE(driver_->tap(editor_->coverFlowView->id()));
+    editor_->coverFlowView->snapshot(coverFlowNode);
+    const auto front = editor_->coverFlowView->coverAtIndex(8);
+    ASSERT_TRUE(front);
+    EXPECT_EQ(coverFlowNode["flip"]["cover"], front->id());
+    EXPECT_EQ(coverFlowNode["flip"]["duration"], 1.0);
+    nlohmann::json coverNode;
+    front->snapshot(coverNode);
+    EXPECT_TRUE(coverNode.contains("drawing") && coverNode.contains("image"));
     EXPECT_THAT(visibleTitles(),
                 ElementsAre(" 1. Quadriceps Femoris", " 2. Adductor", " 3. Tibialis Anterior"));
     EXPECT_TRUE(editor_->primaryMuscleButton->isHidden());
@@ -494,6 +506,8 @@ TEST_F(ExerciseAddViewControllerTest, OnTabletsThePickerAndThePictureScreensOpen
     ASSERT_EQ(window_->presentedControllers().size(), 1u);
     EXPECT_EQ(window_->presentedControllers()[0]->modalPresentationStyle(),
               platform::ModalPresentationStyle::Popover);
+    EXPECT_EQ(window_->presentedControllers()[0]->popoverPresentationController()->backgroundStyle(),
+              platform::PopoverBackgroundStyle::Arrows);
     auto turn = platform::Event::of("pickerRow", editor_->pickerContainerView->pickerView->id());
     turn.row = 2;
     ASSERT_TRUE(driver_->apply(turn).accepted);

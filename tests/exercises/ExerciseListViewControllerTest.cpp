@@ -7,6 +7,7 @@
 #include "CatalogueScreenTest.h"
 #include "body/GraphController.h"
 #include "core/KVConstants.h"
+#include "core/KVStyle.h"
 #include "exercises/ExerciseAddViewController.h"
 #include "exercises/ExerciseDetailViewController.h"
 #include "platform/foundation/Base64.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/PatternView.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/SearchDisplayController.h"
 
@@ -215,6 +217,18 @@ TEST_F(ExerciseListTest, DeletingFromTheSearchResultsRemovesTheRowEverywhereAtOn
     EXPECT_THAT(namesIn(*results(*list)), ElementsAre("Incline Press"));
     EXPECT_THAT(namesIn(*list->tableView()), ElementsAre("Fly", "Incline Press"));
     EXPECT_THAT(rows("SELECT name FROM EXERCISE ORDER BY name"), ElementsAre("Fly", "Incline Press"));
+}
+
+TEST_F(ExerciseListTest, SearchResultsLieOnTheLightPattern) {
+    insertExercise("Bench Press", "Chest");
+    auto list = showList("Chest", 0);
+    auto background = std::dynamic_pointer_cast<platform::PatternView>(results(*list)->backgroundView());
+    ASSERT_TRUE(background);
+    EXPECT_FALSE(background->patternImage());
+    EXPECT_EQ(background->backgroundColor(), KVStyle::tableViewBackgroundColor());
+    search(*list, "press");
+    ASSERT_TRUE(background->patternImage());
+    EXPECT_EQ(background->patternImage()->hash(), platform::Image::named("bg-light")->hash());
 }
 
 TEST_F(ExerciseListTest, CustomIconsAreDecodedInTheBackgroundAndKeptByName) {

@@ -93,3 +93,21 @@ TEST_F(CoverFlowViewTest, OnlyCoversNearTheFrontAreAskedForAndOthersAreReused) {
     EXPECT_GT(recorder->reused, 0);
     EXPECT_EQ(coverFlow->subviews().back(), coverFlow->coverAtIndex(6)) << "the front cover lies on top";
 }
+
+// The page plays each flip once: the tree names the cover and tells a new flip by its number.
+TEST_F(CoverFlowViewTest, AFlipNamesTheCoverAndEachFlipAnew) {
+    nlohmann::json node;
+    coverFlow->snapshot(node);
+    EXPECT_FALSE(node.contains("flip"));
+    coverFlow->flipCover(0, 1.0);
+    coverFlow->snapshot(node);
+    EXPECT_EQ(node["flip"]["cover"], coverFlow->coverAtIndex(0)->id());
+    EXPECT_EQ(node["flip"]["duration"], 1.0);
+    const auto first = node["flip"]["serial"];
+    coverFlow->flipCover(0, 1.0);
+    coverFlow->snapshot(node);
+    EXPECT_NE(node["flip"]["serial"], first);
+    coverFlow->flipCover(9, 1.0);
+    coverFlow->snapshot(node);
+    EXPECT_EQ(node["flip"]["cover"], coverFlow->coverAtIndex(0)->id()) << "cover 9 is not near the front";
+}

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "tests/platform/components/ComponentFixture.h"
@@ -40,10 +42,11 @@ Image halves(Size size) {
 
 class SquareCropperViewControllerTest : public ComponentFixture {
 protected:
-    void present(Image image) {
+    void present(Image image, bool blurredBackground = false) {
         recorder = std::make_shared<CropRecorder>();
         cropper = std::make_shared<SquareCropperViewController>(std::move(image));
         cropper->setDelegate(recorder);
+        cropper->setBlurredBackground(blurredBackground);
         screen->presentViewController(NavigationController::create(cropper), false);
         RunLoop::main().runUntilIdle();
     }
@@ -82,4 +85,40 @@ TEST_F(SquareCropperViewControllerTest, ZoomCropsASmallerSquareAndCancelCropsNot
     ASSERT_TRUE(driver->tap(cropper->navigationItem()->leftBarButtonItem()->view()->id()));
     EXPECT_EQ(recorder->cancelled, 1);
     EXPECT_FALSE(recorder->cropped);
+}
+
+// What the frame shows is what Done keeps: the rest of the picture lies under the dimming, and
+// the blurred copy behind it keeps the picture's proportions.
+TEST_F(SquareCropperViewControllerTest, OnlyTheFrameIsUndimmedAndTheBackgroundKeepsItsProportions) {
+    present(halves({400, 200}), true);
+    cropper->setZoomScale(2);
+    ASSERT_TRUE(pan(-1000, 0));
+    cropper->view()->layoutIfNeeded();
+    const Rect bounds = cropper->view()->bounds();
+    const Rect frame = cropper->cropFrame();
+    double dimmedArea = 0;
+    for (const auto& view : cropper->view()->subviews()) {
+        const auto& color = view->backgroundColor();
+        if (!color || color->alpha == 0 || color->red != 0) {
+            continue;
+        }
+        const Rect dimmed = view->frame();
+        const bool overlaps = std::max(dimmed.minX(), frame.minX()) < std::min(dimmed.maxX(), frame.maxX()) &&
+                              std::max(dimmed.minY(), frame.minY()) < std::min(dimmed.maxY(), frame.maxY());
+        EXPECT_FALSE(overlaps) << "dimming over the frame";
+        dimmedArea += dimmed.width() * dimmed.height();
+    }
+    EXPECT_DOUBLE_EQ(dimmedArea + frame.width() * frame.height(), bounds.width() * bounds.height());
+
+    auto background = std::dynamic_pointer_cast<ImageView>(cropper->view()->subviews().front());
+    ASSERT_TRUE(background && background->image());
+    EXPECT_EQ(background->contentMode(), ContentMode::ScaleAspectFill);
+    EXPECT_DOUBLE_EQ(background->image()->size().width / background->image()->size().height, 2);
+    EXPECT_EQ(background->frame(), bounds);
+
+    ASSERT_TRUE(driver->tap(cropper->navigationItem()->rightBarButtonItem()->view()->id()));
+    ASSERT_TRUE(recorder->cropped);
+    EXPECT_EQ(recorder->cropped->size(), (Size{100, 100})) << "half the side at twice the zoom";
+    EXPECT_EQ(recorder->cropped->pixelAt(0, 50), Color::rgb(0, 0, 1)) << "moved to the right edge: blue only";
+    EXPECT_EQ(recorder->cropped->pixelAt(99, 50), Color::rgb(0, 0, 1));
 }

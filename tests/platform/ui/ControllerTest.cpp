@@ -2,10 +2,12 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Device.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/PopoverPresentationController.h"
 #include "platform/ui/SplitViewController.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
@@ -202,4 +204,72 @@ TEST_F(ControllerTest, ASplitViewShowsBothSidesOnTabletsAndPushesTheDetailOnPhon
     show(phoneSplit);
     phoneSplit->showDetailViewController(screen("Pushed"));
     EXPECT_EQ(list->topViewController()->className(), "Pushed");
+}
+
+// Bordered items, and the back button of a screen whose predecessor made its back item bordered,
+// stand in a thin frame of the bar's tint; plain ones have none.
+TEST_F(ControllerTest, BorderedBarItemsAndBackButtonsAreFramedInTheBarsTint) {
+    auto first = screen("First");
+    first->navigationItem()->setBackBarButtonItem(
+        BarButtonItem::withTitle("Back", BarButtonItemStyle::Bordered, {}));
+    auto navigation = NavigationController::create(first);
+    const Color tint = Color::rgb(1, 0.5, 0);
+    navigation->navigationBar()->setTintColor(tint);
+    show(navigation);
+    auto second = screen("Second");
+    auto bordered = BarButtonItem::withTitle("More", BarButtonItemStyle::Bordered, [] {});
+    auto plain = BarButtonItem::withTitle("Edit", BarButtonItemStyle::Plain, [] {});
+    second->navigationItem()->setRightBarButtonItem(bordered);
+    second->navigationItem()->setLeftItemsSupplementBackButton(true);
+    second->navigationItem()->setLeftBarButtonItem(plain);
+    navigation->pushViewController(second, false);
+    RunLoop::main().runUntilIdle();
+    navigation->navigationBar()->layoutIfNeeded();
+
+    for (const auto& framed :
+         {bordered->view(), std::static_pointer_cast<View>(navigation->navigationBar()->backButton())}) {
+        EXPECT_EQ(framed->borderWidth(), 1);
+        EXPECT_EQ(framed->borderColor(), tint);
+        EXPECT_GT(framed->cornerRadius(), 0);
+        EXPECT_EQ(framed->frame().height(), 30);
+    }
+    EXPECT_EQ(plain->view()->borderWidth(), 0);
+    EXPECT_EQ(plain->view()->frame().height(), 44);
+
+    navigation->popViewController(false);
+    RunLoop::main().runUntilIdle();
+    first->navigationItem()->setBackBarButtonItem(nullptr);
+    navigation->pushViewController(screen("Third"), false);
+    RunLoop::main().runUntilIdle();
+    navigation->navigationBar()->layoutIfNeeded();
+    EXPECT_EQ(navigation->navigationBar()->backButton()->borderWidth(), 0)
+        << "a back button of its own is plain";
+}
+
+TEST_F(ControllerTest, APopoverTellsThePageItsBackgroundAndColour) {
+    Device::setCurrent(Device::tablet());
+    window = Window::create();
+    auto root = screen("Root");
+    show(root);
+    auto content = screen("Content");
+    content->setModalPresentationStyle(ModalPresentationStyle::Popover);
+    auto popover = content->popoverPresentationController();
+    popover->setSourceView(root->view());
+    popover->setSourceRect(Rect::make(100, 100, 10, 10));
+    popover->setBackgroundStyle(PopoverBackgroundStyle::Arrows);
+    popover->setBackgroundColor(Color::rgb(0, 0, 1));
+    root->presentViewController(content, false);
+    RunLoop::main().runUntilIdle();
+    nlohmann::json layer;
+    const auto find = [&](const nlohmann::json& node, const auto& self) -> void {
+        if (node.value("type", "") == "PresentationLayer") {
+            layer = node;
+        }
+        for (const auto& child : node.value("children", nlohmann::json::array())) {
+            self(child, self);
+        }
+    };
+    find(window->snapshotTree(), find);
+    EXPECT_EQ(layer.value("popoverBackground", ""), "arrows");
+    EXPECT_EQ(layer.value("popoverColor", ""), "rgba(0,0,255,1)");
 }

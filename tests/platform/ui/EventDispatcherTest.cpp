@@ -315,6 +315,28 @@ TEST_F(EventDispatcherTest, ControlEventsSetTheValueAndSendValueChanged) {
     EXPECT_EQ(driver->lastResult().reason, "the control is disabled");
 }
 
+// The page reports a scroll after its timer; by then search results may lie over the list.
+TEST_F(EventDispatcherTest, AScrollReportIsTakenUnderAViewButNotUnderAModalLayer) {
+    for (int index = 0; index < 30; ++index) {
+        list->fruit.push_back("Fruit " + std::to_string(index));
+    }
+    auto table = list->tableView();
+    table->reloadData();
+    auto over = View::create(navigation->view()->bounds());
+    over->setBackgroundColor(Color::white(1));
+    navigation->view()->addSubview(over);
+    Event scroll = Event::of("scroll", table->id());
+    scroll.y = 20;
+    EXPECT_TRUE(driver->apply(scroll).accepted) << driver->lastResult().reason;
+    EXPECT_EQ(table->contentOffset().y, 20);
+
+    list->presentViewController(AlertController::create("Delete?", "", AlertControllerStyle::Alert), false);
+    RunLoop::main().runUntilIdle();
+    scroll.y = 0;
+    EXPECT_FALSE(driver->apply(scroll).accepted);
+    EXPECT_EQ(driver->lastResult().reason, "the view is covered by a modal layer");
+}
+
 TEST_F(EventDispatcherTest, TableEventsScrollSwipeDeleteAndMoveRows) {
     struct Editable : FruitList {
         bool canMoveRowAtIndexPath(TableView&, const IndexPath&) override { return true; }
