@@ -1,14 +1,24 @@
 #include "catalog/KVCatalogManager.h"
 
+#include <charconv>
+
 #include "catalog/KVBuiltInExercises.h"
+#include "catalog/KVPersonalWorkoutDayPlans.h"
+#include "catalog/PersonalWorkoutRecord.h"
 #include "catalog/KVCatalogWorkouts.h"
 #include "catalog/KVUserExercises.h"
 #include "core/KVConnectivityService.h"
 #include "core/KVDatabase.h"
+#include "core/KVDefaults.h"
 #include "core/KVStyle.h"
 #include "core/RZCSVParser.h"
 #include "core/SQLiteStatement.h"
+#include "generator/GeneratedWorkoutName.h"
+#include "generator/TQKeychain.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/StringFormat.h"
+#include "platform/services/Analytics.h"
 
 namespace {
 
@@ -37,6 +47,51 @@ ExerciseValues valuesOf(const KVBuiltInExercise& row, const KVInlineExercise& ex
             exercise.withDescription ? platform::LocalizedCatalogue(row.descriptionKey()) : "",
             "skill",
             row.id};
+}
+
+// The keychain's count of generated personal workouts, raised by one and stored; a count that is
+// missing or does not begin with a number counts as 0.
+std::int64_t raisedPersonalWorkoutCount(platform::Keychain& keychain) {
+    constexpr const char* kCountKey = "PWcount";
+    if (!keychain.stringForKey(kCountKey)) {
+        keychain.setString("0", kCountKey);
+    }
+    const std::string stored = keychain.stringForKey(kCountKey).value_or("0");
+    std::int64_t count = 0;
+    std::from_chars(stored.data(), stored.data() + stored.size(), count);
+    keychain.setString(std::to_string(count + 1), kCountKey);
+    return count + 1;
+}
+
+// "<short name> <date> <time>" in the local wall-clock time.
+std::string personalWorkoutName() {
+    const auto now = KVStyle::currentDateWithOffset();
+    const auto gmt = platform::TimeZone::gmt();
+    using Style = platform::DateFormatterStyle;
+    return platform::LocalizedCatalogue("personalworkoutExtraShortName") + " " +
+           platform::DateFormatter::withStyles(Style::Short, Style::None, gmt).stringFromDate(now) + " " +
+           platform::DateFormatter::withStyles(Style::None, Style::Medium, gmt).stringFromDate(now);
+}
+
+std::string personalWorkoutDescription(const PersonalWorkoutQuestions::Answers& answers) {
+    std::vector<std::string> answerTexts;
+    for (std::size_t question = 0; question < answers.size(); ++question) {
+        answerTexts.push_back(PersonalWorkoutQuestions::replyText(question, answers[question]));
+    }
+    return platform::stringWithFormat(platform::LocalizedCatalogue("PWEnteredData"), answerTexts) + "\n\n" +
+           platform::LocalizedUI("Notes", "Notes") + ":\n" + platform::LocalizedCatalogue("PWNote1") + "\n" +
+           platform::LocalizedCatalogue("PWNote2") + "\n" + platform::LocalizedCatalogue("PWNote3") + "\n" +
+           platform::LocalizedCatalogue("PWNote4");
+}
+
+void logPersonalWorkoutEvent(const PersonalWorkoutQuestions::Answers& answers) {
+    platform::Analytics::Parameters parameters;
+    for (std::size_t question = 0; question < answers.size(); ++question) {
+        const auto& definition = PersonalWorkoutQuestions::definition(question);
+        const auto row = static_cast<std::size_t>(answers[question]);
+        parameters[definition.key] = row < definition.replies.size() ? definition.replies[row] : "";
+    }
+    platform::Analytics::logEvent("Personal Workout", parameters);
 }
 
 std::string unitWordFor(const std::string& musclegroup) {
@@ -388,18 +443,78 @@ void KVCatalogManager::ninfa3DaySplit() {
 void KVCatalogManager::personalWorkoutIsRestoring(bool restoring, long andWorkoutNumber,
                                                   bool shouldShowThanksMessage,
                                                   const std::function<void()>& completion) {
-    {
-        std::lock_guard lock(requestsMutex_);
-        personalWorkoutRequests_.push_back("personalWorkoutIsRestoring:" + std::to_string(restoring) + ":" +
-                                           std::to_string(andWorkoutNumber) + ":" +
-                                           std::to_string(shouldShowThanksMessage));
-    }
+    personalWorkoutIsRestoring(restoring, andWorkoutNumber, shouldShowThanksMessage);
     if (completion) {
         completion();
     }
 }
 
-std::vector<std::string> KVCatalogManager::personalWorkoutRequests() const {
-    std::lock_guard lock(requestsMutex_);
-    return personalWorkoutRequests_;
+void KVCatalogManager::personalWorkoutIsRestoring(bool, long, bool) {
+    auto keychain = TQKeychain();
+    const std::int64_t workoutNumber = raisedPersonalWorkoutCount(keychain);
+    const KVPersonalWorkoutPools pools;
+    auto& standard = KVDefaults::standard();
+    const auto answers = PersonalWorkoutQuestions::storedAnswers(standard);
+    const KVPersonalWorkoutPicks picks(pools, KVPersonalWorkoutPicks::draw(pools));
+
+    openDB();
+    PersonalWorkoutRecord record;
+    record.name = GeneratedWorkoutName::unique(personalWorkoutName(), [this](const std::string& name) {
+        return connection_.isOpen() && checkIfExistWorkoutName(name);
+    });
+    record.description = personalWorkoutDescription(answers);
+    record.answers = answers;
+    record.drawnIndices = picks.drawnIndices();
+    logPersonalWorkoutEvent(answers);
+    record.storeInKeychain(keychain, workoutNumber);
+
+    if (connection_.isOpen()) {
+        const bool committed = inTransaction([&] {
+            writePersonalWorkoutExercises(picks);
+            if (!checkIfExistWorkoutName(record.name)) {
+                insertNameForWorkout(record.name, record.description, "0");
+                writePersonalWorkoutDayPlan(record.name, record.description, answers, picks);
+            }
+        });
+        if (committed) {
+            sendToWatch();
+        }
+    }
+    closeDB();
+    PersonalWorkoutQuestions::clearAnswers(standard);
+}
+
+void KVCatalogManager::writePersonalWorkoutExercises(const KVPersonalWorkoutPicks& picks) {
+    const auto all = picks.allPicks();
+    for (const auto* pick : all) {
+        updateTableExercise("Exercise", pick->field(0), pick->field(1), pick->field(2), pick->field(3),
+                            pick->field(4), pick->field(5), pick->field(6), pick->field(7), pick->field(8),
+                            pick->field(9));
+    }
+    for (const auto* pick : all) {
+        insertRecordIntoTableExercise("Exercise", pick->field(0), pick->field(1), pick->field(2), pick->field(3),
+                                      pick->field(4), pick->field(5), pick->field(6), pick->field(7),
+                                      pick->field(8), pick->field(9));
+    }
+}
+
+void KVCatalogManager::writePersonalWorkoutDayPlan(const std::string& name, const std::string& description,
+                                                   const PersonalWorkoutQuestions::Answers& answers,
+                                                   const KVPersonalWorkoutPicks& picks) {
+    using Q = PersonalWorkoutQuestions;
+    const auto targets = KVPersonalWorkoutTargets::forAnswers(answers[Q::Level], answers[Q::Goal]);
+    const auto place = answers[Q::Place];
+    for (const auto& row : KVPersonalWorkoutDayPlans::rows(answers[Q::Frequency], answers[Q::Goal], place,
+                                                           answers[Q::Level])) {
+        if (row.isSeparator()) {
+            insertWorkoutWithName(name, platform::LocalizedUI(row.day, row.day), row.order, "YES", "musclegroup",
+                                  "", "", "id", description, "NO", "90");
+            continue;
+        }
+        const auto& pick = picks.pick(row.pool(place), row.pick);
+        insertWorkoutWithName(name, pick.name(), row.order, "NO", pick.musclegroup(),
+                              KVPersonalWorkoutDayPlans::text(row.sets, targets),
+                              KVPersonalWorkoutDayPlans::text(row.reps, targets), pick.exerciseID(), description,
+                              "NO", "90");
+    }
 }

@@ -2,12 +2,13 @@
 
 #include <filesystem>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "catalog/KVCatalogInstallation.h"
+#include "catalog/KVPersonalWorkoutPicks.h"
+#include "generator/PersonalWorkoutQuestions.h"
 #include "core/SQLiteConnection.h"
 
 // Installs the built-in workouts, each at most once under its name in the current language,
@@ -80,11 +81,13 @@ public:
     // The 202 exercises numbered 71 to 282, without a workout; updated by id before inserted.
     void insertExercisesPart2();
 
-    // A personal workout from the questionnaire's answers; the completion runs when given.
-    // Stand-in until the generator is built: the request is recorded.
+    // A new personal workout from the questionnaire's answers (every caller passes false, 0,
+    // false); the completion runs afterwards when given. Raises the keychain counter, draws one
+    // index per pool, stores the record, writes the picked exercises and, under a name no
+    // workout holds, the workout row and its day plan; then clears the answers.
     void personalWorkoutIsRestoring(bool restoring, long andWorkoutNumber, bool shouldShowThanksMessage,
                                     const std::function<void()>& completion);
-    std::vector<std::string> personalWorkoutRequests() const;
+    void personalWorkoutIsRestoring(bool restoring, long andWorkoutNumber, bool shouldShowThanksMessage);
 
 private:
     struct WatchStatement {
@@ -102,10 +105,12 @@ private:
     void forward(std::string query, std::optional<std::string> notification);
     void sendToWatch();
     std::vector<std::string> idsNotHeldByUserExercises(const std::vector<std::string>& ids);
+    void writePersonalWorkoutExercises(const KVPersonalWorkoutPicks& picks);
+    void writePersonalWorkoutDayPlan(const std::string& name, const std::string& description,
+                                     const PersonalWorkoutQuestions::Answers& answers,
+                                     const KVPersonalWorkoutPicks& picks);
 
     SQLiteConnection connection_;
     bool failed_ = false;
     std::vector<WatchStatement> pendingForWatch_;
-    mutable std::mutex requestsMutex_;
-    std::vector<std::string> personalWorkoutRequests_;
 };

@@ -1,16 +1,24 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
-#include "app/KVStandInViewController.h"
 #include "generator/PersonalWorkoutViewControllerDelegate.h"
+#include "platform/ui/PickerViewDataSource.h"
+#include "platform/ui/PickerViewDelegate.h"
+#include "platform/ui/TableViewController.h"
 
-// The six-question personal-workout questionnaire. Stand-in until the generator is built: an
-// empty table under the questionnaire's title that only keeps its delegate.
-class PersonalWorkoutViewController : public KVStandInViewController {
+class PKHPickerContainerView;
+
+// The six questions of the personal workout, one row each; a row opens a picker of its replies
+// and Done stores the chosen row at once in the standard defaults. Save needs all six answers
+// and hands over to the delegate; Cancel closes and removes the answers.
+class PersonalWorkoutViewController : public platform::TableViewController,
+                                      public platform::PickerViewDataSource,
+                                      public platform::PickerViewDelegate {
 public:
-    explicit PersonalWorkoutViewController(platform::TableViewStyle style)
-        : KVStandInViewController(style, "PersonalWorkout", "Personal Workout") {}
+    // Always a grouped table.
+    explicit PersonalWorkoutViewController(platform::TableViewStyle style);
     std::string className() const override { return "PersonalWorkoutViewController"; }
 
     void setDelegate(std::weak_ptr<PersonalWorkoutViewControllerDelegate> delegate) {
@@ -18,6 +26,44 @@ public:
     }
     std::shared_ptr<PersonalWorkoutViewControllerDelegate> delegate() const { return delegate_.lock(); }
 
+    void viewDidLoad() override;
+    unsigned supportedInterfaceOrientations() const override;
+    bool shouldAutorotate() const override { return false; }
+
+    void cancel();
+    void done();
+    void showPicker();
+    void cancelButtonPressed();
+    void doneButtonPressed();
+    void onCustomAccessoryTapped(long row);
+
+    long numberOfRowsInSection(platform::TableView&, long section) override;
+    std::shared_ptr<platform::TableViewCell> cellForRowAtIndexPath(platform::TableView& tableView,
+                                                                   const platform::IndexPath& indexPath) override;
+    std::optional<double> heightForRowAtIndexPath(platform::TableView&, const platform::IndexPath&) override;
+    std::shared_ptr<platform::View> viewForHeaderInSection(platform::TableView& tableView, long section) override;
+    std::shared_ptr<platform::View> viewForFooterInSection(platform::TableView& tableView, long section) override;
+    std::optional<double> heightForHeaderInSection(platform::TableView& tableView, long section) override;
+    std::optional<double> heightForFooterInSection(platform::TableView& tableView, long section) override;
+    void didSelectRowAtIndexPath(platform::TableView& tableView, const platform::IndexPath& indexPath) override;
+
+    long numberOfComponents(platform::PickerView&) override { return 1; }
+    long numberOfRowsInComponent(platform::PickerView&, long component) override;
+    std::shared_ptr<platform::View> viewForRow(platform::PickerView&, long row, long component,
+                                               std::shared_ptr<platform::View> reusingView) override;
+
+    // The picker panel while one is open.
+    std::shared_ptr<PKHPickerContainerView> PickerView;
+    long selectedRow = 0;
+    std::shared_ptr<platform::ViewController> popoverController;
+
 private:
+    std::shared_ptr<platform::Label> sectionLabel(const std::string& text);
+    double sectionHeight(const std::string& text);
+    std::shared_ptr<platform::View> sectionView(const std::string& text);
+    void closePicker();
+    void showAlert(std::optional<std::string> title, const std::string& message);
+    bool isTablet() const;
+
     std::weak_ptr<PersonalWorkoutViewControllerDelegate> delegate_;
 };

@@ -7,7 +7,6 @@
 
 #include "app/Kelvaro2AppDelegate.h"
 #include "core/KVConstants.h"
-#include "generator/TQWorkoutGenerator.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/FileLocations.h"
@@ -80,7 +79,6 @@ class FreshStartOfEachEdition : public StartUpTest, public ::testing::WithParamI
 
 TEST_P(FreshStartOfEachEdition, BuildsTheWholeSchemaAndLoadsItsExercises) {
     const auto edition = GetParam();
-    const int generated = TQWorkoutGenerator::generatedCount();
     launch(edition.bundleID);
 
     EXPECT_EQ(standard().integerForKey("DBversion"), 43);
@@ -118,7 +116,10 @@ TEST_P(FreshStartOfEachEdition, BuildsTheWholeSchemaAndLoadsItsExercises) {
     EXPECT_EQ(value("SELECT count(*) FROM WORKOUT WHERE workout_name = '2-Day Split for Women' AND "
                     "workout_exercise_name IS NULL"),
               torsa ? "0" : "1");
-    EXPECT_EQ(TQWorkoutGenerator::generatedCount(), generated + (torsa ? 1 : 0));
+    // The Torsa edition's first workout is generated for a beginner who wants to lose fat.
+    EXPECT_EQ(value("SELECT count(*) FROM WORKOUT WHERE workout_name LIKE 'Workout %' AND "
+                    "workout_exercise_name IS NULL"),
+              torsa ? "1" : "0");
 
     EXPECT_EQ(group().stringForKey("UnitWeight"), "Lb");
     EXPECT_EQ(group().stringForKey("UnitCalories"), "kcal");

@@ -32,6 +32,9 @@ protected:
     int workoutRowsNamed(const std::string& name) const {
         return std::stoi(value("SELECT count(*) FROM WORKOUT WHERE workout_name = '" + name + "'"));
     }
+    int generatedWorkouts() const {
+        return std::stoi(value("SELECT count(*) FROM WORKOUT WHERE workout_exercise_name IS NULL"));
+    }
 };
 
 TEST(KVCommandURLTest, ReadsHostPathAndQuery) {
@@ -174,12 +177,10 @@ TEST_F(URLCommandsTest, TheQuestionnaireIsPresentedAndItsAnswerMakesANewPersonal
     ASSERT_TRUE(questionnaire);
     ASSERT_TRUE(questionnaire->delegate());
 
-    const auto before = KVCatalogManager::sharedManager().personalWorkoutRequests().size();
+    const int workouts = generatedWorkouts();
     questionnaire->delegate()->willSaveInPersonalWorkoutViewController(*questionnaire);
     questionnaire->delegate()->shouldSaveInPersonalWorkoutViewController(*questionnaire);
-    const auto all = KVCatalogManager::sharedManager().personalWorkoutRequests();
-    EXPECT_THAT(std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()),
-                ElementsAre("personalWorkoutIsRestoring:0:0:0"));
+    EXPECT_EQ(generatedWorkouts(), workouts + 1);
 }
 
 TEST_F(URLCommandsTest, ConversionShowsTheIntroductionWhoseEndMarksTheValuesConverted) {
@@ -208,20 +209,24 @@ TEST_F(URLCommandsTest, AlterTable5AddsTheWorkoutTimeColumnWhenItIsMissing) {
 
 TEST_F(URLCommandsTest, TorsaCommandsRunOnlyInTheTorsaEdition) {
     launch();
-    const std::string suffix = uuid();
-    const int generated = TQWorkoutGenerator::generatedCount();
+    const int generated = generatedWorkouts();
     group().setString("kUserGoal", "Strength");
     openURL("kelvarovelde://workoutgeneratortorsa");
     openURL("kelvarovelde://fitnesstesttorsa");
-    EXPECT_EQ(TQWorkoutGenerator::generatedCount(), generated);
+    EXPECT_EQ(generatedWorkouts(), generated);
     EXPECT_FALSE(delegate_->fitnessTestController);
     EXPECT_TRUE(group().objectForKey("kUserGoal"));
 
+}
+
+TEST_F(URLCommandsTest, TheTorsaGeneratorRunsOnlyInItsPlainForm) {
     useEdition(KVConstants::kTorsaBundleID);
-    openURL("kelvarovelde://workoutgeneratortorsa" + suffix);
-    EXPECT_EQ(TQWorkoutGenerator::generatedCount(), generated);
-    openURL("kelvarovelde://workoutgeneratortorsa");
-    EXPECT_EQ(TQWorkoutGenerator::generatedCount(), generated + 1);
+    launch();
+    const int generated = generatedWorkouts();
+    openURL("kelvarotorsa://workoutgeneratortorsa" + uuid());
+    EXPECT_EQ(generatedWorkouts(), generated);
+    openURL("kelvarotorsa://workoutgeneratortorsa");
+    EXPECT_EQ(generatedWorkouts(), generated + 1);
 }
 
 TEST_F(URLCommandsTest, TheFitnessTestStartsWithoutTheResultsOfAnEarlierOne) {
@@ -237,12 +242,12 @@ TEST_F(URLCommandsTest, TheFitnessTestStartsWithoutTheResultsOfAnEarlierOne) {
     }
     EXPECT_TRUE(group().objectForKey("userGender"));
     ASSERT_TRUE(delegate_->fitnessTestController);
-    EXPECT_TRUE(delegate_->fitnessTestController->isShown());
-    EXPECT_EQ(delegate_->fitnessTestController->rootViewController(), delegate_->tabController);
+    EXPECT_TRUE(delegate_->fitnessTestController->welcomeView);
+    EXPECT_EQ(delegate_->fitnessTestController->rootViewController, delegate_->tabController);
 
-    const int generated = TQWorkoutGenerator::generatedCount();
+    const int generated = generatedWorkouts();
     delegate_->fitnessTestController->completionBlock()();
-    EXPECT_EQ(TQWorkoutGenerator::generatedCount(), generated + 1);
+    EXPECT_EQ(generatedWorkouts(), generated + 1);
 }
 
 TEST_F(URLCommandsTest, TorsaExercisesAreLoadedByTheirCommand) {

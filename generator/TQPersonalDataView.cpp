@@ -1,0 +1,56 @@
+#include "generator/TQPersonalDataView.h"
+
+#include "core/KVDefaults.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/ui/PickerView.h"
+#include "platform/ui/SegmentedControl.h"
+
+namespace {
+
+constexpr double kControlHeight = 32;
+constexpr double kPickerTop = 44;
+
+}  // namespace
+
+std::shared_ptr<TQPersonalDataView> TQPersonalDataView::create(platform::Rect frame) {
+    auto view = std::make_shared<TQPersonalDataView>(frame);
+    view->buildPage();
+    view->genderControl = platform::SegmentedControl::create(
+        {platform::LocalizedUI("TQGenderMale", "Male"), platform::LocalizedUI("TQGenderFemale", "Female")});
+    view->genderControl->setSelectedSegmentIndex(0);
+    view->addSubview(view->genderControl);
+    view->agePicker = platform::PickerView::create();
+    view->agePicker->setDataSource(view);
+    view->agePicker->setDelegate(view);
+    view->addSubview(view->agePicker);
+    view->agePicker->selectRow(kPreselectedAge - kYoungestAge, 0, false);
+    return view;
+}
+
+long TQPersonalDataView::numberOfRowsInComponent(platform::PickerView&, long) {
+    return kOldestAge - kYoungestAge + 1;
+}
+
+std::optional<std::string> TQPersonalDataView::titleForRow(platform::PickerView&, long row, long) {
+    return std::to_string(kYoungestAge + row);
+}
+
+void TQPersonalDataView::continuePressed() {
+    auto& group = KVDefaults::group();
+    group.setString("userGender", genderControl->selectedSegmentIndex() == 1 ? "female" : "male");
+    group.setInteger("userAge", kYoungestAge + agePicker->selectedRowInComponent(0));
+    group.synchronize();
+    if (auto listener = delegate.lock()) {
+        listener->selectUnitViewDidSelectNext(*this);
+    }
+}
+
+void TQPersonalDataView::layoutContent() {
+    if (!genderControl) {
+        return;
+    }
+    const auto content = contentFrame();
+    genderControl->setFrame(platform::Rect::make(content.origin.x, content.origin.y, content.width(), kControlHeight));
+    agePicker->setFrame(platform::Rect::make(content.origin.x, content.origin.y + kPickerTop, content.width(),
+                                             std::max(0.0, content.height() - kPickerTop)));
+}

@@ -1,0 +1,118 @@
+// The personal workout: the six-question questionnaire of the general editions (phone and
+// tablet) and the fitness test of the Torsa edition, each ending in a new workout in the list.
+import { describe, test } from 'node:test';
+
+import {
+  idle,
+  launchBrowser,
+  openPage,
+  startKelvaro,
+  tapText,
+  tapTextIn,
+  topLayer,
+  typeInto,
+  waitForText,
+} from '../support/kelvaro.mjs';
+
+const ANSWERS = [
+  ['Are you a man or a woman?', 'Female'],
+  ['How old are you?', '26-30'],
+  ['How much training experience do you have?', 'Advanced'],
+  ['What is your goal?', 'Build muscle'],
+  ['Where do you train?', 'At home'],
+  ['How many days a week can you train?', '3 days a week'],
+];
+
+// Taps the one of the views showing the text that lies on the screen: the fitness test keeps its
+// pages side by side, each with its own button.
+async function tapOnScreen(page, text) {
+  await page.waitForTimeout(400);
+  const screen = await page.locator('#screen').boundingBox();
+  const matches = page.locator('#screen').getByText(text, { exact: true });
+  for (let attempt = 0; attempt < 50; attempt += 1) {
+    for (let index = 0; index < (await matches.count()); index += 1) {
+      const match = matches.nth(index);
+      const box = (await match.isVisible()) ? await match.boundingBox() : null;
+      const x = box && box.x + box.width / 2;
+      if (box && x > screen.x && x < screen.x + screen.width) {
+        await page.mouse.click(x, box.y + box.height / 2);
+        await idle(page);
+        return;
+      }
+    }
+    await page.waitForTimeout(200);
+  }
+  throw new Error(`no "${text}" on the screen`);
+}
+
+function workoutNamed(page, pattern) {
+  return page.locator('#screen').getByText(pattern).first();
+}
+
+async function answerQuestionnaire(page) {
+  await tapText(page, 'Create your personal workout');
+  await waitForText(page, 'Personal Workout');
+  await tapTextIn(page, topLayer(page), 'Save');
+  await waitForText(page, 'Error');
+  await tapText(page, 'OK');
+  for (const [question, reply] of ANSWERS) {
+    await tapText(page, question);
+    const picker = page.locator('#screen [data-type="PickerContainerView"]');
+    await picker.locator('select').selectOption({ label: reply });
+    await idle(page);
+    await tapTextIn(page, picker, 'Done');
+    await waitForText(page, reply);
+  }
+  await tapText(page, 'Save');
+  await workoutNamed(page, /^Personal Workout .+/).waitFor({ state: 'visible', timeout: 10000 });
+}
+
+describe('the personal workout', () => {
+  for (const device of ['phone', 'tablet']) {
+    test(`the questionnaire on a ${device} makes a personal workout`, { todo: 'not yet passing in the browser' }, async () => {
+      const kelvaro = await startKelvaro({ args: ['--device', device] });
+      const browser = await launchBrowser();
+      try {
+        const page = await openPage(browser, kelvaro);
+        await tapText(page, 'Workouts');
+        await answerQuestionnaire(page);
+        await workoutNamed(page, /^Personal Workout .+/).click();
+        await idle(page);
+        await waitForText(page, 'Monday');
+        await waitForText(page, 'Wednesday');
+        await waitForText(page, 'Friday');
+      } finally {
+        await browser.close();
+        await kelvaro.stop();
+        kelvaro.remove();
+      }
+    });
+  }
+});
+
+describe('the fitness test', () => {
+  test('a test taken on a phone in the Torsa edition makes a workout', { todo: 'not yet passing in the browser' }, async () => {
+    const kelvaro = await startKelvaro({ args: ['--edition', 'torsa'] });
+    const browser = await launchBrowser();
+    try {
+      const page = await openPage(browser, kelvaro);
+      await tapText(page, 'Workouts');
+      await tapText(page, 'Take the fitness test for your personal workout');
+      await waitForText(page, 'Welcome!');
+      for (let step = 0; step < 4; step += 1) await tapOnScreen(page, 'Continue');
+      await typeInto(page, 'Push-ups done', '25');
+      await tapOnScreen(page, 'Enter');
+      for (let exercise = 0; exercise < 2; exercise += 1) {
+        await tapOnScreen(page, 'Start');
+        await page.waitForTimeout(1200);
+        await tapOnScreen(page, 'Stop');
+      }
+      await tapOnScreen(page, 'Done');
+      await waitForText(page, 'Personal Workout');
+    } finally {
+      await browser.close();
+      await kelvaro.stop();
+      kelvaro.remove();
+    }
+  });
+});

@@ -1,0 +1,161 @@
+#include "generator/TQFitnessTestController.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "app/Kelvaro2AppDelegate.h"
+#include "core/KVDefaults.h"
+#include "exercises/CatalogueScreenTest.h"
+#include "generator/TQDefaultView.h"
+#include "generator/TQKeychain.h"
+#include "generator/TQTestExerciseView.h"
+#include "logging/WorkoutTimer.h"
+#include "platform/components/IntroView.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/graphics/Device.h"
+#include "platform/services/DeviceOutputs.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/UITestDriver.h"
+#include "platform/ui/Window.h"
+
+namespace {
+
+const char* const kTestKeys[] = {"kTestPushUp", "kTestWallSit", "kTestPlank", "kUserGoal"};
+
+class TQFitnessTestControllerTest : public CatalogueScreenTest {
+protected:
+    void SetUp() override {
+        CatalogueScreenTest::SetUp();
+        platform::Keychain::setFolder(dataDirectory() / "keychain");
+        root_ = std::make_shared<platform::ViewController>();
+        window_->setRootViewController(root_);
+        observation_ = platform::NotificationCenter::defaultCenter().addObserver(
+            "", [this](const platform::Notification& notification) {
+                if (notification.name == "reloadExercise" || notification.name == "WorkoutGeneratedSuccessfully") {
+                    posted_.push_back(notification.name);
+                }
+            });
+    }
+    void TearDown() override {
+        observation_.reset();
+        test_.reset();
+        platform::Keychain::setFolder({});
+        CatalogueScreenTest::TearDown();
+    }
+
+    void show() {
+        test_ = std::make_shared<TQFitnessTestController>(root_);
+        test_->show();
+        settle();
+    }
+    // The button of the page on screen.
+    void pressContinue(TQPageView& page) {
+        ASSERT_TRUE(driver_->tap(page.buttonContinue->id())) << driver_->lastResult().reason;
+        settle();
+    }
+    std::shared_ptr<TQPageView> page(long index) const { return test_->pageViews.at(std::size_t(index)); }
+    long currentPage() const { return test_->welcomeView->currentPageIndex(); }
+    int workouts() const { return std::stoi(value("SELECT count(*) FROM WORKOUT WHERE workout_exercise_name IS NULL")); }
+
+    std::shared_ptr<platform::ViewController> root_;
+    std::shared_ptr<TQFitnessTestController> test_;
+    platform::ObservationToken observation_;
+    std::vector<std::string> posted_;
+};
+
+TEST_F(TQFitnessTestControllerTest, ATestTakenToTheEndGeneratesOneWorkoutAndSchedulesTheNext) {
+    delegate_->workoutTimer = std::make_unique<WorkoutTimer>();
+    delegate_->workoutTimer->start();
+    KVDefaults::group().setDouble("WKworkoutTimerStartDate", 1.0);
+    show();
+    ASSERT_TRUE(test_->welcomeView);
+    EXPECT_EQ(test_->welcomeView->superview().get(), root_->view().get());
+    EXPECT_EQ(test_->welcomeView->frame(), root_->view()->bounds());
+    EXPECT_TRUE(platform::Application::shared().isIdleTimerDisabled());
+    EXPECT_EQ(test_->welcomeView->numberOfPages(), 8);
+
+    pressContinue(*page(0));
+    EXPECT_EQ(currentPage(), 1);
+    pressContinue(*page(1));
+    EXPECT_EQ(KVDefaults::group().stringForKey("userGender"), "male");
+    EXPECT_EQ(KVDefaults::group().integerForKey("userAge"), 30);
+    EXPECT_THAT(posted_, ::testing::ElementsAre("reloadExercise"));
+    pressContinue(*page(2));
+    EXPECT_EQ(KVDefaults::group().stringForKey("kUserGoal"), "Fat loss");
+    EXPECT_EQ(posted_.size(), 1u) << "leaving the goal page posts nothing";
+    pressContinue(*page(3));
+    EXPECT_EQ(currentPage(), 4);
+
+    auto pushUps = std::dynamic_pointer_cast<TQTestExerciseView>(page(4));
+    ASSERT_TRUE(driver_->typeInto(pushUps->resultField->id(), "22"));
+    pressContinue(*pushUps);
+    EXPECT_EQ(KVDefaults::group().integerForKey("kTestPushUp"), 22);
+
+    auto wallSit = page(5);
+    EXPECT_FALSE(wallSit->buttonContinue->isHidden()) << "shown once the tests began";
+    pressContinue(*wallSit);
+    platform::Clock::advance(40);
+    settle();
+    pressContinue(*wallSit);
+    EXPECT_EQ(KVDefaults::group().integerForKey("kTestWallSit"), 40);
+
+    const auto soundsBefore = platform::DeviceOutputs::ofKind("sound").size();
+    auto plank = page(6);
+    pressContinue(*plank);
+    for (int second = 0; second < 31; ++second) {
+        platform::Clock::advance(1);
+        settle();
+    }
+    EXPECT_EQ(platform::DeviceOutputs::ofKind("sound").size(), soundsBefore + 2) << "a signal at 15 and 30 s";
+    pressContinue(*plank);
+    EXPECT_EQ(KVDefaults::group().integerForKey("kTestPlank"), 31);
+    EXPECT_EQ(currentPage(), 7);
+
+    const auto finishedAt = platform::Clock::now();
+    pressContinue(*page(7));
+    settle();
+    EXPECT_EQ(workouts(), 1);
+    EXPECT_EQ(TQFitnessTestController::nextDateForFitnessTest(), finishedAt.addingSeconds(2592000));
+    EXPECT_FALSE(KVDefaults::group().objectForKey("WKworkoutTimerStartDate"));
+    EXPECT_FALSE(delegate_->workoutTimer->isActive());
+    EXPECT_EQ(std::count(posted_.begin(), posted_.end(), "WorkoutGeneratedSuccessfully"), 1);
+    EXPECT_FALSE(platform::Application::shared().isIdleTimerDisabled());
+    EXPECT_FALSE(test_->welcomeView->superview());
+}
+
+class TQFitnessTestOnATabletTest : public TQFitnessTestControllerTest {
+protected:
+    void SetUp() override {
+        TQFitnessTestControllerTest::SetUp();
+        platform::Device::setCurrent(platform::Device::tablet());
+        window_->setFrame(platform::Device::current().screenBounds());
+        window_->setRootViewController(root_);
+        settle();
+    }
+    void TearDown() override {
+        TQFitnessTestControllerTest::TearDown();
+        platform::Device::setCurrent(platform::Device::phone());
+    }
+};
+
+TEST_F(TQFitnessTestOnATabletTest, SkippingChangesNothingAndGivesTheScreenBack) {
+    KVDefaults::group().setInteger("kTestPushUp", 7);
+    show();
+    ASSERT_TRUE(test_->backgroundView);
+    EXPECT_EQ(test_->welcomeView->frame().size, (platform::Size{665, 500}));
+    EXPECT_EQ(test_->backgroundView->superview().get(), root_->view().get());
+
+    ASSERT_TRUE(driver_->tap(test_->welcomeView->skipButton()->id())) << driver_->lastResult().reason;
+    settle();
+    EXPECT_FALSE(test_->welcomeView->superview());
+    EXPECT_FALSE(platform::Application::shared().isIdleTimerDisabled());
+    EXPECT_TRUE(root_->view()->subviews().empty()) << "the backdrop is gone";
+    EXPECT_EQ(workouts(), 0);
+    EXPECT_EQ(KVDefaults::group().integerForKey("kTestPushUp"), 7);
+    EXPECT_FALSE(TQFitnessTestController::nextDateForFitnessTest());
+}
+
+}  // namespace
