@@ -105,6 +105,7 @@ POSITIONS = {
     "kneeling": Pose(thigh=90, shin=180, foot=180, anchor="knee"),
     "hanging": Pose(thigh=92, shin=92, raise_=178, flex=0, foot=60, anchor="hand"),
     "bent-over": Pose(torso=-20, thigh=98, shin=82, raise_=70, flex=5),
+    "under-bar": Pose(torso=200, thigh=15, shin=15, foot=-90, raise_=90, flex=0, anchor="hand"),
     "prone": Pose(torso=0, thigh=180, shin=180, foot=90, raise_=0, flex=0, anchor="hip"),
 }
 
@@ -149,13 +150,14 @@ def movement(pattern, position):
         "upright-row": arms(down, 5, down - 75, 150),
         "shrug": (dict(raise_=down, flex=0), dict(raise_=down, flex=0, torso=base.torso - 4)),
         "row": arms(down, 0, down - 60, 100) if position != "seated" else arms(90, 0, 20, 110),
-        "inverted-row": (dict(raise_=90, flex=0), dict(raise_=70, flex=95)),
         "pulldown": arms(175, 10, 145, 120),
         "straight-arm-pulldown": arms(150, 5, 20, 5),
         "pullup": (dict(raise_=178, flex=0), dict(raise_=170, flex=130)),
-        "dip": (dict(raise_=-10, flex=-90), dict(raise_=0, flex=0)),
+        "dip": (dict(raise_=-70, flex=70), dict(raise_=0, flex=0)),
         "neck": (dict(), dict(torso=base.torso + 8)),
     }
+    if pattern == "inverted-row":
+        return "under-bar", (dict(), dict(torso=215, raise_=50, flex=110))
     if pattern in table:
         return position, table[pattern]
     legs = {
@@ -166,7 +168,7 @@ def movement(pattern, position):
         "step-up": ("standing", dict(thigh=-15, shin=95), dict(thigh=90, shin=90, thigh_far=130, shin_far=110)),
         "hinge": ("standing", dict(torso=-10, thigh=100, shin=80, raise_=hanging_arm(Pose(torso=-10)), flex=0),
                   dict(raise_=0, flex=0)),
-        "calf-raise": ("standing", dict(foot=0), dict(foot=55)),
+        "calf-raise": (position if position in ("seated", "bent-over") else "standing", dict(foot=0), dict(foot=55)),
         "leg-press": ("seated", dict(torso=-125, thigh=-55, shin=55), dict(torso=-125, thigh=-20, shin=-10)),
         "leg-extension": ("seated", dict(shin=90), dict(shin=5)),
         "leg-curl": ("prone", dict(), dict(shin=-75)) if position == "prone" else (position, dict(shin=35), dict(shin=130)),
@@ -187,7 +189,7 @@ def movement(pattern, position):
         "leg-raise": (position if position == "hanging" else "floor", dict(thigh=90, shin=90) if position == "hanging" else dict(thigh=0, shin=0, raise_=20),
                       dict(thigh=0, shin=0) if position == "hanging" else dict(thigh=-85, shin=-85, raise_=20)),
         "knee-raise": ("hanging", dict(), dict(thigh=-5, shin=85)),
-        "knee-tuck": ("floor", dict(thigh=0, shin=0, raise_=20), dict(thigh=-80, shin=-10, raise_=20)),
+        "knee-tuck": (position if position == "lying" else "floor", dict(thigh=0, shin=0, raise_=20), dict(thigh=-80, shin=-10, raise_=20)),
         "flutter-kick": ("floor", dict(thigh=-10, shin=-10, thigh_far=10, shin_far=10, raise_=20),
                          dict(thigh=-25, shin=-25, thigh_far=0, shin_far=0, raise_=20)),
         "twist": ("seated", dict(torso=-120, thigh=-15, shin=60, raise_=90, flex=60, raise_far=50, flex_far=60),
@@ -384,11 +386,16 @@ def scene_of(frames, position):
     return Scene(floor, min(x for x, _ in points), max(x for x, _ in points), min(y for _, y in points))
 
 
-def draw_support(sketch, joints, scene, position, equipment, pattern):
+def draw_support(sketch, joints, scene, plan):
+    position, equipment, pattern, variants = plan.position, plan.equipment, plan.pattern, plan.variants
     floor = scene.floor
+    if position == "under-bar":
+        sketch.line(joints.hand, (joints.hand[0], floor), STEEL, 2.2)
+        sketch.circle(joints.hand, 2.6, STEEL)
+        return
     if position == "hanging":
         bar = (joints.hand[0], joints.hand[1] - 1)
-        if pattern == "dip":
+        if pattern == "dip" or "bars" in variants:
             sketch.line(bar, (bar[0], bar[1] + 40), STEEL, 2.2)
             sketch.circle(bar, 2.6, STEEL)
         else:
@@ -443,17 +450,54 @@ def draw_tower(sketch, scene, x, top):
     sketch.line((x, top), (x, bottom), STEEL, 3.0)
 
 
-def draw_held(sketch, joints, scene, equipment, pattern, position):
-    hands = [joints.hand_far, joints.hand]
-    if equipment == "barbell" or (equipment == "machine" and pattern in GUIDED_BAR):
-        at = joints.neck if pattern in BAR_ON_SHOULDERS else joints.hand
+def draw_grip(sketch, at, variants):
+    """The grip's detail at one hand: a handle's shape or the bar's width."""
+    if "rope" in variants:
+        for angle in (70, 110):
+            sketch.line(at, step(at, angle, 6), "#C9A36B", 1.6)
+    if "v-bar" in variants:
+        sketch.polyline([step(at, -120, 5), at, step(at, -60, 5)], STEEL, 1.6)
+    if "reverse" in variants:
+        sketch.circle(at, 1.7, "#FFFFFF", INK, 0.8)
+    if "hammer" in variants:
+        sketch.line((at[0], at[1] - 3.5), (at[0], at[1] + 3.5), STEEL, 1.6)
+    for variant, length in (("wide", 13), ("close", 5)):
+        if variant in variants:
+            far = step(at, -35, length)
+            sketch.line(at, far, STEEL, 1.4)
+            sketch.circle(far, 2.2, FAR_INK)
+
+
+def draw_dumbbell(sketch, hand, variants):
+    if "hammer" in variants:
+        sketch.line((hand[0], hand[1] - 3), (hand[0], hand[1] + 3), PLATE, 4.2)
+    elif "plate" in variants:
+        sketch.circle(hand, 5.2, "#6D7683", PLATE, 1.2)
+    else:
+        sketch.circle(hand, 3.4, PLATE, STEEL, 1.0)
+
+
+def draw_held(sketch, joints, scene, plan):
+    equipment, pattern, position, variants = plan.equipment, plan.pattern, plan.position, plan.variants
+    hands = [joints.hand] if "one-arm" in variants else [joints.hand_far, joints.hand]
+    if "bench" in variants:
+        seat = (joints.hip[0] - 4, scene.floor - THIGH * 0.9)
+        sketch.line(seat, (seat[0] - 10, seat[1]), STEEL, 3.2)
+        sketch.line((seat[0] - 5, seat[1]), (seat[0] - 5, scene.floor), STEEL, 2.2)
+    if "dome" in variants:
+        sketch.circle((joints.hand[0], scene.floor), 6, "#5DA9E9", "#3B7DB8", 1.0)
+    guided = equipment == "machine" and pattern in GUIDED_BAR and "stack" not in variants
+    if equipment == "barbell" or guided:
+        at = joints.neck if pattern in BAR_ON_SHOULDERS and not variants & {"front", "overhead"} else joints.hand
         if equipment == "machine":
             sketch.line((at[0], scene.top - 8), (at[0], scene.floor or at[1] + 40), PAD, 1.6)
         sketch.circle(at, 6.5, PLATE, STEEL, 1.4)
         sketch.circle(at, 1.6, STEEL)
+        draw_grip(sketch, at, variants)
     elif equipment == "dumbbell":
         for hand in hands:
-            sketch.circle(hand, 3.4, PLATE, STEEL, 1.0)
+            draw_dumbbell(sketch, hand, variants)
+        draw_grip(sketch, joints.hand, variants & {"reverse"})
     elif equipment == "cable":
         pulley, top = pulley_of(scene, pattern)
         draw_tower(sketch, scene, pulley[0], top)
@@ -461,6 +505,7 @@ def draw_held(sketch, joints, scene, equipment, pattern, position):
         grip = joints.ankle if pattern == "glute-kickback" else joints.hand
         sketch.line(pulley, grip, "#1F252D", 0.9)
         sketch.circle(grip, 1.8, STEEL)
+        draw_grip(sketch, grip, variants)
     elif equipment == "machine":
         contact = LEG_PADS.get(pattern)
         draw_tower(sketch, scene, scene.left - 12, scene.top - 6)
@@ -468,6 +513,7 @@ def draw_held(sketch, joints, scene, equipment, pattern, position):
             sketch.circle(getattr(joints, contact), 3.6, PAD)
         else:
             sketch.circle(joints.hand, 2.8, PAD)
+            draw_grip(sketch, joints.hand, variants)
     elif equipment == "ball" and position in ("standing", "kneeling", "hanging"):
         sketch.circle(joints.hand, 5.0, "#5DA9E9", "#3B7DB8", 1.0)
     elif equipment == "band":
@@ -476,13 +522,15 @@ def draw_held(sketch, joints, scene, equipment, pattern, position):
         sketch.polyline([anchor, middle, joints.hand], BAND, 1.8)
     elif equipment == "towel":
         sketch.line(joints.hand, (joints.hand[0] - 2, joints.hand[1] + 11), TOWEL, 3.4)
+    if equipment in ("bodyweight", "ball", "bench") and "plate" in variants:
+        draw_dumbbell(sketch, joints.hand, variants)
 
 
 def draw_frame(joints, scene, plan, scale=1.0):
     sketch = Sketch()
-    draw_support(sketch, joints, scene, plan.position, plan.equipment, plan.pattern)
+    draw_support(sketch, joints, scene, plan)
     draw_figure(sketch, joints, plan.muscles, scale)
-    draw_held(sketch, joints, scene, plan.equipment, plan.pattern, plan.position)
+    draw_held(sketch, joints, scene, plan)
     return sketch
 
 
@@ -493,6 +541,82 @@ class Plan:
     position: str
     equipment: str
     muscles: tuple
+    variants: frozenset = frozenset()
+
+
+def far_arm_at_rest(start, end):
+    """The free hand rests on the hip."""
+    rest = dict(raise_far=-20, flex_far=120)
+    return replace(start, **rest), replace(end, **rest)
+
+
+def alternating(start, end):
+    return (replace(start, raise_far=end.raise_, flex_far=end.flex),
+            replace(end, raise_far=start.raise_, flex_far=start.flex))
+
+
+def legs_apart(angle):
+    return lambda start, end: (replace(start, thigh_far=pick(start.thigh_far, start.thigh) + angle),
+                               replace(end, thigh_far=pick(end.thigh_far, end.thigh) + angle))
+
+
+def both_poses(**changes):
+    return lambda start, end: (replace(start, **changes), replace(end, **changes))
+
+
+def end_pose(**changes):
+    return lambda start, end: (start, replace(end, **changes))
+
+
+def start_pose(**changes):
+    return lambda start, end: (replace(start, **changes), end)
+
+
+# How a variant of a movement changes its poses: which arm moves, where the bar travels, the stance.
+POSE_VARIANTS = {
+    "one-arm": far_arm_at_rest,
+    "alternate": alternating,
+    "wide-stance": legs_apart(22),
+    "narrow-stance": legs_apart(-6),
+    "single-leg": both_poses(thigh_far=0, shin_far=40),
+    "stork": both_poses(thigh_far=-5, shin_far=90),
+    "behind-neck": lambda start, end: (replace(start, raise_=start.raise_ + 25), replace(end, raise_=end.raise_ + 25)),
+    "twist": lambda start, end: (replace(start, flex=start.flex + 15), replace(end, flex=60)),
+    "cross-body": lambda start, end: (replace(start, flex=start.flex + 20), replace(end, flex=160)),
+    "front": both_poses(raise_=95, flex=150),
+    "overhead": both_poses(raise_=175, flex=0),
+    "sissy": end_pose(torso=-115, thigh=25, shin=150, foot=40),
+    "hands-overhead": both_poses(raise_=180, flex=0),
+    "arms-forward": both_poses(raise_=90, flex=0),
+    "arms-crossed": both_poses(raise_=40, flex=150),
+    "isometric": end_pose(flex=130),
+    "high-feet": both_poses(thigh=-60, shin=-10),
+    "knees-bent": both_poses(thigh=115, shin=70),
+    "rocking": start_pose(foot=-30),
+    "palm-up": both_poses(flex=95),
+    "deep": end_pose(thigh=-25, shin=120),
+    "stiff-legged": both_poses(thigh=90, shin=90),
+    "hold": lambda start, end: (start, replace(end, torso=end.torso + 6)),
+    "lean": both_poses(torso=-75),
+    "upright": both_poses(torso=-100),
+    "sides": both_poses(raise_=10, flex=150),
+    "hands-on-hips": both_poses(raise_=-20, flex=120),
+    "behind-back": lambda start, end: (replace(start, raise_=start.raise_ - 25), replace(end, raise_=end.raise_ - 25)),
+    "heel-slide": end_pose(thigh=-45, shin=45),
+    "reach": both_poses(raise_=5, flex=0),
+    "elbows-in": lambda start, end: (replace(start, raise_=start.raise_ - 15), replace(end, raise_=end.raise_ - 15)),
+    "elbows-out": lambda start, end: (replace(start, raise_=start.raise_ + 15), replace(end, raise_=end.raise_ + 15)),
+    "bent-arm": lambda start, end: (replace(start, flex=start.flex + 40), replace(end, flex=end.flex + 40)),
+    "to-chin": end_pose(raise_=60, flex=110),
+    "to-face": end_pose(raise_=80, flex=120),
+    "to-chest": start_pose(raise_=40, flex=150),
+    "sternum": end_pose(torso=-60),
+    "bent-knee": both_poses(thigh=-40, shin=70),
+    "lunge-stance": both_poses(thigh=70, thigh_far=110),
+    "feet-raised": both_poses(thigh=-20, shin=30),
+    "sideways": both_poses(thigh_far=110, shin_far=110),
+    "bars": both_poses(raise_=5, flex=0),
+}
 
 
 def frames_of(plan):
@@ -500,6 +624,8 @@ def frames_of(plan):
     own, start, end = poses(plan.pattern, plan.position)
     if plan.equipment == "barbell" and plan.pattern in BAR_ON_SHOULDERS:
         start, end = (replace(pose, raise_=35, flex=150) for pose in (start, end))
+    for variant in sorted(plan.variants & POSE_VARIANTS.keys()):
+        start, end = POSE_VARIANTS[variant](start, end)
     plan = replace(plan, position=own)
     frames = [joints_of(start), joints_of(end)]
     scene = scene_of(frames, own)

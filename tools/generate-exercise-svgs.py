@@ -81,7 +81,8 @@ def read_table(table):
     with table.open(encoding="utf-8", newline="") as file:
         for row in csv.DictReader(file, delimiter=";"):
             plans[row["picture"]] = Plan(row["pattern"], row["position"], row["equipment"],
-                                         tuple(row["muscles"].split("|")))
+                                         tuple(row["muscles"].split("|")),
+                                         frozenset(filter(None, row["variants"].split("+"))))
     return plans
 
 
