@@ -11,7 +11,9 @@
 #include "app/KVURLCommandHandler.h"
 #include "app/LaunchViewController.h"
 #include "app/TabBarViewController.h"
+#include "body/BodyHealthImport.h"
 #include "body/BodyViewController.h"
+#include "body/CardioWorkoutImport.h"
 #include "body/WeightTrackerViewController.h"
 #include "catalog/KVBuiltInExercises.h"
 #include "catalog/KVSampleData.h"
@@ -48,6 +50,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/CrashReporter.h"
+#include "platform/services/HealthStore.h"
 #include "platform/services/MailComposer.h"
 #include "platform/services/StoreReview.h"
 #include "platform/ui/AlertView.h"
@@ -599,7 +602,67 @@ void Kelvaro2AppDelegate::saveTabOrder() {
     }
 }
 
-void Kelvaro2AppDelegate::importDataFromHealthKit() {}
+void Kelvaro2AppDelegate::importDataFromHealthKit() {
+    const auto window = platform::Application::shared().window();
+    const auto root = window ? window->rootViewController() : nullptr;
+    if (!root || std::dynamic_pointer_cast<LaunchViewController>(root)) {
+        return;
+    }
+    auto store = healthStore();
+    const auto bodyMass = platform::HealthObjectType::quantityTypeForIdentifier(
+        platform::HealthQuantityTypeIdentifier::BodyMass);
+    if (store->authorizationStatusForType(bodyMass) ==
+        platform::HealthAuthorizationStatus::SharingAuthorized) {
+        checkNewWeightAndFat();
+    }
+    if (store->authorizationStatusForType(platform::HealthObjectType::workoutType()) !=
+        platform::HealthAuthorizationStatus::SharingAuthorized) {
+        return;
+    }
+    if (!KVConstants::sharedInstance().isKelvaroTorsa()) {
+        checkCardioWorkouts();
+    }
+}
+
+void Kelvaro2AppDelegate::checkNewWeightAndFat() {
+    if (!bodyImport_) {
+        bodyImport_ = std::make_shared<BodyHealthImport>(BodyHealthImport::Writer{
+            &KVDefaults::group(),
+            [this](const std::string& date, const std::string& value, const std::string& column) {
+                openDB();
+                insertEntryIntoTrackerWithDate(date, value, column);
+                closeDB();
+            },
+            true, nullptr});
+    }
+    bodyImport_->start(healthStore());
+}
+
+void Kelvaro2AppDelegate::checkCardioWorkouts() {
+    if (!workoutImport_) {
+        workoutImport_ = std::make_shared<CardioWorkoutImport>();
+    }
+    workoutImport_->start(healthStore());
+}
+
+std::shared_ptr<platform::HealthStore> Kelvaro2AppDelegate::healthStore() {
+    if (!healthStore_) {
+        healthStore_ = std::make_shared<platform::HealthStore>();
+    }
+    return healthStore_;
+}
+
+std::set<platform::HealthObjectType> Kelvaro2AppDelegate::dataTypesToRead() {
+    return BodyHealthImport::bodyTypes();
+}
+
+std::set<platform::HealthObjectType> Kelvaro2AppDelegate::dataTypesToWrite() {
+    return BodyHealthImport::bodyTypes();
+}
+
+void Kelvaro2AppDelegate::applicationShouldRequestHealthAuthorization(platform::Application&) {
+    healthStore()->handleAuthorizationForExtension([](bool, std::optional<std::string>) {});
+}
 
 void Kelvaro2AppDelegate::clickedButtonAtIndex(platform::AlertView& alertView, long buttonIndex) {
     const bool exerciseUpdate =

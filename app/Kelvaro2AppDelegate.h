@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "core/SQLiteConnection.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/services/HealthObjectType.h"
 #include "platform/services/MailComposerDelegate.h"
 #include "platform/ui/AlertViewDelegate.h"
 #include "platform/ui/ApplicationDelegate.h"
@@ -26,6 +28,8 @@ class VXSetupWelcomeContoller;
 class VXConvertWelcomeController;
 class KVSchemaLadder;
 class LaunchViewController;
+class BodyHealthImport;
+class CardioWorkoutImport;
 class TabBarViewController;
 class ExerciseViewController;
 class ExerciseListViewController;
@@ -34,6 +38,7 @@ class WorkoutTimer;
 class BreakTimer;
 namespace platform {
 class AlertView;
+class HealthStore;
 class NavigationController;
 class TableView;
 class ViewController;
@@ -103,7 +108,15 @@ public:
     void styleDidChangeNotification();
     void receiveNotification(const platform::Notification& notification);
     void saveTabOrder();
+    // New body values and cardio workouts of the health store, unless the launch screen is shown.
     void importDataFromHealthKit();
+    void checkNewWeightAndFat();
+    void checkCardioWorkouts();
+    std::shared_ptr<platform::HealthStore> healthStore();
+    std::set<platform::HealthObjectType> dataTypesToRead();
+    std::set<platform::HealthObjectType> dataTypesToWrite();
+    // The watch extension asks for health access through the application.
+    void applicationShouldRequestHealthAuthorization(platform::Application& application);
     // The "Language" index of a preferred language code.
     static int languageIndexForLanguageCode(const std::string& code);
 
@@ -225,4 +238,7 @@ private:
     std::unique_ptr<KVSchemaLadder> ladder_;
     std::vector<platform::ObservationToken> observations_;
     std::shared_ptr<KVURLCommandHandler> urlCommands_;
+    std::shared_ptr<platform::HealthStore> healthStore_;
+    std::shared_ptr<BodyHealthImport> bodyImport_;
+    std::shared_ptr<CardioWorkoutImport> workoutImport_;
 };

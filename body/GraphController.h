@@ -1,16 +1,28 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
-#include "app/KVStandInViewController.h"
+#include "body/CQGraphController.h"
+#include "body/CQGraphViewPoint.h"
+#include "body/TrackerConnection.h"
 
-// The progress graph of one exercise; draws the exercise's logged sets when its view loads.
-class GraphController : public KVStandInViewController {
+// The progress graph of one exercise over all its logged sets: weight (distance for Cardio) in
+// the display unit and repetitions (minutes). It reads LOG itself when its view loads.
+class GraphController : public CQGraphController, public TrackerConnection {
 public:
-    GraphController() : KVStandInViewController(platform::TableViewStyle::Plain) {}
     std::string className() const override { return "GraphController"; }
 
     void setExerciseName(std::string name) { exerciseName = std::move(name); }
 
+    void viewDidLoad() override;
+    void getLogsForExercise(const std::string& name);
+    // Puts the rows read into the graph, or its no-data state.
+    void configureGraphData();
+
     std::string exerciseName;
+    // Each row: weight or distance in the display unit, date, muscle group, repetitions or minutes.
+    std::vector<std::vector<std::string>> logData;
+    CQGraphPoints data;
+    CQGraphPoints data2;
 };

@@ -18,12 +18,12 @@ protected:
     std::string exported() {
         SQLiteConnection connection;
         EXPECT_TRUE(connection.open(KVDatabase::databasePath()));
-        EXPECT_TRUE(KVLogCSVExporter::exportCsv(connection.handle(), path));
-        const auto bytes = platform::FileContents::read(path);
+        EXPECT_TRUE(KVLogCSVExporter::exportCsv(connection.handle(), exportPath()));
+        const auto bytes = platform::FileContents::read(exportPath());
         return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
     }
 
-    const std::filesystem::path path = platform::FileLocations::documents() / "Kelvaro.csv";
+    static std::filesystem::path exportPath() { return platform::FileLocations::documents() / "Kelvaro.csv"; }
     const std::string header = "Date,Exercise Name,Set,Weight/Distance,Reps/Time,Notes\n";
 };
 

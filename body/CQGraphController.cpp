@@ -1,0 +1,89 @@
+#include "body/CQGraphController.h"
+
+#include <cmath>
+
+#include "body/CQGraphView.h"
+#include "core/KVConstants.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/graphics/Device.h"
+#include "platform/graphics/Image.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/DeviceOrientationSensor.h"
+#include "platform/ui/InterfaceOrientation.h"
+#include "platform/ui/Label.h"
+
+void CQGraphController::viewDidLoad() {
+    const auto& device = platform::Device::current();
+    const double applicationFrameHeight = device.screenSize.height - 20;
+    const platform::Rect frame =
+        device.isTablet() ? platform::Rect::make(0, 20, kPopoverWidth, kPopoverHeight)
+                          : platform::Rect::make(0, 20, std::trunc(applicationFrameHeight + 20), 300);
+    graph = KVConstants::sharedInstance().isKelvaroTorsa()
+                ? CQGraphView::create(frame, platform::LocalizedUI("Time", "Time"))
+                : CQGraphView::create(frame);
+    graph->setBackgroundColor(platform::Color::clear());
+    view()->addSubview(graph);
+    closeButton =
+        platform::Button::create(platform::ButtonType::Custom, platform::Rect::make(10, 20, 65, 45));
+    const auto image = platform::Image::named("closex");
+    closeButton->setImage(image, platform::ControlStateNormal);
+    closeButton->setImage(image, platform::ControlStateHighlighted);
+    closeButton->setAccessibilityIdentifier("closeGraph");
+    std::weak_ptr<CQGraphController> weak = sharedAs<CQGraphController>();
+    closeButton->addAction(platform::ControlEvent::TouchUpInside, [weak] {
+        if (auto self = weak.lock()) {
+            self->close();
+        }
+    });
+    if (!device.isTablet()) {
+        view()->addSubview(closeButton);
+    }
+}
+
+void CQGraphController::viewWillAppear(bool) {
+    auto& application = platform::Application::shared();
+    previousStatusBarStyle_ = application.statusBarStyle();
+    application.setStatusBarStyle(platform::StatusBarContent::LightContent);
+}
+
+void CQGraphController::viewWillDisappear(bool) {
+    platform::Application::shared().setStatusBarStyle(previousStatusBarStyle_);
+}
+
+void CQGraphController::close() {
+    for (const auto& call : delayedCalls_) {
+        call->invalidate();
+    }
+    delayedCalls_.clear();
+    dismissViewController(true);
+}
+
+void CQGraphController::afterLoadingDelay(std::function<void()> work) {
+    delayedCalls_.push_back(platform::RunLoop::main().scheduleTimer(kLoadingDelay, false, std::move(work)));
+}
+
+void CQGraphController::keepCloseButtonOnTop() {
+    if (closeButton->superview()) {
+        view()->bringSubviewToFront(closeButton);
+    }
+}
+
+void CQGraphController::showNoData() {
+    graph->title->setText(platform::LocalizedUI("NoLogData", "There are no logs for this exercise"));
+    for (const auto& label : {graph->legend, graph->legend2}) {
+        if (label) {
+            label->removeFromSuperview();
+        }
+    }
+}
+
+unsigned CQGraphController::supportedInterfaceOrientations() const {
+    return platform::InterfaceOrientationMaskLandscape;
+}
+
+platform::InterfaceOrientation CQGraphController::preferredInterfaceOrientationForPresentation() const {
+    return platform::DeviceOrientationSensor::orientation() == platform::DeviceOrientation::LandscapeRight
+               ? platform::InterfaceOrientation::LandscapeLeft
+               : platform::InterfaceOrientation::LandscapeRight;
+}

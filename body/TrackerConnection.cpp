@@ -1,0 +1,25 @@
+#include "body/TrackerConnection.h"
+
+#include "core/KVConnectivityService.h"
+#include "core/KVDatabase.h"
+
+std::filesystem::path TrackerConnection::filePath() const {
+    return KVDatabase::databasePath();
+}
+
+void TrackerConnection::openDB() {
+    database.open(filePath());
+}
+
+void TrackerConnection::closeDB() {
+    database.close();
+}
+
+int TrackerConnection::runQuery(const std::string& query) {
+    return database.isOpen() ? database.run(query) : SQLITE_MISUSE;
+}
+
+int TrackerConnection::exportAndRunQuery(const std::string& query) {
+    KVConnectivityService::defaultService().needExportQuery(query, std::nullopt);
+    return runQuery(query);
+}

@@ -1,0 +1,170 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "BodyScreenTest.h"
+#include "app/LaunchViewController.h"
+#include "body/BodyHealthImport.h"
+#include "body/BodyViewController.h"
+#include "body/WeightTrackerViewController.h"
+#include "core/KVConstants.h"
+#include "core/KVDefaults.h"
+#include "platform/graphics/Device.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/SplitViewController.h"
+#include "platform/ui/TextField.h"
+
+using ::testing::ElementsAre;
+
+namespace {
+
+class BodyViewControllerTest : public BodyScreenTest {
+protected:
+    std::shared_ptr<BodyViewController> showBody() {
+        auto body = std::make_shared<BodyViewController>();
+        navigation_ = showStack({body}, 5);
+        return body;
+    }
+    std::string shownValue(BodyViewController& body, long section, long row) {
+        auto cell = body.cellForRowAtIndexPath(*body.tableView(), platform::IndexPath{section, row});
+        return cell->detailTextLabel()->text();
+    }
+    void typeIntoAlert(const std::shared_ptr<platform::AlertController>& alert, const std::string& text) {
+        ASSERT_TRUE(alert);
+        ASSERT_TRUE(driver_->typeInto(alert->textFields()[0]->id(), text)) << driver_->lastResult().reason;
+        ASSERT_TRUE(driver_->alertActionTitled("OK")) << driver_->lastResult().reason;
+        settle();
+    }
+    long trackerRows(const std::string& column) const {
+        return std::stol(value("SELECT COUNT(*) FROM TRACKER WHERE " + column + " IS NOT NULL"));
+    }
+
+    std::shared_ptr<platform::NavigationController> navigation_;
+};
+
+TEST_F(BodyViewControllerTest, AnEmptyTrackerShowsAHyphenWithEachUnit) {
+    auto body = showBody();
+    EXPECT_EQ(shownValue(*body, 0, 0), "-");
+    EXPECT_EQ(shownValue(*body, 0, 1), "- Centimeter");
+    EXPECT_EQ(shownValue(*body, 0, 2), "- %");
+    EXPECT_EQ(shownValue(*body, 0, 3), "- Kg");
+    EXPECT_EQ(shownValue(*body, 4, 1), "- Centimeter");
+    EXPECT_EQ(KVDefaults::group().stringForKey("userName"), "-");
+    EXPECT_EQ(KVDefaults::group().stringForKey("userHeight"), "-");
+}
+
+TEST_F(BodyViewControllerTest, TheNameKeepsItsCommaAndTheHeightTakesADecimalComma) {
+    auto body = showBody();
+    ASSERT_TRUE(driver_->tapRow(body->tableView()->id(), 0, 0)) << driver_->lastResult().reason;
+    typeIntoAlert(body->nameAlert, "O'Neil, Jo");
+    EXPECT_EQ(value("SELECT lbm FROM TRACKER"), "O'Neil, Jo");
+    EXPECT_EQ(shownValue(*body, 0, 0), "O'Neil, Jo");
+    EXPECT_EQ(KVDefaults::group().stringForKey("userName"), "O'Neil, Jo");
+
+    ASSERT_TRUE(driver_->tapRow(body->tableView()->id(), 0, 1)) << driver_->lastResult().reason;
+    typeIntoAlert(body->heightAlert, "180,5");
+    EXPECT_EQ(value("SELECT height FROM TRACKER WHERE height IS NOT NULL"), "180.5");
+    EXPECT_EQ(shownValue(*body, 0, 1), "180.5 Centimeter");
+    // As typed: the height unit is the stored one.
+    EXPECT_EQ(KVDefaults::group().stringForKey("userHeight"), "180,5");
+    EXPECT_THAT(queriesHandedToWatch(),
+                ElementsAre(testing::HasSubstr("'lbm') VALUES"), testing::HasSubstr("'height') VALUES")));
+}
+
+TEST_F(BodyViewControllerTest, TheHeightFieldTakesDigitsWithOneSeparatorAndThreeDecimals) {
+    const std::vector<std::pair<const char*, bool>> cases = {
+        {"", true},          {"180", true},     {"180.5", true},   {"180,555", true}, {"180.", true},
+        {"180.5555", false}, {"18.0.5", false}, {"18,0,5", false}, {"18a", false},    {"-1", false},
+    };
+    for (const auto& [text, accepted] : cases) {
+        EXPECT_EQ(BodyViewController::isAcceptableHeightText(text), accepted) << text;
+    }
+}
+
+TEST_F(BodyViewControllerTest, EveryValueRowOpensTheOneHistoryOnItsColumn) {
+    auto body = showBody();
+    ASSERT_TRUE(driver_->tapRow(body->tableView()->id(), 0, 3)) << driver_->lastResult().reason;
+    settle();
+    auto history = std::dynamic_pointer_cast<WeightTrackerViewController>(navigation_->topViewController());
+    ASSERT_TRUE(history);
+    EXPECT_EQ(history->databaseRow, "weight");
+    EXPECT_EQ(history->title(), "Weight");
+    ASSERT_TRUE(driver_->back());
+    settle();
+    ASSERT_TRUE(driver_->tapRow(body->tableView()->id(), 2, 1)) << driver_->lastResult().reason;
+    settle();
+    EXPECT_EQ(navigation_->topViewController(), history);
+    EXPECT_EQ(history->databaseRow, "biceps_right");
+    EXPECT_EQ(history->title(), "Biceps, Right");
+}
+
+TEST_F(BodyViewControllerTest, OnATabletTheDetailHistoryFollowsTheTappedRow) {
+    platform::Device::setCurrent(platform::Device::tablet());
+    auto body = std::make_shared<BodyViewController>();
+    auto history = std::make_shared<WeightTrackerViewController>();
+    history->setDatabaseRow("weight");
+    auto split = platform::SplitViewController::create();
+    split->setViewControllers(
+        {platform::NavigationController::create(body), platform::NavigationController::create(history)});
+    window_->setRootViewController(split);
+    insertValue("neck", "2020-01-01 10:00:00 +0000", "38");
+    settle();
+    ASSERT_TRUE(driver_->tapRow(body->tableView()->id(), 1, 0)) << driver_->lastResult().reason;
+    settle();
+    EXPECT_EQ(history->databaseRow, "neck");
+    EXPECT_EQ(history->title(), "Neck");
+    EXPECT_EQ(history->data.size(), 1U);
+}
+
+TEST_F(BodyViewControllerTest, ForeignSamplesArriveOnceAndOwnSamplesOnlyMoveTheAnchor) {
+    saveForeignBodyMass(80, 1.5e9);
+    saveForeignBodyMass(81, 1.5e9 + 86400, KVConstants::sharedInstance().bundleID());
+    saveForeignBodyFat(0.215, 1.5e9);
+    auto body = showBody();
+    settle();
+    EXPECT_THAT(
+        rows("SELECT date, weight, body_fat FROM TRACKER ORDER BY tracker_id"),
+        ElementsAre("2017-07-14 02:40:00 +0000|80.000000|NULL", "2017-07-14 02:40:00 +0000|NULL|21.5"));
+    EXPECT_EQ(KVDefaults::standard().stringForKey("lastWeight"), "81.000000");
+    EXPECT_EQ(KVDefaults::group().stringForKey("lastWeight"), "81.000000");
+    EXPECT_GT(KVDefaults::standard().integerForKey(BodyHealthImport::kWeightAnchorKey), 0);
+    EXPECT_GT(KVDefaults::standard().integerForKey(BodyHealthImport::kBodyFatAnchorKey), 0);
+    EXPECT_EQ(shownValue(*body, 0, 3), "80 Kg");
+    EXPECT_EQ(queriesHandedToWatch().size(), 2U);
+
+    // The delegate's import, with anchors of its own, delivers the same samples again.
+    delegate_->checkNewWeightAndFat();
+    settle();
+    EXPECT_EQ(trackerRows("weight"), 1);
+    EXPECT_EQ(trackerRows("body_fat"), 1);
+    EXPECT_GT(KVDefaults::group().integerForKey(BodyHealthImport::kWeightAnchorKey), 0);
+    EXPECT_EQ(queriesHandedToWatch().size(), 2U);
+
+    saveForeignBodyMass(79, 1.5e9 + 2 * 86400);
+    body->viewWillAppear(false);
+    settle();
+    EXPECT_EQ(trackerRows("weight"), 2);
+}
+
+TEST_F(BodyViewControllerTest, ThePoundUserGetsTheWeightReadInPoundsAndStoredInKilograms) {
+    setUnits("Lb", "Centimeter");
+    saveForeignBodyMass(80, 1.5e9);
+    showBody();
+    settle();
+    EXPECT_EQ(value("SELECT weight FROM TRACKER"), "80.000001");
+}
+
+TEST_F(BodyViewControllerTest, TheDelegateImportsNothingWhileTheLaunchScreenIsShown) {
+    saveForeignBodyMass(80, 1.5e9);
+    window_->setRootViewController(std::make_shared<LaunchViewController>());
+    delegate_->importDataFromHealthKit();
+    settle();
+    EXPECT_EQ(trackerRows("weight"), 0);
+    showStack({std::make_shared<platform::ViewController>()}, 0);
+    delegate_->importDataFromHealthKit();
+    settle();
+    EXPECT_EQ(trackerRows("weight"), 1);
+    EXPECT_TRUE(queriesHandedToWatch().empty());
+}
+
+}  // namespace

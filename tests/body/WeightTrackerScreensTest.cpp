@@ -1,0 +1,243 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "BodyScreenTest.h"
+#include "body/WeightTrackerAddEntryViewController.h"
+#include "body/WeightTrackerGraphViewController.h"
+#include "body/WeightTrackerViewController.h"
+#include "core/CustomTextField.h"
+#include "core/KVDefaults.h"
+#include "platform/components/FormSheetPresenter.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Locale.h"
+#include "platform/services/HealthQuantitySample.h"
+#include "platform/services/Keychain.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/DeviceOrientationSensor.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/PickerView.h"
+
+using ::testing::ElementsAre;
+
+namespace {
+
+// Records, at every statement it runs, the statements handed to the watch until then.
+template <typename Screen>
+class Recording : public Screen {
+public:
+    std::vector<std::vector<std::string>> handedBeforeRun;
+    int runQuery(const std::string& query) override {
+        handedBeforeRun.push_back(queriesHandedToWatch());
+        return Screen::runQuery(query);
+    }
+};
+
+class WeightTrackerScreensTest : public BodyScreenTest {
+protected:
+    std::shared_ptr<WeightTrackerViewController> showHistory(const std::string& column) {
+        auto history = std::make_shared<Recording<WeightTrackerViewController>>();
+        history->setDatabaseRow(column);
+        history->setTitle("Weight");
+        showStack({history}, 5);
+        return history;
+    }
+    std::shared_ptr<WeightTrackerAddEntryViewController> openForm(
+        const std::shared_ptr<platform::ViewController>& on, const std::string& column) {
+        auto form = std::make_shared<Recording<WeightTrackerAddEntryViewController>>();
+        form->setDatabaseRow(column);
+        WeightTrackerAddEntryViewController::presentFormSheet(form, on);
+        settle();
+        return form;
+    }
+    void pick(WeightTrackerAddEntryViewController& form, long whole, long decimal) {
+        ASSERT_TRUE(driver_->tap(form.weightButton->id())) << driver_->lastResult().reason;
+        for (const auto& [component, row] : {std::pair{0L, whole}, std::pair{1L, decimal}}) {
+            auto event = platform::Event::of("pickerRow", form.weightPicker->id());
+            event.component = component;
+            event.row = row;
+            ASSERT_TRUE(driver_->apply(event).accepted) << driver_->lastResult().reason;
+        }
+    }
+    void swipeDelete(WeightTrackerViewController& history, long row) {
+        auto event = platform::Event::of("delete", history.tableView()->id());
+        event.section = 0;
+        event.row = row;
+        ASSERT_TRUE(driver_->apply(event).accepted) << driver_->lastResult().reason;
+    }
+    static std::string header(WeightTrackerViewController& history) { return history.differenceString; }
+};
+
+}  // namespace
+
+namespace {
+
+TEST_F(WeightTrackerScreensTest, SavingAPoundWeightStoresKilogramsTellsTheWatchFirstAndSavesASample) {
+    setUnits("Lb", "Centimeter");
+    auto history = showHistory("weight");
+    auto form = openForm(history, "weight");
+    pick(*form, 165, 5);
+    EXPECT_EQ(form->weightButton->text(), "165.5 Lb");
+    tapBarButton(form->navigationItem()->rightBarButtonItem());
+    settle();
+
+    const std::string insert = "INSERT OR REPLACE INTO TRACKER ('date', 'weight') VALUES ('" +
+                               value("SELECT date FROM TRACKER") + "', '75.069537')";
+    EXPECT_EQ(value("SELECT weight FROM TRACKER"), "75.069537");
+    auto* recording = static_cast<Recording<WeightTrackerAddEntryViewController>*>(form.get());
+    ASSERT_EQ(recording->handedBeforeRun.size(), 1U);
+    EXPECT_THAT(recording->handedBeforeRun[0], ElementsAre(insert));
+    EXPECT_EQ(KVDefaults::group().stringForKey("lastWeight"), "75.069537");
+    EXPECT_EQ(KVDefaults::standard().stringForKey("lastWeight"), "75.069537");
+    const auto samples = bodyMassSamples();
+    ASSERT_EQ(samples.size(), 1U);
+    const auto& sample = dynamic_cast<const platform::HealthQuantitySample&>(*samples[0]);
+    EXPECT_DOUBLE_EQ(sample.quantity().doubleValueForUnit(platform::HealthUnit::pound()), 165.5);
+    EXPECT_FALSE(platform::FormSheetPresenter::topmostFormSheet());
+    EXPECT_EQ(history->data.size(), 1U);
+    EXPECT_FALSE(KVDefaults::standard().boolForKey("settingCalories"));
+}
+
+TEST_F(WeightTrackerScreensTest, AKilogramWeightWithADecimalCommaKeepsAPointInLastWeight) {
+    platform::Locale locale = platform::Locale::withIdentifier("de_DE");
+    platform::Locale::setCurrent(locale);
+    auto history = showHistory("weight");
+    auto form = openForm(history, "weight");
+    form->setCaloriesCheck(true);
+    pick(*form, 75, 5);
+    EXPECT_EQ(form->weightButton->text(), "75,5 Kg");
+    tapBarButton(form->navigationItem()->rightBarButtonItem());
+    settle();
+    EXPECT_EQ(value("SELECT weight FROM TRACKER"), "75.5");
+    EXPECT_EQ(KVDefaults::group().stringForKey("lastWeight"), "75.5");
+    EXPECT_TRUE(KVDefaults::standard().boolForKey("settingCalories"));
+    EXPECT_TRUE(KVDefaults::group().boolForKey("settingCalories"));
+}
+
+TEST_F(WeightTrackerScreensTest, TheFormRemembersTheWheelsPerColumnOnlyWhenSaved) {
+    auto history = showHistory("waist");
+    auto form = openForm(history, "waist");
+    EXPECT_EQ(form->weightButton->text(), "0.0 Centimeter");
+    pick(*form, 90, 5);
+    tapBarButton(form->navigationItem()->rightBarButtonItem());
+    settle();
+    EXPECT_EQ(value("SELECT waist FROM TRACKER"), "90.5");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM TRACKER WHERE weight IS NOT NULL"), "0");
+    EXPECT_TRUE(bodyMassSamples().empty());
+
+    form = openForm(history, "waist");
+    EXPECT_EQ(form->weightButton->text(), "90.5 Centimeter");
+    pick(*form, 10, 0);
+    bool cancelled = false;
+    form->setCancelBlock([&cancelled] { cancelled = true; });
+    tapBarButton(form->navigationItem()->leftBarButtonItem());
+    settle();
+    EXPECT_TRUE(cancelled);
+    auto again = openForm(history, "waist");
+    EXPECT_EQ(again->weightButton->text(), "90.5 Centimeter");
+    tapBarButton(again->navigationItem()->leftBarButtonItem());
+    settle();
+    EXPECT_EQ(openForm(history, "neck")->weightButton->text(), "0.0 Centimeter");
+}
+
+TEST_F(WeightTrackerScreensTest, TheRowKeepsTheWallClockDateAndTheSampleTheTrueInstant) {
+    setenv("TZ", "Etc/GMT-2", 1);
+    platform::Clock::useVirtualTime(platform::Date{1781731800});  // 2026-06-17 21:30:00 UTC
+    auto history = showHistory("weight");
+    auto form = openForm(history, "weight");
+    tapBarButton(form->navigationItem()->rightBarButtonItem());
+    settle();
+    EXPECT_EQ(value("SELECT date FROM TRACKER"), "2026-06-17 23:30:00 +0000");
+    ASSERT_EQ(bodyMassSamples().size(), 1U);
+    EXPECT_EQ(bodyMassSamples()[0]->startDate().secondsSince1970, 1781731800);
+
+    form = openForm(history, "weight");
+    ASSERT_TRUE(driver_->tap(form->dateButton->id())) << driver_->lastResult().reason;
+    auto event = platform::Event::of("date", form->datePicker->id());
+    event.date = 1765582200;  // 2025-12-12 23:30 on the wall clock
+    ASSERT_TRUE(driver_->apply(event).accepted) << driver_->lastResult().reason;
+    tapBarButton(form->navigationItem()->rightBarButtonItem());
+    settle();
+    EXPECT_EQ(value("SELECT date FROM TRACKER ORDER BY tracker_id DESC LIMIT 1"),
+              "2025-12-12 23:30:00 +0000");
+    ASSERT_EQ(bodyMassSamples().size(), 2U);
+    EXPECT_EQ(bodyMassSamples()[1]->startDate().secondsSince1970, 1765582200 - 7200);
+    unsetenv("TZ");
+}
+
+TEST_F(WeightTrackerScreensTest, TheHeaderShowsTheChangeBetweenTheTwoNewestValues) {
+    struct Case {
+        const char* column;
+        const char* newest;
+        const char* older;
+        const char* locale;
+        const char* header;
+    };
+    const std::vector<Case> cases = {
+        {"weight", "81.0", "80.5", "en_US", " Difference: 0.5 Kg"},
+        {"weight", "80.5", "81.0", "en_US", " Difference: -0.5 Kg"},
+        {"weight", "81.0", "80.5", "de_DE", " Difference: 0,5 Kg"},
+        {"body_fat", "21.5", "20", "en_US", " Difference: 1.5 %"},
+        {"neck", "40", nullptr, "en_US", " - "},
+    };
+    for (const auto& test : cases) {
+        execute("DELETE FROM TRACKER");
+        platform::Locale::setCurrent(platform::Locale::withIdentifier(test.locale));
+        insertValue(test.column, "2020-02-01 10:00:00 +0000", test.newest);
+        if (test.older) {
+            insertValue(test.column, "2020-01-01 10:00:00 +0000", test.older);
+        }
+        auto history = showHistory(test.column);
+        EXPECT_EQ(header(*history), test.header) << test.column << " " << test.locale;
+    }
+}
+
+TEST_F(WeightTrackerScreensTest, ASwipeClearsTheValueAfterTellingTheWatch) {
+    insertValue("weight", "2020-01-01 10:00:00 +0000", "80");
+    insertValue("weight", "2020-02-01 10:00:00 +0000", "81");
+    auto history = showHistory("weight");
+    swipeDelete(*history, 0);
+    const std::string clear = "UPDATE TRACKER SET weight=NULL where tracker_id = '2'";
+    auto* recording = static_cast<Recording<WeightTrackerViewController>*>(history.get());
+    ASSERT_EQ(recording->handedBeforeRun.size(), 1U);
+    EXPECT_THAT(recording->handedBeforeRun[0], ElementsAre(clear));
+    EXPECT_THAT(rows("SELECT tracker_id, date, weight FROM TRACKER WHERE tracker_id = 2"),
+                ElementsAre("2|2020-02-01 10:00:00 +0000|NULL"));
+    EXPECT_EQ(history->data.size(), 1U);
+    EXPECT_EQ(header(*history), " - ");
+}
+
+TEST_F(WeightTrackerScreensTest, ATappedRowAndTheTurnToLandscapeMarkTheirPointOfTheGraph) {
+    for (int day = 1; day <= 30; ++day) {
+        insertValue("weight",
+                    "2020-01-" + std::string(day < 10 ? "0" : "") + std::to_string(day) + " 10:00:00 +0000",
+                    std::to_string(70 + day));
+    }
+    auto history = showHistory("weight");
+    const std::vector<std::pair<long, long>> taps = {{0, 29}, {29, 0}, {26, 3}};
+    for (const auto& [row, index] : taps) {
+        ASSERT_TRUE(driver_->tapRow(history->tableView()->id(), 0, row)) << driver_->lastResult().reason;
+        settle();
+        auto graph = std::dynamic_pointer_cast<WeightTrackerGraphViewController>(
+            window_->rootViewController()->presentedViewController());
+        ASSERT_TRUE(graph) << row;
+        EXPECT_EQ(graph->index, index);
+        EXPECT_EQ(graph->logDataa.size(), 30U);
+        graph->close();
+        settle();
+    }
+    platform::DeviceOrientationSensor::setOrientation(platform::DeviceOrientation::LandscapeLeft);
+    settle();
+    auto turned = std::dynamic_pointer_cast<WeightTrackerGraphViewController>(
+        window_->rootViewController()->presentedViewController());
+    ASSERT_TRUE(turned);
+    EXPECT_EQ(turned->index, 30);
+    platform::DeviceOrientationSensor::setOrientation(platform::DeviceOrientation::Portrait);
+    settle();
+    EXPECT_FALSE(window_->rootViewController()->presentedViewController());
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+// The Body Stats tab in the browser: a weight entered with a past date shows in the history and
+// its graph and is deleted again; a weight sample added on the panel's health store arrives.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+
+import {
+  idle, launchBrowser, openPage, startKelvaro, swipeLeft, tapNode, tapText, waitForNoText, waitForText,
+} from '../support/kelvaro.mjs';
+
+function nodeWithIdentifier(page, identifier) {
+  return page.evaluate((wanted) => {
+    let found = null;
+    const visit = (node) => {
+      if (found || node.hidden) return;
+      if (node.accessibilityIdentifier === wanted) found = node.id;
+      (node.children || []).forEach(visit);
+    };
+    visit(window.kelvaro.tree());
+    return found;
+  }, identifier);
+}
+
+// What shows a text matching the pattern, e.g. a weight in whichever unit the locale chose.
+function matching(page, pattern) {
+  return page.locator('#screen').getByText(pattern).first();
+}
+
+async function tapMatching(page, pattern) {
+  const target = matching(page, pattern);
+  await target.waitFor({ state: 'visible' });
+  const box = await target.boundingBox();
+  await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+  await idle(page);
+}
+
+function allowHealth(page, name) {
+  return page.getByRole('combobox', { name: `${name} access` }).selectOption('authorized');
+}
+
+describe('the Body Stats tab on a phone', () => {
+  let kelvaro;
+  let browser;
+  let page;
+
+  before(async () => {
+    kelvaro = await startKelvaro();
+    browser = await launchBrowser();
+    page = await openPage(browser, kelvaro);
+    await waitForText(page, 'Body Stats');
+    await page.getByRole('button', { name: 'Developer' }).click();
+    await page.waitForFunction(() => window.kelvaro.panel() !== null);
+    await allowHealth(page, 'Weight');
+    await allowHealth(page, 'Body Fat Percentage');
+  });
+
+  after(async () => {
+    await browser?.close();
+    await kelvaro?.stop();
+    kelvaro?.remove();
+  });
+
+  test('a weight with a past date is listed, graphed and deleted', async () => {
+    await tapText(page, 'Body Stats');
+    await matching(page, /^- (Kg|Lb)$/).waitFor();
+    await tapText(page, 'Weight');
+    await waitForText(page, '+');
+    await tapText(page, '+');
+
+    await tapNode(page, await nodeWithIdentifier(page, 'entryDate'));
+    await page.locator('#screen input.date-input').fill('2024-03-05');
+    await idle(page);
+    await tapNode(page, await nodeWithIdentifier(page, 'entryValue'));
+    const wheels = page.locator('#screen [data-type="PickerView"] select');
+    await wheels.nth(0).selectOption('80');
+    await idle(page);
+    await wheels.nth(1).selectOption('5');
+    await idle(page);
+    await tapText(page, 'Save');
+
+    await matching(page, /^80\.5 (Kg|Lb)$/).waitFor();
+    await matching(page, /Mar 5, 2024/).waitFor();
+    await tapMatching(page, /^80\.5 (Kg|Lb)$/);
+    await page.locator('#screen [data-type="GraphView"]').waitFor();
+    await page.locator('#screen [data-type="GraphIndicator"]').waitFor();
+    await tapNode(page, await nodeWithIdentifier(page, 'closeGraph'));
+    await page.locator('#screen [data-type="GraphView"]').waitFor({ state: 'detached' });
+
+    const shown = await matching(page, /^80\.5 (Kg|Lb)$/).textContent();
+    await swipeLeft(page, shown);
+    await tapText(page, 'Delete');
+    await waitForNoText(page, shown);
+  });
+
+  test('a weight sample of the health store arrives on the body stats screen', async () => {
+    await page.getByRole('spinbutton', { name: 'Sample value' }).fill('81.5');
+    await page.getByRole('combobox', { name: 'Sample unit' }).selectOption('kg');
+    await page.getByRole('button', { name: 'Add sample' }).click();
+    await page.locator('#panel-health-samples', { hasText: 'Weight 81.5 kg' }).waitFor();
+    await tapNode(page, await nodeWithIdentifier(page, 'back'));
+    await matching(page, /^(81\.5 Kg|179\.7 Lb)$/).waitFor();
+    const tree = JSON.stringify(await page.evaluate(() => window.kelvaro.tree()));
+    assert.ok(!tree.includes('"Alert"'), 'no permission alert was needed');
+  });
+});
