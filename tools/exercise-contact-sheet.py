@@ -4,7 +4,8 @@ muscle group, so that anyone can judge whether the pictures show the movement.
 
     python3 tools/exercise-contact-sheet.py --output sheet.png [--image-dir resources/images] [NAME ...]
 
-Without names, the sheet takes the first exercises of every group in the exercise lists' order.
+Without names, the sheet takes exercises of every muscle group in turn, each of another movement
+pattern where the group has one.
 """
 
 import argparse
@@ -32,18 +33,32 @@ def parse_arguments():
     return parser.parse_args()
 
 
+def picture_groups():
+    """Picture name -> the muscle group of the first exercise list row that shows it."""
+    groups = {}
+    for path in sorted((ROOT / "resources").glob("*.csv")):
+        with path.open(encoding="utf-8", newline="") as file:
+            for row in csv.DictReader(file, delimiter=";"):
+                groups.setdefault(row["image"], row["musclegroup"])
+    return groups
+
+
 def chosen_pictures(table):
-    """SHEET_SIZE pictures spread over the groups: one of each group in turn, then the next."""
+    """SHEET_SIZE pictures: one of every muscle group in turn, each of a movement pattern not yet shown."""
+    groups = picture_groups()
     by_group = {}
     with table.open(encoding="utf-8", newline="") as file:
         for row in csv.DictReader(file, delimiter=";"):
-            by_group.setdefault(row["pattern"], []).append(row["picture"])
+            by_group.setdefault(groups.get(row["picture"], ""), []).append((row["picture"], row["pattern"]))
     queues = [pictures for _, pictures in sorted(by_group.items())]
-    chosen = []
+    chosen, patterns = [], set()
     while len(chosen) < SHEET_SIZE and any(queues):
         for queue in queues:
-            if queue and len(chosen) < SHEET_SIZE:
-                chosen.append(queue.pop(0))
+            fresh = next((entry for entry in queue if entry[1] not in patterns), queue[0] if queue else None)
+            if fresh and len(chosen) < SHEET_SIZE:
+                queue.remove(fresh)
+                chosen.append(fresh[0])
+                patterns.add(fresh[1])
     return chosen
 
 
