@@ -1,13 +1,13 @@
 #!/usr/bin/env python3
-"""Draws the pictures of the built-in exercises from one template.
+"""Draws the pictures of the built-in exercises: a figure in the start and end positions of the movement.
 
 Every picture name that the exercise lists give in `icon` and `image`, and the ones that data fixes
-set, gets an icon "<name>" and the animation frames "<name>-1" ... "<name>-<FRAMES>" of the detail
-screen: the muscle group's symbol (taken from the group's icon in resources/svg) with the
-exercise's initials. Each picture is written as SVG into the SVG folder and converted into
-<picture>.png and <picture>@2x.png in the image folder, by librsvg in this process (one
-rsvg-convert process per picture would cost more than the drawing), on as many threads as there
-are processors.
+set, gets an icon "<name>" (the end position) and the animation frames "<name>-1" (start) and
+"<name>-2" (end) of the detail screen. The movement table (tools/exercise-movements.csv) gives each
+picture's movement pattern, body position, equipment and trained muscles; exercise_figure.py draws
+them. Each picture is written as SVG into the SVG folder and converted into <picture>.png and
+<picture>@2x.png in the image folder, by librsvg in this process (one rsvg-convert process per
+picture would cost more than the drawing), on as many threads as there are processors.
 
 A picture is converted again only when its SVG text changed or one of its PNGs is missing. The
 stamp lists every picture drawn with the hash of its SVG; pictures of a former run that are no
@@ -20,60 +20,35 @@ import ctypes
 import csv
 import hashlib
 import os
-import re
-import subprocess
 import sys
-import xml.etree.ElementTree as ElementTree
-from dataclasses import dataclass
 from pathlib import Path
-from string import Template
 
-SVG_NAMESPACE = "http://www.w3.org/2000/svg"
-SYMBOL_BOX = 44  # the size of the groups' icons, in which their symbols are drawn
+import exercise_figure
+from exercise_figure import Plan
 
+ICON_SIZE = 44  # points
+FRAME_SIZE = 280
 
-@dataclass(frozen=True)
-class Layout:
-    size: int  # points
-    symbol_centre_y: float  # in the template's 100 x 100 units
-    symbol_box: float  # the width the symbol's icon box is drawn at
-    symbol_opacity: float
-    text_centre_y: float
-    font_sizes: tuple  # for one or two letters, and for three
-
-
-# The icon: the symbol faintly behind the initials. The frames: the symbol above the initials.
-ICON = Layout(size=44, symbol_centre_y=50, symbol_box=112, symbol_opacity=0.3, text_centre_y=50,
-              font_sizes=(42, 32))
-FRAME = Layout(size=280, symbol_centre_y=42, symbol_box=84, symbol_opacity=0.95, text_centre_y=78,
-               font_sizes=(20, 20))
-# Scale and upward shift of the symbol in each frame: at rest, then lifted.
-FRAME_POSES = [(1.0, 0.0), (1.06, -3.0)]
-
-# The muscle group's icon, whose symbol the pictures show, and colour, which the icons of the
-# muscle-group list share (Cardio and Stretch are tinted there).
+# The muscle group's colour, which the icons of the muscle-group list share.
 GROUPS = {
-    "Abdominals": ("abs_icon", "#F08A24"),
-    "Arms": ("arms_icon", "#D64541"),
-    "Back": ("back_icon", "#3B7DD8"),
-    "Chest": ("chest_icon", "#C2417F"),
-    "Shoulders": ("shoulders_icon", "#8A56C2"),
-    "Legs": ("legs_icon", "#2E9C6A"),
-    "Cardio": ("cardio_icon", "#E5A823"),
-    "Stretch": ("stretch_icon", "#2A9DA6"),
+    "Abdominals": "#F08A24",
+    "Arms": "#D64541",
+    "Back": "#3B7DD8",
+    "Chest": "#C2417F",
+    "Shoulders": "#8A56C2",
+    "Legs": "#2E9C6A",
+    "Cardio": "#E5A823",
+    "Stretch": "#2A9DA6",
 }
-OTHER_GROUP = ("all_icon", "#EF5A28")
+OTHER_GROUP = "#EF5A28"
 
 # Picture names that data fixes write into EXERCISE, with the id of the exercise that gets them.
 DATA_FIX_PICTURES = {"Single-Leg-Squat-Barbell": "1000235"}
 
-MINOR_WORDS = {"a", "an", "and", "at", "in", "of", "on", "over", "the", "to", "with"}
-
 
 def parse_arguments():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--template", type=Path, required=True)
-    parser.add_argument("--symbols", type=Path, required=True, help="folder of the groups' icon SVGs")
+    parser.add_argument("--table", type=Path, required=True, help="the movement of every picture")
     parser.add_argument("--svg-dir", type=Path, required=True)
     parser.add_argument("--image-dir", type=Path, required=True)
     parser.add_argument("--stamp", type=Path, required=True)
@@ -100,53 +75,24 @@ def picture_groups(exercise_lists):
     return groups
 
 
-def initials(picture):
-    words = [word for word in re.split(r"[- ]+", picture) if word and not word.isdigit()]
-    major = [word for word in words if word.lower() not in MINOR_WORDS] or words
-    return "".join(word[0] for word in major[:3]).upper() or picture[:2].upper()
+def read_table(table):
+    """Picture name -> the Plan of its movement."""
+    plans = {}
+    with table.open(encoding="utf-8", newline="") as file:
+        for row in csv.DictReader(file, delimiter=";"):
+            plans[row["picture"]] = Plan(row["pattern"], row["position"], row["equipment"],
+                                         tuple(row["muscles"].split("|")),
+                                         frozenset(filter(None, row["variants"].split("+"))))
+    return plans
 
 
-def symbol_markup(symbols_dir, icon):
-    root = ElementTree.parse(symbols_dir / f"{icon}.svg").getroot()
-    symbol = next((element for element in root.iter() if element.get("id") == "symbol"), None)
-    if symbol is None:
-        sys.exit(f"{icon}.svg has no element with the id 'symbol'")
-    symbol.set("color", "#FFFFFF")
-    del symbol.attrib["id"]
-    return ElementTree.tostring(symbol, encoding="unicode").strip()
-
-
-def symbol_transform(layout, scale=1.0, shift=0.0):
-    factor = layout.symbol_box / SYMBOL_BOX * scale
-    x = 50 - SYMBOL_BOX / 2 * factor
-    y = layout.symbol_centre_y + shift - SYMBOL_BOX / 2 * factor
-    return f"translate({x:.2f} {y:.2f}) scale({factor:.4f})"
-
-
-def frame_marks(frame):
-    marks = []
-    for index in range(len(FRAME_POSES)):
-        x = 50 + (index - (len(FRAME_POSES) - 1) / 2) * 7
-        opacity = 1 if index == frame else 0.45
-        marks.append(f'  <circle cx="{x:g}" cy="92" r="2.2" fill="#FFFFFF" fill-opacity="{opacity}"/>')
-    return "\n".join(marks)
-
-
-def pictures_of(picture, group, template, symbols):
-    """(name, SVG text) of the icon and of every frame of one exercise picture."""
-    icon, colour = GROUPS.get(group, OTHER_GROUP)
-    letters = initials(picture)
-
-    def draw(layout, transform, marks):
-        font_size = layout.font_sizes[len(letters) >= 3]
-        return template.substitute(
-            size=layout.size, colour=colour, symbol=symbols[icon], symbolTransform=transform,
-            symbolOpacity=layout.symbol_opacity, initials=letters, fontSize=font_size,
-            baseline=f"{layout.text_centre_y + 0.36 * font_size:.1f}", marks=marks)
-
-    yield picture, draw(ICON, symbol_transform(ICON), "")
-    for frame, pose in enumerate(FRAME_POSES):
-        yield f"{picture}-{frame + 1}", draw(FRAME, symbol_transform(FRAME, *pose), frame_marks(frame))
+def pictures_of(picture, group, plan):
+    """(name, SVG text) of the icon and of both frames of one exercise picture."""
+    colour = GROUPS.get(group, OTHER_GROUP)
+    icon, frames = exercise_figure.pictures(plan, colour, ICON_SIZE, FRAME_SIZE)
+    yield picture, icon
+    for frame, text in enumerate(frames):
+        yield f"{picture}-{frame + 1}", text
 
 
 def png_paths(image_dir, name):
@@ -255,11 +201,11 @@ def read_stamp(stamp):
 
 def main():
     arguments = parse_arguments()
-    ElementTree.register_namespace("", SVG_NAMESPACE)
-    template = Template(arguments.template.read_text(encoding="utf-8"))
     groups = picture_groups(arguments.exercise_lists)
-    icons = {GROUPS.get(group, OTHER_GROUP)[0] for group in groups.values()}
-    symbols = {icon: symbol_markup(arguments.symbols, icon) for icon in icons}
+    plans = read_table(arguments.table)
+    unplanned = sorted(set(groups) - set(plans))
+    if unplanned:
+        sys.exit(f"{arguments.table} has no movement for: {', '.join(unplanned)}")
 
     arguments.svg_dir.mkdir(parents=True, exist_ok=True)
     arguments.image_dir.mkdir(parents=True, exist_ok=True)
@@ -267,7 +213,7 @@ def main():
     digests = {}
     outdated = []
     for picture in sorted(groups):
-        for name, text in pictures_of(picture, groups[picture], template, symbols):
+        for name, text in pictures_of(picture, groups[picture], plans[picture]):
             svg = arguments.svg_dir / f"{name}.svg"
             write_if_changed(svg, text)
             digests[name] = hashlib.sha1(text.encode("utf-8")).hexdigest()
