@@ -129,7 +129,9 @@ TEST_F(TQDatabaseTest, ASkillLevelTextAcceptsEachOfItsParts) {
     EXPECT_EQ(TQDatabase::skillLevelCondition("1'"), "skill_level ='1'''");
 
     database().open();
-    for (const auto& exercise : *database().arrayOfExercisesWithMusclegroup("Abdominals", "1-3", 0)) {
+    const auto exercises = database().arrayOfExercisesWithMusclegroup("Abdominals", "1-3", 0);
+    ASSERT_TRUE(exercises);
+    for (const auto& exercise : *exercises) {
         EXPECT_NE(exercise.skill_level, "2") << *exercise.originalName;
     }
     EXPECT_FALSE(database().arrayOfExercisesWithMusclegroup("Abdominals", std::nullopt, 1));

@@ -281,7 +281,7 @@ TEST_F(SetLoggingTest, AStaleRestStartNeverStartsARestOfHours) {
     group.setInteger("TimerSeconds", 90);
     auto screen = open(3);
     screen->startBreakTimerNotify();
-    EXPECT_EQ(delegate_->breakTimer->remainingSeconds(), 90);
+    EXPECT_EQ(delegate_->breakTimer->countDownTime(), 90);
     EXPECT_EQ(ExerciseAddLogViewController::rowForStoredSeconds(std::string("90"), 0), 5);
     EXPECT_EQ(ExerciseAddLogViewController::rowForStoredSeconds(std::string("100"), 0), 5);
     EXPECT_EQ(ExerciseAddLogViewController::rowForStoredSeconds(std::string("5"), 0), 0);

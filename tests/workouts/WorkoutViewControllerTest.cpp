@@ -8,6 +8,7 @@
 #include "core/KVReview.h"
 #include "generator/PersonalWorkoutViewController.h"
 #include "generator/TQFitnessTestController.h"
+#include "platform/components/IntroView.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/services/Keychain.h"
@@ -223,8 +224,9 @@ TEST_F(WorkoutsListTest, TheQuestionnaireOfTheEntryRowClosesAgain) {
     ASSERT_TRUE(sheet);
     auto questionnaire = std::dynamic_pointer_cast<PersonalWorkoutViewController>(sheet->topViewController());
     ASSERT_TRUE(questionnaire);
-    ASSERT_TRUE(questionnaire->closeItem) << "a way back";
-    tapBarButton(questionnaire->closeItem);
+    auto cancel = questionnaire->navigationItem()->leftBarButtonItem();
+    ASSERT_TRUE(cancel) << "a way back";
+    tapBarButton(cancel);
     settle();
     EXPECT_FALSE(navigation_->presentedViewController());
 }
@@ -252,7 +254,8 @@ TEST_F(WorkoutsListTest, TorsasFitnessTestComesWhenTheKeychainDateHasPassed) {
     storeNextTest(-60);
     ASSERT_TRUE(driver_->tapRow(workouts->tableView()->id(), 0, 0)) << driver_->lastResult().reason;
     ASSERT_TRUE(workouts->fitnessTestController);
-    EXPECT_TRUE(workouts->fitnessTestController->isShown());
+    ASSERT_TRUE(workouts->fitnessTestController->welcomeView);
+    EXPECT_TRUE(workouts->fitnessTestController->welcomeView->superview());
     EXPECT_FALSE(group.objectForKey("kTestPushUp")) << "a due test starts from fresh answers";
     platform::Keychain::setFolder("");
 }
