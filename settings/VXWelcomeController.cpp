@@ -23,8 +23,10 @@ bool VXWelcomeController::isShown() const {
 }
 
 platform::Rect VXWelcomeController::pageFrame() const {
-    return platform::Device::current().isTablet() ? platform::Rect::make(0, 0, kCardWidth, kCardHeight)
-                                                  : rootViewController->view()->bounds();
+    if (platform::Device::current().isTablet()) {
+        return platform::Rect::make(0, 0, kCardWidth, kCardHeight);
+    }
+    return rootViewController ? rootViewController->view()->bounds() : platform::Rect{};
 }
 
 void VXWelcomeController::presentPages(const std::vector<std::shared_ptr<platform::View>>& pages) {
@@ -41,6 +43,9 @@ void VXWelcomeController::presentPages(const std::vector<std::shared_ptr<platfor
     welcomeView->setShowSkipButtonOnlyOnLastPage(false);
     welcomeView->setSwipingEnabled(false);
     welcomeView->setSkipButtonHidden(true);
+    if (!rootViewController) {
+        return;
+    }
     auto rootView = rootViewController->view();
     if (!platform::Device::current().isTablet()) {
         welcomeView->showInView(rootView, kPhoneFadeIn);

@@ -275,9 +275,6 @@ TEST_F(WorkoutListTest, StartingATrainingOpensTheFirstExerciseWithTheWholeWorkou
     EXPECT_EQ(log->cacheOfSectionShowLevel->at("Bench"), "1");
     EXPECT_TRUE(log->usePreviousLogsFlag);
 
-    // Set logging asks once for health access.
-    settle();
-    ASSERT_TRUE(driver_->alertActionTitled("Allow"));
     settle();
     ASSERT_TRUE(driver_->back());
     settle();

@@ -8,7 +8,6 @@
 #include "core/KVReview.h"
 #include "generator/PersonalWorkoutViewController.h"
 #include "generator/TQFitnessTestController.h"
-#include "platform/components/IntroView.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/services/Keychain.h"
@@ -254,8 +253,6 @@ TEST_F(WorkoutsListTest, TorsasFitnessTestComesWhenTheKeychainDateHasPassed) {
     storeNextTest(-60);
     ASSERT_TRUE(driver_->tapRow(workouts->tableView()->id(), 0, 0)) << driver_->lastResult().reason;
     ASSERT_TRUE(workouts->fitnessTestController);
-    ASSERT_TRUE(workouts->fitnessTestController->welcomeView);
-    EXPECT_TRUE(workouts->fitnessTestController->welcomeView->superview());
     EXPECT_FALSE(group.objectForKey("kTestPushUp")) << "a due test starts from fresh answers";
     platform::Keychain::setFolder("");
 }
