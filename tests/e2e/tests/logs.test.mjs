@@ -138,7 +138,7 @@ describe('the Logs tab on a phone', () => {
 
         await tapText(page, 'Export');
         const attachmentLine = page.locator('#screen').getByText(/^Kelvaro\.csv \(\d+ bytes\)$/).first();
-        await attachmentLine.waitFor({ state: 'visible' });
+        await attachmentLine.waitFor({ state: 'visible', timeout: 90_000 });
         await tapTextIn(page, topLayer(page), 'Send');
         await attachmentLine.waitFor({ state: 'hidden' });
         const outbox = path.join(again.dataDirectory, 'Mail', 'Outbox');

@@ -87,6 +87,8 @@ describe('set logging on a phone', () => {
       await typeInto(page, 'enter workout name', 'Push Day');
       await tapText(page, 'Save');
       await tapText(page, 'Push Day');
+      // The workout asks once to save trainings to the health store.
+      await tapTextIn(page, topLayer(page), 'Allow');
 
       await openMenu(page, 'Add Exercises');
       await tapText(page, 'Chest');
@@ -104,8 +106,6 @@ describe('set logging on a phone', () => {
 
       // The training starts on the first exercise; each set walks the superset.
       await tapText(page, 'Start');
-      await waitForText(page, 'Health Access');
-      await tapTextIn(page, topLayer(page), 'Allow');
       await waitForText(page, picked[0]);
       for (let round = 0; round < 3; round += 1) {
         assert.equal(await exerciseOnScreen(page), picked[0]);

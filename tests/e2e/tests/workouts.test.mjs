@@ -147,8 +147,6 @@ describe('the Workouts tab on a phone', () => {
       // A training: Start opens set logging on the first exercise; Stop ends it.
       await tapText(page, 'Start');
       await idle(page);
-      // Set logging asks once for health access, to save the training there.
-      await tapTextIn(page, topLayer(page), 'Allow');
       await tapNode(page, await nodeWithIdentifier(page, 'back'));
       await waitForText(page, 'Stop');
       await tapText(page, 'Stop');
