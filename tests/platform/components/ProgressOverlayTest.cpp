@@ -1,6 +1,7 @@
 #include "platform/components/ProgressOverlay.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <thread>
 
