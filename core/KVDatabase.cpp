@@ -53,6 +53,14 @@ KVDatabase::LogRow logRowFrom(const SQLiteStatement& statement) {
     return row;
 }
 
+// A row of searchExerciseByName's query.
+Exercise searchedExercise(const SQLiteStatement& row) {
+    Exercise exercise;
+    row.readTexts(0, {&exercise.name, &exercise.musclegroup, &exercise.primary_muscle,
+                      &exercise.secondary_muscle, &exercise.image, &exercise.desc, &exercise.exerciseID});
+    return exercise;
+}
+
 int setNumber(const KVDatabase::LogRow& row) {
     return std::atoi(row[3].c_str());
 }
@@ -171,8 +179,7 @@ std::int64_t KVDatabase::runIntegerSingleSelectionQuery(const std::string& query
 }
 
 std::optional<std::string> KVDatabase::runStringSingleSelectionQuery(const std::string& query) {
-    SQLiteStatement statement(connection_.handle(), query);
-    return statement.stepRow() ? statement.textColumn(0) : std::nullopt;
+    return SQLiteStatement::firstText(connection_.handle(), query);
 }
 
 std::optional<std::vector<std::string>> KVDatabase::runStringMultySelectionQuery(const std::string& query) {
@@ -209,42 +216,25 @@ bool KVDatabase::groupBool(const std::string& key) {
 }
 
 std::optional<Exercise> KVDatabase::searchExerciseByName(const std::string& name) {
-    SQLiteStatement statement(connection_.handle(),
-                              format("SELECT name, musclegroup, primary_muscle, secondary_muscle, image, "
-                                     "description, id FROM EXERCISE WHERE name = '%s'",
-                                     normalized(name).c_str()));
-    if (!statement.stepRow()) {
-        return std::nullopt;
-    }
-    Exercise exercise;
-    exercise.name = statement.textColumn(0);
-    exercise.musclegroup = statement.textColumn(1);
-    exercise.primary_muscle = statement.textColumn(2);
-    exercise.secondary_muscle = statement.textColumn(3);
-    exercise.image = statement.textColumn(4);
-    exercise.desc = statement.textColumn(5);
-    exercise.exerciseID = statement.textColumn(6);
-    return exercise;
+    return SQLiteStatement::readFirstRow(connection_.handle(),
+                                         format("SELECT name, musclegroup, primary_muscle, secondary_muscle, "
+                                                "image, description, id FROM EXERCISE WHERE name = '%s'",
+                                                normalized(name).c_str()),
+                                         searchedExercise);
 }
 
 std::optional<std::vector<std::string>> KVDatabase::arrayOfExerciseNameWithNullIcon() {
-    SQLiteStatement statement(connection_.handle(),
-                              "SELECT name 'Length' FROM EXERCISE WHERE icon like '(null)'");
-    std::vector<std::string> names;
-    while (statement.stepRow()) {
-        names.push_back(statement.textOrEmpty(0));
-    }
-    return names.empty() ? std::nullopt : std::optional(names);
+    return SQLiteStatement::readRowsIfAny(connection_.handle(),
+                                          "SELECT name 'Length' FROM EXERCISE WHERE icon like '(null)'",
+                                          [](const SQLiteStatement& row) { return row.textOrEmpty(0); });
 }
 
 std::optional<std::vector<KVExerciseImage>> KVDatabase::arrayOfExerciseImage() {
-    SQLiteStatement statement(connection_.handle(),
-                              "SELECT name, image FROM EXERCISE WHERE image != 'image' AND id = 'id'");
-    std::vector<KVExerciseImage> images;
-    while (statement.stepRow()) {
-        images.push_back(KVExerciseImage{statement.textOrEmpty(0), statement.textOrEmpty(1)});
-    }
-    return images.empty() ? std::nullopt : std::optional(images);
+    return SQLiteStatement::readRowsIfAny(
+        connection_.handle(), "SELECT name, image FROM EXERCISE WHERE image != 'image' AND id = 'id'",
+        [](const SQLiteStatement& row) {
+            return KVExerciseImage{row.textOrEmpty(0), row.textOrEmpty(1)};
+        });
 }
 
 std::optional<std::vector<Exercise>> KVDatabase::arrayOfExercisesFromArrayOfExerciseNames(
@@ -256,18 +246,16 @@ std::optional<std::vector<Exercise>> KVDatabase::arrayOfExercisesFromArrayOfExer
     for (const auto& name : names) {
         quoted.push_back("'" + normalized(name) + "'");
     }
-    SQLiteStatement statement(
+    return SQLiteStatement::readRowsIfAny(
         connection_.handle(),
         format("SELECT primary_muscle, secondary_muscle FROM EXERCISE WHERE name in (%s)",
-               joined(quoted, ",").c_str()));
-    std::vector<Exercise> exercises;
-    while (statement.stepRow()) {
-        Exercise exercise;
-        exercise.primary_muscle = statement.textColumn(0);
-        exercise.secondary_muscle = statement.textColumn(1);
-        exercises.push_back(std::move(exercise));
-    }
-    return exercises.empty() ? std::nullopt : std::optional(exercises);
+               joined(quoted, ",").c_str()),
+        [](const SQLiteStatement& row) {
+            Exercise exercise;
+            exercise.primary_muscle = row.textColumn(0);
+            exercise.secondary_muscle = row.textColumn(1);
+            return exercise;
+        });
 }
 
 std::int32_t KVDatabase::countAllLog() {
@@ -329,12 +317,8 @@ std::optional<std::vector<LogModel>> KVDatabase::arrayOfLogsByWorkoutNameShortDa
     std::vector<LogModel> logs;
     while (statement.stepRow()) {
         LogModel log;
-        log.exercise_name = statement.textColumn(0);
-        log.weight = statement.textColumn(1);
-        log.reps = statement.textColumn(2);
-        log.exercise_musclegroup = statement.textColumn(3);
-        log.workout_time = statement.textColumn(4);
-        log.calories = statement.textColumn(5);
+        statement.readTexts(0, {&log.exercise_name, &log.weight, &log.reps, &log.exercise_musclegroup,
+                                &log.workout_time, &log.calories});
         logs.push_back(std::move(log));
     }
     return logs.empty() ? std::nullopt : std::optional(logs);

@@ -32,6 +32,19 @@ TEST_F(ProgressOverlayTest, ShownOverTheWindowItRefusesTapsBeneathUntilHidden) {
     EXPECT_FALSE(ProgressOverlay::hideFor(*window, true));
 }
 
+TEST_F(ProgressOverlayTest, HidingEveryOverlayOfAViewEndsOnceEachIsOnItsWayOut) {
+    ProgressOverlay::showAddedTo(window, true);
+    ProgressOverlay::showAddedTo(window, true);
+
+    int hidden = 0;
+    while (ProgressOverlay::hideFor(*window, true) && hidden < 3) {
+        ++hidden;
+    }
+    EXPECT_EQ(hidden, 2);
+    RunLoop::main().runUntilIdle();
+    EXPECT_TRUE(driver->findType("ProgressOverlay").empty());
+}
+
 TEST_F(ProgressOverlayTest, CoversOnlyTheViewItWasAddedTo) {
     auto panel = View::create(Rect::make(0, 300, 375, 200));
     auto inside = Button::create(ButtonType::System, Rect::make(10, 10, 100, 44));
