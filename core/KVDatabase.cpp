@@ -91,6 +91,9 @@ std::filesystem::path KVDatabase::databasePath() {
 void KVDatabase::open() {
     if (openDepth_++ == 0) {
         connection_.open(databasePath());
+        // The set history reads one exercise's sets by date. A restored or imported file may come
+        // without the index, so it is made whenever it is missing (before LOG exists this fails).
+        connection_.run("CREATE INDEX IF NOT EXISTS LOG_exercise_date ON LOG (exercise_name, date)");
     }
 }
 
@@ -440,10 +443,11 @@ std::optional<std::vector<std::string>> KVDatabase::dateKeyArrayForExerciseName(
                      normalized(exerciseName).c_str());
     SQLiteStatement statement(connection_.handle(), query);
     std::vector<std::string> keys;
+    // The dates come sorted, so the dates of one day follow each other.
     while (statement.stepRow()) {
-        const std::string key = statement.textOrEmpty(0).substr(0, 10);
-        if (std::find(keys.begin(), keys.end(), key) == keys.end()) {
-            keys.push_back(key);
+        std::string key = statement.textOrEmpty(0).substr(0, 10);
+        if (keys.empty() || keys.back() != key) {
+            keys.push_back(std::move(key));
         }
     }
     return keys.empty() ? std::nullopt : std::optional(keys);

@@ -5,8 +5,8 @@ import { execFileSync } from 'node:child_process';
 import { describe, test } from 'node:test';
 
 import {
-  idle, launchBrowser, nodesOfType, openPage, startKelvaro, tapNode, tapText, tapTextIn, textOnScreen, topLayer,
-  waitForNoText, waitForText,
+  idle, launchBrowser, nodesOfType, nodeWithIdentifier, openPage, startKelvaro, tapNode, tapText, tapTextIn,
+  textOnScreen, topLayer, waitForNoText, waitForText,
 } from '../support/kelvaro.mjs';
 
 // The database in use: the one database.sql of the data directory that holds the logs.
@@ -47,20 +47,6 @@ async function showRow(page, text) {
   await textOnScreen(page, text).evaluate((element) => element.scrollIntoView({ block: 'center' }));
   await new Promise((resolve) => setTimeout(resolve, 300));
   await idle(page);
-}
-
-// The id of the first shown node with the accessibility identifier.
-function nodeWithIdentifier(page, identifier) {
-  return page.evaluate((wanted) => {
-    let found = null;
-    const visit = (node) => {
-      if (found || node.hidden) return;
-      if (node.accessibilityIdentifier === wanted) found = node.id;
-      (node.children || []).forEach(visit);
-    };
-    visit(window.kelvaro.tree());
-    return found;
-  }, identifier);
 }
 
 // The node of the first shown switch whose row shows the text, with its state.
