@@ -135,11 +135,10 @@ describe('set logging on a phone', () => {
         await page.getByRole('alert').filter({ hasText: 'Timer Done' }).waitFor({ timeout: 30000 });
         await putInBackground(page, false);
       });
-      // Coming back, the application may ask once for the health data of the body values.
-      await idle(page);
-      if (await page.locator('#screen [data-type="Alert"]').count() > 0) {
-        await tapTextIn(page, topLayer(page), 'Allow');
-      }
+      // Coming back, the application asks once for the body values' health data: set logging was
+      // allowed the body weight, not yet the body fat.
+      await waitForText(page, 'Health Access');
+      await tapTextIn(page, topLayer(page), 'Allow');
       assert.equal(await restEndBeeps(page), beeps, 'no beep of the screen in the background');
 
       // Ending the training shows the card with the totals of the five sets.
