@@ -76,6 +76,9 @@ describe('the Body Stats tab on a phone', () => {
     await wheels.nth(1).selectOption('5');
     await idle(page);
     await tapText(page, 'Save');
+    // The history shows the new value behind the sheet while the sheet slides away; a tap before
+    // it has gone lands on the sheet.
+    await page.locator('#screen .node[data-type="PresentationLayer"]').first().waitFor({ state: 'detached' });
 
     await matching(page, /^80\.5 (Kg|Lb)$/).waitFor();
     await matching(page, /Mar 5, 2024/).waitFor();
