@@ -3,10 +3,10 @@
 #include <charconv>
 
 #include "catalog/KVBuiltInExercises.h"
-#include "catalog/KVPersonalWorkoutDayPlans.h"
-#include "catalog/PersonalWorkoutRecord.h"
 #include "catalog/KVCatalogWorkouts.h"
+#include "catalog/KVPersonalWorkoutDayPlans.h"
 #include "catalog/KVUserExercises.h"
+#include "catalog/PersonalWorkoutRecord.h"
 #include "core/KVConnectivityService.h"
 #include "core/KVDatabase.h"
 #include "core/KVDefaults.h"
@@ -492,9 +492,9 @@ void KVCatalogManager::writePersonalWorkoutExercises(const KVPersonalWorkoutPick
                             pick->field(9));
     }
     for (const auto* pick : all) {
-        insertRecordIntoTableExercise("Exercise", pick->field(0), pick->field(1), pick->field(2), pick->field(3),
-                                      pick->field(4), pick->field(5), pick->field(6), pick->field(7),
-                                      pick->field(8), pick->field(9));
+        insertRecordIntoTableExercise("Exercise", pick->field(0), pick->field(1), pick->field(2),
+                                      pick->field(3), pick->field(4), pick->field(5), pick->field(6),
+                                      pick->field(7), pick->field(8), pick->field(9));
     }
 }
 
@@ -504,17 +504,18 @@ void KVCatalogManager::writePersonalWorkoutDayPlan(const std::string& name, cons
     using Q = PersonalWorkoutQuestions;
     const auto targets = KVPersonalWorkoutTargets::forAnswers(answers[Q::Level], answers[Q::Goal]);
     const auto place = answers[Q::Place];
-    for (const auto& row : KVPersonalWorkoutDayPlans::rows(answers[Q::Frequency], answers[Q::Goal], place,
-                                                           answers[Q::Level])) {
+    for (const auto& row :
+         KVPersonalWorkoutDayPlans::rows(answers[Q::Frequency], answers[Q::Goal], place, answers[Q::Level])) {
+        const std::string order = std::to_string(row.order);
         if (row.isSeparator()) {
-            insertWorkoutWithName(name, platform::LocalizedUI(row.day, row.day), row.order, "YES", "musclegroup",
+            insertWorkoutWithName(name, platform::LocalizedUI(row.day, row.day), order, "YES", "musclegroup",
                                   "", "", "id", description, "NO", "90");
             continue;
         }
         const auto& pick = picks.pick(row.pool(place), row.pick);
-        insertWorkoutWithName(name, pick.name(), row.order, "NO", pick.musclegroup(),
+        insertWorkoutWithName(name, pick.name(), order, "NO", pick.musclegroup(),
                               KVPersonalWorkoutDayPlans::text(row.sets, targets),
-                              KVPersonalWorkoutDayPlans::text(row.reps, targets), pick.exerciseID(), description,
-                              "NO", "90");
+                              KVPersonalWorkoutDayPlans::text(row.reps, targets), pick.exerciseID(),
+                              description, "NO", "90");
     }
 }

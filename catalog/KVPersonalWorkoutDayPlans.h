@@ -13,10 +13,20 @@
 class KVPersonalWorkoutDayPlans {
 public:
     enum class PoolChoice { ChosenPlace, FitnessStudio, Home };
-    enum class Target { None, MuscleSets, MuscleReps, AbdominalSets, AbdominalReps, CardioMinutes, One, Two, Four };
+    enum class Target {
+        None,
+        MuscleSets,
+        MuscleReps,
+        AbdominalSets,
+        AbdominalReps,
+        CardioMinutes,
+        One,
+        Two,
+        Four
+    };
 
     struct Row {
-        const char* order;
+        int order;
         // The weekday key of a separator row; null on an exercise row.
         const char* day;
         KVPersonalWorkoutPools::Muscle muscle;
@@ -34,6 +44,7 @@ public:
     };
 
     // The rows written for the answers, in order; none for a frequency outside 0 to 3.
-    static std::vector<Row> rows(std::int64_t frequency, std::int64_t goal, std::int64_t place, std::int64_t level);
+    static std::vector<Row> rows(std::int64_t frequency, std::int64_t goal, std::int64_t place,
+                                 std::int64_t level);
     static std::string text(Target target, const KVPersonalWorkoutTargets& targets);
 };

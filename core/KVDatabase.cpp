@@ -54,6 +54,14 @@ KVDatabase::LogRow logRowFrom(const SQLiteStatement& statement) {
     return row;
 }
 
+// A row of searchExerciseByName's query.
+Exercise searchedExercise(const SQLiteStatement& row) {
+    Exercise exercise;
+    row.readTexts(0, {&exercise.name, &exercise.musclegroup, &exercise.primary_muscle,
+                      &exercise.secondary_muscle, &exercise.image, &exercise.desc, &exercise.exerciseID});
+    return exercise;
+}
+
 int setNumber(const KVDatabase::LogRow& row) {
     return std::atoi(row[3].c_str());
 }
@@ -84,6 +92,9 @@ std::filesystem::path KVDatabase::databasePath() {
 void KVDatabase::open() {
     if (openDepth_++ == 0) {
         connection_.open(databasePath());
+        // The set history reads one exercise's sets by date. A restored or imported file may come
+        // without the index, so it is made whenever it is missing (before LOG exists this fails).
+        connection_.run("CREATE INDEX IF NOT EXISTS LOG_exercise_date ON LOG (exercise_name, date)");
     }
 }
 
@@ -172,8 +183,7 @@ std::int64_t KVDatabase::runIntegerSingleSelectionQuery(const std::string& query
 }
 
 std::optional<std::string> KVDatabase::runStringSingleSelectionQuery(const std::string& query) {
-    SQLiteStatement statement(connection_.handle(), query);
-    return statement.stepRow() ? statement.textColumn(0) : std::nullopt;
+    return SQLiteStatement::firstText(connection_.handle(), query);
 }
 
 std::optional<std::vector<std::string>> KVDatabase::runStringMultySelectionQuery(const std::string& query) {
@@ -210,42 +220,25 @@ bool KVDatabase::groupBool(const std::string& key) {
 }
 
 std::optional<Exercise> KVDatabase::searchExerciseByName(const std::string& name) {
-    SQLiteStatement statement(connection_.handle(),
-                              format("SELECT name, musclegroup, primary_muscle, secondary_muscle, image, "
-                                     "description, id FROM EXERCISE WHERE name = '%s'",
-                                     normalized(name).c_str()));
-    if (!statement.stepRow()) {
-        return std::nullopt;
-    }
-    Exercise exercise;
-    exercise.name = statement.textColumn(0);
-    exercise.musclegroup = statement.textColumn(1);
-    exercise.primary_muscle = statement.textColumn(2);
-    exercise.secondary_muscle = statement.textColumn(3);
-    exercise.image = statement.textColumn(4);
-    exercise.desc = statement.textColumn(5);
-    exercise.exerciseID = statement.textColumn(6);
-    return exercise;
+    return SQLiteStatement::readFirstRow(connection_.handle(),
+                                         format("SELECT name, musclegroup, primary_muscle, secondary_muscle, "
+                                                "image, description, id FROM EXERCISE WHERE name = '%s'",
+                                                normalized(name).c_str()),
+                                         searchedExercise);
 }
 
 std::optional<std::vector<std::string>> KVDatabase::arrayOfExerciseNameWithNullIcon() {
-    SQLiteStatement statement(connection_.handle(),
-                              "SELECT name 'Length' FROM EXERCISE WHERE icon like '(null)'");
-    std::vector<std::string> names;
-    while (statement.stepRow()) {
-        names.push_back(statement.textOrEmpty(0));
-    }
-    return names.empty() ? std::nullopt : std::optional(names);
+    return SQLiteStatement::readRowsIfAny(connection_.handle(),
+                                          "SELECT name 'Length' FROM EXERCISE WHERE icon like '(null)'",
+                                          [](const SQLiteStatement& row) { return row.textOrEmpty(0); });
 }
 
 std::optional<std::vector<KVExerciseImage>> KVDatabase::arrayOfExerciseImage() {
-    SQLiteStatement statement(connection_.handle(),
-                              "SELECT name, image FROM EXERCISE WHERE image != 'image' AND id = 'id'");
-    std::vector<KVExerciseImage> images;
-    while (statement.stepRow()) {
-        images.push_back(KVExerciseImage{statement.textOrEmpty(0), statement.textOrEmpty(1)});
-    }
-    return images.empty() ? std::nullopt : std::optional(images);
+    return SQLiteStatement::readRowsIfAny(
+        connection_.handle(), "SELECT name, image FROM EXERCISE WHERE image != 'image' AND id = 'id'",
+        [](const SQLiteStatement& row) {
+            return KVExerciseImage{row.textOrEmpty(0), row.textOrEmpty(1)};
+        });
 }
 
 std::optional<std::vector<Exercise>> KVDatabase::arrayOfExercisesFromArrayOfExerciseNames(
@@ -257,18 +250,16 @@ std::optional<std::vector<Exercise>> KVDatabase::arrayOfExercisesFromArrayOfExer
     for (const auto& name : names) {
         quoted.push_back("'" + normalized(name) + "'");
     }
-    SQLiteStatement statement(
+    return SQLiteStatement::readRowsIfAny(
         connection_.handle(),
         format("SELECT primary_muscle, secondary_muscle FROM EXERCISE WHERE name in (%s)",
-               joined(quoted, ",").c_str()));
-    std::vector<Exercise> exercises;
-    while (statement.stepRow()) {
-        Exercise exercise;
-        exercise.primary_muscle = statement.textColumn(0);
-        exercise.secondary_muscle = statement.textColumn(1);
-        exercises.push_back(std::move(exercise));
-    }
-    return exercises.empty() ? std::nullopt : std::optional(exercises);
+               joined(quoted, ",").c_str()),
+        [](const SQLiteStatement& row) {
+            Exercise exercise;
+            exercise.primary_muscle = row.textColumn(0);
+            exercise.secondary_muscle = row.textColumn(1);
+            return exercise;
+        });
 }
 
 std::int32_t KVDatabase::countAllLog() {
@@ -326,12 +317,8 @@ std::optional<std::vector<LogModel>> KVDatabase::arrayOfLogsByWorkoutNameShortDa
     std::vector<LogModel> logs;
     while (statement.stepRow()) {
         LogModel log;
-        log.exercise_name = statement.textColumn(0);
-        log.weight = statement.textColumn(1);
-        log.reps = statement.textColumn(2);
-        log.exercise_musclegroup = statement.textColumn(3);
-        log.workout_time = statement.textColumn(4);
-        log.calories = statement.textColumn(5);
+        statement.readTexts(0, {&log.exercise_name, &log.weight, &log.reps, &log.exercise_musclegroup,
+                                &log.workout_time, &log.calories});
         logs.push_back(std::move(log));
     }
     return logs.empty() ? std::nullopt : std::optional(logs);
@@ -452,10 +439,11 @@ std::optional<std::vector<std::string>> KVDatabase::dateKeyArrayForExerciseName(
                      normalized(exerciseName).c_str());
     SQLiteStatement statement(connection_.handle(), query);
     std::vector<std::string> keys;
+    // The dates come sorted, so the dates of one day follow each other.
     while (statement.stepRow()) {
-        const std::string key = statement.textOrEmpty(0).substr(0, 10);
-        if (std::find(keys.begin(), keys.end(), key) == keys.end()) {
-            keys.push_back(key);
+        std::string key = statement.textOrEmpty(0).substr(0, 10);
+        if (keys.empty() || keys.back() != key) {
+            keys.push_back(std::move(key));
         }
     }
     return keys.empty() ? std::nullopt : std::optional(keys);

@@ -11,6 +11,11 @@ SQLiteStatement::SQLiteStatement(sqlite3* connection, const std::string& sql) {
     }
 }
 
+std::optional<std::string> SQLiteStatement::firstText(sqlite3* connection, const std::string& sql) {
+    SQLiteStatement statement(connection, sql);
+    return statement.stepRow() ? statement.textColumn(0) : std::nullopt;
+}
+
 SQLiteStatement::~SQLiteStatement() {
     sqlite3_finalize(statement_);
 }
@@ -57,4 +62,12 @@ std::optional<std::string> SQLiteStatement::textColumn(int column) const {
 
 std::string SQLiteStatement::textOrEmpty(int column) const {
     return textColumn(column).value_or("");
+}
+
+void SQLiteStatement::readTexts(int firstColumn,
+                                std::initializer_list<std::optional<std::string>*> fields) const {
+    int column = firstColumn;
+    for (auto* field : fields) {
+        *field = textColumn(column++);
+    }
 }

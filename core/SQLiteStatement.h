@@ -3,8 +3,11 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 // One prepared statement, finalised when it goes out of scope. Only the first statement of
 // a text with several is prepared; a text holding a NUL byte is not prepared at all (SQLite
@@ -15,6 +18,31 @@ public:
     ~SQLiteStatement();
     SQLiteStatement(const SQLiteStatement&) = delete;
     SQLiteStatement& operator=(const SQLiteStatement&) = delete;
+
+    // Every row of the query, each read by the function, in order; none when it does not compile.
+    template <typename Read>
+    static auto readRows(sqlite3* connection, const std::string& sql, Read read) {
+        SQLiteStatement statement(connection, sql);
+        std::vector<std::invoke_result_t<Read, const SQLiteStatement&>> rows;
+        while (statement.stepRow()) {
+            rows.push_back(read(statement));
+        }
+        return rows;
+    }
+    // As readRows, but nullopt instead of no rows.
+    template <typename Read>
+    static auto readRowsIfAny(sqlite3* connection, const std::string& sql, Read read) {
+        auto rows = readRows(connection, sql, read);
+        return rows.empty() ? std::nullopt : std::optional(std::move(rows));
+    }
+    // The first row read by the function; nullopt without a row.
+    template <typename Read>
+    static auto readFirstRow(sqlite3* connection, const std::string& sql, Read read) {
+        SQLiteStatement statement(connection, sql);
+        return statement.stepRow() ? std::optional(read(statement)) : std::nullopt;
+    }
+    // The first row's first column; nullopt without a row or for NULL.
+    static std::optional<std::string> firstText(sqlite3* connection, const std::string& sql);
 
     bool isPrepared() const { return statement_ != nullptr; }
     // Steps once; SQLITE_ROW, SQLITE_DONE or an error code (SQLITE_MISUSE when not prepared).
@@ -35,6 +63,8 @@ public:
     std::optional<std::string> textColumn(int column) const;
     // The column's text; empty for NULL.
     std::string textOrEmpty(int column) const;
+    // Reads the texts of the columns from the first on into the fields, in order.
+    void readTexts(int firstColumn, std::initializer_list<std::optional<std::string>*> fields) const;
 
 private:
     sqlite3_stmt* statement_ = nullptr;

@@ -48,11 +48,8 @@ std::optional<std::string> integerText(const SQLiteStatement& statement, int col
 
 TQRowModelAlgorithm algorithmFromRow(const SQLiteStatement& statement) {
     TQRowModelAlgorithm algorithm;
-    algorithm.uuid = statement.textColumn(0);
-    algorithm.goal = statement.textColumn(1);
-    algorithm.pushUp = statement.textColumn(2);
-    algorithm.wallSit = statement.textColumn(3);
-    algorithm.plank = statement.textColumn(4);
+    statement.readTexts(
+        0, {&algorithm.uuid, &algorithm.goal, &algorithm.pushUp, &algorithm.wallSit, &algorithm.plank});
     for (int block = 0; block < TQRowModelAlgorithm::BlockCount; ++block) {
         const int column = kFirstBlockColumn + block * kColumnsPerBlock;
         auto& values = algorithm.blocks[block];
@@ -70,15 +67,9 @@ TQRowModelExercise exerciseFromRow(const SQLiteStatement& statement) {
         exercise.localizedName = platform::LocalizedCatalogue(*name);
         exercise.originalName = std::move(name);
     }
-    exercise.musclegroup = statement.textColumn(1);
-    exercise.primary_muscle = statement.textColumn(2);
-    exercise.secondary_muscle = statement.textColumn(3);
-    exercise.icon = statement.textColumn(4);
-    exercise.image = statement.textColumn(5);
-    exercise.video = statement.textColumn(6);
-    exercise.desc = statement.textColumn(7);
-    exercise.skill_level = statement.textColumn(8);
-    exercise.exerciseID = statement.textColumn(9);
+    statement.readTexts(
+        1, {&exercise.musclegroup, &exercise.primary_muscle, &exercise.secondary_muscle, &exercise.icon,
+            &exercise.image, &exercise.video, &exercise.desc, &exercise.skill_level, &exercise.exerciseID});
     return exercise;
 }
 
@@ -111,21 +102,17 @@ void TQDatabase::close() {
 
 std::optional<TQRowModelAlgorithm> TQDatabase::findAlgorithmForWorkoutGenerator(
     const TQWorkoutGenerator& generator) {
-    return searchAlgorithmWithQuery("SELECT * FROM algorithm WHERE \"goal\" = '" + quoted(generator.goalKey()) +
-                                    "' AND \"PushUp\" = '" + quoted(generator.pushUpKey()) +
-                                    "' AND \"WallSit\" = '" + quoted(generator.wallSitKey()) +
-                                    "' AND \"Plank\" = '" + quoted(generator.plankKey()) + "'");
+    return searchAlgorithmWithQuery(
+        "SELECT * FROM algorithm WHERE \"goal\" = '" + quoted(generator.goalKey()) + "' AND \"PushUp\" = '" +
+        quoted(generator.pushUpKey()) + "' AND \"WallSit\" = '" + quoted(generator.wallSitKey()) +
+        "' AND \"Plank\" = '" + quoted(generator.plankKey()) + "'");
 }
 
 std::optional<TQRowModelAlgorithm> TQDatabase::searchAlgorithmWithQuery(const std::string& query) {
-    if (query.empty() || !isOpen()) {
+    if (query.empty()) {
         return std::nullopt;
     }
-    SQLiteStatement statement(connection_.handle(), query);
-    if (!statement.stepRow()) {
-        return std::nullopt;
-    }
-    return algorithmFromRow(statement);
+    return SQLiteStatement::readFirstRow(connection_.handle(), query, algorithmFromRow);
 }
 
 std::string TQDatabase::skillLevelCondition(const std::optional<std::string>& level) {
@@ -149,18 +136,16 @@ std::string TQDatabase::skillLevelCondition(const std::optional<std::string>& le
 
 std::optional<TQDatabase::Exercises> TQDatabase::arrayOfWormupExercisesWithSkillLevel(
     const std::optional<std::string>& level, std::int64_t withRandomAmount) {
-    return arrayOfExercises(
-        arrayOfExercisesWithQuery("SELECT * FROM exercise WHERE warmup = 'YES' AND (" +
-                                  skillLevelCondition(level) + ")"),
-        withRandomAmount);
+    return arrayOfExercises(arrayOfExercisesWithQuery("SELECT * FROM exercise WHERE warmup = 'YES' AND (" +
+                                                      skillLevelCondition(level) + ")"),
+                            withRandomAmount);
 }
 
 std::optional<TQDatabase::Exercises> TQDatabase::arrayOfFullBodyExercisesWithSkillLevel(
     const std::optional<std::string>& level, std::int64_t withRandomAmount) {
-    return arrayOfExercises(
-        arrayOfExercisesWithQuery("SELECT * FROM exercise WHERE fullbody = 'YES' AND (" +
-                                  skillLevelCondition(level) + ")"),
-        withRandomAmount);
+    return arrayOfExercises(arrayOfExercisesWithQuery("SELECT * FROM exercise WHERE fullbody = 'YES' AND (" +
+                                                      skillLevelCondition(level) + ")"),
+                            withRandomAmount);
 }
 
 std::optional<TQDatabase::Exercises> TQDatabase::arrayOfExercisesWithMusclegroup(
@@ -173,15 +158,7 @@ std::optional<TQDatabase::Exercises> TQDatabase::arrayOfExercisesWithMusclegroup
 }
 
 std::optional<TQDatabase::Exercises> TQDatabase::arrayOfExercisesWithQuery(const std::string& query) {
-    if (!isOpen()) {
-        return std::nullopt;
-    }
-    SQLiteStatement statement(connection_.handle(), query);
-    Exercises exercises;
-    while (statement.stepRow()) {
-        exercises.push_back(exerciseFromRow(statement));
-    }
-    return exercises.empty() ? std::nullopt : std::optional(std::move(exercises));
+    return SQLiteStatement::readRowsIfAny(connection_.handle(), query, exerciseFromRow);
 }
 
 std::optional<TQDatabase::Exercises> TQDatabase::arrayOfExercises(const std::optional<Exercises>& exercises,
@@ -210,19 +187,14 @@ std::optional<std::string> TQDatabase::selectSkillLevelFromTable(const std::stri
     open();
     const std::string age = std::to_string(andAge);
     const std::string reps = std::to_string(andReps);
-    auto level = runStringSingleSelectionQuery("Select level from " + KVStyle::normalizeString(table) +
-                                               " where gender = '" + KVStyle::normalizeString(withGender) +
-                                               "' and  minimumAge <= " + age + " and maximumAge >= " + age +
-                                               " and " + reps + " >= minimumReps and " + reps +
-                                               " <= maximumReps");
+    auto level = runStringSingleSelectionQuery(
+        "Select level from " + KVStyle::normalizeString(table) + " where gender = '" +
+        KVStyle::normalizeString(withGender) + "' and  minimumAge <= " + age + " and maximumAge >= " + age +
+        " and " + reps + " >= minimumReps and " + reps + " <= maximumReps");
     close();
     return level;
 }
 
 std::optional<std::string> TQDatabase::runStringSingleSelectionQuery(const std::string& query) {
-    if (!isOpen()) {
-        return std::nullopt;
-    }
-    SQLiteStatement statement(connection_.handle(), query);
-    return statement.stepRow() ? statement.textColumn(0) : std::nullopt;
+    return SQLiteStatement::firstText(connection_.handle(), query);
 }

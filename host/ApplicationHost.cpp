@@ -1,5 +1,6 @@
 #include "host/ApplicationHost.h"
 
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "host/EventRejected.h"

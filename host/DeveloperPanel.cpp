@@ -1,5 +1,6 @@
 #include "host/DeveloperPanel.h"
 
+#include <nlohmann/json.hpp>
 #include <optional>
 
 #include "host/DevicePanel.h"

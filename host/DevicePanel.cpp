@@ -1,6 +1,7 @@
 #include "host/DevicePanel.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "host/EventRejected.h"
 #include "host/PanelJson.h"

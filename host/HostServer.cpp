@@ -1,6 +1,7 @@
 #include "host/HostServer.h"
 
 #include <sys/socket.h>
+#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <csignal>

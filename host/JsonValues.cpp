@@ -1,5 +1,6 @@
 #include "host/JsonValues.h"
 
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 platform::Value JsonValues::value(const nlohmann::json& json) {

@@ -1,6 +1,7 @@
 #include "host/NotificationsPanel.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "host/PanelJson.h"
 #include "platform/services/UserNotificationCenter.h"

@@ -1,6 +1,7 @@
 #include "host/PanelAction.h"
 
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "host/DevicePanel.h"
@@ -83,9 +84,8 @@ std::string kindOf(const json& body) {
         if (name == "seconds") {
             continue;
         }
-        const bool known =
-            name == "watch" || name == "watchTimer" || name == "mail" || SharingAndStorageAction::names(name) ||
-            serviceSections.contains(name);
+        const bool known = name == "watch" || name == "watchTimer" || name == "mail" ||
+                           SharingAndStorageAction::names(name) || serviceSections.contains(name);
         if (!known || !kind.empty()) {
             throw EventRejected(kKindsRefusal);
         }

@@ -1,6 +1,7 @@
 #include "host/PanelJson.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "host/EventRejected.h"
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <nlohmann/json.hpp>
 
 #include "host/EventRejected.h"
 #include "platform/foundation/Base64.h"

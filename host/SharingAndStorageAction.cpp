@@ -1,6 +1,7 @@
 #include "host/SharingAndStorageAction.h"
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 #include "host/EventRejected.h"
 

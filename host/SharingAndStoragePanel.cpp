@@ -1,5 +1,7 @@
 #include "host/SharingAndStoragePanel.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/FileContents.h"

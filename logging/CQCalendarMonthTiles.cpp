@@ -1,6 +1,7 @@
 #include "logging/CQCalendarMonthTiles.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "core/CQScale.h"

@@ -93,10 +93,11 @@ void ExerciseAddLogViewController::fillSectionArrayByDate(platform::Date date) {
     database.close();
     // Days are read when they are shown, so a long history costs only its shown days.
     std::vector<std::shared_ptr<LogSectionModel>> sections;
+    const auto formatter = keyFormatter();
     for (const auto& key : keys.value_or(std::vector<std::string>{})) {
         auto section = std::make_shared<LogSectionModel>();
         section->logDateKey = key;
-        section->logDate = keyFormatter().dateFromString(key).value_or(platform::Date{});
+        section->logDate = formatter.dateFromString(key).value_or(platform::Date{});
         sections.push_back(std::move(section));
     }
     sectionArray = filterSectionArray(sections, date);
@@ -382,9 +383,12 @@ std::vector<std::string> ExerciseAddLogViewController::renumberStatements(
 
 void ExerciseAddLogViewController::runAndTellWatch(const std::vector<std::string>& statements) {
     auto& database = KVDatabase::defaultDatabase();
-    for (const auto& statement : statements) {
-        database.runQuery(statement);
-    }
+    // One transaction: the rows are renumbered together, with one write to the disk.
+    database.inTransaction([&] {
+        for (const auto& statement : statements) {
+            database.runQuery(statement);
+        }
+    });
     tellWatchInOrder(statements);
 }
 
@@ -404,9 +408,11 @@ void ExerciseAddLogViewController::commitEditingStyle(platform::TableView& table
     auto& database = KVDatabase::defaultDatabase();
     database.open();
     const std::string remove = LogStatements::deleteLog(std::atol(column(row, kLogID).c_str()));
-    database.runQuery(remove);
-    KVConnectivityService::defaultService().needExportQuery(remove, std::string("iOSaddLogChanges"));
-    runAndTellWatch(renumberStatements(*section));
+    database.inTransaction([&] {
+        database.runQuery(remove);
+        KVConnectivityService::defaultService().needExportQuery(remove, std::string("iOSaddLogChanges"));
+        runAndTellWatch(renumberStatements(*section));
+    });
     database.close();
     if (!section->logArray.empty()) {
         table.beginUpdates();

@@ -160,8 +160,10 @@ void ExerciseAddLogViewController::addLogFunction() {
     const std::string insert = LogStatements::insertLog(columns);
     const std::string update = LogStatements::updateWorkoutLastValues(
         columns.weight, columns.reps, columns.notes, columns.exercise_name, columns.workout_name);
-    database.runQuery(insert);
-    database.runQuery(update);
+    database.inTransaction([&] {
+        database.runQuery(insert);
+        database.runQuery(update);
+    });
     auto& service = KVConnectivityService::defaultService();
     service.needExportQuery(insert, std::nullopt);
     service.needExportQuery(update, std::string("iOSaddLogChanges"));

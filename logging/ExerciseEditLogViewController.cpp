@@ -69,22 +69,24 @@ void ExerciseEditLogViewController::loadView() {
 }
 
 void ExerciseEditLogViewController::layoutFields() {
-    const double scale = KVStyle::scaleValue(1);
-    const double labelWidth = 90 * scale;
-    const double fieldWidth = 180 * scale;
+    // Each length is scaled on its own: scaling 1 rounds the factor up to 2, which pushed the
+    // fields out of the sheet.
+    const double labelWidth = KVStyle::scaleValue(90);
+    const double fieldWidth = KVStyle::scaleValue(180);
     // Five rows fit the sheet's 180 points less its navigation bar.
-    const double rowHeight = 24 * scale;
+    const double rowHeight = KVStyle::scaleValue(24);
     const std::vector<std::pair<std::shared_ptr<platform::Label>, std::shared_ptr<CustomTextField>>> rows = {
         {weightLabel, weightTextField},
         {repsLabel, repsTextField},
         {timeLabel, timeTextField},
         {caloriesLabel, caloriesTextField},
         {notesLabel, notesTextField}};
-    double y = 3 * scale;
+    const double margin = KVStyle::scaleValue(10);
+    double y = KVStyle::scaleValue(3);
     for (const auto& [label, field] : rows) {
-        label->setFrame(platform::Rect::make(10 * scale, y, labelWidth, rowHeight));
-        field->setFrame(platform::Rect::make(10 * scale + labelWidth, y, fieldWidth, rowHeight));
-        y += rowHeight + 2 * scale;
+        label->setFrame(platform::Rect::make(margin, y, labelWidth, rowHeight));
+        field->setFrame(platform::Rect::make(margin + labelWidth, y, fieldWidth, rowHeight));
+        y += rowHeight + KVStyle::scaleValue(2);
     }
 }
 

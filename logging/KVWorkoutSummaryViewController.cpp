@@ -8,6 +8,7 @@
 #include "core/KVStyle.h"
 #include "core/TrimmingZero.h"
 #include "core/VXConvertUnitUtility.h"
+#include "logging/KVWorkoutSummaryTotalValue.h"
 #include "logging/WorkoutTimerButton.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DateFormatter.h"
@@ -203,6 +204,17 @@ void KVWorkoutSummaryViewController::writeValueLabels() {
 
 void KVWorkoutSummaryViewController::setWorkoutName(const std::string& name) {
     workoutName = name == kPlaceholderWorkoutName ? platform::LocalizedUI("WORKOUT", "Workout") : name;
+}
+
+void KVWorkoutSummaryViewController::setTotals(const KVWorkoutSummaryTotalValue& totals) {
+    exersicesValue = totals.exersicesValue;
+    setsValue = totals.setsValue;
+    repsValue = totals.repsValue;
+    volumeValue = totals.volumeValue;
+    timeValue = totals.timeValue;
+    caloriesValue = totals.caloriesValue;
+    arrayOfFrontMuscle = totals.arrayOfFrontMuscles;
+    arrayOfBackMuscle = totals.arrayOfBackMuscles;
 }
 
 void KVWorkoutSummaryViewController::setExersicesValue(std::int64_t value) {

@@ -11,6 +11,8 @@
 #include "platform/graphics/Image.h"
 #include "platform/ui/ViewController.h"
 
+class KVWorkoutSummaryTotalValue;
+
 namespace platform {
 class ImageView;
 class Label;
@@ -51,6 +53,8 @@ public:
     static std::string formattedReps(double reps);
 
     void setWorkoutName(const std::string& name);
+    // The six values and the trained muscles of the totals.
+    void setTotals(const KVWorkoutSummaryTotalValue& totals);
     void setExersicesValue(std::int64_t value);
     void setSetsValue(std::int64_t value);
     void setRepsValue(double value);

@@ -210,14 +210,7 @@ void LogExerciseViewController::configureSummaryViewControllerAsHeaderForTableVi
         return;
     }
     summaryCard = std::make_shared<KVWorkoutSummaryViewController>();
-    summaryCard->exersicesValue = totals.exersicesValue;
-    summaryCard->setsValue = totals.setsValue;
-    summaryCard->repsValue = totals.repsValue;
-    summaryCard->volumeValue = totals.volumeValue;
-    summaryCard->timeValue = totals.timeValue;
-    summaryCard->caloriesValue = totals.caloriesValue;
-    summaryCard->arrayOfFrontMuscle = totals.arrayOfFrontMuscles;
-    summaryCard->arrayOfBackMuscle = totals.arrayOfBackMuscles;
+    summaryCard->setTotals(totals);
     summaryCard->preferredWidth = tableView()->bounds().width();
     auto card = summaryCard->view();
     card->setFrame({});

@@ -165,14 +165,7 @@ void WorkoutTimerControls::showSummary(const std::shared_ptr<platform::ViewContr
     auto summary = std::make_shared<KVWorkoutSummaryViewController>();
     summary->setWorkoutName(workoutName);
     summary->workoutDate = platform::Clock::now();
-    summary->exersicesValue = totals.exersicesValue;
-    summary->setsValue = totals.setsValue;
-    summary->repsValue = totals.repsValue;
-    summary->volumeValue = totals.volumeValue;
-    summary->timeValue = totals.timeValue;
-    summary->caloriesValue = totals.caloriesValue;
-    summary->arrayOfFrontMuscle = totals.arrayOfFrontMuscles;
-    summary->arrayOfBackMuscle = totals.arrayOfBackMuscles;
+    summary->setTotals(totals);
     const bool tablet = platform::Device::current().isTablet();
     summary->preferredWidth = tablet ? kTabletCardWidth : kPhoneCardWidth * CQScale::factor();
     summary->willDoubleSize = tablet;

@@ -8,8 +8,7 @@ class ViewController;
 }
 
 // Asks for a first body weight so that calories can be counted: the body entry form for the
-// TRACKER column "weight" in a centred sheet over a dark background. Until the body tracker's
-// entry form exists the sheet holds its stand-in, which only offers Cancel.
+// TRACKER column "weight", with its calorie check on, in a centred sheet over a dark background.
 class VXWeightEntryForm {
 public:
     // onClose runs on the main thread after the form was saved or cancelled.

@@ -584,14 +584,19 @@ void WorkoutExerciseListViewController::supersetCheck() {
 
 void WorkoutExerciseListViewController::writeSupersets(const std::vector<std::string>& marks) {
     auto& database = KVDatabase::defaultDatabase();
-    for (std::size_t row = 0; row < marks.size() && row < exercisesForWorkoutArray.size(); ++row) {
-        const auto query = WorkoutStatements::setSuperset(marks[row] == "YES",
-                                                          exercisesForWorkoutArray[row].name(), workoutName);
-        database.open();
-        database.runQuery(query);
-        database.close();
-        tellWatch(query, kRowsChanged);
-    }
+    // Held open around the rows' own open and close, so that all rows go to the disk at once.
+    database.open();
+    database.inTransaction([&] {
+        for (std::size_t row = 0; row < marks.size() && row < exercisesForWorkoutArray.size(); ++row) {
+            const auto query = WorkoutStatements::setSuperset(
+                marks[row] == "YES", exercisesForWorkoutArray[row].name(), workoutName);
+            database.open();
+            database.runQuery(query);
+            database.close();
+            tellWatch(query, kRowsChanged);
+        }
+    });
+    database.close();
 }
 
 long WorkoutExerciseListViewController::preselectedRestRow(const std::string& storedSeconds,

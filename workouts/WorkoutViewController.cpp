@@ -20,8 +20,6 @@
 #include "platform/foundation/Clock.h"
 #include "platform/graphics/Device.h"
 #include "platform/services/Analytics.h"
-#include "platform/services/Keychain.h"
-#include "platform/services/KeyedArchive.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/FontMetrics.h"
 #include "platform/ui/ImageView.h"
@@ -189,17 +187,8 @@ void WorkoutViewController::addExerciseToWorkout() {
 
 // MARK: The personal-workout entry
 
-// The fitness test stores when the next one is due as an archived date; nothing until it first ran.
 std::optional<platform::Date> WorkoutViewController::nextDateForFitnessTest() {
-    const auto data = platform::Keychain("Kelvaro").dataForKey("nextDateForFitnessTest");
-    if (!data) {
-        return std::nullopt;
-    }
-    const auto value = platform::KeyedArchive::unarchiveValueWithData(*data);
-    if (!value || !value->asDate()) {
-        return std::nullopt;
-    }
-    return *value->asDate();
+    return TQFitnessTestController::nextDateForFitnessTest();
 }
 
 void WorkoutViewController::personalWorkoutTorsa() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 
 #include "platform/foundation/Clock.h"
 #include "platform/ui/SwipeGestureRecognizer.h"

@@ -1,5 +1,7 @@
 #include "platform/components/DropDownMenu.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/graphics/Canvas.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"

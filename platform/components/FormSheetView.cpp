@@ -1,5 +1,7 @@
 #include "platform/components/FormSheetView.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/components/FormSheetPresenter.h"
 
 namespace platform {

@@ -1,5 +1,7 @@
 #include "platform/components/ImagePickerView.h"
 
+#include <nlohmann/json.hpp>
+
 namespace platform {
 
 ImagePickerView::ImagePickerView(Rect frame, std::string sourceType)

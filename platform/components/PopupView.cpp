@@ -1,5 +1,7 @@
 #include "platform/components/PopupView.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/components/PopupPresenter.h"
 
 namespace platform {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <numbers>
 #include <vector>
 
@@ -91,7 +92,8 @@ std::shared_ptr<ProgressOverlay> ProgressOverlay::showAddedTo(const std::shared_
 std::shared_ptr<ProgressOverlay> ProgressOverlay::overlayFor(const View& view) {
     const auto& subviews = view.subviews();
     for (auto subview = subviews.rbegin(); subview != subviews.rend(); ++subview) {
-        if (auto overlay = std::dynamic_pointer_cast<ProgressOverlay>(*subview)) {
+        auto overlay = std::dynamic_pointer_cast<ProgressOverlay>(*subview);
+        if (overlay && !overlay->finished_) {
             return overlay;
         }
     }
@@ -152,6 +154,7 @@ void ProgressOverlay::setProgress(double progress) {
 void ProgressOverlay::show(bool animated) {
     cancelScheduledHide();
     shown_ = true;
+    finished_ = false;
     animated_ = animated;
     setHidden(false);
     setNeedsLayout();
@@ -197,6 +200,7 @@ void ProgressOverlay::hideThen(bool animated, std::function<void()> then) {
     cancelScheduledHide();
     bool wasShown = shown_;
     shown_ = false;
+    finished_ = true;
     animated_ = animated;
     setHidden(true);
     RunLoop::main().post([self = std::static_pointer_cast<ProgressOverlay>(shared_from_this()), wasShown,

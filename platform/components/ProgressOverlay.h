@@ -29,7 +29,7 @@ public:
     static std::shared_ptr<ProgressOverlay> addedTo(const std::shared_ptr<View>& view);
     // An overlay added on top of the view and shown; it leaves the view when hidden.
     static std::shared_ptr<ProgressOverlay> showAddedTo(const std::shared_ptr<View>& view, bool animated);
-    // The topmost overlay among the view's subviews, or null.
+    // The topmost overlay among the view's subviews that hide() has not finished, or null.
     static std::shared_ptr<ProgressOverlay> overlayFor(const View& view);
     // Hides the view's topmost overlay and takes it off the view; false when it has none.
     static bool hideFor(const View& view, bool animated);
@@ -77,6 +77,8 @@ private:
     ProgressOverlayMode mode_ = ProgressOverlayMode::Indeterminate;
     std::atomic<double> progress_{0};
     bool shown_ = false;
+    // Set by each hiding until the next show: such an overlay is on its way out.
+    bool finished_ = false;
     bool animated_ = false;
     bool removesOnHide_ = false;
     std::function<void()> completion_;

@@ -1,6 +1,7 @@
 #include "platform/components/StatusBarMessage.h"
 
 #include <map>
+#include <nlohmann/json.hpp>
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Label.h"

@@ -1,5 +1,7 @@
 #include "platform/components/StyledAlertView.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/components/StyledAlert.h"
 #include "platform/ui/SnapshotFormat.h"
 

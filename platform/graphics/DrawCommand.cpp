@@ -1,5 +1,7 @@
 #include "platform/graphics/DrawCommand.h"
 
+#include <nlohmann/json.hpp>
+
 namespace platform {
 
 namespace {

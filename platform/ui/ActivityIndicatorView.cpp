@@ -1,5 +1,7 @@
 #include "platform/ui/ActivityIndicatorView.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/ui/SnapshotFormat.h"
 
 namespace platform {

@@ -1,5 +1,7 @@
 #include "platform/ui/AlertControllerView.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Button.h"
 

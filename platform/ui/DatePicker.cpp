@@ -1,5 +1,7 @@
 #include "platform/ui/DatePicker.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/foundation/Clock.h"
 #include "platform/ui/SnapshotFormat.h"
 

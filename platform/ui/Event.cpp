@@ -1,6 +1,7 @@
 #include "platform/ui/Event.h"
 
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <type_traits>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <compare>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace platform {
 
@@ -11,7 +11,7 @@ struct IndexPath {
     long row = 0;
 
     static IndexPath forRow(long row, long section) { return IndexPath{section, row}; }
-    nlohmann::json toJson() const { return nlohmann::json::array({section, row}); }
+    nlohmann::json toJson() const;
     auto operator<=>(const IndexPath&) const = default;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/TextMeasurer.h"

@@ -1,6 +1,7 @@
 #include "platform/ui/NavigationBar.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"

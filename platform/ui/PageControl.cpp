@@ -1,6 +1,7 @@
 #include "platform/ui/PageControl.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "platform/ui/SnapshotFormat.h"
 

@@ -1,5 +1,7 @@
 #include "platform/ui/PatternView.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/graphics/Canvas.h"
 #include "platform/ui/SnapshotFormat.h"
 

@@ -1,6 +1,7 @@
 #include "platform/ui/PresentationLayerView.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "platform/ui/AlertController.h"
 #include "platform/ui/BarButtonItem.h"

@@ -1,5 +1,7 @@
 #include "platform/ui/SearchBar.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/foundation/Bundle.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/SnapshotFormat.h"

@@ -1,5 +1,7 @@
 #include "platform/ui/SnapshotFormat.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/ui/SnapshotImages.h"
 
 namespace platform {

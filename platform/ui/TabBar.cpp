@@ -1,6 +1,7 @@
 #include "platform/ui/TabBar.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"

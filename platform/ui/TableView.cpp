@@ -1,6 +1,7 @@
 #include "platform/ui/TableView.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "platform/ui/MainThread.h"
@@ -61,6 +62,8 @@ TableView::TableView(Rect frame, TableViewStyle style) : ScrollView(frame), styl
     assertMainThread();
     setBackgroundColor(style == TableViewStyle::Grouped ? Color::rgb(0.94, 0.94, 0.96) : Color::white(1));
 }
+
+TableView::~TableView() = default;
 
 std::shared_ptr<TableView> TableView::create(Rect frame, TableViewStyle style) {
     return std::make_shared<TableView>(frame, style);
@@ -897,7 +900,7 @@ void TableView::snapshot(nlohmann::json& node) {
     node["selectedRows"] = std::move(selected);
     if (!animations_.empty()) {
         node["animations"] = std::move(animations_);
-        animations_ = nlohmann::json::array();
+        animations_.clear();
     }
 }
 

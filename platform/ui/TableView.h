@@ -29,6 +29,7 @@ public:
     static constexpr double visibilityMargin = 88;
 
     TableView(Rect frame, TableViewStyle style);
+    ~TableView() override;
     static std::shared_ptr<TableView> create(Rect frame = {}, TableViewStyle style = TableViewStyle::Plain);
     std::string typeName() const override { return "TableView"; }
 
@@ -182,7 +183,7 @@ private:
     std::optional<IndexPath> swipedRow_;
     int updateDepth_ = 0;
     TableUpdate pendingUpdate_;
-    nlohmann::json animations_ = nlohmann::json::array();
+    std::vector<nlohmann::json> animations_;
 };
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/ui/TextField.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/TextMeasurer.h"

@@ -1,5 +1,7 @@
 #include "platform/ui/TextInputTraits.h"
 
+#include <nlohmann/json.hpp>
+
 namespace platform {
 
 namespace {

@@ -1,6 +1,7 @@
 #include "platform/ui/TextView.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/TextMeasurer.h"

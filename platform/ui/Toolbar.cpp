@@ -1,5 +1,7 @@
 #include "platform/ui/Toolbar.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/SnapshotFormat.h"
 

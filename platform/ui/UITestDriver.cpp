@@ -1,6 +1,7 @@
 #include "platform/ui/UITestDriver.h"
 
 #include <functional>
+#include <nlohmann/json.hpp>
 
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewRegistry.h"

@@ -85,7 +85,7 @@ TEST_F(DatabaseMoveTest, ASoundGroupFileStaysAndTheDocumentsFileIsKept) {
     KVSchemaLadder::moveDatabaseToGroupContainer();
     EXPECT_EQ(KVDatabase::databasePath(), groupFile());
     EXPECT_EQ(bytesOf(documentsFile()), original_);
-    EXPECT_THAT(rows("SELECT exercise_name FROM LOG"), ElementsAre("Squat", "Group only"));
+    EXPECT_THAT(rows("SELECT exercise_name FROM LOG ORDER BY log_id"), ElementsAre("Squat", "Group only"));
 }
 
 }  // namespace

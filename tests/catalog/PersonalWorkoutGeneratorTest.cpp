@@ -40,16 +40,20 @@ protected:
             KVDefaults::standard().setInteger(key, *value++);
         }
     }
-    static void generate() { KVCatalogManager::sharedManager().personalWorkoutIsRestoring(false, 0, false, {}); }
+    static void generate() {
+        KVCatalogManager::sharedManager().personalWorkoutIsRestoring(false, 0, false, {});
+    }
     static std::vector<std::string> record(int number) {
-        return TQKeychain().stringArrayForKey("Workout-" + std::to_string(number)).value_or(std::vector<std::string>{});
+        return TQKeychain()
+            .stringArrayForKey("Workout-" + std::to_string(number))
+            .value_or(std::vector<std::string>{});
     }
 };
 
 std::string orders(const std::vector<Plans::Row>& rows) {
     std::string text;
     for (const auto& row : rows) {
-        text += (text.empty() ? "" : ",") + std::string(row.order);
+        text += (text.empty() ? "" : ",") + std::to_string(row.order);
     }
     return text;
 }
@@ -66,7 +70,8 @@ TEST_F(PersonalWorkoutPoolsTest, PoolsHoldTheirEntriesInOrder) {
     const auto& bicepsCurl = pools.descriptor(Pools::poolIndex(Pools::Biceps, Pools::FitnessStudio), 0);
     EXPECT_EQ(bicepsCurl.exerciseID(), "100011");
     for (std::size_t field = 0; field < ExerciseDescriptor::kFieldCount; ++field) {
-        EXPECT_EQ(bicepsCurl.field(field), pools.descriptor(Pools::poolIndex(Pools::Biceps, Pools::Home), 2).field(field));
+        EXPECT_EQ(bicepsCurl.field(field),
+                  pools.descriptor(Pools::poolIndex(Pools::Biceps, Pools::Home), 2).field(field));
     }
     const int legs = Pools::poolIndex(Pools::Legs, Pools::FitnessStudio);
     EXPECT_EQ(pools.descriptor(legs, 21).exerciseID(), "100060");
@@ -74,16 +79,18 @@ TEST_F(PersonalWorkoutPoolsTest, PoolsHoldTheirEntriesInOrder) {
     EXPECT_EQ(pools.descriptor(legs, 35).exerciseID(), "1000230");
     EXPECT_EQ(pools.descriptor(legs, 35).field(3), "Gluteus Maximus");
     EXPECT_EQ(pools.descriptor(legs, 35).name(), pools.descriptor(legs, 21).name());
-    EXPECT_EQ(pools.descriptor(Pools::poolIndex(Pools::Back, Pools::FitnessStudio), 30).musclegroup(), "Legs");
+    EXPECT_EQ(pools.descriptor(Pools::poolIndex(Pools::Back, Pools::FitnessStudio), 30).musclegroup(),
+              "Legs");
 
     const auto& bent = pools.descriptor(Pools::poolIndex(Pools::Shoulders, Pools::Home), 7);
     EXPECT_THAT(std::vector<std::string>({bent.field(4), bent.field(5), bent.field(6), bent.field(8)}),
-                ElementsAre("Bent Over Rear-Delt-Row-With-Head-On-Bench", "Bent Over Rear-Delt-Row-With-Head-On-Bench",
-                            "video", "skill"));
+                ElementsAre("Bent Over Rear-Delt-Row-With-Head-On-Bench",
+                            "Bent Over Rear-Delt-Row-With-Head-On-Bench", "video", "skill"));
     EXPECT_EQ(pools.descriptor(Pools::poolIndex(Pools::Cardio, Pools::Home), 0).name(), "Running");
     EXPECT_FALSE(pools.descriptor(Pools::poolIndex(Pools::Cardio, Pools::Home), 0).field(7).empty());
     for (std::size_t index = 0; index < 6; ++index) {
-        EXPECT_EQ(pools.descriptor(Pools::poolIndex(Pools::Cardio, Pools::FitnessStudio), index).field(7), "");
+        EXPECT_EQ(pools.descriptor(Pools::poolIndex(Pools::Cardio, Pools::FitnessStudio), index).field(7),
+                  "");
     }
 }
 
@@ -154,7 +161,7 @@ TEST(PersonalWorkoutDayPlansTest, RowsTakeThePoolOfTheChosenPlaceUnlessTheyNameO
     // Three days for losing weight at the gym: the first abdominal row of Monday comes from the
     // pool for Home, the second from the pool for the gym.
     const auto rows = Plans::rows(1, 0, 0, 1);
-    ASSERT_EQ(std::string(rows[6].order), "7");
+    ASSERT_EQ(rows[6].order, 7);
     EXPECT_EQ(rows[6].pool(0), Pools::poolIndex(Pools::Abdominals, Pools::Home));
     EXPECT_EQ(rows[7].pool(0), Pools::poolIndex(Pools::Abdominals, Pools::FitnessStudio));
     EXPECT_EQ(rows[7].pool(1), Pools::poolIndex(Pools::Abdominals, Pools::Home));
@@ -196,14 +203,18 @@ TEST_F(PersonalWorkoutGeneratorTest, ARunStoresItsRecordWritesExercisesAndDaysAn
     for (const auto* pick : KVPersonalWorkoutPicks(pools, drawn).allPicks()) {
         pickedNames.insert(pick->name());
     }
-    EXPECT_EQ(value("SELECT order_nr || '|' || workout_description FROM WORKOUT WHERE workout_exercise_name IS NULL"),
-              "0|" + stored[1]);
+    EXPECT_EQ(
+        value(
+            "SELECT order_nr || '|' || workout_description FROM WORKOUT WHERE workout_exercise_name IS NULL"),
+        "0|" + stored[1]);
     EXPECT_EQ(workoutRows(stored[0]), 1 + 25);
     EXPECT_EQ(count("SELECT count(*) FROM WORKOUT WHERE is_separator = 'YES' AND exercise_musclegroup = "
                     "'musclegroup' AND exercise_id = 'id' AND target_set_nr = '' AND last_breaktimer = '90'"),
               4);
-    EXPECT_EQ(count("SELECT count(*) FROM WORKOUT WHERE target_set_nr = '4' AND target_reps_nr = '5 reps.'"), 12);
-    EXPECT_EQ(count("SELECT count(*) FROM WORKOUT WHERE workout_exercise_name = 'Monday' AND order_nr = '0'"), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM WORKOUT WHERE target_set_nr = '4' AND target_reps_nr = '5 reps.'"),
+              12);
+    EXPECT_EQ(count("SELECT count(*) FROM WORKOUT WHERE workout_exercise_name = 'Monday' AND order_nr = '0'"),
+              1);
     EXPECT_EQ(count("SELECT count(*) FROM EXERCISE"), static_cast<int>(pickedNames.size()));
     const auto sent = watchStatements();
     EXPECT_EQ(sent.size(), 44u + 25u);
@@ -224,7 +235,8 @@ TEST_F(PersonalWorkoutGeneratorTest, WithoutAnswersTheFirstReplyOfEachQuestionCo
     EXPECT_EQ(second[0], first[0] + " 2") << "both runs share date and time";
     EXPECT_EQ(workoutRows(first[0]), 1 + 12);
     EXPECT_EQ(workoutRows(second[0]), 1 + 12);
-    EXPECT_EQ(count("SELECT count(*) FROM WORKOUT WHERE target_reps_nr = '15 reps.' AND target_set_nr = '3'"), 2 * 6);
+    EXPECT_EQ(count("SELECT count(*) FROM WORKOUT WHERE target_reps_nr = '15 reps.' AND target_set_nr = '3'"),
+              2 * 6);
     EXPECT_NE(first[1].find("16-20"), std::string::npos) << first[1];
 }
 

@@ -464,11 +464,11 @@ TEST_F(KVConnectivityServiceTest, StatementsFromTheWatchAreRefusedDangerousFunct
         refused += KVConnectivityServiceStrategyDictionary::runWatchQuery(statement) ? 0 : 1;
     }
     EXPECT_EQ(refused, static_cast<int>(hostile.size()));
-    EXPECT_THAT(rows("SELECT exercise_name FROM LOG"), ElementsAre("Kept"));
+    EXPECT_THAT(rows("SELECT exercise_name FROM LOG ORDER BY log_id"), ElementsAre("Kept"));
     EXPECT_LT(fs::file_size(KVDatabase::databasePath()), std::uintmax_t{80} << 20);
     EXPECT_TRUE(KVConnectivityServiceStrategyDictionary::runWatchQuery(
         "INSERT INTO LOG (exercise_name, date) VALUES (upper('dip'), datetime('2024-01-01'))"));
-    EXPECT_THAT(rows("SELECT exercise_name FROM LOG"), ElementsAre("Kept", "DIP"));
+    EXPECT_THAT(rows("SELECT exercise_name FROM LOG ORDER BY log_id"), ElementsAre("Kept", "DIP"));
 }
 
 TEST_F(KVConnectivityServiceTest, ChangesOfTheWatchStateAreAnnouncedAndTheSessionActivatedAgain) {

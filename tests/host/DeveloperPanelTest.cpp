@@ -1,6 +1,7 @@
 #include "host/DeveloperPanel.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/foundation/Clock.h"
 #include "platform/graphics/Device.h"

@@ -1,6 +1,7 @@
 #include "host/JsonValues.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using nlohmann::json;
 using platform::Value;

@@ -1,6 +1,7 @@
 #include "host/OutboxMessage.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <fstream>
 

@@ -1,6 +1,7 @@
 #include "host/PanelAction.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <string>
 #include <utility>

@@ -1,6 +1,7 @@
 #include "host/SharingAndStoragePanel.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <fstream>
 

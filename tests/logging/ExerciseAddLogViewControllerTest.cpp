@@ -241,14 +241,17 @@ TEST_F(SetLoggingTest, TheEditorUpdatesTheRowOnSaveAndNothingOnCancel) {
     auto editor = std::dynamic_pointer_cast<ExerciseEditLogViewController>(navigation->topViewController());
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->weightTextField->text(), "50");
+    // Every field lies inside the sheet, where a finger reaches it.
+    ASSERT_TRUE(driver_->typeInto(editor->repsTextField->id(), "12")) << driver_->lastResult().reason;
+    ASSERT_TRUE(driver_->typeInto(editor->notesTextField->id(), "slow")) << driver_->lastResult().reason;
     editor->didSelectRow(*editor->timePickerView, 2, 1);
     EXPECT_EQ(editor->timeTextField->text(), "00:02:30");
     EXPECT_EQ(editor->caloriesTextField->text(), "13");
     EXPECT_EQ(group.doubleForKey("WKworkoutCaloriesDouble"), 100);
     editor->saveLogEdit();
     settle();
-    EXPECT_THAT(rows("SELECT weight, reps, workout_time, calories FROM LOG"),
-                ElementsAre("50|10|00:02:30|13"));
+    EXPECT_THAT(rows("SELECT weight, reps, notes, workout_time, calories FROM LOG"),
+                ElementsAre("50|12|slow|00:02:30|13"));
     EXPECT_THAT(notificationsFrom(before), ElementsAre("iOSaddLogChanges"));
     EXPECT_EQ(group.doubleForKey("WKworkoutCaloriesDouble"), 104);
     EXPECT_FALSE(platform::FormSheetPresenter::topmostFormSheet());

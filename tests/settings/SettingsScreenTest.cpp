@@ -1,7 +1,11 @@
 #include "SettingsScreenTest.h"
 
+#include <functional>
+#include <optional>
+
 #include "core/KVConnectivityService.h"
 #include "platform/foundation/Clock.h"
+#include "platform/services/HealthStore.h"
 #include "platform/ui/AlertController.h"
 #include "settings/SettingsViewController.h"
 
@@ -35,6 +39,32 @@ bool SettingsScreenTest::answerAlert(const std::string& title) {
         }
     }
     return false;
+}
+
+void SettingsScreenTest::allowHealth() {
+    for (const auto& type : platform::HealthObjectType::allTypes()) {
+        platform::HealthStore::setAuthorizationStatus(type,
+                                                      platform::HealthAuthorizationStatus::SharingAuthorized);
+    }
+}
+
+bool SettingsScreenTest::tapIdentified(const std::string& identifier) {
+    std::optional<platform::ViewId> topmost;
+    std::function<void(const nlohmann::json&)> visit = [&](const nlohmann::json& node) {
+        if (node.value("hidden", false)) {
+            return;
+        }
+        if (node.value("accessibilityIdentifier", "") == identifier) {
+            topmost = node["id"].get<platform::ViewId>();
+        }
+        for (const auto& child : node.value("children", nlohmann::json::array())) {
+            visit(child);
+        }
+    };
+    visit(driver_->tree());
+    const bool tapped = topmost && driver_->tap(*topmost);
+    settle();
+    return tapped;
 }
 
 void SettingsScreenTest::advance(double seconds) {

@@ -18,6 +18,10 @@ protected:
     bool flip(const platform::TableViewCell& cell);
     // Taps the alert action with the title on the topmost alert.
     bool answerAlert(const std::string& title);
+    // Grants every health type, so that screens asking for health access show no question.
+    static void allowHealth();
+    // Taps the topmost shown view with the accessibility identifier (a system bar item's name).
+    bool tapIdentified(const std::string& identifier);
 
     // Moves the clock on in half-second steps, running what falls due.
     void advance(double seconds);

@@ -84,14 +84,28 @@ TEST_F(SettingsScreenTest, WorkoutSwitchesWriteTheirGroupKeysAndMostReachTheWatc
 TEST_F(SettingsScreenTest, CaloriesWithoutAKnownWeightAskForOneAndStoreNothing) {
     auto workout = std::make_shared<SettingsWorkoutViewContoller>();
     showStack({workout}, 3);
+    allowHealth();
     KVDefaults::group().setString("lastWeight", "0");
     workout->caloriesSwitchCell->switchView()->userSetOn(true);
     settle();
     EXPECT_FALSE(KVDefaults::group().boolForKey("settingCalories"));
     EXPECT_TRUE(driver_->shows("Weight"));
-    ASSERT_TRUE(driver_->tapText("Cancel")) << driver_->lastResult().reason;
-    settle();
+    ASSERT_TRUE(tapIdentified("cancel")) << driver_->lastResult().reason;
     EXPECT_FALSE(workout->caloriesSwitchCell->switchView()->isOn());
+}
+
+TEST_F(SettingsScreenTest, AWeightSavedInTheFormTurnsCaloriesOn) {
+    auto workout = std::make_shared<SettingsWorkoutViewContoller>();
+    showStack({workout}, 3);
+    allowHealth();
+    KVDefaults::group().setString("lastWeight", "0.0");
+    workout->caloriesSwitchCell->switchView()->userSetOn(true);
+    settle();
+    ASSERT_TRUE(tapIdentified("save")) << driver_->lastResult().reason;
+    EXPECT_FALSE(driver_->shows("Weight"));
+    EXPECT_TRUE(KVDefaults::group().boolForKey("settingCalories"));
+    EXPECT_TRUE(KVDefaults::standard().boolForKey("settingCalories"));
+    EXPECT_TRUE(workout->caloriesSwitchCell->switchView()->isOn());
 }
 
 TEST_F(SettingsScreenTest, WorkoutRowsDependOnEditionAndDevice) {

@@ -81,6 +81,7 @@ TEST_F(VXSetupWelcomeContollerTest, ATabletShowsFivePagesOnACardOverADimmedScree
 }
 
 TEST_F(VXSetupWelcomeContollerTest, CaloriesWithoutAWeightOpenTheWeightFormAndNoTurnsThemOff) {
+    allowHealth();
     KVDefaults::group().setBool("settingCalories", true);
     auto wizard = showWizard();
     wizard->welcomeView->scrollToPageForIndex(3, false);
@@ -88,7 +89,7 @@ TEST_F(VXSetupWelcomeContollerTest, CaloriesWithoutAWeightOpenTheWeightFormAndNo
     ASSERT_TRUE(tapVisible("Yes"));
     EXPECT_TRUE(driver_->shows("Weight"));
     EXPECT_EQ(wizard->welcomeView->currentPageIndex(), 3);
-    ASSERT_TRUE(tapVisible("Cancel"));
+    ASSERT_TRUE(tapIdentified("cancel")) << driver_->lastResult().reason;
     ASSERT_TRUE(tapVisible("Continue"));
     EXPECT_EQ(wizard->welcomeView->currentPageIndex(), 4);
     EXPECT_TRUE(KVDefaults::group().boolForKey("settingCalories"));

@@ -286,3 +286,69 @@ export function rawRequest(kelvaro, requestPath, { method = 'GET', headers = {},
     request.end();
   });
 }
+
+// The id of the first shown node with the accessibility identifier.
+export function nodeWithIdentifier(page, identifier) {
+  return page.evaluate((wanted) => {
+    let found = null;
+    const visit = (node) => {
+      if (found || node.hidden) return;
+      if (node.accessibilityIdentifier === wanted) found = node.id;
+      (node.children || []).forEach(visit);
+    };
+    visit(window.kelvaro.tree());
+    return found;
+  }, identifier);
+}
+
+// The first label text of each cell of the topmost table on screen, in order.
+export function rowTexts(page) {
+  return page.evaluate(() => {
+    const tables = [];
+    const visit = (node) => {
+      if (node.hidden) return;
+      if (node.type === 'TableView') tables.push(node);
+      (node.children || []).forEach(visit);
+    };
+    visit(window.kelvaro.tree());
+    const table = tables[tables.length - 1];
+    return table.children.filter((node) => node.type.endsWith('TableViewCell')).map((cell) => {
+      const texts = [];
+      const collect = (node) => {
+        if (node.type === 'Label' && node.text) texts.push(node.text);
+        (node.children || []).forEach(collect);
+      };
+      collect(cell);
+      return texts[0];
+    });
+  });
+}
+
+// Opens the workout's action menu and taps one of its items.
+export async function openWorkoutMenu(page, item) {
+  await tapNode(page, await nodeWithIdentifier(page, 'workoutMenu'));
+  await tapText(page, item);
+}
+
+// Makes a workout from the Workouts tab's + button.
+export async function createWorkout(page, name) {
+  await tapText(page, '+');
+  await typeInto(page, 'enter workout name', name);
+  await tapText(page, 'Save');
+  await waitForText(page, name);
+}
+
+// Runs the steps on the page of a fresh kelvaro in a fresh browser, and ends both afterwards.
+export async function withKelvaro({ args = [], viewport } = {}, steps) {
+  const kelvaro = await startKelvaro({ args });
+  const browser = await launchBrowser(viewport);
+  try {
+    const page = await openPage(browser, kelvaro);
+    await steps(page, kelvaro);
+    await page.close();
+  } finally {
+    await browser.close();
+    await kelvaro.stop();
+    kelvaro.remove();
+  }
+}

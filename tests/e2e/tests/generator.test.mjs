@@ -69,14 +69,20 @@ async function answerQuestionnaire(page) {
 
 describe('the personal workout', () => {
   for (const device of ['phone', 'tablet']) {
-    test(`the questionnaire on a ${device} makes a personal workout`, { todo: 'not yet passing in the browser' }, async () => {
+    test(`the questionnaire on a ${device} makes a personal workout`, async () => {
       const kelvaro = await startKelvaro({ args: ['--device', device] });
       const browser = await launchBrowser();
       try {
         const page = await openPage(browser, kelvaro);
         await tapText(page, 'Workouts');
+        if (device === 'tablet') {
+          // The tablet opens the first workout beside the list, which asks for health access.
+          await waitForText(page, 'Health Access');
+          await tapTextIn(page, topLayer(page), 'Allow');
+        }
         await answerQuestionnaire(page);
-        await workoutNamed(page, /^Personal Workout .+/).click();
+        const box = await workoutNamed(page, /^Personal Workout .+/).boundingBox();
+        await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
         await idle(page);
         await waitForText(page, 'Monday');
         await waitForText(page, 'Wednesday');
@@ -91,7 +97,7 @@ describe('the personal workout', () => {
 });
 
 describe('the fitness test', () => {
-  test('a test taken on a phone in the Torsa edition makes a workout', { todo: 'not yet passing in the browser' }, async () => {
+  test('a test taken on a phone in the Torsa edition makes a workout', async () => {
     const kelvaro = await startKelvaro({ args: ['--edition', 'torsa'] });
     const browser = await launchBrowser();
     try {

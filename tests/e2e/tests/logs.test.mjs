@@ -7,7 +7,7 @@ import path from 'node:path';
 import { describe, test } from 'node:test';
 
 import {
-  idle, launchBrowser, openPage, startKelvaro, tapNode, tapText, tapTextIn, topLayer, waitForText,
+  idle, launchBrowser, nodeWithIdentifier, openPage, startKelvaro, tapNode, tapText, tapTextIn, topLayer, waitForText,
 } from '../support/kelvaro.mjs';
 
 function findFile(directory, name) {
@@ -46,19 +46,6 @@ function nodeOfType(page, type) {
     visit(window.kelvaro.tree());
     return found;
   }, type);
-}
-
-function nodeWithIdentifier(page, identifier) {
-  return page.evaluate((wanted) => {
-    let found = null;
-    const visit = (node) => {
-      if (found || node.hidden) return;
-      if (node.accessibilityIdentifier === wanted) found = node.id;
-      (node.children || []).forEach(visit);
-    };
-    visit(window.kelvaro.tree());
-    return found;
-  }, identifier);
 }
 
 function controllerShown(page, name) {

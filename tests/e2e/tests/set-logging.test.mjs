@@ -1,49 +1,13 @@
 // Set logging in the browser: a superset of two exercises logged three times through a training,
-// and the training ended with its summary card.
+// short rests ended on screen and in the background, a set edited and one deleted, and the
+// training ended with its summary card.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
 import {
-  idle, launchBrowser, nodesOfType, openPage, startKelvaro, tapNode, tapText, tapTextIn, topLayer, typeInto,
-  waitForText,
+  createWorkout, idle, nodeWithIdentifier, nodesOfType, openWorkoutMenu, rowTexts, tapNode, tapText, tapTextIn,
+  textOnScreen, topLayer, typeInto, waitForText, withKelvaro,
 } from '../support/kelvaro.mjs';
-
-// The id of the first shown node with the accessibility identifier.
-function nodeWithIdentifier(page, identifier) {
-  return page.evaluate((wanted) => {
-    let found = null;
-    const visit = (node) => {
-      if (found || node.hidden) return;
-      if (node.accessibilityIdentifier === wanted) found = node.id;
-      (node.children || []).forEach(visit);
-    };
-    visit(window.kelvaro.tree());
-    return found;
-  }, identifier);
-}
-
-// The first label text of each cell of the topmost table on screen.
-function rowTexts(page) {
-  return page.evaluate(() => {
-    const tables = [];
-    const visit = (node) => {
-      if (node.hidden) return;
-      if (node.type === 'TableView') tables.push(node);
-      (node.children || []).forEach(visit);
-    };
-    visit(window.kelvaro.tree());
-    const table = tables[tables.length - 1];
-    return table.children.filter((node) => node.type.endsWith('TableViewCell')).map((cell) => {
-      const texts = [];
-      const collect = (node) => {
-        if (node.type === 'Label' && node.text) texts.push(node.text);
-        (node.children || []).forEach(collect);
-      };
-      collect(cell);
-      return texts[0];
-    });
-  });
-}
 
 // The exercise name shown above the entry fields.
 function exerciseOnScreen(page) {
@@ -59,11 +23,6 @@ function exerciseOnScreen(page) {
   });
 }
 
-async function openMenu(page, item) {
-  await tapNode(page, await nodeWithIdentifier(page, 'workoutMenu'));
-  await tapText(page, item);
-}
-
 async function logSet(page, weight, reps) {
   const inputs = page.locator('#screen input');
   await inputs.nth(0).click();
@@ -75,22 +34,49 @@ async function logSet(page, weight, reps) {
   await idle(page);
 }
 
+// Opens the rest-length picker with the rest button and starts a rest of 15 seconds.
+async function startShortRest(page) {
+  const [restButton] = await nodesOfType(page, 'BreakTimerButton');
+  await tapNode(page, restButton.id);
+  const picker = page.locator('#screen [data-type="PickerContainerView"]');
+  await picker.locator('select').selectOption({ label: '15 Sec.' });
+  await idle(page);
+  await tapTextIn(page, picker, 'Start');
+}
+
+function restEndBeeps(page) {
+  return page.evaluate(() => window.kelvaro.outputs()
+    .filter((output) => output.kind === 'sound' && output.details.name === 'beepbeep3.m4a').length);
+}
+
+// Does the work with the developer panel open, then closes it and shows the screen again.
+async function withPanel(page, work) {
+  const toggle = page.getByRole('button', { name: 'Developer' });
+  await toggle.click();
+  await page.waitForFunction(() => window.kelvaro.panel() !== null);
+  await work();
+  await toggle.click();
+  await page.evaluate(() => window.scrollTo(0, 0));
+}
+
+// The developer panel's switch between the application in the background and active.
+async function putInBackground(page, background) {
+  await page.getByRole('switch', { name: 'In background' }).setChecked(background);
+  await page.waitForFunction((wanted) => window.kelvaro.panel().device.applicationState === wanted,
+    background ? 'background' : 'active');
+}
+
 describe('set logging on a phone', () => {
   test('a superset logged through a training and summed up', async () => {
-    const kelvaro = await startKelvaro();
-    const browser = await launchBrowser();
-    try {
-      const page = await openPage(browser, kelvaro);
+    await withKelvaro({}, async (page) => {
       await tapText(page, 'Workouts');
       await waitForText(page, 'Create your personal workout');
-      await tapText(page, '+');
-      await typeInto(page, 'enter workout name', 'Push Day');
-      await tapText(page, 'Save');
+      await createWorkout(page, 'Push Day');
       await tapText(page, 'Push Day');
       // The workout asks once to save trainings to the health store.
       await tapTextIn(page, topLayer(page), 'Allow');
 
-      await openMenu(page, 'Add Exercises');
+      await openWorkoutMenu(page, 'Add Exercises');
       await tapText(page, 'Chest');
       await waitForText(page, 'Bench Press');
       const picked = (await rowTexts(page)).slice(0, 2);
@@ -99,7 +85,7 @@ describe('set logging on a phone', () => {
       await tapText(page, 'Done');
       for (const name of picked) await waitForText(page, name);
       await tapText(page, 'Done');
-      await openMenu(page, 'Superset');
+      await openWorkoutMenu(page, 'Superset');
       await tapText(page, picked[0]);
       await tapText(page, picked[1]);
       await tapText(page, 'Done');
@@ -118,23 +104,88 @@ describe('set logging on a phone', () => {
       const unit = (await rowTexts(page))[0].match(/ 50 (\S+) x /)[1];
       await waitForText(page, `#3: 50 ${unit} x 10 reps.`);
 
-      // Ending the training shows the card with the totals of the six sets.
+      // The third set edited in its sheet, the first one deleted: the rest are numbered anew.
+      await tapText(page, 'Edit');
+      await tapText(page, `#3: 50 ${unit} x 10 reps.`);
+      const editor = topLayer(page);
+      await editor.locator('input[placeholder="reps."]').fill('12');
+      await idle(page);
+      await tapTextIn(page, editor, 'Save');
+      await waitForText(page, `#3: 50 ${unit} x 12 reps.`);
+      await tapText(page, 'Edit');
+      await page.locator('#screen .node[data-type="AddLogTableViewCell"]', { hasText: `#1: 50 ${unit} x 10 reps.` })
+        .locator('.edit-control.delete').click();
+      await tapText(page, 'Delete');
+      await waitForText(page, `#2: 50 ${unit} x 12 reps.`);
+      await tapText(page, 'Done');
+      assert.deepEqual(await rowTexts(page), [`#1: 50 ${unit} x 10 reps.`, `#2: 50 ${unit} x 12 reps.`]);
+
+      // A short rest ends on screen with the beep, and in the background with a banner.
+      await withPanel(page, async () => {
+        await page.getByRole('combobox', { name: 'Notification permission' }).selectOption('authorized');
+        await page.waitForFunction(() => window.kelvaro.panel().notifications.authorization === 'authorized');
+      });
+      await startShortRest(page);
+      await page.waitForFunction(() => window.kelvaro.outputs().some((output) =>
+        output.kind === 'sound' && output.details.name === 'beepbeep3.m4a'), null, { timeout: 30000 });
+      const beeps = await restEndBeeps(page);
+      await startShortRest(page);
+      await withPanel(page, async () => {
+        await putInBackground(page, true);
+        await page.getByRole('alert').filter({ hasText: 'Timer Done' }).waitFor({ timeout: 30000 });
+        await putInBackground(page, false);
+      });
+      // Coming back, the application may ask once for the health data of the body values.
+      await idle(page);
+      if (await page.locator('#screen [data-type="Alert"]').count() > 0) {
+        await tapTextIn(page, topLayer(page), 'Allow');
+      }
+      assert.equal(await restEndBeeps(page), beeps, 'no beep of the screen in the background');
+
+      // Ending the training shows the card with the totals of the five sets.
       const [timerButton] = await nodesOfType(page, 'WorkoutTimerButton');
       await tapNode(page, timerButton.id);
       await waitForText(page, 'Stop timer?');
       await tapTextIn(page, topLayer(page), 'OK');
       await waitForText(page, 'Repetitions');
       const card = topLayer(page);
-      for (const text of ['Exercises', '2', 'Sets', '6', '54', `1980 ${unit}`]) {
+      for (const text of ['Exercises', '2', 'Sets', '5', '46', `1580 ${unit}`]) {
         await card.getByText(text, { exact: true }).first().waitFor();
       }
       await tapTextIn(page, card, 'Done');
       assert.equal(await page.locator('#status.error').count(), 0);
-      await page.close();
-    } finally {
-      await browser.close();
-      await kelvaro.stop();
-      kelvaro.remove();
-    }
+    });
+  });
+});
+
+describe('set logging on a tablet', () => {
+  test('opens as a popover beside the workout and lists the sets logged there', async () => {
+    await withKelvaro({ args: ['--device', 'tablet'], viewport: { width: 1100, height: 820 } }, async (page) => {
+      await tapText(page, 'Workouts');
+      await tapTextIn(page, topLayer(page), 'Allow');
+      await createWorkout(page, 'Legs');
+      await tapText(page, 'Legs');
+      await openWorkoutMenu(page, 'Add Exercises');
+      await tapText(page, 'Chest');
+      await waitForText(page, 'Bench Press');
+      const [exercise] = await rowTexts(page);
+      await tapText(page, exercise);
+      await tapText(page, 'Save');
+      await tapText(page, 'Done');
+      await waitForText(page, exercise);
+
+      await tapText(page, 'Done');
+      await tapText(page, 'Start');
+      const popover = topLayer(page);
+      await popover.getByText(exercise, { exact: true }).first().waitFor();
+      await logSet(page, '40', '12');
+      await logSet(page, '45', '10');
+      const unit = (await rowTexts(page))[0].match(/ 40 (\S+) x /)[1];
+      assert.deepEqual(await rowTexts(page), [`#1: 40 ${unit} x 12 reps.`, `#2: 45 ${unit} x 10 reps.`]);
+      const list = await textOnScreen(page, 'Create your personal workout').boundingBox();
+      const sets = await popover.getByText(`#1: 40 ${unit} x 12 reps.`, { exact: true }).boundingBox();
+      assert.ok(list.x + list.width <= sets.x, 'the popover shows right of the workouts list');
+      assert.equal(await page.locator('#status.error').count(), 0);
+    });
   });
 });

@@ -5,8 +5,8 @@ import { execFileSync } from 'node:child_process';
 import { describe, test } from 'node:test';
 
 import {
-  idle, launchBrowser, openPage, startKelvaro, tapNode, tapText, tapTextIn, textOnScreen, topLayer, waitForNoText,
-  waitForText,
+  idle, launchBrowser, nodesOfType, nodeWithIdentifier, openPage, startKelvaro, tapNode, tapText, tapTextIn,
+  textOnScreen, topLayer, waitForNoText, waitForText,
 } from '../support/kelvaro.mjs';
 
 // The database in use: the one database.sql of the data directory that holds the logs.
@@ -21,25 +21,32 @@ function sql(database, statement) {
   return execFileSync('sqlite3', ['-cmd', '.timeout 5000', database, statement]).toString().trim();
 }
 
+// The LOG date text of the second day of this month (the calendar starts on the first).
+function secondOfThisMonth() {
+  const now = new Date();
+  return `${now.getUTCFullYear()}-${String(now.getUTCMonth() + 1).padStart(2, '0')}-02 10:00:00 +0000`;
+}
+
+// Opens the Logs tab's second day of this month, as a finger taps its cell.
+async function openSecondDayInLogs(page) {
+  await tapText(page, 'Logs');
+  await waitForText(page, 'Today');
+  const [grid] = await nodesOfType(page, 'CQCalendarMonthTiles');
+  const box = await page.locator(`#screen .node[data-id="${grid.id}"]`).boundingBox();
+  const scale = box.width / grid.frame[2];
+  const cellWidth = grid.frame[2] / 7;
+  const rowHeight = (grid.frame[3] - 1) / (grid.frame[3] > 200 ? 6 : 5);
+  const cell = grid.leadingCells + 1;
+  await page.mouse.click(box.x + ((cell % 7) + 0.5) * cellWidth * scale,
+    box.y + (Math.floor(cell / 7) + 0.5) * rowHeight * scale);
+  await idle(page);
+}
+
 // Scrolls the row with the text above the tab bar.
 async function showRow(page, text) {
   await textOnScreen(page, text).evaluate((element) => element.scrollIntoView({ block: 'center' }));
   await new Promise((resolve) => setTimeout(resolve, 300));
   await idle(page);
-}
-
-// The id of the first shown node with the accessibility identifier.
-function nodeWithIdentifier(page, identifier) {
-  return page.evaluate((wanted) => {
-    let found = null;
-    const visit = (node) => {
-      if (found || node.hidden) return;
-      if (node.accessibilityIdentifier === wanted) found = node.id;
-      (node.children || []).forEach(visit);
-    };
-    visit(window.kelvaro.tree());
-    return found;
-  }, identifier);
 }
 
 // The node of the first shown switch whose row shows the text, with its state.
@@ -81,8 +88,10 @@ describe('the Settings tab on a phone', () => {
       await waitForText(page, 'Settings');
 
       const database = databaseOf(kelvaro);
-      sql(database, "INSERT INTO LOG (exercise_name, workout_name, set_nr, weight, reps, date, exercise_musclegroup) " +
-        "VALUES ('Bench Press', 'sommmmme workkkkkout', '1', '100', '8', '2026-12-01 10:00:00 +0000', 'Chest')");
+      sql(database, 'INSERT INTO LOG (exercise_name, workout_name, set_nr, weight, reps, notes, date, ' +
+        'exercise_musclegroup, exercise_id, superset, workout_time, calories) VALUES ' +
+        `('Bench Press', 'sommmmme workkkkkout', '1', '100', '8', '', '${secondOfThisMonth()}', 'Chest', '100', 'NO', ` +
+        "'00:01:30', '0')");
 
       await tapText(page, 'Settings');
       await waitForText(page, 'Lb, Km, kcal, Centimeter');
@@ -90,6 +99,12 @@ describe('the Settings tab on a phone', () => {
       await tapText(page, 'st.');
       await tapNode(page, await nodeWithIdentifier(page, 'back'));
       await waitForText(page, 'Stone, Km, kcal, Centimeter');
+
+      // The set logged as 100 kg outside a workout (the LOGS row) shows in stone now.
+      await openSecondDayInLogs(page);
+      await tapText(page, 'LOGS');
+      await page.locator('#screen').getByText(/^#1: 15[.,]7\d* \S+ x 8 reps\.$/).first().waitFor({ state: 'visible' });
+      await tapText(page, 'Settings');
 
       await showRow(page, 'Restore data from iCloud');
       await tapText(page, 'Backup data to iCloud');

@@ -6,46 +6,9 @@ import path from 'node:path';
 import { describe, test } from 'node:test';
 
 import {
-  idle, launchBrowser, openPage, startKelvaro, tapNode, tapText, tapTextIn, textOnScreen, topLayer, typeInto,
-  waitForText,
+  createWorkout, idle, launchBrowser, nodeWithIdentifier, openPage, openWorkoutMenu, rowTexts, startKelvaro, tapNode,
+  tapText, tapTextIn, textOnScreen, topLayer, typeInto, waitForText,
 } from '../support/kelvaro.mjs';
-
-// The id of the first shown node with the accessibility identifier.
-function nodeWithIdentifier(page, identifier) {
-  return page.evaluate((wanted) => {
-    let found = null;
-    const visit = (node) => {
-      if (found || node.hidden) return;
-      if (node.accessibilityIdentifier === wanted) found = node.id;
-      (node.children || []).forEach(visit);
-    };
-    visit(window.kelvaro.tree());
-    return found;
-  }, identifier);
-}
-
-// The texts of the cells of the topmost table on screen, in order.
-function rowTexts(page) {
-  return page.evaluate(() => {
-    const tables = [];
-    const visit = (node) => {
-      if (node.hidden) return;
-      if (node.type === 'TableView') tables.push(node);
-      (node.children || []).forEach(visit);
-    };
-    visit(window.kelvaro.tree());
-    const table = tables[tables.length - 1];
-    return table.children.filter((node) => node.type === 'TableViewCell').map((cell) => {
-      const texts = [];
-      const collect = (node) => {
-        if (node.type === 'Label' && node.text) texts.push(node.text);
-        (node.children || []).forEach(collect);
-      };
-      collect(cell);
-      return texts[0];
-    });
-  });
-}
 
 // Whether the health store's file holds the text (a workout's brand name).
 function healthStoreHolds(dataDirectory, text) {
@@ -64,18 +27,6 @@ function refusedEvents(page) {
   return refused;
 }
 
-async function openMenu(page, item) {
-  await tapNode(page, await nodeWithIdentifier(page, 'workoutMenu'));
-  await tapText(page, item);
-}
-
-async function createWorkout(page, name) {
-  await tapText(page, '+');
-  await typeInto(page, 'enter workout name', name);
-  await tapText(page, 'Save');
-  await waitForText(page, name);
-}
-
 describe('the Workouts tab on a phone', () => {
   test('a workout filled, arranged, and trained', async () => {
     const kelvaro = await startKelvaro();
@@ -91,7 +42,7 @@ describe('the Workouts tab on a phone', () => {
       await tapTextIn(page, topLayer(page), 'Allow');
 
       // Three exercises through the catalogue's picking mode.
-      await openMenu(page, 'Add Exercises');
+      await openWorkoutMenu(page, 'Add Exercises');
       await tapText(page, 'Chest');
       await waitForText(page, 'Bench Press');
       const picked = (await rowTexts(page)).slice(0, 3);
@@ -101,13 +52,13 @@ describe('the Workouts tab on a phone', () => {
       for (const name of picked) await waitForText(page, name);
       await tapText(page, 'Done');
 
-      await openMenu(page, 'Add new header');
+      await openWorkoutMenu(page, 'Add new header');
       await typeInto(page, 'enter header name', 'Day 1');
       await tapTextIn(page, topLayer(page), 'Save');
       await waitForText(page, 'Day 1');
       await tapText(page, 'Done');
 
-      await openMenu(page, 'Target sets and reps');
+      await openWorkoutMenu(page, 'Target sets and reps');
       await tapText(page, picked[0]);
       await typeInto(page, 'Sets', '3');
       await typeInto(page, 'Repetitions', '10');
@@ -115,7 +66,7 @@ describe('the Workouts tab on a phone', () => {
       await waitForText(page, '3 x 10');
       await tapText(page, 'Done');
 
-      await openMenu(page, 'Break Timer');
+      await openWorkoutMenu(page, 'Break Timer');
       await tapText(page, picked[1]);
       const picker = page.locator('#screen [data-type="PickerContainerView"]');
       await picker.locator('select').selectOption({ label: '90 Sec. - 1.5 Min.' });
@@ -124,13 +75,13 @@ describe('the Workouts tab on a phone', () => {
       await tapText(page, 'Done');
       await waitForText(page, '90 Sec');
 
-      await openMenu(page, 'Superset');
+      await openWorkoutMenu(page, 'Superset');
       await tapText(page, picked[1]);
       await tapText(page, picked[2]);
       await tapText(page, 'Done');
 
       // The header moved to the top by its handle.
-      await openMenu(page, 'Edit');
+      await openWorkoutMenu(page, 'Edit');
       const header = page.locator('#screen .node[data-type="TableViewCell"]', { hasText: 'Day 1' }).first();
       const first = page.locator('#screen .node[data-type="TableViewCell"]', { hasText: picked[0] }).first();
       const handle = header.locator('.reorder');
@@ -176,7 +127,7 @@ describe('the Workouts tab on a tablet', () => {
       await tapTextIn(page, topLayer(page), 'Allow');
       await createWorkout(page, 'Legs');
       await tapText(page, 'Legs');
-      await openMenu(page, 'Add new header');
+      await openWorkoutMenu(page, 'Add new header');
       await typeInto(page, 'enter header name', 'Warm-up');
       await tapTextIn(page, topLayer(page), 'Save');
       await waitForText(page, 'Warm-up');

@@ -1,6 +1,7 @@
 #include "platform/components/CoachMarks.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 

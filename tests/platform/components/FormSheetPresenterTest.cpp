@@ -1,6 +1,7 @@
 #include "platform/components/FormSheetPresenter.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <vector>
 

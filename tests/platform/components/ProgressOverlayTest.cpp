@@ -1,6 +1,7 @@
 #include "platform/components/ProgressOverlay.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <thread>
 
@@ -29,6 +30,19 @@ TEST_F(ProgressOverlayTest, ShownOverTheWindowItRefusesTapsBeneathUntilHidden) {
     EXPECT_TRUE(tapBeneath());
     EXPECT_EQ(tapsBeneath, 1);
     EXPECT_FALSE(ProgressOverlay::hideFor(*window, true));
+}
+
+TEST_F(ProgressOverlayTest, HidingEveryOverlayOfAViewEndsOnceEachIsOnItsWayOut) {
+    ProgressOverlay::showAddedTo(window, true);
+    ProgressOverlay::showAddedTo(window, true);
+
+    int hidden = 0;
+    while (ProgressOverlay::hideFor(*window, true) && hidden < 3) {
+        ++hidden;
+    }
+    EXPECT_EQ(hidden, 2);
+    RunLoop::main().runUntilIdle();
+    EXPECT_TRUE(driver->findType("ProgressOverlay").empty());
 }
 
 TEST_F(ProgressOverlayTest, CoversOnlyTheViewItWasAddedTo) {

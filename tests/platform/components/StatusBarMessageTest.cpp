@@ -1,6 +1,7 @@
 #include "platform/components/StatusBarMessage.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/ui/Label.h"
 #include "platform/ui/SnapshotFormat.h"

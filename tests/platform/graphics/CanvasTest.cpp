@@ -1,6 +1,7 @@
 #include "platform/graphics/Canvas.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <limits>
 #include <numbers>

@@ -1,6 +1,7 @@
 #include "platform/ui/EventDispatcher.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Device.h"

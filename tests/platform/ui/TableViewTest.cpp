@@ -1,6 +1,7 @@
 #include "platform/ui/TableView.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <stdexcept>
 

@@ -1,6 +1,7 @@
 #include "platform/ui/TypedText.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"

@@ -1,6 +1,7 @@
 #include "platform/ui/View.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
