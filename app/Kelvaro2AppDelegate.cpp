@@ -25,6 +25,7 @@
 #include "core/KVDefaults.h"
 #include "core/KVReview.h"
 #include "core/KVStyle.h"
+#include "core/LogDateIndex.h"
 #include "core/SQLiteStatement.h"
 #include "core/VXConvertUnitUtility.h"
 #include "exercises/ExerciseListViewController.h"
@@ -745,6 +746,7 @@ void Kelvaro2AppDelegate::createTableLog() {
         "CREATE TABLE IF NOT EXISTS 'LOG' ('log_id' INTEGER PRIMARY KEY,'exercise_name' TEXT, 'workout_name' "
         "TEXT, "
         "'set_nr' TEXT, 'weight' TEXT, 'reps' TEXT, 'notes' TEXT, 'date' TEXT);");
+    runQuery(LogDateIndex::kCreateStatement);
 }
 
 void Kelvaro2AppDelegate::createTableWeightTracker() {

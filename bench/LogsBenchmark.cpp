@@ -17,12 +17,25 @@
 #include "logging/LogDateTexts.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/FileLocations.h"
+#include "platform/foundation/GregorianCalendar.h"
 
 namespace {
 
 constexpr int kDays = 3650;
 constexpr int kSetsPerDay = 18;
 const char* const kWorkouts[] = {"Push", "Pull", "Legs"};
+
+// Noon of the calendar's today, so that a day's sets never spill into the day before.
+platform::Date todayAtNoon() {
+    const auto now = platform::Clock::now();
+    const auto gmt = platform::TimeZone::gmt();
+    auto fields = platform::GregorianCalendar::fields(
+        now.addingSeconds(static_cast<double>(platform::TimeZone::local().secondsFromGMT(now))), gmt);
+    fields.hour = 12;
+    fields.minute = 0;
+    fields.second = 0;
+    return platform::GregorianCalendar::date(fields, gmt);
+}
 
 class LogsInstallation : public BenchInstallation {
 public:
@@ -35,10 +48,10 @@ public:
             "exercise_musclegroup, exercise_id, superset, workout_time, calories) "
             "VALUES (?, ?, ?, ?, '82.5', '10', 'felt good, \"easy\"', 'Chest', '100', 'NO', "
             "'00:01:30', '12')");
-        const auto now = platform::Clock::now();
+        const auto noon = todayAtNoon();
         connection.inTransaction([&] {
             for (int day = 0; day < kDays; ++day) {
-                const auto date = now.addingSeconds(-86400.0 * day);
+                const auto date = noon.addingSeconds(-86400.0 * day);
                 for (int set = 0; set < kSetsPerDay; ++set) {
                     insert.bindText(1, "Exercise " + std::to_string(set / 3));
                     insert.bindText(2, kWorkouts[(day + set / 9) % 3]);

@@ -123,13 +123,19 @@ std::vector<TrackerHistoryRow> BodyTracker::history(SQLiteConnection& connection
     std::vector<TrackerHistoryRow> rows;
     SQLiteStatement statement(connection.handle(), historyStatement(column));
     // In the stored unit every value is shown as stored; the unit is read once, not per row.
-    const bool converts = (column == "weight" && !isStoredUnit(VXConvertUnitUtility::kUnitWeightKey)) ||
-                          (isGirthColumn(column) && !isStoredUnit(VXConvertUnitUtility::kUnitHeightKey));
+    std::optional<int> unitType;
+    auto conversion = VXConvertUnitUtility::convertWeightValueToUnitType;
+    if (column == "weight" && !isStoredUnit(VXConvertUnitUtility::kUnitWeightKey)) {
+        unitType = VXConvertUnitUtility::weightUnitType();
+    } else if (isGirthColumn(column) && !isStoredUnit(VXConvertUnitUtility::kUnitHeightKey)) {
+        unitType = VXConvertUnitUtility::heightUnitType();
+        conversion = VXConvertUnitUtility::convertHeightValueToUnitType;
+    }
     while (statement.stepRow()) {
         const std::string date = statement.textOrEmpty(1);
-        const std::string stored = statement.textOrEmpty(2);
+        std::string value = statement.textOrEmpty(2);
         rows.push_back({statement.textOrEmpty(0), date.substr(0, kDayKeyLength),
-                        converts ? shownValue(column, stored) : stored});
+                        unitType ? conversion(value, *unitType) : std::move(value)});
     }
     return rows;
 }

@@ -12,6 +12,8 @@
 #include "platform/ui/DeviceOrientationSensor.h"
 #include "platform/ui/InterfaceOrientation.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/PopoverPresentationController.h"
+#include "platform/ui/TabBarController.h"
 
 void CQGraphController::viewDidLoad() {
     const auto& device = platform::Device::current();
@@ -57,6 +59,28 @@ void CQGraphController::close() {
     }
     delayedCalls_.clear();
     dismissViewController(true);
+}
+
+std::shared_ptr<platform::ViewController> CQGraphController::presentOver(
+    platform::ViewController& presenter) {
+    auto self = sharedAs<CQGraphController>();
+    if (!platform::Device::current().isTablet()) {
+        setModalTransitionStyle(platform::ModalTransitionStyle::CrossDissolve);
+        presenter.presentViewController(self, true);
+        return nullptr;
+    }
+    const double width = presenter.view()->frame().width();
+    auto tabs = presenter.tabBarController();
+    setModalPresentationStyle(platform::ModalPresentationStyle::Popover);
+    setPreferredContentSize({kPopoverWidth, kPopoverHeight});
+    auto popover = popoverPresentationController();
+    popover->setSourceView(tabs ? tabs->view() : presenter.view());
+    popover->setSourceRect(
+        platform::Rect::make(width / 2, (width - kPopoverWidth) / 2, kPopoverHeight, kPopoverWidth));
+    popover->setPermittedArrowDirections(platform::PopoverArrowDirectionNone);
+    popover->setBackgroundStyle(platform::PopoverBackgroundStyle::Framed);
+    presenter.presentViewController(self, true);
+    return self;
 }
 
 void CQGraphController::afterLoadingDelay(std::function<void()> work) {

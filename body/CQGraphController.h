@@ -28,6 +28,10 @@ public:
     void viewWillDisappear(bool animated) override;
     // Dismisses the screen and cancels the delayed calls aimed at it.
     void close();
+    // Shows the screen from the presenter as every exercise screen does: on tablets in a popover
+    // over the tab bar's view, which is returned for the presenter to keep; on phones full screen
+    // with a cross-dissolve (nullptr).
+    std::shared_ptr<platform::ViewController> presentOver(platform::ViewController& presenter);
     unsigned supportedInterfaceOrientations() const override;
     bool shouldAutorotate() const override { return true; }
     platform::InterfaceOrientation preferredInterfaceOrientationForPresentation() const override;

@@ -3,12 +3,18 @@
 #include "body/BodyTracker.h"
 #include "body/CQGraphView.h"
 #include "body/GraphPoint.h"
-#include "core/KVDefaults.h"
 #include "core/KVStyle.h"
 #include "core/SQLiteStatement.h"
 #include "core/VXConvertUnitUtility.h"
 #include "platform/components/ProgressOverlay.h"
 #include "platform/ui/Label.h"
+
+std::shared_ptr<platform::ViewController> GraphController::presentForExercise(
+    const std::string& name, platform::ViewController& presenter) {
+    auto graph = std::make_shared<GraphController>();
+    graph->setExerciseName(name);
+    return graph->presentOver(presenter);
+}
 
 void GraphController::viewDidLoad() {
     CQGraphController::viewDidLoad();
@@ -38,16 +44,13 @@ void GraphController::getLogsForExercise(const std::string& name) {
                               "SELECT weight,date,exercise_musclegroup,reps FROM LOG where exercise_name='" +
                                   KVStyle::normalizeString(name) +
                                   "' order by date, CAST(set_nr as decimal) asc");
-    // In the stored units every value is shown as stored; the units are read once, not per set.
-    const auto& group = KVDefaults::group();
-    const bool storedUnits =
-        group.stringForKey(VXConvertUnitUtility::kUnitWeightKey) == VXConvertUnitUtility::kUnitKilogram &&
-        group.stringForKey(VXConvertUnitUtility::kUnitDistanceKey) == VXConvertUnitUtility::kUnitKilometer;
+    // The units are read once, not per set.
+    const auto shown = VXConvertUnitUtility::weightOrDistanceFromDatabaseConverter();
     while (statement.stepRow()) {
         std::vector<std::string> row = {statement.textOrEmpty(0), statement.textOrEmpty(1),
                                         statement.textOrEmpty(2), statement.textOrEmpty(3)};
-        logData.push_back(storedUnits ? std::move(row)
-                                      : VXConvertUnitUtility::convertArrayFromDatabase(row, 0, 2));
+        row[0] = shown(row[0], row[2]);
+        logData.push_back(std::move(row));
     }
 }
 

@@ -14,6 +14,10 @@ public:
     std::string className() const override { return "GraphController"; }
 
     void setExerciseName(std::string name) { exerciseName = std::move(name); }
+    // Opens the progress graph of the exercise from the presenter (see presentOver); the popover
+    // on tablets, nullptr on phones.
+    static std::shared_ptr<platform::ViewController> presentForExercise(const std::string& name,
+                                                                        platform::ViewController& presenter);
 
     void viewDidLoad() override;
     void getLogsForExercise(const std::string& name);

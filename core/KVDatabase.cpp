@@ -8,6 +8,7 @@
 #include "core/KVConstants.h"
 #include "core/KVDefaults.h"
 #include "core/KVStyle.h"
+#include "core/LogDateIndex.h"
 #include "core/SQLiteStatement.h"
 #include "core/VXConvertUnitUtility.h"
 #include "generator/TQRowModelExercise.h"
@@ -306,16 +307,12 @@ std::optional<std::vector<LogModel>> KVDatabase::arrayOfLogsByWorkoutNameShortDa
     if (!shortDateKey) {
         return std::nullopt;
     }
-    const std::string query =
-        workoutName && !workoutName->empty()
-            ? format(
-                  "SELECT exercise_name, weight, reps, exercise_musclegroup, workout_time, calories FROM LOG "
-                  "WHERE workout_name = '%s' AND date like '%s%%'",
-                  normalized(*workoutName).c_str(), shortDateKey->c_str())
-            : format(
-                  "SELECT exercise_name, weight, reps, exercise_musclegroup, workout_time, calories FROM LOG "
-                  "WHERE date like '%s%%'",
-                  shortDateKey->c_str());
+    const std::string columns =
+        "SELECT exercise_name, weight, reps, exercise_musclegroup, workout_time, calories FROM LOG WHERE ";
+    const std::string day = LogDateIndex::prefixCondition("date", *shortDateKey);
+    const std::string query = workoutName && !workoutName->empty()
+                                  ? columns + "workout_name = '" + normalized(*workoutName) + "' AND " + day
+                                  : columns + day;
     SQLiteStatement statement(connection_.handle(), query);
     std::vector<LogModel> logs;
     while (statement.stepRow()) {
@@ -329,10 +326,9 @@ std::optional<std::vector<LogModel>> KVDatabase::arrayOfLogsByWorkoutNameShortDa
 
 std::optional<std::vector<LogModel>> KVDatabase::arrayOfLogsByExerciseName(const std::string& exerciseName,
                                                                            const std::string& shortDateKey) {
-    SQLiteStatement statement(
-        connection_.handle(),
-        format("SELECT workout_time FROM LOG WHERE exercise_name = '%s' AND date like '%s%%'",
-               normalized(exerciseName).c_str(), shortDateKey.c_str()));
+    SQLiteStatement statement(connection_.handle(), "SELECT workout_time FROM LOG WHERE exercise_name = '" +
+                                                        normalized(exerciseName) + "' AND " +
+                                                        LogDateIndex::prefixCondition("date", shortDateKey));
     std::vector<LogModel> logs;
     while (statement.stepRow()) {
         LogModel log;

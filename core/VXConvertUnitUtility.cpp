@@ -152,17 +152,6 @@ std::optional<int> unitTypeForKey(const char* key, std::initializer_list<const c
     return std::nullopt;
 }
 
-std::optional<int> weightUnitType() {
-    return unitTypeForKey(VXConvertUnitUtility::kUnitWeightKey,
-                          {VXConvertUnitUtility::kUnitKilogram, VXConvertUnitUtility::kUnitPound,
-                           VXConvertUnitUtility::kUnitStone});
-}
-
-std::optional<int> heightUnitType() {
-    return unitTypeForKey(VXConvertUnitUtility::kUnitHeightKey,
-                          {VXConvertUnitUtility::kUnitCentimeter, VXConvertUnitUtility::kUnitInch});
-}
-
 std::optional<int> distanceUnitType() {
     return unitTypeForKey(VXConvertUnitUtility::kUnitDistanceKey,
                           {VXConvertUnitUtility::kUnitKilometer, VXConvertUnitUtility::kUnitMile});
@@ -241,6 +230,26 @@ std::string VXConvertUnitUtility::convertCaloriesValueFromUnitType(const std::st
 
 std::string VXConvertUnitUtility::convertCaloriesValueToUnitType(const std::string& value, int type) {
     return type == 1 ? multiplied(value, kKilojoulesPerKilocalorie) : value;
+}
+
+std::optional<int> VXConvertUnitUtility::weightUnitType() {
+    return unitTypeForKey(kUnitWeightKey, {kUnitKilogram, kUnitPound, kUnitStone});
+}
+
+std::optional<int> VXConvertUnitUtility::heightUnitType() {
+    return unitTypeForKey(kUnitHeightKey, {kUnitCentimeter, kUnitInch});
+}
+
+std::function<std::string(const std::string&, const std::string&)>
+VXConvertUnitUtility::weightOrDistanceFromDatabaseConverter() {
+    const auto weight = weightUnitType();
+    const auto distance = distanceUnitType();
+    return [weight, distance](const std::string& value, const std::string& nameOfMuscleGroup) {
+        if (isCardio(nameOfMuscleGroup)) {
+            return distance ? convertDistanceValueToUnitType(value, *distance) : value;
+        }
+        return weight ? convertWeightValueToUnitType(value, *weight) : value;
+    };
 }
 
 std::optional<std::string> VXConvertUnitUtility::convertWeightValueFromDatabase(const std::string& value) {

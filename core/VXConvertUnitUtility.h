@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,6 +36,16 @@ public:
     static std::string convertDistanceValueToUnitType(const std::string& value, int type);
     static std::string convertCaloriesValueFromUnitType(const std::string& value, int type);
     static std::string convertCaloriesValueToUnitType(const std::string& value, int type);
+
+    // The unit types of the group defaults' weight and height units (the index of the unit in its
+    // list: kilogram, pound, stone; centimetre, inch); nullopt when the key holds no known unit.
+    // For loops that convert many values with one reading of the defaults.
+    static std::optional<int> weightUnitType();
+    static std::optional<int> heightUnitType();
+    // convertWeightOrDistanceValueFromDatabase with both units read once (value, muscle group);
+    // a value whose unit is unknown stays as stored.
+    static std::function<std::string(const std::string&, const std::string&)>
+    weightOrDistanceFromDatabaseConverter();
 
     // These read the unit from the group defaults at every call; nullopt when the key holds no
     // known unit.

@@ -29,18 +29,15 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/PatternView.h"
-#include "platform/ui/PopoverPresentationController.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/SearchDisplayController.h"
 #include "platform/ui/SplitViewController.h"
-#include "platform/ui/TabBarController.h"
 
 namespace {
 
 constexpr double kRowHeight = 55;
 constexpr double kArmsHeaderHeight = 25;
 constexpr double kArmsHeaderLabelHeight = 20;
-constexpr platform::Size kGraphPopoverSize{700, 320};
 // A stored picture (kilobytes of base64 text) stays in the database until its row is shown: the
 // rows keep the icon and image texts only up to the length of a picture's name, else NULL.
 constexpr const char* kListQuery =
@@ -457,25 +454,9 @@ void ExerciseListViewController::receivedNotification(const platform::Notificati
 }
 
 void ExerciseListViewController::loadGraphForExercise(const std::string& exerciseName) {
-    auto graph = std::make_shared<GraphController>();
-    graph->setExerciseName(exerciseName);
-    if (!KVCatalogueMode::isTablet()) {
-        graph->setModalTransitionStyle(platform::ModalTransitionStyle::CrossDissolve);
-        presentViewController(graph, true);
-        return;
+    if (auto popover = GraphController::presentForExercise(exerciseName, *this)) {
+        popoverController = popover;
     }
-    const double width = view()->bounds().width();
-    auto tabs = tabBarController();
-    graph->setModalPresentationStyle(platform::ModalPresentationStyle::Popover);
-    graph->setPreferredContentSize(kGraphPopoverSize);
-    auto popover = graph->popoverPresentationController();
-    popover->setSourceView(tabs ? tabs->view() : view());
-    popover->setSourceRect(platform::Rect::make(width / 2, (width - kGraphPopoverSize.width) / 2,
-                                                kGraphPopoverSize.height, kGraphPopoverSize.width));
-    popover->setPermittedArrowDirections(platform::PopoverArrowDirectionNone);
-    popover->setBackgroundStyle(platform::PopoverBackgroundStyle::Framed);
-    popoverController = graph;
-    presentViewController(graph, true);
 }
 
 void ExerciseListViewController::styleDidChangeNotification() {

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "app/Kelvaro2AppDelegate.h"
-#include "core/KVDatabase.h"
 #include "core/KVReview.h"
 #include "core/KVStyle.h"
+#include "core/LogDateIndex.h"
 #include "core/SQLiteStatement.h"
 #include "logging/KVLogCSVExporter.h"
 #include "logging/LogDateTexts.h"
@@ -89,14 +89,15 @@ std::string LogCalendarViewController::datesStatement(const std::string& fromDat
 }
 
 std::string LogCalendarViewController::workoutsStatement(const std::string& dayKey) {
-    return "SELECT DISTINCT workout_name FROM LOG where date like '%" + KVStyle::normalizeString(dayKey) +
-           "%' order by workout_name asc";
+    return "SELECT DISTINCT workout_name FROM LOG where " + LogDateIndex::prefixCondition("date", dayKey) +
+           " order by workout_name asc";
 }
 
 std::string LogCalendarViewController::exerciseLogsStatement(const std::string& dayKey) {
     return "SELECT log_id,exercise_name,workout_name,set_nr,weight,reps,notes,date,exercise_musclegroup,"
-           "exercise_id,superset,workout_time,calories FROM LOG where LOG.date like '%" +
-           KVStyle::normalizeString(dayKey) + "%' and workout_name = '" + kPlaceholderWorkout + "'";
+           "exercise_id,superset,workout_time,calories FROM LOG where " +
+           LogDateIndex::prefixCondition("LOG.date", dayKey) + " and workout_name = '" + kPlaceholderWorkout +
+           "'";
 }
 
 void LogCalendarViewController::getDatesFromTableLogFrom(const std::string& fromDate,
@@ -191,10 +192,8 @@ std::vector<bool> LogCalendarViewController::calendarMonthViewMarksFromDate(CQCa
                                                                             platform::Date fromDate,
                                                                             platform::Date toDate) {
     dateMarksArray.clear();
-    db.open(KVDatabase::databasePath());
     getDatesFromTableLogFrom(LogDateTexts::description(fromDate),
                              LogDateTexts::description(toDate.addingSeconds(86400)));
-    db.close();
     const auto gmt = platform::TimeZone::gmt();
     for (auto date = fromDate; date <= toDate;) {
         const auto key = LogDateTexts::dayKey(date);
@@ -221,10 +220,8 @@ void LogCalendarViewController::calendarMonthViewMonthDidChange(CQCalendarMonthV
 
 void LogCalendarViewController::selectDay(platform::Date date) {
     const auto key = LogDateTexts::dayKey(date);
-    db.open(KVDatabase::databasePath());
     getWorkoutsFromTableLogForDate(key);
     getAllExerciseLogsFromTableLogForDate(key);
-    db.close();
     slideTableIn();
     if (auto delegate = Kelvaro2AppDelegate::sharedDelegate()) {
         delegate->myDate = date;
@@ -427,9 +424,7 @@ void LogCalendarViewController::exportLogs() {
         if (!self) {
             return;
         }
-        self->db.open(KVDatabase::databasePath());
         self->exportCsv(path);
-        self->db.close();
         platform::ProgressOverlay::hideFor(*self->view(), true);
     });
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/SQLiteConnection.h"
+#include "core/KeptDatabaseConnection.h"
 #include "logging/CQCalendarMonthTableViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/services/MailComposerDelegate.h"
@@ -66,7 +66,7 @@ public:
                                                        platform::MailComposeResult result,
                                                        const std::optional<std::string>& error) override;
 
-    // Queries, each on the open connection.
+    // Queries, each on the screen's kept connection.
     void getDatesFromTableLogFrom(const std::string& fromDate, const std::string& toDate);
     void getWorkoutsFromTableLogForDate(const std::string& dayKey);
     void getAllExerciseLogsFromTableLogForDate(const std::string& dayKey);
@@ -88,6 +88,6 @@ private:
     std::shared_ptr<LogExerciseViewController> dayViewController() const;
     void styleDidChangeNotification();
 
-    SQLiteConnection db;
+    KeptDatabaseConnection db;
     platform::ObservationToken styleObserver;
 };

@@ -3,13 +3,15 @@
 #include <cstdlib>
 
 #include "body/GraphController.h"
+#include "body/TimeGraphController.h"
 #include "core/KVConstants.h"
-#include "core/KVDatabase.h"
 #include "core/KVDefaults.h"
 #include "core/KVStyle.h"
+#include "core/LogDateIndex.h"
 #include "core/SQLiteStatement.h"
 #include "core/TrimmingZero.h"
 #include "core/VXConvertUnitUtility.h"
+#include "logging/AddLogTableViewCell.h"
 #include "logging/ExerciseAddLogViewController.h"
 #include "logging/KVWorkoutSummaryTotalValue.h"
 #include "logging/KVWorkoutSummaryViewController.h"
@@ -34,16 +36,13 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/PopoverPresentationController.h"
-#include "platform/ui/TabBarController.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/ViewRenderer.h"
 
 namespace {
 
 constexpr double kRowHeight = 45;
-constexpr platform::Size kGraphPopoverSize{700, 320};
 constexpr const char* kProductAddress = "https://kelvaro.app";
-enum CellTag : long { kSetsTag = 101, kNotesTag, kTimeTag, kCaloriesTag, kSupersetTag };
 
 bool isTablet() {
     return platform::Device::current().isTablet();
@@ -83,28 +82,6 @@ bool isPlainResourceName(const std::string& name) {
     return !name.empty() && name.find('/') == std::string::npos && name != "." && name != "..";
 }
 
-std::shared_ptr<platform::Label> cellLabel(platform::TableViewCell& cell, long tag) {
-    return std::dynamic_pointer_cast<platform::Label>(cell.contentView()->viewWithTag(tag));
-}
-
-std::shared_ptr<platform::TableViewCell> makeLogCell(double width) {
-    auto cell = platform::TableViewCell::create(platform::TableViewCellStyle::Default, "Cell");
-    auto add = [&cell](long tag, platform::Rect frame, platform::TextAlignment alignment) {
-        auto label = platform::Label::create(frame);
-        label->setTag(tag);
-        label->setTextAlignment(alignment);
-        cell->contentView()->addSubview(label);
-    };
-    add(kSetsTag, platform::Rect::make(15, 3, width - 120, 22), platform::TextAlignment::Left);
-    add(kNotesTag, platform::Rect::make(15, 25, width - 120, 17), platform::TextAlignment::Left);
-    add(kTimeTag, platform::Rect::make(width - 105, 5, 95, 15), platform::TextAlignment::Right);
-    add(kCaloriesTag, platform::Rect::make(width - 105, 25, 95, 15), platform::TextAlignment::Right);
-    auto strip = platform::View::create(platform::Rect::make(0, 0, 4, kRowHeight));
-    strip->setTag(kSupersetTag);
-    cell->contentView()->addSubview(strip);
-    return cell;
-}
-
 }  // namespace
 
 LogExerciseViewController::LogExerciseViewController()
@@ -121,7 +98,7 @@ std::string LogExerciseViewController::exerciseLogsStatement(const std::optional
     if (workoutName) {
         statement += "LOG.workout_name = '" + KVStyle::normalizeString(*workoutName) + "' and ";
     }
-    return statement + "LOG.date like '%" + KVStyle::normalizeString(dayKey) + "%'";
+    return statement + LogDateIndex::prefixCondition("LOG.date", dayKey);
 }
 
 std::string LogExerciseViewController::timeText(const std::string& workoutTime) {
@@ -176,14 +153,11 @@ void LogExerciseViewController::reloadTable() {
     exerciseNames.clear();
     configureSummaryViewControllerAsHeaderForTableView();
     if (dateSelected) {
-        db.open(KVDatabase::databasePath());
-        getExerciseLogsFromTableLogForWorkout(workoutSet ? workoutName : std::nullopt,
-                                              LogDateTexts::dayKey(*dateSelected));
+        getExerciseLogsFromTableLogForWorkout(shownWorkout(), LogDateTexts::dayKey(*dateSelected));
         groupIntoSections();
         for (std::size_t section = 0; section < exerciseNames.size(); ++section) {
             getExerciseIconsforNames(exerciseNames[section], section);
         }
-        db.close();
     } else {
         groupIntoSections();
     }
@@ -197,6 +171,10 @@ void LogExerciseViewController::reloadTable() {
             }));
     }
     tableView()->reloadData();
+}
+
+std::optional<std::string> LogExerciseViewController::shownWorkout() const {
+    return workoutSet ? workoutName : std::nullopt;
 }
 
 void LogExerciseViewController::groupIntoSections() {
@@ -223,17 +201,11 @@ void LogExerciseViewController::groupIntoSections() {
 void LogExerciseViewController::configureSummaryViewControllerAsHeaderForTableView() {
     summaryCard.reset();
     tableView()->setTableHeaderView(nullptr);
-    if (!dateSelected || !workoutSet || !workoutName) {
-        return;
-    }
-    const auto dayKey = LogDateTexts::dayKey(*dateSelected);
-    const auto from = KVDatabase::dateFromLogDateText(dayKey + " 00:00:00 +0000");
-    const auto to = KVDatabase::dateFromLogDateText(dayKey + " 23:59:59 +0000");
-    if (!from || !to) {
+    if (!dateSelected) {
         return;
     }
     KVWorkoutSummaryTotalValue totals;
-    totals.calculateWithWorkoutName(*workoutName, *from, *to);
+    totals.calculateWithWorkoutName(shownWorkout().value_or(""), LogDateTexts::dayKey(*dateSelected));
     if (totals.arrayOfLogs.empty() || totals.arrayOfExercises.empty()) {
         return;
     }
@@ -342,22 +314,22 @@ std::optional<double> LogExerciseViewController::heightForHeaderInSection(platfo
 
 std::shared_ptr<platform::TableViewCell> LogExerciseViewController::cellForRowAtIndexPath(
     platform::TableView& table, const platform::IndexPath& indexPath) {
-    auto cell = table.dequeueReusableCell("Cell");
+    auto cell = std::dynamic_pointer_cast<AddLogTableViewCell>(table.dequeueReusableCell("Cell"));
     if (!cell) {
-        cell = makeLogCell(table.bounds().width());
+        cell = AddLogTableViewCell::create("Cell");
     }
     cell->setSelectionStyle(platform::TableViewCellSelectionStyle::Gray);
     cell->setBackgroundColor(KVStyle::cellBackgroundColor());
     const auto& row = rowAt(indexPath);
-    auto style = [&cell](long tag, const platform::Font& font, std::string text) {
-        auto label = cellLabel(*cell, tag);
-        label->setTextColor(KVStyle::cellTextColor());
-        label->setFont(KVStyle::fontFollowingContentSize(font));
-        label->setText(std::move(text));
+    auto style = [](platform::Label& label, const platform::Font& font, std::string text) {
+        label.setTextColor(KVStyle::cellTextColor());
+        label.setFont(KVStyle::fontFollowingContentSize(font));
+        label.setText(std::move(text));
     };
-    style(kSetsTag, KVStyle::regularFontWithSize(16, false), row[DetailRow::kSetLine]);
-    style(kNotesTag, KVStyle::lightFontWithSize(12, false), row[DetailRow::kNotes]);
-    style(kTimeTag, KVStyle::lightFontWithSize(10, false), isTorsa() ? std::string() : row[DetailRow::kTime]);
+    style(*cell->labelSets, KVStyle::regularFontWithSize(16, false), row[DetailRow::kSetLine]);
+    style(*cell->labelNotes, KVStyle::lightFontWithSize(12, false), row[DetailRow::kNotes]);
+    style(*cell->labelTime, KVStyle::lightFontWithSize(10, false),
+          isTorsa() ? std::string() : row[DetailRow::kTime]);
     std::string calories;
     if (KVDefaults::group().boolForKey("settingCalories") && numberOf(row[DetailRow::kCalories]) != 0) {
         const auto unit =
@@ -365,11 +337,9 @@ std::shared_ptr<platform::TableViewCell> LogExerciseViewController::cellForRowAt
         calories = TrimmingZero::stringByTrimmingZeroIndex(row[DetailRow::kCalories], 1) + " " +
                    platform::LocalizedUI(unit, unit);
     }
-    style(kCaloriesTag, KVStyle::lightFontWithSize(10, false), calories);
-    cell->contentView()
-        ->viewWithTag(kSupersetTag)
-        ->setBackgroundColor(row[DetailRow::kSuperset] == "YES" ? KVStyle::orangeColor()
-                                                                : platform::Color::clear());
+    style(*cell->labelCalories, KVStyle::lightFontWithSize(10, false), calories);
+    cell->supersetView->setBackgroundColor(row[DetailRow::kSuperset] == "YES" ? KVStyle::orangeColor()
+                                                                              : platform::Color::clear());
     return cell;
 }
 
@@ -425,24 +395,20 @@ std::shared_ptr<platform::View> LogExerciseViewController::viewForHeaderInSectio
 // MARK: Graph and sharing
 
 void LogExerciseViewController::showGraphForExerciseWithName(const std::string& name) {
-    auto graph = std::make_shared<GraphController>();
-    graph->setExerciseName(name);
-    if (!isTablet()) {
-        graph->setModalTransitionStyle(platform::ModalTransitionStyle::CrossDissolve);
-        presentViewController(graph, true);
-        return;
+    std::shared_ptr<platform::ViewController> popover;
+    if (isTorsa()) {
+        auto graph = std::make_shared<TimeGraphController>();
+        graph->setExerciseName(name);
+        if (dateSelected) {
+            graph->setExerciseDate(*dateSelected);
+        }
+        popover = graph->presentOver(*this);
+    } else {
+        popover = GraphController::presentForExercise(name, *this);
     }
-    const double width = view()->frame().width();
-    auto tabs = tabBarController();
-    graph->setModalPresentationStyle(platform::ModalPresentationStyle::Popover);
-    graph->setPreferredContentSize(kGraphPopoverSize);
-    auto popover = graph->popoverPresentationController();
-    popover->setSourceView(tabs ? tabs->view() : view());
-    popover->setSourceRect(platform::Rect::make(width / 2, (width - kGraphPopoverSize.width) / 2,
-                                                kGraphPopoverSize.height, kGraphPopoverSize.width));
-    popover->setPermittedArrowDirections(platform::PopoverArrowDirectionNone);
-    popoverController = graph;
-    presentViewController(graph, true);
+    if (popover) {
+        popoverController = popover;
+    }
 }
 
 bool LogExerciseViewController::makeScreenshot() {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/SQLiteConnection.h"
+#include "core/KeptDatabaseConnection.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/Image.h"
@@ -82,6 +82,8 @@ public:
     std::vector<std::string> supersetArray;
     std::vector<std::string> exerciseIcons;
     std::shared_ptr<platform::ViewController> popoverController;
+    // The totals card while its view is the table's header.
+    std::shared_ptr<KVWorkoutSummaryViewController> summaryCard;
 
 private:
     DetailRow detailRow(const std::string& exercise, const std::string& notes, const std::string& workout,
@@ -89,13 +91,14 @@ private:
                         const std::string& date, const std::string& musclegroup,
                         const std::string& exerciseID, const std::string& superset,
                         const std::string& workoutTime, const std::string& calories) const;
+    // The workout whose sets the screen lists; nothing in the day view.
+    std::optional<std::string> shownWorkout() const;
     void groupIntoSections();
     std::optional<platform::Image> sectionPicture(std::size_t section) const;
     const DetailRow& rowAt(const platform::IndexPath& indexPath) const;
     void openSetLogging(const platform::IndexPath& indexPath);
     void styleDidChangeNotification();
 
-    SQLiteConnection db;
-    std::shared_ptr<KVWorkoutSummaryViewController> summaryCard;
+    KeptDatabaseConnection db;
     platform::ObservationToken styleObserver;
 };

@@ -79,7 +79,6 @@ constexpr double kSeparatorHeight = 25;
 constexpr double kBarHeight = 44;
 constexpr platform::Size kPencilSize{59, 44};
 constexpr platform::Size kModePictureSize{59, 29};
-constexpr platform::Size kGraphPopoverSize{700, 320};
 constexpr double kSheetWidth = 300;
 constexpr double kHeaderSheetHeight = 110;
 constexpr double kTargetSheetHeight = 244;
@@ -480,24 +479,9 @@ void WorkoutExerciseListViewController::actionSheetShare() {
 }
 
 void WorkoutExerciseListViewController::loadGraphForExercise(const std::string& exerciseName) {
-    auto graph = std::make_shared<GraphController>();
-    graph->setExerciseName(exerciseName);
-    if (!isTablet()) {
-        graph->setModalTransitionStyle(platform::ModalTransitionStyle::CrossDissolve);
-        presentViewController(graph, true);
-        return;
+    if (auto popover = GraphController::presentForExercise(exerciseName, *this)) {
+        popoverController = popover;
     }
-    const double width = view()->bounds().width();
-    auto tabs = tabBarController();
-    graph->setModalPresentationStyle(platform::ModalPresentationStyle::Popover);
-    graph->setPreferredContentSize(kGraphPopoverSize);
-    auto popover = graph->popoverPresentationController();
-    popover->setSourceView(tabs ? tabs->view() : view());
-    popover->setSourceRect(platform::Rect::make(width / 2, (width - kGraphPopoverSize.width) / 2,
-                                                kGraphPopoverSize.height, kGraphPopoverSize.width));
-    popover->setPermittedArrowDirections(platform::PopoverArrowDirectionNone);
-    popoverController = graph;
-    presentViewController(graph, true);
 }
 
 void WorkoutExerciseListViewController::receivedNotification(const platform::Notification& notification) {

@@ -18,6 +18,28 @@ std::weak_ptr<Window>& keyWindowSlot() {
     return slot;
 }
 
+bool showsOnlyInLandscape(const ViewController& controller) {
+    const unsigned supported = controller.supportedInterfaceOrientations();
+    return (supported & InterfaceOrientationMaskLandscape) != 0 &&
+           (supported & (InterfaceOrientationMaskPortrait | InterfaceOrientationMaskPortraitUpsideDown)) == 0;
+}
+
+// A phone turns its screen to landscape while the topmost presented screen shows only in
+// landscape, and back to portrait when it goes. A window of another size than the screen's stays.
+void turnForTopScreen(Window& window, const ViewController* top) {
+    const auto& device = Device::current();
+    if (device.isTablet()) {
+        return;
+    }
+    const Size portrait = device.screenSize;
+    const Size landscape{portrait.height, portrait.width};
+    const Size current = window.bounds().size;
+    const Size wanted = top && showsOnlyInLandscape(*top) ? landscape : portrait;
+    if ((current == portrait || current == landscape) && current != wanted) {
+        window.setFrame(Rect{window.frame().origin, wanted});
+    }
+}
+
 }  // namespace
 
 Window::Window(Rect frame) : View(frame) {
@@ -118,6 +140,7 @@ bool Window::isCoveredByLayer(const View& view) const {
 
 void Window::addPresentationLayer(const std::shared_ptr<ViewController>& controller,
                                   ModalPresentationStyle style) {
+    turnForTopScreen(*this, controller.get());
     auto layer = std::make_shared<PresentationLayerView>(bounds(), controller, style);
     layer->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
     layers_.push_back(layer);
@@ -135,6 +158,7 @@ void Window::removePresentationLayers(const std::shared_ptr<ViewController>& con
         (*it)->removeFromSuperview();
     }
     layers_.erase(found, layers_.end());
+    turnForTopScreen(*this, layers_.empty() ? nullptr : layers_.back()->controller().get());
 }
 
 void Window::showInputViews(std::shared_ptr<View> inputView, std::shared_ptr<View> accessoryView) {

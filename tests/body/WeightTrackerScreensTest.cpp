@@ -235,9 +235,12 @@ TEST_F(WeightTrackerScreensTest, ATappedRowAndTheTurnToLandscapeMarkTheirPointOf
         window_->rootViewController()->presentedViewController());
     ASSERT_TRUE(turned);
     EXPECT_EQ(turned->index, 30);
+    EXPECT_EQ(window_->bounds().size, (platform::Size{667, 375})) << "the graph shows in a turned window";
+    EXPECT_EQ(turned->view()->bounds().size, (platform::Size{667, 375}));
     platform::DeviceOrientationSensor::setOrientation(platform::DeviceOrientation::Portrait);
     settle();
     EXPECT_FALSE(window_->rootViewController()->presentedViewController());
+    EXPECT_EQ(window_->bounds().size, (platform::Size{375, 667}));
 }
 
 }  // namespace

@@ -2,16 +2,21 @@
 #include <gtest/gtest.h>
 
 #include "LogScreenTest.h"
+#include "body/GraphController.h"
+#include "body/TimeGraphController.h"
 #include "core/KVConstants.h"
 #include "core/KVDefaults.h"
 #include "logging/ExerciseAddLogViewController.h"
+#include "logging/KVWorkoutSummaryViewController.h"
 #include "logging/LogExerciseViewController.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/GregorianCalendar.h"
+#include "platform/graphics/Device.h"
 #include "platform/graphics/Image.h"
 #include "platform/services/ActivityViewController.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/PopoverPresentationController.h"
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -46,14 +51,73 @@ protected:
     std::shared_ptr<LogExerciseViewController> details_;
 };
 
-TEST_F(LogDetailsTest, StatementsDoubleQuotesAndMatchTheDayKey) {
+TEST_F(LogDetailsTest, StatementsDoubleQuotesAndSelectTheDaysRange) {
     EXPECT_EQ(LogExerciseViewController::exerciseLogsStatement("Joe's", "2026-03-18"),
               "SELECT log_id,exercise_name,workout_name,set_nr,weight,reps,notes,date,exercise_musclegroup,"
               "exercise_id,superset,workout_time,calories FROM LOG where LOG.workout_name = 'Joe''s' and "
-              "LOG.date like '%2026-03-18%'");
+              "LOG.date >= '2026-03-18' and LOG.date < '2026-03-19'");
     EXPECT_EQ(LogExerciseViewController::exerciseLogsStatement(std::nullopt, "2026-03-18"),
               "SELECT log_id,exercise_name,workout_name,set_nr,weight,reps,notes,date,exercise_musclegroup,"
-              "exercise_id,superset,workout_time,calories FROM LOG where LOG.date like '%2026-03-18%'");
+              "exercise_id,superset,workout_time,calories FROM LOG where LOG.date >= '2026-03-18' and "
+              "LOG.date < '2026-03-19'");
+}
+
+TEST_F(LogDetailsTest, TheHeaderTotalsTheListedSetsInBothViews) {
+    for (const char* name : {"Bench", "Row", "Curl"}) {
+        insertExercise(name, "Chest");
+    }
+    insertLog({.exercise = "Bench", .workout = "Push", .date = "2026-03-18 09:00:00 +0000"});
+    insertLog({.exercise = "Bench", .workout = "Push", .date = "2026-03-18 09:05:00 +0000", .set = "2"});
+    insertLog({.exercise = "Row", .workout = "Pull", .date = "2026-03-18 18:00:00 +0000"});
+    insertLog({.exercise = "Curl",
+               .workout = LogCalendarViewController::kPlaceholderWorkout,
+               .date = "2026-03-18 19:00:00 +0000"});
+    insertLog({.exercise = "Bench", .workout = "Push", .date = "2026-03-19 09:00:00 +0000"});
+    const std::pair<std::optional<std::string>, std::int64_t> cases[] = {{"Push", 2}, {std::nullopt, 4}};
+    for (const auto& [workout, sets] : cases) {
+        showDetails(workout, gmt(2026, 3, 18));
+        ASSERT_TRUE(details_->summaryCard) << workout.value_or("day view");
+        EXPECT_EQ(details_->summaryCard->setsValue, sets) << workout.value_or("day view");
+        EXPECT_TRUE(details_->tableView()->tableHeaderView());
+    }
+}
+
+TEST_F(LogDetailsTest, TheSectionGraphFollowsTheEditionAndTheDevice) {
+    insertLog({.exercise = "Bench", .date = "2026-03-18 09:00:00 +0000"});
+    auto presentedGraph = [this]() -> std::shared_ptr<CQGraphController> {
+        settle();
+        const auto presented = window_->presentedControllers();
+        return presented.empty() ? nullptr : std::dynamic_pointer_cast<CQGraphController>(presented.front());
+    };
+    showDetails("Push", gmt(2026, 3, 18));
+    details_->showGraphForExerciseWithName("Bench");
+    auto graph = std::dynamic_pointer_cast<GraphController>(presentedGraph());
+    ASSERT_TRUE(graph);
+    EXPECT_EQ(graph->exerciseName, "Bench");
+    EXPECT_EQ(graph->modalTransitionStyle(), platform::ModalTransitionStyle::CrossDissolve);
+    EXPECT_FALSE(details_->popoverController);
+    graph->close();
+    EXPECT_FALSE(presentedGraph());
+
+    useEdition(KVConstants::kTorsaBundleID);
+    showDetails("Push", gmt(2026, 3, 18));
+    details_->showGraphForExerciseWithName("Bench");
+    auto times = std::dynamic_pointer_cast<TimeGraphController>(presentedGraph());
+    ASSERT_TRUE(times);
+    EXPECT_EQ(times->exerciseName, "Bench");
+    EXPECT_EQ(times->exerciseDate, gmt(2026, 3, 18));
+    times->close();
+
+    useEdition(KVConstants::kVeldeBundleID);
+    platform::Device::setCurrent(platform::Device::tablet());
+    showDetails("Push", gmt(2026, 3, 18));
+    details_->showGraphForExerciseWithName("Bench");
+    graph = std::dynamic_pointer_cast<GraphController>(details_->popoverController);
+    ASSERT_TRUE(graph);
+    EXPECT_EQ(graph->modalPresentationStyle(), platform::ModalPresentationStyle::Popover);
+    EXPECT_EQ(graph->preferredContentSize(), (platform::Size{700, 320}));
+    EXPECT_EQ(graph->popoverPresentationController()->backgroundStyle(),
+              platform::PopoverBackgroundStyle::Framed);
 }
 
 TEST_F(LogDetailsTest, TimeTexts) {

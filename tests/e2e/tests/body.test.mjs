@@ -1,5 +1,6 @@
 // The Body Stats tab in the browser: a weight entered with a past date shows in the history and
-// its graph and is deleted again; a weight sample added on the panel's health store arrives.
+// its graph (in a landscape screen, also when the phone is turned) and is deleted again; a weight
+// sample added on the panel's health store arrives.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
@@ -31,6 +32,18 @@ async function tapMatching(page, pattern) {
   const box = await target.boundingBox();
   await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
   await idle(page);
+}
+
+// Waits until the phone's screen stands in landscape (true) or portrait (false).
+function screenTurned(page, landscape) {
+  return page.waitForFunction((wanted) => {
+    const screen = document.getElementById('screen');
+    return (screen.offsetWidth > screen.offsetHeight) === wanted;
+  }, landscape);
+}
+
+function turnPhone(page, orientation) {
+  return page.locator('#panel-device-orientation').selectOption(orientation);
 }
 
 function allowHealth(page, name) {
@@ -76,14 +89,27 @@ describe('the Body Stats tab on a phone', () => {
     await wheels.nth(1).selectOption('5');
     await idle(page);
     await tapText(page, 'Save');
+    // The history shows the new value behind the sheet while the sheet slides away; a tap before
+    // it has gone lands on the sheet.
+    await page.locator('#screen .node[data-type="PresentationLayer"]').first().waitFor({ state: 'detached' });
 
     await matching(page, /^80\.5 (Kg|Lb)$/).waitFor();
     await matching(page, /Mar 5, 2024/).waitFor();
     await tapMatching(page, /^80\.5 (Kg|Lb)$/);
     await page.locator('#screen [data-type="GraphView"]').waitFor();
     await page.locator('#screen [data-type="GraphIndicator"]').waitFor();
+    await screenTurned(page, true);
     await tapNode(page, await nodeWithIdentifier(page, 'closeGraph'));
     await page.locator('#screen [data-type="GraphView"]').waitFor({ state: 'detached' });
+    await screenTurned(page, false);
+
+    // Turning the phone opens the graph in a landscape screen; turning it upright closes it.
+    await turnPhone(page, 'landscapeLeft');
+    await page.locator('#screen [data-type="GraphIndicator"]').waitFor();
+    await screenTurned(page, true);
+    await turnPhone(page, 'portrait');
+    await page.locator('#screen [data-type="GraphView"]').waitFor({ state: 'detached' });
+    await screenTurned(page, false);
 
     const shown = await matching(page, /^80\.5 (Kg|Lb)$/).textContent();
     await swipeLeft(page, shown);

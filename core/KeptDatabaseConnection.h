@@ -1,0 +1,32 @@
+#pragma once
+
+#include <sqlite3.h>
+#include <sys/types.h>
+
+#include <filesystem>
+#include <optional>
+
+#include "core/SQLiteConnection.h"
+
+// A connection to database.sql that stays open for its owner's life instead of being opened for
+// each batch of queries. It follows the file: when another file takes the place of the one it
+// opened (a restore, an import, the move into the group container), the next handle() opens that
+// one. Every open makes sure LOG.date has its index.
+class KeptDatabaseConnection {
+public:
+    // The open connection, or nullptr when the file cannot be opened.
+    sqlite3* handle();
+    void close();
+
+private:
+    struct FileIdentity {
+        std::filesystem::path path;
+        dev_t device = 0;
+        ino_t inode = 0;
+        bool operator==(const FileIdentity&) const = default;
+    };
+    static std::optional<FileIdentity> identityOf(const std::filesystem::path& path);
+
+    SQLiteConnection connection_;
+    std::optional<FileIdentity> opened_;
+};

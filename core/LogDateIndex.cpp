@@ -1,0 +1,34 @@
+#include "core/LogDateIndex.h"
+
+#include "core/KVStyle.h"
+#include "core/SQLiteStatement.h"
+
+namespace {
+
+// The least text greater than every text that begins with the prefix; empty when there is none.
+std::string prefixUpperBound(std::string prefix) {
+    while (!prefix.empty() && static_cast<unsigned char>(prefix.back()) == 0xff) {
+        prefix.pop_back();
+    }
+    if (!prefix.empty()) {
+        prefix.back() = static_cast<char>(static_cast<unsigned char>(prefix.back()) + 1);
+    }
+    return prefix;
+}
+
+}  // namespace
+
+void LogDateIndex::ensure(sqlite3* connection) {
+    SQLiteStatement statement(connection, kCreateStatement);
+    statement.step();
+}
+
+std::string LogDateIndex::prefixCondition(const std::string& column, const std::string& prefix) {
+    const auto low = KVStyle::normalizeString(prefix);
+    const auto high = prefixUpperBound(prefix);
+    std::string condition = column + " >= '" + low + "'";
+    if (!high.empty()) {
+        condition += " and " + column + " < '" + KVStyle::normalizeString(high) + "'";
+    }
+    return condition;
+}
