@@ -330,6 +330,20 @@ export async function openWorkoutMenu(page, item) {
   await tapText(page, item);
 }
 
+// Adds the first `count` chest exercises of the catalogue to the open workout and returns their names
+// once the workout lists them.
+export async function addChestExercises(page, count) {
+  await openWorkoutMenu(page, 'Add Exercises');
+  await tapText(page, 'Chest');
+  await waitForText(page, 'Bench Press');
+  const picked = (await rowTexts(page)).slice(0, count);
+  for (const name of picked) await tapText(page, name);
+  await tapText(page, 'Save');
+  await tapText(page, 'Done');
+  for (const name of picked) await waitForText(page, name);
+  return picked;
+}
+
 // Makes a workout from the Workouts tab's + button.
 export async function createWorkout(page, name) {
   await tapText(page, '+');

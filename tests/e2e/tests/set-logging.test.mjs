@@ -5,8 +5,8 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
 import {
-  createWorkout, idle, nodeWithIdentifier, nodesOfType, openWorkoutMenu, rowTexts, tapNode, tapText, tapTextIn,
-  textOnScreen, topLayer, typeInto, waitForText, withKelvaro,
+  addChestExercises, createWorkout, idle, nodeWithIdentifier, nodesOfType, openWorkoutMenu, rowTexts, tapNode,
+  tapText, tapTextIn, textOnScreen, topLayer, typeInto, waitForText, withKelvaro,
 } from '../support/kelvaro.mjs';
 
 // The exercise name shown above the entry fields.
@@ -76,14 +76,7 @@ describe('set logging on a phone', () => {
       // The workout asks once to save trainings to the health store.
       await tapTextIn(page, topLayer(page), 'Allow');
 
-      await openWorkoutMenu(page, 'Add Exercises');
-      await tapText(page, 'Chest');
-      await waitForText(page, 'Bench Press');
-      const picked = (await rowTexts(page)).slice(0, 2);
-      for (const name of picked) await tapText(page, name);
-      await tapText(page, 'Save');
-      await tapText(page, 'Done');
-      for (const name of picked) await waitForText(page, name);
+      const picked = await addChestExercises(page, 2);
       await tapText(page, 'Done');
       await openWorkoutMenu(page, 'Superset');
       await tapText(page, picked[0]);
@@ -164,14 +157,7 @@ describe('set logging on a tablet', () => {
       await tapTextIn(page, topLayer(page), 'Allow');
       await createWorkout(page, 'Legs');
       await tapText(page, 'Legs');
-      await openWorkoutMenu(page, 'Add Exercises');
-      await tapText(page, 'Chest');
-      await waitForText(page, 'Bench Press');
-      const [exercise] = await rowTexts(page);
-      await tapText(page, exercise);
-      await tapText(page, 'Save');
-      await tapText(page, 'Done');
-      await waitForText(page, exercise);
+      const [exercise] = await addChestExercises(page, 1);
 
       await tapText(page, 'Done');
       await tapText(page, 'Start');

@@ -6,8 +6,8 @@ import path from 'node:path';
 import { describe, test } from 'node:test';
 
 import {
-  createWorkout, idle, launchBrowser, nodeWithIdentifier, openPage, openWorkoutMenu, rowTexts, startKelvaro, tapNode,
-  tapText, tapTextIn, textOnScreen, topLayer, typeInto, waitForText,
+  addChestExercises, createWorkout, idle, launchBrowser, nodeWithIdentifier, openPage, openWorkoutMenu, rowTexts,
+  startKelvaro, tapNode, tapText, tapTextIn, textOnScreen, topLayer, typeInto, waitForText,
 } from '../support/kelvaro.mjs';
 
 // Whether the health store's file holds the text (a workout's brand name).
@@ -42,14 +42,7 @@ describe('the Workouts tab on a phone', () => {
       await tapTextIn(page, topLayer(page), 'Allow');
 
       // Three exercises through the catalogue's picking mode.
-      await openWorkoutMenu(page, 'Add Exercises');
-      await tapText(page, 'Chest');
-      await waitForText(page, 'Bench Press');
-      const picked = (await rowTexts(page)).slice(0, 3);
-      for (const name of picked) await tapText(page, name);
-      await tapText(page, 'Save');
-      await tapText(page, 'Done');
-      for (const name of picked) await waitForText(page, name);
+      const picked = await addChestExercises(page, 3);
       await tapText(page, 'Done');
 
       await openWorkoutMenu(page, 'Add new header');
