@@ -5,21 +5,9 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  idle, launchBrowser, openPage, startKelvaro, swipeLeft, tapNode, tapText, waitForNoText, waitForText,
+  idle, launchBrowser, nodeWithIdentifier, openPage, startKelvaro, swipeLeft, tapNode, tapText, waitForNoText,
+  waitForText,
 } from '../support/kelvaro.mjs';
-
-function nodeWithIdentifier(page, identifier) {
-  return page.evaluate((wanted) => {
-    let found = null;
-    const visit = (node) => {
-      if (found || node.hidden) return;
-      if (node.accessibilityIdentifier === wanted) found = node.id;
-      (node.children || []).forEach(visit);
-    };
-    visit(window.kelvaro.tree());
-    return found;
-  }, identifier);
-}
 
 // What shows a text matching the pattern, e.g. a weight in whichever unit the locale chose.
 function matching(page, pattern) {
