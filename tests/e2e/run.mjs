@@ -3,7 +3,6 @@
 import { spawnSync } from 'node:child_process';
 import { existsSync, readdirSync } from 'node:fs';
 import { createRequire } from 'node:module';
-import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -35,8 +34,7 @@ const files = readdirSync(testDirectory)
   .filter((name) => name.endsWith('.test.mjs'))
   .sort()
   .map((name) => path.join(testDirectory, name));
-// Each file runs its own program and Chromium; more than four at once starve each other's waits.
-const concurrency = Math.max(1, Math.min(4, os.availableParallelism() - 1));
-const result = spawnSync(process.execPath, ['--test', `--test-concurrency=${concurrency}`, ...files],
-  { stdio: 'inherit' });
+// Each file runs its own program and Chromium, one file at a time: under a shared load the graph
+// step of the Body Stats test times out.
+const result = spawnSync(process.execPath, ['--test', '--test-concurrency=1', ...files], { stdio: 'inherit' });
 process.exit(result.status === null ? 1 : result.status);
