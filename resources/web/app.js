@@ -54,6 +54,7 @@
   const state = {
     tree: null,
     version: null,
+    announcedVersion: null,
     sending: false,
     idleWaiters: [],
     deleteConfirmation: null,
@@ -194,6 +195,10 @@
       }
     }
     state.sending = false;
+    // A change announced while the events were answered may be newer than their answers.
+    if (isNewer(state.announcedVersion, state.version)) {
+      loadTree();
+    }
     state.idleWaiters.splice(0).forEach((resolve) => resolve());
   }
 
@@ -213,6 +218,10 @@
     return state.sending ? new Promise((resolve) => state.idleWaiters.push(resolve)) : Promise.resolve();
   }
 
+  function isNewer(version, than) {
+    return version !== null && (than === null || Number(version) > Number(than));
+  }
+
   function listenForUpdates() {
     const updates = new EventSource(withToken('/api/updates'));
     updates.onmessage = (message) => {
@@ -222,6 +231,7 @@
       } catch (ignored) {
         return;
       }
+      state.announcedVersion = version;
       if (version !== state.version && !state.sending) {
         loadTree();
       }

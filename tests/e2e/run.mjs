@@ -34,7 +34,6 @@ const files = readdirSync(testDirectory)
   .filter((name) => name.endsWith('.test.mjs'))
   .sort()
   .map((name) => path.join(testDirectory, name));
-// Each file runs its own program and Chromium, one file at a time: under a shared load the graph
-// step of the Body Stats test times out.
-const result = spawnSync(process.execPath, ['--test', '--test-concurrency=1', ...files], { stdio: 'inherit' });
+// Each file runs its own program and Chromium, as many at once as the runner's default allows.
+const result = spawnSync(process.execPath, ['--test', '--test-reporter=spec', ...files], { stdio: 'inherit' });
 process.exit(result.status === null ? 1 : result.status);

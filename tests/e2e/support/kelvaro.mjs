@@ -148,9 +148,9 @@ export async function waitForText(page, text, timeout = 10000) {
 // answered.
 export async function tapText(page, text) {
   await waitForText(page, text);
-  const box = await textOnScreen(page, text).boundingBox();
-  await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
-  await page.evaluate(() => window.kelvaro.idle());
+  const { x, y } = await middleOf(textOnScreen(page, text));
+  await page.mouse.click(x, y);
+  await idle(page);
 }
 
 // Taps the text inside a part of the screen, e.g. the topmost presented layer, where the same
@@ -352,14 +352,42 @@ export async function createWorkout(page, name) {
   await waitForText(page, name);
 }
 
+// The visible texts, a screenshot's path and the end of kelvaro's error output, for a failed step.
+async function whatTheScreenShowed(page, kelvaro) {
+  const lines = [];
+  if (page !== null && !page.isClosed()) {
+    const texts = await page.evaluate(() => {
+      const found = [];
+      const visit = (node) => {
+        if (node.hidden) return;
+        if (node.text) found.push(node.text);
+        if (node.title) found.push(node.title);
+        (node.children || []).forEach(visit);
+      };
+      const tree = window.kelvaro.tree();
+      if (tree) visit(tree);
+      return found;
+    }).catch((error) => [`(no tree: ${error.message})`]);
+    lines.push(`screen texts: ${JSON.stringify(texts)}`);
+    const picture = path.join(os.tmpdir(), `kelvaro-e2e-failure-${process.pid}-${Date.now()}.png`);
+    await page.screenshot({ path: picture }).then(() => lines.push(`screenshot: ${picture}`), () => {});
+  }
+  lines.push(`kelvaro stderr: ${kelvaro.errors().slice(-2000)}`);
+  return `\n${lines.join('\n')}`;
+}
+
 // Runs the steps on the page of a fresh kelvaro in a fresh browser, and ends both afterwards.
 export async function withKelvaro({ args = [], viewport } = {}, steps) {
   const kelvaro = await startKelvaro({ args });
   const browser = await launchBrowser(viewport);
+  let page = null;
   try {
-    const page = await openPage(browser, kelvaro);
+    page = await openPage(browser, kelvaro);
     await steps(page, kelvaro);
     await page.close();
+  } catch (failure) {
+    failure.message += await whatTheScreenShowed(page, kelvaro);
+    throw failure;
   } finally {
     await browser.close();
     await kelvaro.stop();
