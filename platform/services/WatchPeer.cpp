@@ -1,6 +1,7 @@
 #include "platform/services/WatchPeer.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <memory>
@@ -22,23 +23,6 @@ namespace {
 
 constexpr int kBusyTimeoutMilliseconds = 5000;
 const std::vector<std::string> kMirroredTables = {"EXERCISE", "WORKOUT", "LOG", "TRACKER"};
-
-struct ConnectionCloser {
-    void operator()(sqlite3* connection) const { sqlite3_close_v2(connection); }
-};
-using Connection = std::unique_ptr<sqlite3, ConnectionCloser>;
-
-// The watch's copy, opened only when it exists.
-Connection openCopy(const fs::path& path) {
-    sqlite3* raw = nullptr;
-    const int result = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
-    Connection connection(raw);
-    if (result != SQLITE_OK) {
-        return nullptr;
-    }
-    sqlite3_busy_timeout(raw, kBusyTimeoutMilliseconds);
-    return connection;
-}
 
 std::optional<std::string> textOf(const Dictionary& dictionary, const std::string& key) {
     const auto found = dictionary.find(key);
@@ -120,6 +104,10 @@ WatchPeerState WatchPeer::switchesLocked() const {
 }
 
 void WatchPeer::reset() {
+    {
+        std::lock_guard databaseLock(databaseMutex_);
+        copy_.reset();
+    }
     std::lock_guard lock(mutex_);
     state_ = WatchPeerState();
 }
@@ -132,7 +120,37 @@ fs::path WatchPeer::folder() const {
 }
 
 fs::path WatchPeer::databasePath() const {
-    return folder() / "database.sql";
+    return FileLocations::dataDirectory() / "Watch" / "database.sql";
+}
+
+void WatchPeer::CopyCloser::operator()(sqlite3* connection) const {
+    sqlite3_close_v2(connection);
+}
+
+sqlite3* WatchPeer::copyLocked() {
+    const fs::path path = databasePath();
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+        copy_.reset();
+        return nullptr;
+    }
+    const bool sameFile =
+        copy_ && copyPath_ == path && copyDevice_ == status.st_dev && copyInode_ == status.st_ino;
+    if (sameFile) {
+        return copy_.get();
+    }
+    sqlite3* raw = nullptr;
+    const int result = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    copy_.reset(raw);
+    if (result != SQLITE_OK) {
+        copy_.reset();
+        return nullptr;
+    }
+    sqlite3_busy_timeout(raw, kBusyTimeoutMilliseconds);
+    copyPath_ = path;
+    copyDevice_ = status.st_dev;
+    copyInode_ = status.st_ino;
+    return raw;
 }
 
 Dictionary WatchPeer::defaults() const {
@@ -259,9 +277,8 @@ bool WatchPeer::replay(const std::string& statement) {
     bool applied = false;
     {
         std::lock_guard databaseLock(databaseMutex_);
-        const Connection connection = openCopy(databasePath());
-        if (connection) {
-            applied = SQLiteRowWriteAuthorizer(connection.get(), kMirroredTables).run(statement);
+        if (sqlite3* copy = copyLocked()) {
+            applied = SQLiteRowWriteAuthorizer(copy, kMirroredTables).run(statement);
         }
     }
     std::lock_guard lock(mutex_);
@@ -271,11 +288,11 @@ bool WatchPeer::replay(const std::string& statement) {
 
 bool WatchPeer::setPicture(const std::string& exerciseName, const std::string& base64) {
     std::lock_guard databaseLock(databaseMutex_);
-    const Connection connection = openCopy(databasePath());
-    if (!connection) {
+    sqlite3* copy = copyLocked();
+    if (!copy) {
         return false;
     }
-    SQLiteRowWriteAuthorizer authorizer(connection.get(), kMirroredTables);
+    SQLiteRowWriteAuthorizer authorizer(copy, kMirroredTables);
     const auto statement = authorizer.prepare("UPDATE EXERCISE SET image = ?1 WHERE name = ?2");
     if (!statement) {
         return false;
@@ -310,6 +327,8 @@ void WatchPeer::takeDatabase(const fs::path& file) {
     bool taken = false;
     {
         std::lock_guard databaseLock(databaseMutex_);
+        copy_.reset();
+        folder();
         taken = FileContents::replace(
             databasePath(),
             [&file](const fs::path& temporary) {

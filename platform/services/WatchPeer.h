@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -11,6 +12,8 @@
 #include "platform/foundation/Value.h"
 #include "platform/services/WatchPeerState.h"
 #include "platform/services/WatchRoute.h"
+
+struct sqlite3;
 
 namespace platform {
 
@@ -69,11 +72,21 @@ private:
     bool setPicture(const std::string& exerciseName, const std::string& base64);
     void takeDatabase(const std::filesystem::path& file);
     void writeDefaults(const Dictionary& userDefaults);
+    // The open copy while its file stays the same one; null when there is no copy.
+    sqlite3* copyLocked();
+
+    struct CopyCloser {
+        void operator()(sqlite3* connection) const;
+    };
 
     WatchSession& session_;
     mutable std::mutex mutex_;
     WatchPeerState state_;
     std::mutex databaseMutex_;
+    std::unique_ptr<sqlite3, CopyCloser> copy_;
+    std::filesystem::path copyPath_;
+    std::uintmax_t copyDevice_ = 0;
+    std::uintmax_t copyInode_ = 0;
 };
 
 }  // namespace platform

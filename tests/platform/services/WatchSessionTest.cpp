@@ -273,7 +273,7 @@ TEST_F(WatchSessionTest, TransfersNeedAnActivationAndAFile) {
     EXPECT_TRUE(received().empty());
 }
 
-TEST_F(WatchSessionTest, TheWatchTakesADatabaseFileAsItsCopyAndPlaysStatementsOnIt) {
+TEST_F(WatchSessionTest, TheWatchTakesADatabaseFileAsItsCopyAndPlaysStatementsOnTheNewestCopy) {
     activate();
     giveWatchADatabase();
     EXPECT_EQ(peer().state().databasesReceived, 1);
@@ -286,6 +286,12 @@ TEST_F(WatchSessionTest, TheWatchTakesADatabaseFileAsItsCopyAndPlaysStatementsOn
     EXPECT_THAT(watchRows("SELECT notes FROM LOG"), ElementsAre("it's heavy!"));
     EXPECT_THAT(peer().state().notifications, ElementsAre("iOSaddLogChanges"));
     EXPECT_EQ(peer().state().statementsApplied, 2);
+
+    giveWatchADatabase();
+    session().transferUserInfo(
+        {{"messageKey", "query"}, {"query", "INSERT INTO LOG (notes) VALUES ('fresh')"}});
+    settle();
+    EXPECT_THAT(watchRows("SELECT notes FROM LOG"), ElementsAre("fresh"));
 }
 
 TEST_F(WatchSessionTest, TheWatchRefusesStatementsBeyondTheRowsOfItsTables) {
