@@ -210,7 +210,7 @@ namespace {
 // reference handed out earlier stays valid (it keeps writing to its old file).
 struct Registry {
     std::mutex mutex;
-    std::map<fs::path, std::unique_ptr<UserDefaults>> stores;
+    std::map<std::string, std::unique_ptr<UserDefaults>, std::less<>> stores;
     std::vector<std::unique_ptr<UserDefaults>> retired;
 };
 
@@ -221,7 +221,7 @@ Registry& registry() {
 
 UserDefaults& storeAt(const fs::path& file) {
     std::lock_guard lock(registry().mutex);
-    auto& store = registry().stores[file];
+    auto& store = registry().stores[file.native()];
     if (!store) {
         store = std::make_unique<UserDefaults>(file);
     }

@@ -218,7 +218,7 @@ Dictionary WatchPeer::receive(const Dictionary& dictionary, WatchRoute route) {
         std::lock_guard lock(mutex_);
         state_.received.push_back({route, dictionary});
         if (state_.received.size() > kReceivedLimit) {
-            state_.received.erase(state_.received.begin());
+            state_.received.pop_front();
         }
         if (route == WatchRoute::ApplicationContext) {
             state_.applicationContext = dictionary;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,7 +43,7 @@ struct WatchPeerState {
     std::vector<std::string> notifications;
     std::optional<Dictionary> applicationContext;
     // The latest dictionaries received, oldest first.
-    std::vector<WatchPeerDelivery> received;
+    std::deque<WatchPeerDelivery> received;
 };
 
 }  // namespace platform
