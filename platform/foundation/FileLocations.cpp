@@ -16,7 +16,7 @@ struct Locations {
     std::mutex mutex;
     std::optional<fs::path> dataDirectory;
     std::optional<fs::path> resourcesDirectory;
-    std::set<fs::path> createdFolders;
+    std::set<std::string, std::less<>> createdFolders;
 };
 
 Locations& locations() {
@@ -38,11 +38,11 @@ fs::path defaultDataDirectory() {
 
 const fs::path& createdFolder(const fs::path& folder) {
     std::lock_guard lock(locations().mutex);
-    if (!locations().createdFolders.contains(folder)) {
+    if (!locations().createdFolders.contains(folder.native())) {
         std::error_code error;
         fs::create_directories(folder, error);
         if (!error) {
-            locations().createdFolders.insert(folder);
+            locations().createdFolders.insert(folder.native());
         }
     }
     return folder;
