@@ -14,15 +14,11 @@
 #include "platform/foundation/FileLocations.h"
 #include "platform/services/WatchPeer.h"
 #include "platform/services/WatchSession.h"
+#include "support/CoreTestSupport.h"
 
 namespace {
 
 using ::testing::ElementsAre;
-
-std::string bytesOf(const std::filesystem::path& file) {
-    std::ifstream stream(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-}
 
 std::string encoded(const std::string& bytes) {
     return platform::Base64::encodeURLSafe(platform::Data(bytes.begin(), bytes.end()), true);

@@ -98,7 +98,8 @@ TEST_P(FreshStartOfEachEdition, BuildsTheWholeSchemaAndLoadsItsExercises) {
                                               "reps", "notes", "date", "exercise_musclegroup", "exercise_id",
                                               "superset", "workout_time", "calories"));
     EXPECT_EQ(columnsOf("TRACKER").size(), 17u);
-    EXPECT_THAT(rows("SELECT flag, value FROM SETTINGS ORDER BY flag"), ElementsAre("converted|1", "imageOptimized|1"))
+    EXPECT_THAT(rows("SELECT flag, value FROM SETTINGS ORDER BY flag"),
+                ElementsAre("converted|1", "imageOptimized|1"))
         << "a fresh database holds nothing to convert";
 
     EXPECT_EQ(value("SELECT name FROM EXERCISE WHERE id = '10003'"), "Crunch");

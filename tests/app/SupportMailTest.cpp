@@ -13,13 +13,9 @@
 #include "platform/services/BinaryPropertyList.h"
 #include "platform/services/MailComposer.h"
 #include "platform/services/MailOutbox.h"
+#include "support/CoreTestSupport.h"
 
 namespace {
-
-std::string bytesOf(const std::filesystem::path& file) {
-    std::ifstream stream(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-}
 
 class SupportMailTest : public LaunchedApplication {
 protected:

@@ -216,7 +216,6 @@ TEST_F(URLCommandsTest, TorsaCommandsRunOnlyInTheTorsaEdition) {
     EXPECT_EQ(generatedWorkouts(), generated);
     EXPECT_FALSE(delegate_->fitnessTestController);
     EXPECT_TRUE(group().objectForKey("kUserGoal"));
-
 }
 
 TEST_F(URLCommandsTest, TheTorsaGeneratorRunsOnlyInItsPlainForm) {

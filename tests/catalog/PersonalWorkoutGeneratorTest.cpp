@@ -12,6 +12,7 @@
 #include "core/KVDefaults.h"
 #include "generator/GeneratorTestSupport.h"
 #include "generator/TQKeychain.h"
+#include "support/CoreTestSupport.h"
 
 namespace {
 
@@ -19,9 +20,6 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using Pools = KVPersonalWorkoutPools;
 using Plans = KVPersonalWorkoutDayPlans;
-
-const char* const kAnswerKeys[] = {"Question1Gender", "Question2Age",   "Question3UserType",
-                                   "Question4Goal",   "Question5Place", "Question6Frequency"};
 
 class PersonalWorkoutGeneratorTest : public CatalogueTest {
 protected:

@@ -10,27 +10,27 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/NavigationItem.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/UITestDriver.h"
 #include "platform/ui/Window.h"
+#include "support/CoreTestSupport.h"
 
 namespace {
 
 using ::testing::ElementsAre;
-
-const char* const kAnswerKeys[] = {"Question1Gender", "Question2Age",   "Question3UserType",
-                                   "Question4Goal",   "Question5Place", "Question6Frequency"};
 
 // Remembers the calls it hears and whether the questionnaire was still on screen at each.
 class RecordingDelegate : public PersonalWorkoutViewControllerDelegate {
 public:
     explicit RecordingDelegate(std::shared_ptr<platform::ViewController> root) : root_(std::move(root)) {}
     void willSaveInPersonalWorkoutViewController(PersonalWorkoutViewController&) override { record("will"); }
-    void shouldSaveInPersonalWorkoutViewController(PersonalWorkoutViewController&) override { record("should"); }
+    void shouldSaveInPersonalWorkoutViewController(PersonalWorkoutViewController&) override {
+        record("should");
+    }
     std::vector<std::string> calls;
 
 private:
@@ -58,7 +58,8 @@ protected:
         return cell ? cell->detailTextLabel()->text() : "<no cell>";
     }
     void tapRow(long row) {
-        ASSERT_TRUE(driver_->tapRow(questionnaire_->tableView()->id(), 0, row)) << driver_->lastResult().reason;
+        ASSERT_TRUE(driver_->tapRow(questionnaire_->tableView()->id(), 0, row))
+            << driver_->lastResult().reason;
     }
     void choose(long question, long reply) {
         tapRow(question);
@@ -82,11 +83,13 @@ TEST_F(PersonalWorkoutViewControllerTest, AFreshQuestionnaireAsksSixQuestionsAnd
     ASSERT_EQ(questionnaire_->tableView()->numberOfRowsInSection(0), 6);
     for (long row = 0; row < 6; ++row) {
         EXPECT_EQ(detailOfRow(row), "") << row;
-        const bool hasInfo = questionnaire_->tableView()->cellForRowAtIndexPath({0, row})->accessoryView() != nullptr;
+        const bool hasInfo =
+            questionnaire_->tableView()->cellForRowAtIndexPath({0, row})->accessoryView() != nullptr;
         EXPECT_EQ(hasInfo, row != 0 && row != 3) << row;
     }
     tapBarItem(questionnaire_->navigationItem()->rightBarButtonItem());
-    auto alert = std::dynamic_pointer_cast<platform::AlertController>(questionnaire_->navigationController()->presentedViewController());
+    auto alert = std::dynamic_pointer_cast<platform::AlertController>(
+        questionnaire_->navigationController()->presentedViewController());
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->title(), "Error");
     EXPECT_TRUE(recorder_->calls.empty());
@@ -139,7 +142,8 @@ TEST_F(PersonalWorkoutViewControllerTest, AnInfoButtonExplainsItsQuestion) {
     auto cell = questionnaire_->tableView()->cellForRowAtIndexPath({0, 2});
     ASSERT_TRUE(cell && cell->accessoryView());
     ASSERT_TRUE(driver_->tap(cell->accessoryView()->id())) << driver_->lastResult().reason;
-    auto alert = std::dynamic_pointer_cast<platform::AlertController>(questionnaire_->navigationController()->presentedViewController());
+    auto alert = std::dynamic_pointer_cast<platform::AlertController>(
+        questionnaire_->navigationController()->presentedViewController());
     ASSERT_TRUE(alert);
     EXPECT_FALSE(alert->title());
     EXPECT_EQ(alert->message(), platform::LocalizedCatalogue("PWTippBeginner"));

@@ -9,16 +9,12 @@
 #include "logging/LogDateTexts.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/GregorianCalendar.h"
+#include "support/CoreTestSupport.h"
 #include "support/TestEnvironment.h"
 
 using ::testing::ElementsAre;
 
 namespace {
-
-platform::Date gmt(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
-    return platform::GregorianCalendar::date({day, month, year, 1, hour, minute, second},
-                                             platform::TimeZone::gmt());
-}
 
 class MonthGridTest : public FreshInstallation {
 protected:

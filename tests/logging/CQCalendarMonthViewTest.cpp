@@ -11,15 +11,12 @@
 #include "platform/foundation/GregorianCalendar.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/RunLoop.h"
+#include "support/CoreTestSupport.h"
 #include "support/TestEnvironment.h"
 
 using ::testing::ElementsAre;
 
 namespace {
-
-platform::Date gmt(int year, int month, int day, int hour = 0) {
-    return platform::GregorianCalendar::date({day, month, year, 1, hour, 0, 0}, platform::TimeZone::gmt());
-}
 
 // Records what the month view tells its owner, in order, with the view's height at each month change.
 class RecordingOwner : public CQCalendarMonthViewDelegate, public CQCalendarMonthViewDataSource {

@@ -14,16 +14,13 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/SplitViewController.h"
+#include "support/CoreTestSupport.h"
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
 namespace {
-
-platform::Date gmt(int year, int month, int day, int hour = 12) {
-    return platform::GregorianCalendar::date({day, month, year, 1, hour, 0, 0}, platform::TimeZone::gmt());
-}
 
 class LogCalendarTest : public LogScreenTest {
 protected:
@@ -59,11 +56,11 @@ TEST_F(LogCalendarTest, DayRowsFollowTheWorkoutsAndTheSetsOutsideWorkouts) {
         {2, {"LOGS"}}, {3, {"Push"}}, {4, {"LOGS", "LOGS", "Pull"}}, {5, {"LOGS", "Push"}}, {6, {}},
     };
     for (const auto& c : cases) {
-        select(gmt(2026, 3, c.day));
+        select(gmt(2026, 3, c.day, 12));
         EXPECT_EQ(dayRows(), c.rows) << "day " << c.day;
     }
 
-    select(gmt(2026, 3, 4));
+    select(gmt(2026, 3, 4, 12));
     ASSERT_TRUE(calendar_->tableView->userSelectRow({0, 1}));
     auto details = pushedDetails();
     ASSERT_TRUE(details) << "a workout named LOGS is a workout";
@@ -77,7 +74,7 @@ TEST_F(LogCalendarTest, TheLogsRowOpensEveryPlaceholderFreeSetOfTheDay) {
                .workout = LogCalendarViewController::kPlaceholderWorkout,
                .date = "2026-03-02 09:00:00 +0000"});
     showCalendar();
-    select(gmt(2026, 3, 2));
+    select(gmt(2026, 3, 2, 12));
     ASSERT_TRUE(calendar_->tableView->userSelectRow({0, 0}));
     auto details = pushedDetails();
     ASSERT_TRUE(details);
@@ -117,7 +114,7 @@ TEST_F(LogCalendarTest, PagingSelectsTheFirstDayAndComingBackReselectsTheLastDay
         calendar_->monthView->frame().origin.y + calendar_->monthView->frame().height();
     EXPECT_DOUBLE_EQ(calendar_->tableView->frame().origin.y, calendarBottom);
 
-    select(gmt(2026, 4, 1));
+    select(gmt(2026, 4, 1, 12));
     ASSERT_TRUE(calendar_->tableView->userSelectRow({0, 0}));
     ASSERT_TRUE(pushedDetails());
     ASSERT_TRUE(driver_->back());
@@ -143,10 +140,10 @@ TEST_F(LogCalendarTest, OnTheTabletADayOfLooseSetsOpensInTheDetailPaneAtOnce) {
         {platform::NavigationController::create(calendar_), platform::NavigationController::create(detail)});
     window_->setRootViewController(split);
     settle();
-    select(gmt(2026, 3, 2));
+    select(gmt(2026, 3, 2, 12));
     EXPECT_FALSE(detail->workoutSet);
     EXPECT_THAT(detail->exerciseNames, ElementsAre("Curl"));
-    select(gmt(2026, 3, 3));
+    select(gmt(2026, 3, 3, 12));
     EXPECT_TRUE(detail->workoutSet);
     EXPECT_EQ(detail->workoutName, "Push");
     EXPECT_EQ(detail->title(), "Push");

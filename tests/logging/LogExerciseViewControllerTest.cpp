@@ -17,15 +17,12 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/PopoverPresentationController.h"
+#include "support/CoreTestSupport.h"
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 namespace {
-
-platform::Date gmt(int year, int month, int day, int hour = 12) {
-    return platform::GregorianCalendar::date({day, month, year, 1, hour, 0, 0}, platform::TimeZone::gmt());
-}
 
 class LogDetailsTest : public LogScreenTest {
 protected:
@@ -75,7 +72,7 @@ TEST_F(LogDetailsTest, TheHeaderTotalsTheListedSetsInBothViews) {
     insertLog({.exercise = "Bench", .workout = "Push", .date = "2026-03-19 09:00:00 +0000"});
     const std::pair<std::optional<std::string>, std::int64_t> cases[] = {{"Push", 2}, {std::nullopt, 4}};
     for (const auto& [workout, sets] : cases) {
-        showDetails(workout, gmt(2026, 3, 18));
+        showDetails(workout, gmt(2026, 3, 18, 12));
         ASSERT_TRUE(details_->summaryCard) << workout.value_or("day view");
         EXPECT_EQ(details_->summaryCard->setsValue, sets) << workout.value_or("day view");
         EXPECT_TRUE(details_->tableView()->tableHeaderView());
@@ -89,7 +86,7 @@ TEST_F(LogDetailsTest, TheSectionGraphFollowsTheEditionAndTheDevice) {
         const auto presented = window_->presentedControllers();
         return presented.empty() ? nullptr : std::dynamic_pointer_cast<CQGraphController>(presented.front());
     };
-    showDetails("Push", gmt(2026, 3, 18));
+    showDetails("Push", gmt(2026, 3, 18, 12));
     details_->showGraphForExerciseWithName("Bench");
     auto graph = std::dynamic_pointer_cast<GraphController>(presentedGraph());
     ASSERT_TRUE(graph);
@@ -100,17 +97,17 @@ TEST_F(LogDetailsTest, TheSectionGraphFollowsTheEditionAndTheDevice) {
     EXPECT_FALSE(presentedGraph());
 
     useEdition(KVConstants::kTorsaBundleID);
-    showDetails("Push", gmt(2026, 3, 18));
+    showDetails("Push", gmt(2026, 3, 18, 12));
     details_->showGraphForExerciseWithName("Bench");
     auto times = std::dynamic_pointer_cast<TimeGraphController>(presentedGraph());
     ASSERT_TRUE(times);
     EXPECT_EQ(times->exerciseName, "Bench");
-    EXPECT_EQ(times->exerciseDate, gmt(2026, 3, 18));
+    EXPECT_EQ(times->exerciseDate, gmt(2026, 3, 18, 12));
     times->close();
 
     useEdition(KVConstants::kVeldeBundleID);
     platform::Device::setCurrent(platform::Device::tablet());
-    showDetails("Push", gmt(2026, 3, 18));
+    showDetails("Push", gmt(2026, 3, 18, 12));
     details_->showGraphForExerciseWithName("Bench");
     graph = std::dynamic_pointer_cast<GraphController>(details_->popoverController);
     ASSERT_TRUE(graph);
@@ -157,14 +154,14 @@ TEST_F(LogDetailsTest, DayViewGroupsTheSetsOfEveryWorkoutByExercise) {
                .reps = "30",
                .musclegroup = "Cardio"});
     insertLog({.exercise = "Bench", .workout = "Push", .date = "2026-03-19 09:00:00 +0000"});
-    showDetails(std::nullopt, gmt(2026, 3, 18));
+    showDetails(std::nullopt, gmt(2026, 3, 18, 12));
     EXPECT_THAT(details_->exerciseNames, ElementsAre("Bench", "Run"));
     EXPECT_THAT(setLines(0), ElementsAre("#1: 80 Kg x 10 reps.", "#2: 12 reps."));
     EXPECT_THAT(setLines(1), ElementsAre("#1: 20 Min.", "#1: 5.5 Km x 30 Min."));
     EXPECT_THAT(details_->supersetArray, ElementsAre("NO", "NO"));
     EXPECT_TRUE(details_->navigationItem()->rightBarButtonItem()) << "the share button";
 
-    showDetails("Joe's", gmt(2026, 3, 18));
+    showDetails("Joe's", gmt(2026, 3, 18, 12));
     EXPECT_THAT(details_->exerciseNames, ElementsAre("Bench", "Run"));
     EXPECT_THAT(setLines(0), ElementsAre("#2: 12 reps."));
     EXPECT_THAT(details_->supersetArray, ElementsAre("YES", "NO"));
@@ -176,7 +173,7 @@ TEST_F(LogDetailsTest, OldRowsAndCaloriesFollowTheSettings) {
     insertLog(
         {.exercise = "Bench", .date = "2026-03-18 09:05:00 +0000", .time = "00:01:30", .calories = "12.34"});
     KVDefaults::group().setBool("settingCalories", true);
-    showDetails("Push", gmt(2026, 3, 18));
+    showDetails("Push", gmt(2026, 3, 18, 12));
     ASSERT_EQ(details_->logs.size(), 2u);
     EXPECT_EQ(details_->logs[0][LogExerciseViewController::DetailRow::kTime], "");
     EXPECT_EQ(details_->logs[1][LogExerciseViewController::DetailRow::kTime], " 1 Min. 30 Sec");
@@ -194,7 +191,7 @@ TEST_F(LogDetailsTest, PictureNamesFromTheDatabaseAreOnlyPlainResourceNames) {
     insertLog({.exercise = "Bench", .date = "2026-03-18 09:00:00 +0000"});
     insertLog({.exercise = "Sneaky", .date = "2026-03-18 09:01:00 +0000", .exerciseID = "101"});
     insertLog({.exercise = "Gone", .date = "2026-03-18 09:02:00 +0000", .exerciseID = "102"});
-    showDetails("Push", gmt(2026, 3, 18));
+    showDetails("Push", gmt(2026, 3, 18, 12));
     EXPECT_THAT(details_->exerciseIcons, ElementsAre("Bench-Press", "../../etc/passwd", "icon"));
     auto picture = [this](long section) {
         auto header = details_->viewForHeaderInSection(*details_->tableView(), section);
@@ -221,7 +218,7 @@ TEST_F(LogDetailsTest, AnUnsetDateShowsNothingAndSharesNothing) {
 
 TEST_F(LogDetailsTest, SharingWritesThePictureAndOffersTextAddressAndPicture) {
     insertLog({.exercise = "Bench", .date = "2026-03-18 09:00:00 +0000"});
-    showDetails("Push", gmt(2026, 3, 18));
+    showDetails("Push", gmt(2026, 3, 18, 12));
     details_->shareLogs();
     settle();
     auto sheet =
@@ -257,7 +254,7 @@ TEST_F(LogDetailsTest, ARowTapHandsTheDayToSetLogging) {
         {std::nullopt, 0, {"Squat"}, false},
     };
     for (const auto& c : cases) {
-        showDetails(c.workout, gmt(2026, 3, 18));
+        showDetails(c.workout, gmt(2026, 3, 18, 12));
         ASSERT_TRUE(details_->tableView()->userSelectRow({1, 0}));
         settle();
         auto log = std::dynamic_pointer_cast<ExerciseAddLogViewController>(navigation_->topViewController());
@@ -273,7 +270,7 @@ TEST_F(LogDetailsTest, ARowTapHandsTheDayToSetLogging) {
 TEST_F(LogDetailsTest, TorsaRowsOpenNothingAndShowTimesInsteadOfRepetitions) {
     useEdition(KVConstants::kTorsaBundleID);
     insertLog({.exercise = "Plank", .date = "2026-03-18 09:00:00 +0000", .weight = "0", .time = "00:01:00"});
-    showDetails("Push", gmt(2026, 3, 18));
+    showDetails("Push", gmt(2026, 3, 18, 12));
     EXPECT_THAT(setLines(0), ElementsAre("#1:  1 Min. "));
     ASSERT_TRUE(details_->tableView()->userSelectRow({0, 0}));
     settle();

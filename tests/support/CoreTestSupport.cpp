@@ -3,12 +3,15 @@
 #include <sqlite3.h>
 
 #include <fstream>
+#include <iterator>
 
 #include "app/Kelvaro2AppDelegate.h"
 #include "core/KVConstants.h"
 #include "core/KVDatabase.h"
 #include "core/KVDatabaseFix.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/GregorianCalendar.h"
+#include "platform/foundation/TimeZone.h"
 
 void DatabaseTest::SetUp() {
     FreshInstallation::SetUp();
@@ -94,4 +97,14 @@ std::vector<std::string> DatabaseTest::columnsOf(const std::string& table) const
 void writeFile(const std::filesystem::path& path, const std::string& contents) {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << contents;
+}
+
+std::string bytesOf(const std::filesystem::path& file) {
+    std::ifstream stream(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+}
+
+platform::Date gmt(int year, int month, int day, int hour, int minute, int second) {
+    return platform::GregorianCalendar::date({day, month, year, 1, hour, minute, second},
+                                             platform::TimeZone::gmt());
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Date.h"
 #include "support/TestEnvironment.h"
 
 // A fresh installation of one edition whose database already has every table and column.
@@ -25,3 +27,14 @@ protected:
 
 // A resources folder of the test's own with the given files (relative path -> contents).
 void writeFile(const std::filesystem::path& path, const std::string& contents);
+
+// A file's bytes (empty when it cannot be read).
+std::string bytesOf(const std::filesystem::path& file);
+
+// A moment of a day in GMT.
+platform::Date gmt(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
+
+// The settings keys of the questionnaire's six answers, in order.
+inline constexpr std::array<const char*, 6> kAnswerKeys = {"Question1Gender",   "Question2Age",
+                                                           "Question3UserType", "Question4Goal",
+                                                           "Question5Place",    "Question6Frequency"};

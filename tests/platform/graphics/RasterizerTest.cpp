@@ -12,8 +12,8 @@ namespace {
 using testing::colorsNear;
 using testing::pictureOf;
 
-const Color red = Color::rgb(1, 0, 0);
-const Color blue = Color::rgb(0, 0, 1);
+const Color kRed = Color::rgb(1, 0, 0);
+const Color kBlue = Color::rgb(0, 0, 1);
 const Color clear = Color::clear();
 
 bool anyPixel(const Image& image, int left, int top, int right, int bottom, auto predicate) {
@@ -30,15 +30,15 @@ bool anyInk(const Image& image, int left, int top, int right, int bottom) {
 
 TEST(RasterizerTest, AFilledRectCoversExactlyItsPixelsAtScale) {
     Canvas canvas;
-    canvas.setFillColor(red);
+    canvas.setFillColor(kRed);
     canvas.fillRect(Rect::make(2, 3, 4, 5));
 
     Image image = Rasterizer::render(canvas, {10, 10}, 2);
 
     EXPECT_EQ(image.pixelWidth(), 20);
     EXPECT_EQ(image.scale(), 2);
-    EXPECT_EQ(image.pixelAt(4, 6), red);
-    EXPECT_EQ(image.pixelAt(11, 15), red);
+    EXPECT_EQ(image.pixelAt(4, 6), kRed);
+    EXPECT_EQ(image.pixelAt(11, 15), kRed);
     EXPECT_EQ(image.pixelAt(3, 6), clear);
     EXPECT_EQ(image.pixelAt(12, 6), clear);
     EXPECT_EQ(image.pixelAt(4, 5), clear);
@@ -47,44 +47,44 @@ TEST(RasterizerTest, AFilledRectCoversExactlyItsPixelsAtScale) {
 
 TEST(RasterizerTest, RestoreBringsBackColourAndTransform) {
     Canvas canvas;
-    canvas.setFillColor(blue);
+    canvas.setFillColor(kBlue);
     canvas.save();
     canvas.translate(5, 0);
-    canvas.setFillColor(red);
+    canvas.setFillColor(kRed);
     canvas.fillRect(Rect::make(0, 0, 5, 5));
     canvas.restore();
     canvas.fillRect(Rect::make(0, 5, 5, 5));
 
     Image image = Rasterizer::render(canvas, {10, 10}, 1);
 
-    EXPECT_EQ(image.pixelAt(7, 2), red);
+    EXPECT_EQ(image.pixelAt(7, 2), kRed);
     EXPECT_EQ(image.pixelAt(2, 2), clear);
-    EXPECT_EQ(image.pixelAt(2, 7), blue);
+    EXPECT_EQ(image.pixelAt(2, 7), kBlue);
 }
 
 TEST(RasterizerTest, FillUsesUpThePathAndRectOperationsLeaveItAlone) {
     Canvas canvas;
-    canvas.setStrokeColor(blue);
+    canvas.setStrokeColor(kBlue);
     canvas.setLineWidth(2);
     canvas.addRect(Rect::make(1, 1, 4, 4));
-    canvas.setFillColor(blue);
+    canvas.setFillColor(kBlue);
     canvas.fillRect(Rect::make(6, 6, 3, 3));
-    canvas.setFillColor(red);
+    canvas.setFillColor(kRed);
     canvas.fill();
     canvas.stroke();
 
     Image image = Rasterizer::render(canvas, {10, 10}, 1);
 
-    EXPECT_EQ(image.pixelAt(3, 3), red);
-    EXPECT_EQ(image.pixelAt(1, 1), red);
+    EXPECT_EQ(image.pixelAt(3, 3), kRed);
+    EXPECT_EQ(image.pixelAt(1, 1), kRed);
     EXPECT_EQ(image.pixelAt(0, 3), clear);
-    EXPECT_EQ(image.pixelAt(7, 7), blue);
+    EXPECT_EQ(image.pixelAt(7, 7), kBlue);
 }
 
 TEST(RasterizerTest, ClockwiseArcsTurnClockwiseOnScreen) {
     auto halfDisc = [](bool clockwise) {
         Canvas canvas;
-        canvas.setFillColor(red);
+        canvas.setFillColor(kRed);
         canvas.addArc(10, 10, 8, 0, std::numbers::pi, clockwise);
         canvas.fill();
         return Rasterizer::render(canvas, {20, 20}, 1);
@@ -93,9 +93,9 @@ TEST(RasterizerTest, ClockwiseArcsTurnClockwiseOnScreen) {
     Image clockwise = halfDisc(true);
     Image counterClockwise = halfDisc(false);
 
-    EXPECT_EQ(clockwise.pixelAt(10, 15), red);
+    EXPECT_EQ(clockwise.pixelAt(10, 15), kRed);
     EXPECT_EQ(clockwise.pixelAt(10, 5), clear);
-    EXPECT_EQ(counterClockwise.pixelAt(10, 5), red);
+    EXPECT_EQ(counterClockwise.pixelAt(10, 5), kRed);
     EXPECT_EQ(counterClockwise.pixelAt(10, 15), clear);
 }
 
@@ -103,19 +103,19 @@ TEST(RasterizerTest, ClipLimitsWhatFollows) {
     Canvas canvas;
     canvas.addRoundedRect(Rect::make(0, 0, 10, 10), 4);
     canvas.clip();
-    canvas.setFillColor(red);
+    canvas.setFillColor(kRed);
     canvas.fillRect(Rect::make(0, 0, 20, 20));
 
     Image image = Rasterizer::render(canvas, {20, 20}, 1);
 
-    EXPECT_EQ(image.pixelAt(5, 5), red);
+    EXPECT_EQ(image.pixelAt(5, 5), kRed);
     EXPECT_EQ(image.pixelAt(0, 0), clear);
     EXPECT_EQ(image.pixelAt(15, 5), clear);
 }
 
 TEST(RasterizerTest, AScaleToNothingHidesDrawingUntilRestore) {
     Canvas canvas;
-    canvas.setFillColor(red);
+    canvas.setFillColor(kRed);
     canvas.save();
     canvas.scale(0, 1);
     canvas.fillRect(Rect::make(0, 0, 10, 10));
@@ -124,13 +124,13 @@ TEST(RasterizerTest, AScaleToNothingHidesDrawingUntilRestore) {
 
     Image image = Rasterizer::render(canvas, {10, 10}, 1);
 
-    EXPECT_EQ(image.pixelAt(1, 1), red);
+    EXPECT_EQ(image.pixelAt(1, 1), kRed);
     EXPECT_EQ(image.pixelAt(5, 5), clear);
 }
 
 TEST(RasterizerTest, DashesLeaveGaps) {
     Canvas canvas;
-    canvas.setStrokeColor(red);
+    canvas.setStrokeColor(kRed);
     canvas.setLineWidth(2);
     canvas.setLineDash(0, {4, 4});
     canvas.moveTo(0, 5);
@@ -139,21 +139,21 @@ TEST(RasterizerTest, DashesLeaveGaps) {
 
     Image image = Rasterizer::render(canvas, {20, 10}, 1);
 
-    EXPECT_EQ(image.pixelAt(2, 5), red);
+    EXPECT_EQ(image.pixelAt(2, 5), kRed);
     EXPECT_EQ(image.pixelAt(6, 5), clear);
-    EXPECT_EQ(image.pixelAt(10, 5), red);
+    EXPECT_EQ(image.pixelAt(10, 5), kRed);
 }
 
 TEST(RasterizerTest, ImagesAreStretchedIntoTheirRect) {
-    Image picture = pictureOf(2, 1, [](int x, int) { return x == 0 ? red : blue; });
+    Image picture = pictureOf(2, 1, [](int x, int) { return x == 0 ? kRed : kBlue; });
     Canvas canvas;
     canvas.drawImage(picture, Rect::make(10, 0, 20, 10));
 
     Image image = Rasterizer::render(canvas, {40, 10}, 1);
 
     EXPECT_EQ(image.pixelAt(5, 5), clear);
-    EXPECT_TRUE(colorsNear(image.pixelAt(11, 5), red, 0.01));
-    EXPECT_TRUE(colorsNear(image.pixelAt(28, 5), blue, 0.01));
+    EXPECT_TRUE(colorsNear(image.pixelAt(11, 5), kRed, 0.01));
+    EXPECT_TRUE(colorsNear(image.pixelAt(28, 5), kBlue, 0.01));
     EXPECT_EQ(image.pixelAt(35, 5), clear);
 }
 
@@ -201,11 +201,11 @@ TEST(RasterizerTest, EmojiDrawInColourInBlackText) {
 TEST(RasterizerTest, TextKeepsTheCurrentPath) {
     Canvas canvas;
     canvas.addRect(Rect::make(0, 0, 4, 4));
-    canvas.drawText("A", {10, 0}, Font{}, blue);
-    canvas.setFillColor(red);
+    canvas.drawText("A", {10, 0}, Font{}, kBlue);
+    canvas.setFillColor(kRed);
     canvas.fill();
 
-    EXPECT_EQ(Rasterizer::render(canvas, {30, 30}, 1).pixelAt(2, 2), red);
+    EXPECT_EQ(Rasterizer::render(canvas, {30, 30}, 1).pixelAt(2, 2), kRed);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ namespace {
 
 using platform::StoreProductViewController;
 
-class Closer : public platform::StoreProductViewControllerDelegate {
+class ClosingDelegate : public platform::StoreProductViewControllerDelegate {
 public:
     void productViewControllerDidFinish(StoreProductViewController& controller) override {
         ++finished;
@@ -56,7 +56,7 @@ protected:
     std::shared_ptr<platform::Window> window_;
     std::unique_ptr<platform::UITestDriver> driver_;
     std::shared_ptr<StoreProductViewController> sheet_;
-    std::shared_ptr<Closer> closer_ = std::make_shared<Closer>();
+    std::shared_ptr<ClosingDelegate> closer_ = std::make_shared<ClosingDelegate>();
 };
 
 TEST_F(StoreProductViewControllerTest, LoadsTheProductAndDoneTellsTheDelegate) {
