@@ -14,7 +14,7 @@ namespace platform {
 namespace {
 
 constexpr double boxWidth = 240;
-constexpr double boxCornerRadius = 5;
+constexpr double alertCornerRadius = 5;
 constexpr double badgeSide = 56;
 constexpr double pictureSide = 30;
 constexpr double padding = 12;
@@ -141,7 +141,7 @@ void StyledAlert::loadView() {
     setView(cover);
     box_ = View::create();
     box_->setBackgroundColor(Color::white(1));
-    box_->setCornerRadius(boxCornerRadius);
+    box_->setCornerRadius(alertCornerRadius);
     cover->addSubview(box_);
     badge_ = View::create(Rect::make(0, 0, badgeSide, badgeSide));
     badge_->setCornerRadius(badgeSide / 2);

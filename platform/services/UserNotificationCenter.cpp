@@ -24,7 +24,7 @@ SerialQueue& completionQueue() {
     return queue;
 }
 
-std::filesystem::path stateFile() {
+std::filesystem::path notificationStateFile() {
     return FileLocations::dataDirectory() / "Notifications" / "notifications.json";
 }
 
@@ -116,14 +116,14 @@ void UserNotificationCenter::activate() {
 }
 
 void UserNotificationCenter::loadIfNeeded() {
-    if (file_ == stateFile()) {
+    if (file_ == notificationStateFile()) {
         return;
     }
     for (auto& [identifier, timer] : timers_) {
         timer->invalidate();
     }
     timers_.clear();
-    file_ = stateFile();
+    file_ = notificationStateFile();
     status_ = NotificationAuthorizationStatus::NotDetermined;
     categories_.clear();
     pending_.clear();

@@ -81,7 +81,7 @@ double lineHeight(const Label& label) {
     return std::ceil(label.sizeThatFits(Size{1e6, 1e6}).height);
 }
 
-void keepIn(View& parent, const std::shared_ptr<View>& child) {
+void keepInCell(View& parent, const std::shared_ptr<View>& child) {
     if (child->superview().get() != &parent) {
         parent.addSubview(child);
     }
@@ -227,7 +227,7 @@ void TableViewCell::layoutSubviews() {
     double left = editing_ ? editingControlWidth : 0;
     double right = accessoryWidth() + (editing_ && showsReorderControl_ ? reorderControlWidth : 0);
     contentView_->setFrame(Rect::make(left, 0, std::max(0.0, whole.width() - left - right), whole.height()));
-    keepIn(*this, contentView_);
+    keepInCell(*this, contentView_);
     const auto& view = editing_ ? editingAccessoryView_ : accessoryView_;
     if (shownAccessoryView_ && shownAccessoryView_ != view) {
         shownAccessoryView_->removeFromSuperview();
@@ -238,7 +238,7 @@ void TableViewCell::layoutSubviews() {
         Rect frame = view->frame();
         view->setFrame(Rect::make(accessoryRight - margin - frame.width(),
                                   (whole.height() - frame.height()) / 2, frame.width(), frame.height()));
-        keepIn(*this, view);
+        keepInCell(*this, view);
         shownAccessoryView_ = view;
         accessoryFrame_ = view->frame();
     } else {
@@ -254,7 +254,7 @@ void TableViewCell::layoutSubviews() {
         }
         imageView_->setFrame(
             Rect::make(textX, (content.height() - size.height) / 2, size.width, size.height));
-        keepIn(*contentView_, imageView_);
+        keepInCell(*contentView_, imageView_);
         textX = imageView_->frame().maxX() + margin;
     } else if (imageView_) {
         imageView_->removeFromSuperview();
@@ -264,9 +264,9 @@ void TableViewCell::layoutSubviews() {
 
 void TableViewCell::layoutLabels(Rect content, double textX) {
     double available = std::max(0.0, content.width() - textX - margin);
-    keepIn(*contentView_, textLabel_);
+    keepInCell(*contentView_, textLabel_);
     if (detailTextLabel_) {
-        keepIn(*contentView_, detailTextLabel_);
+        keepInCell(*contentView_, detailTextLabel_);
     }
     switch (style_) {
         case TableViewCellStyle::Default:

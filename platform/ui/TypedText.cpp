@@ -7,7 +7,7 @@ namespace platform {
 
 namespace {
 
-bool isContinuationByte(char byte) {
+bool isUtf8ContinuationByte(char byte) {
     return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
 }
 
@@ -15,7 +15,7 @@ bool isContinuationByte(char byte) {
 
 std::size_t TypedText::characterCount(const std::string& text) {
     return static_cast<std::size_t>(
-        std::count_if(text.begin(), text.end(), [](char byte) { return !isContinuationByte(byte); }));
+        std::count_if(text.begin(), text.end(), [](char byte) { return !isUtf8ContinuationByte(byte); }));
 }
 
 std::string TypedText::admitted(const std::string& text, TextRange range, const std::string& replacement,
@@ -31,7 +31,7 @@ std::string TypedText::admitted(const std::string& text, TextRange range, const 
     cut = false;
     std::size_t characters = 0;
     for (std::size_t byte = 0; byte < kept.size(); ++byte) {
-        if (!isContinuationByte(kept[byte]) && characters++ == room) {
+        if (!isUtf8ContinuationByte(kept[byte]) && characters++ == room) {
             kept.resize(byte);
             cut = true;
             break;
