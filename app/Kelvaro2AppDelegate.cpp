@@ -107,7 +107,7 @@ constexpr std::array<const char*, 7> kCoachMarkKeys = {
     "tippWorkout",          "tippWorkoutExerciseList", "tippAddLogUnits", "tippAddLogSwipe",
     "tippAddLogPlusButton", "tippExerciseDetails",     "tippMuscleGroups"};
 
-std::string firstPreferredLanguage() {
+std::string devicePreferredLanguage() {
     const auto languages = platform::Locale::preferredLanguages();
     return languages.empty() ? "" : languages.front();
 }
@@ -256,7 +256,7 @@ void Kelvaro2AppDelegate::loadInBackground() {
     ladder_->runSteps(1, 7);
     closeDB();
     ladder_->runSteps(8, 24);
-    KVDefaults::standard().setInteger("Language", languageIndexForLanguageCode(firstPreferredLanguage()));
+    KVDefaults::standard().setInteger("Language", languageIndexForLanguageCode(devicePreferredLanguage()));
     ladder_->endPass();
     reloadExerciseTextsIfLanguageChanged();
     const bool autoScreenLock = KVDefaults::standard().boolForKey("autoScreenLock");

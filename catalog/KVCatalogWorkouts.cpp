@@ -10,7 +10,7 @@
 namespace {
 
 using Style = KVCatalogInstallation::Style;
-using Rows = std::vector<KVCatalogRow>;
+using CatalogRows = std::vector<KVCatalogRow>;
 
 // An exercise row with its own targets.
 struct Item {
@@ -57,8 +57,8 @@ KVCatalogRow separator(std::string header, int order) {
     return row;
 }
 
-Rows items(const std::vector<Item>& entries) {
-    Rows rows;
+CatalogRows items(const std::vector<Item>& entries) {
+    CatalogRows rows;
     for (const auto& entry : entries) {
         rows.push_back(
             {"", entry.id, std::to_string(entry.order), entry.sets, entry.reps, entry.superset, entry.rest});
@@ -66,22 +66,22 @@ Rows items(const std::vector<Item>& entries) {
     return rows;
 }
 
-Rows uniform(const Plain& entries, const char* sets, const char* reps, const char* rest = "90") {
-    Rows rows;
+CatalogRows uniform(const Plain& entries, const char* sets, const char* reps, const char* rest = "90") {
+    CatalogRows rows;
     for (const auto& [order, id] : entries) {
         rows.push_back({"", id, std::to_string(order), sets, reps, "NO", rest});
     }
     return rows;
 }
 
-Rows joined(Rows first, const Rows& second) {
+CatalogRows joined(CatalogRows first, const CatalogRows& second) {
     first.insert(first.end(), second.begin(), second.end());
     return first;
 }
 
 // Day separators "<Day> 1", "<Day> 2", ... at the given orders.
-Rows numberedDays(const std::vector<int>& orders) {
-    Rows rows;
+CatalogRows numberedDays(const std::vector<int>& orders) {
+    CatalogRows rows;
     for (size_t day = 0; day < orders.size(); ++day) {
         rows.push_back(separator(heading("%@ " + std::to_string(day + 1), {"Day"}), orders[day]));
     }
@@ -142,7 +142,7 @@ std::vector<KVInlineExercise> workoutExercises(const std::vector<std::string>& i
     return exercises;
 }
 
-KVCatalogWorkout workout(const std::string& nameKey, std::string description, Rows rows) {
+KVCatalogWorkout workout(const std::string& nameKey, std::string description, CatalogRows rows) {
     return {text(nameKey), std::move(description), "0", std::move(rows)};
 }
 
@@ -157,12 +157,12 @@ KVCatalogInstallation installation(Style style, KVCatalogWorkout only) {
     return result;
 }
 
-KVCatalogInstallation inlineWorkout(const std::string& key, Rows rows) {
+KVCatalogInstallation inlineWorkout(const std::string& key, CatalogRows rows) {
     return installation(Style::Inline,
                         workout(key + "ExtraName", text(key + "WorkoutDescription"), std::move(rows)));
 }
 
-KVCatalogInstallation fileWorkout(const std::string& nameKey, std::string description, Rows rows) {
+KVCatalogInstallation fileWorkout(const std::string& nameKey, std::string description, CatalogRows rows) {
     return installation(Style::File, workout(nameKey, std::move(description), std::move(rows)));
 }
 
@@ -170,13 +170,13 @@ KVCatalogInstallation routine(const std::string& key, const Plain& entries) {
     return inlineWorkout(key, uniform(entries, "3", "10"));
 }
 
-Rows threeDaySplitSeparators() {
+CatalogRows threeDaySplitSeparators() {
     return {separator(heading("%@: %@, %@, %@", {"Monday", "Chest", "Biceps", "Abdominals"}), 0),
             separator(heading("%@: %@, %@", {"Wednesday", "Back", "Triceps"}), 9),
             separator(heading("%@: %@, %@, %@", {"Friday", "Shoulders", "Legs", "Abdominals"}), 16)};
 }
 
-Rows fourDaySeparators() {
+CatalogRows fourDaySeparators() {
     return {separator(heading("%@: %@ + %@", {"Monday", "Shoulders", "Abdominals"}), 0),
             separator(heading("%@: %@ + %@", {"Tuesday", "Chest", "Biceps"}), 8),
             separator(heading("%@: %@ + %@", {"Thursday", "Back", "Triceps"}), 15),
@@ -205,7 +205,7 @@ KVCatalogInstallation KVCatalogWorkouts::routine1() {
 }
 
 KVCatalogInstallation KVCatalogWorkouts::routine2() {
-    Rows rows = {separator(heading("%@: %@", {"Monday", "Biceps"}), 1)};
+    CatalogRows rows = {separator(heading("%@: %@", {"Monday", "Biceps"}), 1)};
     rows = joined(rows, items({{2, "1000169", "4", "10"},
                                {3, "100010", "4", "10"},
                                {4, "1000165", "4", "10"},
@@ -281,14 +281,14 @@ KVCatalogInstallation KVCatalogWorkouts::hst() {
     const std::vector<const char*> ids = {"100033",  "100048",  "100075", "1000267", "100059", "100064",
                                           "1000171", "1000151", "10003",  "10005",   "10007"};
     const auto cycleRows = [&ids](const char* reps, const char* rest) {
-        Rows rows;
+        CatalogRows rows;
         for (size_t index = 0; index < ids.size(); ++index) {
             rows.push_back(
                 {"", ids[index], std::to_string(index + 1), "2", index < 8 ? reps : "20", "NO", rest});
         }
         return rows;
     };
-    Rows preparation;
+    CatalogRows preparation;
     for (size_t index = 0; index < 8; ++index) {
         preparation.push_back({"", ids[index], std::to_string(index + 1), "", "", "NO", "1"});
     }
@@ -311,18 +311,18 @@ KVCatalogInstallation KVCatalogWorkouts::beachBody() {
     const auto day = [](int number, const char* weekday) {
         return format("%@ " + std::to_string(number) + " - %@", {ui("Day"), ui(weekday)});
     };
-    const Rows separators = {separator(day(1, "Monday"), 0),
-                             separator(supersetTitle(1), 2),
-                             separator(supersetTitle(2), 5),
-                             separator(supersetTitle(3), 8),
-                             separator(" ", 11),
-                             separator(day(2, "Tuesday"), 14),
-                             separator(day(3, "Thursday"), 16),
-                             separator(supersetTitle(1), 18),
-                             separator(supersetTitle(2), 21),
-                             separator(supersetTitle(3), 24),
-                             separator(" ", 27),
-                             separator(day(4, "Friday"), 30)};
+    const CatalogRows separators = {separator(day(1, "Monday"), 0),
+                                    separator(supersetTitle(1), 2),
+                                    separator(supersetTitle(2), 5),
+                                    separator(supersetTitle(3), 8),
+                                    separator(" ", 11),
+                                    separator(day(2, "Tuesday"), 14),
+                                    separator(day(3, "Thursday"), 16),
+                                    separator(supersetTitle(1), 18),
+                                    separator(supersetTitle(2), 21),
+                                    separator(supersetTitle(3), 24),
+                                    separator(" ", 27),
+                                    separator(day(4, "Friday"), 30)};
     return inlineWorkout(
         "beachbody",
         joined(separators,
@@ -401,8 +401,8 @@ KVCatalogInstallation KVCatalogWorkouts::weightLossGym() {
         {days("2"), joinedTexts("ninfaFatBurnerGymWorkoutDescription1", "supersetNote"),
          text("supersetDescription"), level("Beginner", "1", "12", "60"), level("Advanced", "2", "12", "30"),
          text("WBlockIntensity"), tempo("moderate", "5"), notes(), fatFood()});
-    Rows separators = {separator(heading(">>> %@ 1 <<<", {"Day"}), 0),
-                       separator(heading(">>> %@ 2 <<<", {"Day"}), 22)};
+    CatalogRows separators = {separator(heading(">>> %@ 1 <<<", {"Day"}), 0),
+                              separator(heading(">>> %@ 2 <<<", {"Day"}), 22)};
     for (const int start : {2, 24}) {
         for (int superset = 0; superset < 4; ++superset) {
             separators.push_back(separator(supersetTitle(superset + 1), start + 5 * superset));

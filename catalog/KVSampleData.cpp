@@ -102,15 +102,15 @@ void turnCaloriesOn() {
     }
 }
 
-std::string text(const std::string& key) {
+std::string sampleText(const std::string& key) {
     return platform::LocalizedCatalogue(key);
 }
 
 }  // namespace
 
 void KVSampleData::demoWorkout() {
-    const std::string name = text("SampleWorkoutName");
-    const std::string description = text("SampleWorkoutDescription");
+    const std::string name = sampleText("SampleWorkoutName");
+    const std::string description = sampleText("SampleWorkoutDescription");
     const std::string reps = platform::stringWithFormat("15 %@", {platform::LocalizedUI("Reps", "reps.")});
     delegate_.openDB();
     delegate_.insertNameForDemoWorkout(name, description);
@@ -124,16 +124,17 @@ void KVSampleData::demoWorkout() {
                                             first ? "4" : "", first ? "0" : "", "id", description);
         for (const char* id : day.exerciseIDs) {
             const auto& exercise = *KVBuiltInExercises::withID(id);
-            delegate_.insertDemoWorkoutWithName(name, text(exercise.nameKey()), std::to_string(order++), "NO",
-                                                exercise.musclegroup, "4", reps, id, description);
+            delegate_.insertDemoWorkoutWithName(name, sampleText(exercise.nameKey()), std::to_string(order++),
+                                                "NO", exercise.musclegroup, "4", reps, id, description);
         }
     }
     for (const char* id : kDemoExercises) {
         const auto& exercise = *KVBuiltInExercises::withID(id);
         const std::string secondary = exercise.id == "100060" ? "Gastrocnemius" : exercise.secondaryMuscle;
-        delegate_.insertRecordIntoTableExercise(
-            "Exercise", text(exercise.nameKey()), exercise.musclegroup, exercise.primaryMuscle, secondary,
-            exercise.slug, exercise.slug, "video", text(exercise.descriptionKey()), "skill", exercise.id);
+        delegate_.insertRecordIntoTableExercise("Exercise", sampleText(exercise.nameKey()),
+                                                exercise.musclegroup, exercise.primaryMuscle, secondary,
+                                                exercise.slug, exercise.slug, "video",
+                                                sampleText(exercise.descriptionKey()), "skill", exercise.id);
     }
     delegate_.closeDB();
 }
@@ -151,7 +152,7 @@ void KVSampleData::screenshotSampleData() {
     const Profile profile = sampleProfile();
     storeUnits(profile.imperial);
 
-    const std::string workoutName = text("SampleWorkoutName");
+    const std::string workoutName = sampleText("SampleWorkoutName");
     delegate_.openDB();
     for (const auto& group : kSampleGroups) {
         const auto& exercise = *KVBuiltInExercises::withID(group.exerciseID);
@@ -159,7 +160,7 @@ void KVSampleData::screenshotSampleData() {
         for (size_t set = 0; set < group.sets.size(); ++set) {
             const auto& sample = group.sets[set];
             delegate_.insertRecordIntoTableLogWithFirstValue_exerciseNameValue(
-                text(exercise.nameKey()), workoutName, std::to_string(set + 1),
+                sampleText(exercise.nameKey()), workoutName, std::to_string(set + 1),
                 profile.weights[static_cast<size_t>(sample.weightIndex)], sample.reps, "", date,
                 exercise.musclegroup, exercise.id, date, sample.time, sample.calories);
         }

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr double kRowHeight = 55;
+constexpr double kDetailRowHeight = 55;
 constexpr const char* kAllExercisesKey = "AllExercises";
 
 struct MuscleGroupRow {
@@ -46,7 +46,7 @@ const MuscleGroupRow* rowOfKey(const std::string& key) {
     return nullptr;
 }
 
-bool usesDynamicType() {
+bool detailUsesDynamicType() {
     return platform::Device::current().systemMajorVersion() >= 11;
 }
 
@@ -137,7 +137,7 @@ std::shared_ptr<platform::TableViewCell> ExerciseViewController::cellForRowAtInd
     label->setText(platform::LocalizedUI(key, key));
     label->setTextColor(KVStyle::cellTextColor());
     label->setFont(KVStyle::fontFollowingContentSize(KVStyle::regularFontWithSize(20, false)));
-    label->setAdjustsFontForContentSizeCategory(usesDynamicType());
+    label->setAdjustsFontForContentSizeCategory(detailUsesDynamicType());
     const MuscleGroupRow* row = rowOfKey(key);
     auto imageView = cell->imageView();
     imageView->setContentMode(platform::ContentMode::ScaleAspectFit);
@@ -153,7 +153,7 @@ std::shared_ptr<platform::TableViewCell> ExerciseViewController::cellForRowAtInd
 
 std::optional<double> ExerciseViewController::heightForRowAtIndexPath(platform::TableView&,
                                                                       const platform::IndexPath&) {
-    return kRowHeight;
+    return kDetailRowHeight;
 }
 
 void ExerciseViewController::didSelectRowAtIndexPath(platform::TableView& tableView,

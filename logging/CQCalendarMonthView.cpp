@@ -14,7 +14,7 @@ constexpr double kSlideDelay = 0.1;
 constexpr double kSlideDuration = 0.4;
 constexpr double kRowOverlap = 39;
 
-double F() {
+double monthScale() {
     return CQScale::factor();
 }
 
@@ -28,7 +28,8 @@ std::string headerText(platform::Date monthDate) {
 }  // namespace
 
 CQCalendarMonthView::CQCalendarMonthView(Passkey, bool sundayAsFirst)
-    : platform::View(platform::Rect::make(0, 0, 320 * F(), 320 * F())), sunday_(sundayAsFirst) {}
+    : platform::View(platform::Rect::make(0, 0, 320 * monthScale(), 320 * monthScale())),
+      sunday_(sundayAsFirst) {}
 
 std::shared_ptr<CQCalendarMonthView> CQCalendarMonthView::initWithSundayAsFirst(bool sundayAsFirst) {
     auto view = std::make_shared<CQCalendarMonthView>(Passkey{}, sundayAsFirst);
@@ -40,13 +41,14 @@ void CQCalendarMonthView::build() {
     setBackgroundColor(platform::Color::clear());
     currentTile = makeTile(CQCalendarMonthTiles::firstOfMonth(platform::Clock::now()), false);
     tileBox = platform::ScrollView::create(
-        platform::Rect::make(0, 43 * F(), 320 * F(), currentTile->frame().height() + 2));
+        platform::Rect::make(0, 43 * monthScale(), 320 * monthScale(), currentTile->frame().height() + 2));
     tileBox->setClipsToBounds(true);
     tileBox->setScrollEnabled(false);
     tileBox->addSubview(currentTile);
     fitHeightToTileBox();
     addSubview(tileBox);
-    monthYear = platform::Label::create(platform::Rect::make(40 * F(), 6 * F(), 240 * F(), 24 * F()));
+    monthYear = platform::Label::create(
+        platform::Rect::make(40 * monthScale(), 6 * monthScale(), 240 * monthScale(), 24 * monthScale()));
     monthYear->setTextAlignment(platform::TextAlignment::Center);
     monthYear->setBackgroundColor(platform::Color::clear());
     monthYear->setFont(CQStyle::regularFontWithSize(18, true));
@@ -54,7 +56,7 @@ void CQCalendarMonthView::build() {
     monthYear->setText(headerText(currentTile->monthDate()));
     addSubview(monthYear);
     leftArrow = makeArrow(0, "arrowLeft", 0);
-    rightArrow = makeArrow(1, "arrowRight", 268 * F());
+    rightArrow = makeArrow(1, "arrowRight", 268 * monthScale());
     addSubview(leftArrow);
     addSubview(rightArrow);
     addWeekdayLabels();
@@ -63,7 +65,7 @@ void CQCalendarMonthView::build() {
 std::shared_ptr<platform::Button> CQCalendarMonthView::makeArrow(long tag, const std::string& image,
                                                                  double x) {
     auto arrow = platform::Button::create(platform::ButtonType::Custom,
-                                          platform::Rect::make(x, 0, 52 * F(), 36 * F()));
+                                          platform::Rect::make(x, 0, 52 * monthScale(), 36 * monthScale()));
     arrow->setTag(tag);
     arrow->setImage(platform::Image::named(image), platform::ControlStateNormal);
     std::weak_ptr<CQCalendarMonthView> weak =
@@ -85,8 +87,9 @@ void CQCalendarMonthView::addWeekdayLabels() {
     const platform::Date sunday{1291507200};
     for (int i = 0; i < 7; ++i) {
         const int weekday = sunday_ ? i : (i + 1) % 7;
-        const double x = i == 0 ? 0 : float(46 * i) * F() - 1;
-        auto label = platform::Label::create(platform::Rect::make(x, 30 * F(), 45 * F(), 15 * F()));
+        const double x = i == 0 ? 0 : float(46 * i) * monthScale() - 1;
+        auto label = platform::Label::create(
+            platform::Rect::make(x, 30 * monthScale(), 45 * monthScale(), 15 * monthScale()));
         label->setText(formatter.stringFromDate(sunday.addingSeconds(weekday * 86400.0)));
         label->setTextAlignment(platform::TextAlignment::Center);
         label->setFont(CQStyle::regularFontWithSize(11, true));
@@ -253,7 +256,8 @@ void CQCalendarMonthView::selectDate(platform::Date date) {
     currentTile->removeFromSuperview();
     currentTile = replacement;
     tileBox->addSubview(currentTile);
-    tileBox->setFrame(platform::Rect::make(0, 43 * F(), 320 * F(), currentTile->frame().height()));
+    tileBox->setFrame(
+        platform::Rect::make(0, 43 * monthScale(), 320 * monthScale(), currentTile->frame().height()));
     fitHeightToTileBox();
     monthYear->setText(headerText(month));
     currentTile->selectDay(day);

@@ -34,7 +34,7 @@
 
 namespace {
 
-bool workoutTimerRuns() {
+bool workoutTimerIsRunning() {
     auto delegate = Kelvaro2AppDelegate::sharedDelegate();
     return delegate && delegate->workoutTimer && delegate->workoutTimer->isActive();
 }
@@ -200,7 +200,7 @@ void ExerciseAddLogViewController::timerCancelButtonPressed() {
 // MARK: Training
 
 void ExerciseAddLogViewController::workoutTimerButtonClick() {
-    const bool running = workoutTimerRuns();
+    const bool running = workoutTimerIsRunning();
     if (running) {
         stopWorkoutTimer();
     } else {

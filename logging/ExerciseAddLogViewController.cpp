@@ -34,7 +34,7 @@
 
 namespace {
 
-constexpr double kSlideDuration = 0.2;
+constexpr double kExerciseSlideDuration = 0.2;
 constexpr double kPopoverHeight = 600;
 
 bool isTablet() {
@@ -467,10 +467,10 @@ void ExerciseAddLogViewController::slideRowPage(double direction) {
         }
     };
     platform::View::animate(
-        kSlideDuration, [moveBy, width, direction] { moveBy(direction * width); },
+        kExerciseSlideDuration, [moveBy, width, direction] { moveBy(direction * width); },
         [moveBy, width, direction](bool) {
             moveBy(-2 * direction * width);
-            platform::View::animate(kSlideDuration,
+            platform::View::animate(kExerciseSlideDuration,
                                     [moveBy, width, direction] { moveBy(direction * width); });
         });
 }

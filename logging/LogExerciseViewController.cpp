@@ -44,7 +44,7 @@ namespace {
 constexpr double kRowHeight = 45;
 constexpr const char* kProductAddress = "https://kelvaro.app";
 
-bool isTablet() {
+bool detailsOnTablet() {
     return platform::Device::current().isTablet();
 }
 
@@ -136,9 +136,9 @@ void LogExerciseViewController::viewWillAppear(bool animated) {
 }
 
 unsigned LogExerciseViewController::supportedInterfaceOrientations() const {
-    return isTablet() ? platform::InterfaceOrientationMaskLandscapeLeft |
-                            platform::InterfaceOrientationMaskLandscapeRight
-                      : platform::InterfaceOrientationMaskPortrait;
+    return detailsOnTablet() ? platform::InterfaceOrientationMaskLandscapeLeft |
+                                   platform::InterfaceOrientationMaskLandscapeRight
+                             : platform::InterfaceOrientationMaskPortrait;
 }
 
 void LogExerciseViewController::styleDidChangeNotification() {
@@ -450,7 +450,7 @@ void LogExerciseViewController::shareLogs() {
             }
             platform::Analytics::logEvent("Sharing", {{name, completed ? "done" : "canceled"}});
         });
-    if (isTablet()) {
+    if (detailsOnTablet()) {
         sheet->setModalPresentationStyle(platform::ModalPresentationStyle::Popover);
         auto popover = sheet->popoverPresentationController();
         popover->setBarButtonItem(navigationItem()->rightBarButtonItem());
@@ -492,7 +492,7 @@ void LogExerciseViewController::openSetLogging(const platform::IndexPath& indexP
         log->exerciseMusclegroupArray = {exerciseMusclegroupArray[section]};
         log->supersetArray = std::make_shared<std::vector<std::string>>(1, supersetArray[section]);
     }
-    if (isTablet()) {
+    if (detailsOnTablet()) {
         auto navigation = platform::NavigationController::create(log);
         navigation->setModalPresentationStyle(platform::ModalPresentationStyle::Popover);
         auto popover = navigation->popoverPresentationController();

@@ -12,16 +12,16 @@
 
 namespace {
 
-constexpr double kFooterMargin = 40;
+constexpr double kUnitsFooterMargin = 40;
 
-std::string footerText() {
+std::string unitsFooterText() {
     return platform::LocalizedUI(
         "FooterForUnits",
         "You can quickly switch units on screen where you add new logs. Tap and hold "
         "text field where you enter weight to see the unit selection menu.");
 }
 
-platform::Font footerFont() {
+platform::Font unitsFooterFont() {
     return KVStyle::regularFontWithSize(14, true);
 }
 
@@ -63,14 +63,15 @@ std::shared_ptr<platform::TableViewCell> SettingsUnitsViewController::cellForRow
 
 std::optional<double> SettingsUnitsViewController::heightForFooterInSection(platform::TableView& tableView,
                                                                             long) {
-    return SettingsFooterView::textHeight(footerText(), footerFont(),
-                                          tableView.bounds().width() - kFooterMargin);
+    return SettingsFooterView::textHeight(unitsFooterText(), unitsFooterFont(),
+                                          tableView.bounds().width() - kUnitsFooterMargin);
 }
 
 std::shared_ptr<platform::View> SettingsUnitsViewController::viewForFooterInSection(
     platform::TableView& tableView, long section) {
     const double height = *heightForFooterInSection(tableView, section);
-    return SettingsFooterView::make(footerText(), footerFont(), {tableView.bounds().width(), height}, 0);
+    return SettingsFooterView::make(unitsFooterText(), unitsFooterFont(),
+                                    {tableView.bounds().width(), height}, 0);
 }
 
 void SettingsUnitsViewController::segmentedControlCellValueDidChange(PTSegmentedControlCell& cell) {

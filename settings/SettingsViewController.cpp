@@ -47,7 +47,7 @@ namespace {
 
 using Section = SettingsSectionModel;
 
-constexpr double kRowHeight = 44;
+constexpr double kSettingsRowHeight = 44;
 constexpr const char* kCellIdentifier = "Cell";
 
 struct RowText {
@@ -327,7 +327,7 @@ std::shared_ptr<platform::TableViewCell> SettingsViewController::reusableCell(pl
 
 std::optional<double> SettingsViewController::heightForRowAtIndexPath(platform::TableView&,
                                                                       const platform::IndexPath&) {
-    return kRowHeight;
+    return kSettingsRowHeight;
 }
 
 std::optional<double> SettingsViewController::heightForHeaderInSection(platform::TableView&, long section) {

@@ -24,12 +24,12 @@ namespace {
 
 using Row = SettingsWorkoutViewContoller::Row;
 
-constexpr double kRowHeight = 44;
+constexpr double kWorkoutSettingsRowHeight = 44;
 constexpr double kFooterInset = 12;
 constexpr double kBarsHeight = 20 + 44 + 49;
 constexpr long kPreparationTimeSection = 1;
 
-platform::Font footerFont() {
+platform::Font workoutFooterFont() {
     return KVStyle::fontFollowingContentSize(KVStyle::regularFontWithSize(14, false));
 }
 
@@ -209,7 +209,7 @@ std::optional<std::string> SettingsWorkoutViewContoller::titleForFooterInSection
 
 std::optional<double> SettingsWorkoutViewContoller::heightForRowAtIndexPath(platform::TableView&,
                                                                             const platform::IndexPath&) {
-    return kRowHeight;
+    return kWorkoutSettingsRowHeight;
 }
 
 std::shared_ptr<platform::View> SettingsWorkoutViewContoller::viewForHeaderInSection(
@@ -221,14 +221,15 @@ std::optional<double> SettingsWorkoutViewContoller::heightForFooterInSection(pla
                                                                              long section) {
     const std::string text = footerText(section);
     const double width = table.bounds().width() - 2 * kFooterInset;
-    return (text.empty() ? 0 : SettingsFooterView::textHeight(text, footerFont(), width)) + 2 * kFooterInset;
+    return (text.empty() ? 0 : SettingsFooterView::textHeight(text, workoutFooterFont(), width)) +
+           2 * kFooterInset;
 }
 
 std::shared_ptr<platform::View> SettingsWorkoutViewContoller::viewForFooterInSection(
     platform::TableView& table, long section) {
     const double height = *heightForFooterInSection(table, section);
-    return SettingsFooterView::make(footerText(section), footerFont(), {table.bounds().width(), height},
-                                    kFooterInset);
+    return SettingsFooterView::make(footerText(section), workoutFooterFont(),
+                                    {table.bounds().width(), height}, kFooterInset);
 }
 
 void SettingsWorkoutViewContoller::didSelectRowAtIndexPath(platform::TableView& table,

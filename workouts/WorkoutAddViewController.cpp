@@ -31,7 +31,7 @@ std::shared_ptr<platform::ImageView> imageViewWithFrame(platform::Rect frame) {
 }
 
 constexpr const char* kWorkoutChanges = "iOSworkoutChanges";
-constexpr double kMargin = 15;
+constexpr double kFormMargin = 15;
 constexpr double kFieldHeight = 40;
 constexpr double kDescriptionHeight = 120;
 
@@ -279,17 +279,17 @@ bool WorkoutAddViewController::shouldReturn(platform::TextField& textField) {
 void WorkoutAddViewController::loadView() {
     platform::ViewController::loadView();
     const double width = view()->bounds().width() > 0 ? view()->bounds().width() : 375;
-    const double inner = width - 2 * kMargin;
+    const double inner = width - 2 * kFormMargin;
     workoutNameTextfield =
-        CustomTextField::create(platform::Rect::make(kMargin, kMargin, inner, kFieldHeight));
+        CustomTextField::create(platform::Rect::make(kFormMargin, kFormMargin, inner, kFieldHeight));
     descriptionTextView = platform::TextView::create(
-        platform::Rect::make(kMargin, 2 * kMargin + kFieldHeight, inner, kDescriptionHeight));
-    const double pictureTop = 3 * kMargin + kFieldHeight + kDescriptionHeight;
-    const double pictureWidth = (inner - kMargin) / 2;
+        platform::Rect::make(kFormMargin, 2 * kFormMargin + kFieldHeight, inner, kDescriptionHeight));
+    const double pictureTop = 3 * kFormMargin + kFieldHeight + kDescriptionHeight;
+    const double pictureWidth = (inner - kFormMargin) / 2;
     muscleImageView =
-        imageViewWithFrame(platform::Rect::make(kMargin, pictureTop, pictureWidth, pictureWidth * 2));
+        imageViewWithFrame(platform::Rect::make(kFormMargin, pictureTop, pictureWidth, pictureWidth * 2));
     muscleImageView2 = imageViewWithFrame(
-        platform::Rect::make(2 * kMargin + pictureWidth, pictureTop, pictureWidth, pictureWidth * 2));
+        platform::Rect::make(2 * kFormMargin + pictureWidth, pictureTop, pictureWidth, pictureWidth * 2));
     for (const auto& picture : {muscleImageView, muscleImageView2}) {
         picture->setContentMode(platform::ContentMode::ScaleAspectFit);
         picture->setAutoresizingMask(platform::AutoresizingFlexibleWidth);

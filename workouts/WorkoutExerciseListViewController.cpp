@@ -64,7 +64,7 @@
 
 namespace {
 
-std::shared_ptr<platform::ImageView> imageViewWithFrame(platform::Rect frame) {
+std::shared_ptr<platform::ImageView> modeImageViewWithFrame(platform::Rect frame) {
     auto imageView = platform::ImageView::create();
     imageView->setFrame(frame);
     return imageView;
@@ -112,7 +112,7 @@ void logShareAnalytics(std::string activityType, bool completed) {
                                    {"contentId", KVDefaults::group().stringForKey("UUID").value_or("")}});
 }
 
-bool isTablet() {
+bool listOnTablet() {
     return platform::Device::current().isTablet();
 }
 
@@ -469,7 +469,7 @@ void WorkoutExerciseListViewController::actionSheetShare() {
     sheet->setCompletionWithItemsHandler(
         [](const std::optional<std::string>& activityType, bool completed,
            const std::optional<std::string>&) { logShareAnalytics(activityType.value_or(""), completed); });
-    if (isTablet()) {
+    if (listOnTablet()) {
         sheet->setModalPresentationStyle(platform::ModalPresentationStyle::Popover);
         auto popover = sheet->popoverPresentationController();
         popover->setBarButtonItem(rightButton);
@@ -658,7 +658,7 @@ void WorkoutExerciseListViewController::setBreakTimerSecondsForExercise() {
         return;
     }
     auto tabs = tabBarController();
-    auto host = !isTablet() && tabs ? tabs->view() : view();
+    auto host = !listOnTablet() && tabs ? tabs->view() : view();
     timerPickerView = PKHPickerContainerView::initWithinView(host, false);
     timerPickerView->pickerView->setDataSource(sharedAs<platform::PickerViewDataSource>());
     timerPickerView->pickerView->setDelegate(sharedAs<platform::PickerViewDelegate>());
@@ -831,7 +831,7 @@ void WorkoutExerciseListViewController::openExerciseDetail(long row) {
 
 void WorkoutExerciseListViewController::openSetLogging(long row) {
     const auto& entry = exercisesForWorkoutArray[std::size_t(row)];
-    if (!isTablet() && entry.isBroken()) {
+    if (!listOnTablet() && entry.isBroken()) {
         return;
     }
     if (!cacheOfSectionShowLevel) {
@@ -857,7 +857,7 @@ void WorkoutExerciseListViewController::openSetLogging(long row) {
     log->supersetArray = supersetArray;
     log->dateChanged = false;
     log->dateForDB = KVStyle::currentDateWithOffset();
-    if (isTablet()) {
+    if (listOnTablet()) {
         auto navigation = platform::NavigationController::create(log);
         navigation->setModalPresentationStyle(platform::ModalPresentationStyle::Popover);
         auto popover = navigation->popoverPresentationController();
@@ -916,14 +916,14 @@ void WorkoutExerciseListViewController::viewDidLoad() {
     for (const char* name : {"loadGraphWorkoutExerciseList", "nLogAdded", "DismissPopOver"}) {
         observe(name, [](auto& self, const auto& note) { self.receivedNotification(note); });
     }
-    if (isTablet()) {
+    if (listOnTablet()) {
         observe("TabBarControllerDidSelectNotification",
                 [](auto& self, const auto&) { self.resetCacheOfSectionShowLevel(); });
     }
     navigationItem()->setBackBarButtonItem(platform::BarButtonItem::withTitle(
         platform::LocalizedUI("BackButton", "Back"), platform::BarButtonItemStyle::Plain, {}));
     rightButton = makeMenuButton();
-    rightButton->setEnabled(!isTablet() || !workoutName.empty());
+    rightButton->setEnabled(!listOnTablet() || !workoutName.empty());
     navigationItem()->setRightBarButtonItem(rightButton);
     tableView->setDataSource(sharedAs<platform::TableViewDataSource>());
     tableView->setDelegate(sharedAs<platform::TableViewDelegate>());
@@ -985,8 +985,8 @@ void WorkoutExerciseListViewController::viewDidAppear(bool animated) {
 }
 
 unsigned WorkoutExerciseListViewController::supportedInterfaceOrientations() const {
-    return isTablet() ? platform::InterfaceOrientationMaskLandscape
-                      : platform::InterfaceOrientationMaskPortrait;
+    return listOnTablet() ? platform::InterfaceOrientationMaskLandscape
+                          : platform::InterfaceOrientationMaskPortrait;
 }
 
 // MARK: Table
@@ -1133,7 +1133,7 @@ void WorkoutExerciseListViewController::configureModeCell(platform::TableViewCel
         picture = marked ? "superset_selected" : "superset_unselected";
         configureContentCell(cell, entry, row);
     }
-    auto modePicture = imageViewWithFrame(platform::Rect{{0, 0}, kModePictureSize});
+    auto modePicture = modeImageViewWithFrame(platform::Rect{{0, 0}, kModePictureSize});
     modePicture->setContentMode(platform::ContentMode::ScaleAspectFit);
     modePicture->setImage(platform::Image::named(picture));
     cell.setAccessoryView(modePicture);
@@ -1226,7 +1226,7 @@ void WorkoutExerciseListViewController::didSelectRowAtIndexPath(platform::TableV
         auto& mark = (*supersetArray)[std::size_t(row)];
         mark = mark == "NO" ? "YES" : "NO";
         if (auto cell = table.cellForRowAtIndexPath(indexPath)) {
-            auto picture = imageViewWithFrame(platform::Rect{{0, 0}, kModePictureSize});
+            auto picture = modeImageViewWithFrame(platform::Rect{{0, 0}, kModePictureSize});
             picture->setContentMode(platform::ContentMode::ScaleAspectFit);
             picture->setImage(
                 platform::Image::named(mark == "YES" ? "superset_selected" : "superset_unselected"));
