@@ -189,3 +189,12 @@ TEST_F(LogCalendarTest, NoMailAccountLeavesNoComposer) {
 }
 
 }  // namespace
+
+TEST_F(LogCalendarTest, TheCalendarOpensOnToday) {
+    showCalendar();
+    settle();
+    const auto selected = calendar_->monthView->dateSelected();
+    ASSERT_TRUE(selected.has_value());
+    EXPECT_EQ(LogDateTexts::dayKey(*selected), "2026-03-18");
+    EXPECT_EQ(LogDateTexts::dayKey(Kelvaro2AppDelegate::sharedDelegate()->myDate), "2026-03-18");
+}
