@@ -89,7 +89,9 @@
     return isOpen() ? exchange() : Promise.resolve();
   }
 
+  // Answers to the requests sent before a change are older than it: they would flip a switch back.
   function change(action) {
+    state.shown = Math.max(state.shown, state.asked);
     return exchange({
       method: 'POST',
       headers: { 'Content-Type': 'application/json' },
