@@ -386,7 +386,10 @@ export async function withKelvaro({ args = [], viewport } = {}, steps) {
     await steps(page, kelvaro);
     await page.close();
   } catch (failure) {
-    failure.message += await whatTheScreenShowed(page, kelvaro);
+    // The runner prints the stack, which holds the message as it was when the error was made.
+    const screen = await whatTheScreenShowed(page, kelvaro);
+    failure.message += screen;
+    failure.stack = `${failure.stack}${screen}`;
     throw failure;
   } finally {
     await browser.close();
