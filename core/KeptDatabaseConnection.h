@@ -1,12 +1,11 @@
 #pragma once
 
 #include <sqlite3.h>
-#include <sys/types.h>
 
-#include <filesystem>
 #include <optional>
 
 #include "core/SQLiteConnection.h"
+#include "platform/foundation/FileIdentity.h"
 
 // A connection to database.sql that stays open for its owner's life instead of being opened for
 // each batch of queries. It follows the file: when another file takes the place of the one it
@@ -19,14 +18,6 @@ public:
     void close();
 
 private:
-    struct FileIdentity {
-        std::filesystem::path path;
-        dev_t device = 0;
-        ino_t inode = 0;
-        bool operator==(const FileIdentity&) const = default;
-    };
-    static std::optional<FileIdentity> identityOf(const std::filesystem::path& path);
-
     SQLiteConnection connection_;
-    std::optional<FileIdentity> opened_;
+    std::optional<platform::FileIdentity> opened_;
 };

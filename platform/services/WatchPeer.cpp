@@ -1,7 +1,6 @@
 #include "platform/services/WatchPeer.h"
 
 #include <sqlite3.h>
-#include <sys/stat.h>
 
 #include <fstream>
 #include <memory>
@@ -128,28 +127,23 @@ void WatchPeer::CopyCloser::operator()(sqlite3* connection) const {
 }
 
 sqlite3* WatchPeer::copyLocked() {
-    const fs::path path = databasePath();
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0) {
+    const auto identity = FileIdentity::of(databasePath());
+    if (!identity) {
         copy_.reset();
         return nullptr;
     }
-    const bool sameFile =
-        copy_ && copyPath_ == path && copyDevice_ == status.st_dev && copyInode_ == status.st_ino;
-    if (sameFile) {
+    if (copy_ && identity == copyIdentity_) {
         return copy_.get();
     }
     sqlite3* raw = nullptr;
-    const int result = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    const int result = sqlite3_open_v2(identity->path.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
     copy_.reset(raw);
     if (result != SQLITE_OK) {
         copy_.reset();
         return nullptr;
     }
     sqlite3_busy_timeout(raw, kBusyTimeoutMilliseconds);
-    copyPath_ = path;
-    copyDevice_ = status.st_dev;
-    copyInode_ = status.st_ino;
+    copyIdentity_ = identity;
     return raw;
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/foundation/FileIdentity.h"
 #include "platform/foundation/Value.h"
 #include "platform/services/WatchPeerState.h"
 #include "platform/services/WatchRoute.h"
@@ -84,9 +85,7 @@ private:
     WatchPeerState state_;
     std::mutex databaseMutex_;
     std::unique_ptr<sqlite3, CopyCloser> copy_;
-    std::filesystem::path copyPath_;
-    std::uintmax_t copyDevice_ = 0;
-    std::uintmax_t copyInode_ = 0;
+    std::optional<FileIdentity> copyIdentity_;
 };
 
 }  // namespace platform
