@@ -1,6 +1,5 @@
 #include "app/KVDatabaseImporter.h"
 
-#include <sqlite3.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -9,15 +8,13 @@
 #include <system_error>
 
 #include "app/KVCommandURL.h"
-#include "app/KVImportedSchema.h"
 #include "app/Kelvaro2AppDelegate.h"
-#include "core/DatabaseFileCheck.h"
 #include "core/KVConnectivityService.h"
 #include "core/KVDatabase.h"
 #include "core/KVDatabaseFix.h"
+#include "core/KVImportedSchema.h"
 #include "core/KVTableSettings.h"
 #include "core/RZCSVParser.h"
-#include "core/SQLiteConnection.h"
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/FileContents.h"
 
@@ -39,16 +36,6 @@ std::optional<std::filesystem::path> temporaryName(const std::filesystem::path& 
     return std::filesystem::path(pattern);
 }
 
-// The handed-over file is read with its schema distrusted: no function of it may have effects.
-bool openDistrusted(SQLiteConnection& connection, const std::filesystem::path& file) {
-    if (!connection.open(file, SQLITE_OPEN_READONLY)) {
-        return false;
-    }
-    sqlite3_db_config(connection.handle(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-    sqlite3_db_config(connection.handle(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-    return true;
-}
-
 }  // namespace
 
 KVDatabaseImporter::KVDatabaseImporter(Kelvaro2AppDelegate& delegate) : delegate_(delegate) {}
@@ -58,10 +45,12 @@ std::filesystem::path KVDatabaseImporter::backupPath() {
 }
 
 bool KVDatabaseImporter::importDatabase(const std::optional<std::string>& encodedFile) {
+    refusal_.reset();
     const auto bytes = encodedFile
                            ? platform::Base64::decodeURLSafe(KVCommandURL::percentDecoded(*encodedFile))
                            : std::nullopt;
-    if (!bytes) {
+    // An empty query hands nothing over, like a missing one.
+    if (!bytes || bytes->empty()) {
         return false;
     }
     const auto database = KVDatabase::databasePath();
@@ -93,19 +82,12 @@ std::optional<std::filesystem::path> KVDatabaseImporter::rebuiltCopy(const std::
     }
     bool copied = false;
     {
-        SQLiteConnection source;
-        SQLiteConnection target;
-        const bool acceptable = openDistrusted(source, file) &&
-                                DatabaseFileCheck::passesQuickCheck(source.handle()) &&
-                                DatabaseFileCheck::hasSharedTables(source.handle());
-        const auto tables = acceptable ? KVImportedSchema::read(source.handle()) : std::nullopt;
-        if (tables && target.open(*fresh) && target.run("BEGIN") == SQLITE_DONE) {
-            copied = KVImportedSchema::copy(source.handle(), *tables, target.handle()) &&
-                     target.run("COMMIT") == SQLITE_DONE;
-        }
+        const KVImportedSchema schema(file);
+        refusal_ = schema.refusal();
+        copied = schema.copyTo(*fresh);
     }
     removeCompanions(file);
-    if (!copied || !platform::FileContents::flush(*fresh)) {
+    if (!copied) {
         removeWithCompanions(*fresh);
         return std::nullopt;
     }

@@ -4,26 +4,29 @@
 #include <optional>
 #include <string>
 
+#include "core/KVImportedSchema.h"
+
 class Kelvaro2AppDelegate;
 
 // Takes over a whole database handed over by another edition as URL-safe base64 text. The file
-// is accepted only when it is an SQLite database that passes a quick check, has EXERCISE,
-// WORKOUT and LOG and holds nothing but the program's own tables (KVImportedSchema); its rows
-// are copied into a fresh file, the previous file is kept beside it as a backup, the fresh one
-// moves into place in one step and is brought to the current columns and data fixes. A rejected
-// file leaves the database as it was.
+// is accepted only when KVImportedSchema takes it; its rows are copied into a fresh file, the
+// previous file is kept beside it as a backup, the fresh one moves into place in one step and is
+// brought to the current columns and data fixes. A rejected file leaves the database as it was.
 class KVDatabaseImporter {
 public:
     explicit KVDatabaseImporter(Kelvaro2AppDelegate& delegate);
 
     // True when the database was replaced.
     bool importDatabase(const std::optional<std::string>& encodedFile);
+    // Why the last import's file was refused; nullopt when it was taken or could not be decoded or
+    // written.
+    const std::optional<KVImportedSchema::Refusal>& refusal() const { return refusal_; }
 
     // "database.sql.backup" beside the database in use.
     static std::filesystem::path backupPath();
 
 private:
-    static std::optional<std::filesystem::path> rebuiltCopy(const std::filesystem::path& file);
+    std::optional<std::filesystem::path> rebuiltCopy(const std::filesystem::path& file);
     // The journal and write-ahead files SQLite keeps beside a database file.
     static void removeCompanions(const std::filesystem::path& file);
     static void removeWithCompanions(const std::filesystem::path& file);
@@ -32,4 +35,5 @@ private:
     void applyDataFixes();
 
     Kelvaro2AppDelegate& delegate_;
+    std::optional<KVImportedSchema::Refusal> refusal_;
 };

@@ -9,6 +9,7 @@
 #include "catalog/KVCatalogManager.h"
 #include "core/KVConstants.h"
 #include "core/KVDefaults.h"
+#include "core/KVImportedSchema.h"
 #include "core/KVStyle.h"
 #include "core/KVTableSettings.h"
 #include "core/RZCSVParser.h"
@@ -38,6 +39,11 @@ void registerGreyOrangeStyle() {
     style.textColor = KVStyle::cellTextColor();
     style.animation = platform::StatusBarAnimation::Move;
     platform::StatusBarMessage::registerStyle(KVURLCommandHandler::kGreyOrangeStyle, style);
+}
+
+void showImportMessage(const std::string& text,
+                       double duration = platform::StatusBarMessage::defaultDuration) {
+    platform::StatusBarMessage::show(text, KVURLCommandHandler::kGreyOrangeStyle, duration);
 }
 
 std::function<void()> catalogue(void (KVCatalogManager::*insertion)()) {
@@ -76,12 +82,17 @@ void KVURLCommandHandler::openPendingURLs() {
 
 void KVURLCommandHandler::importDatabase(const KVCommandURL& url) {
     registerGreyOrangeStyle();
-    const bool imported = KVDatabaseImporter(delegate_).importDatabase(url.query());
-    const std::string text =
-        imported
-            ? platform::LocalizedUI("TransferSuccess", "Data successfully imported.")
-            : platform::LocalizedUI("TransferError", "An error occurred during export. Please try again.");
-    platform::StatusBarMessage::show(text, kGreyOrangeStyle, platform::StatusBarMessage::defaultDuration);
+    KVDatabaseImporter importer(delegate_);
+    if (importer.importDatabase(url.query())) {
+        showImportMessage(platform::LocalizedUI("TransferSuccess", "Data successfully imported."));
+    } else if (const auto refusal = importer.refusal()) {
+        showImportMessage(platform::LocalizedUI("TransferRefused", "The file was not imported."),
+                          kRefusalDuration);
+        showImportMessage(KVImportedSchema::reason(*refusal), kRefusalDuration);
+    } else {
+        showImportMessage(
+            platform::LocalizedUI("TransferError", "An error occurred during export. Please try again."));
+    }
 }
 
 std::vector<KVURLCommandHandler::Command> KVURLCommandHandler::commands() {

@@ -18,6 +18,8 @@ class KVURLCommandHandler : public PersonalWorkoutViewControllerDelegate,
 public:
     static constexpr const char* kImportPath = "/importDatabase";
     static constexpr const char* kGreyOrangeStyle = "greyOrange";
+    // How long each of the two messages of a refused import stays: long enough to read the reason.
+    static constexpr double kRefusalDuration = 3.0;
 
     explicit KVURLCommandHandler(Kelvaro2AppDelegate& delegate);
 

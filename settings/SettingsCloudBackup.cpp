@@ -14,10 +14,6 @@ namespace {
 
 constexpr const char* kFileName = "database.sql";
 
-platform::FileError damagedBackup() {
-    return {"The backup file is damaged.", "It is not a database of Kelvaro."};
-}
-
 platform::FileError failure(const std::string& description, const std::error_code& error) {
     return {description, error.message()};
 }
@@ -27,6 +23,12 @@ void removeJournals(const std::filesystem::path& database) {
     for (const char* suffix : {"-journal", "-wal", "-shm"}) {
         std::filesystem::remove(database.string() + suffix, ignored);
     }
+}
+
+void removeWithJournals(const std::filesystem::path& database) {
+    std::error_code ignored;
+    std::filesystem::remove(database, ignored);
+    removeJournals(database);
 }
 
 void addColumnWhenMissing(SQLiteConnection& connection, const std::string& column) {
@@ -55,33 +57,51 @@ std::optional<platform::FileError> SettingsCloudBackup::backup(const Files& file
     return platform::FileManager::replaceItem(files.cloud, files.temporary, kFileName);
 }
 
-std::optional<platform::FileError> SettingsCloudBackup::restore(const Files& files) {
+std::optional<SettingsCloudBackup::RestoreFailure> SettingsCloudBackup::restore(const Files& files) {
     std::error_code ignored;
     std::filesystem::remove(files.temporary, ignored);
     if (auto error = platform::FileManager::copyItem(files.cloud, files.temporary)) {
-        return error;
+        return *error;
     }
-    if (!isRestorableDatabase(files.temporary)) {
-        std::filesystem::remove(files.temporary, ignored);
-        return damagedBackup();
+    if (auto notTaken = checkedCopy(files)) {
+        return notTaken;
     }
     std::filesystem::remove(keptFile(files), ignored);
     std::error_code error;
     if (std::filesystem::exists(files.local)) {
         std::filesystem::rename(files.local, keptFile(files), error);
         if (error) {
+            removeWithJournals(restoringFile(files));
             return failure("The database could not be set aside.", error);
         }
     }
     removeJournals(files.local);
-    if (auto copyError = platform::FileManager::copyItem(files.temporary, files.local)) {
+    std::filesystem::rename(restoringFile(files), files.local, error);
+    if (error) {
+        removeWithJournals(restoringFile(files));
         undoRestore(files);
-        return copyError;
+        return failure("The backup could not be put in place.", error);
     }
-    platform::FileContents::flush(files.local);
     platform::FileContents::flush(files.local.parent_path());
-    std::filesystem::remove(files.temporary, ignored);
     return std::nullopt;
+}
+
+std::optional<SettingsCloudBackup::RestoreFailure> SettingsCloudBackup::checkedCopy(const Files& files) {
+    removeWithJournals(restoringFile(files));
+    std::optional<RestoreFailure> failure;
+    {
+        const KVImportedSchema schema(files.temporary);
+        if (schema.refusal()) {
+            failure = *schema.refusal();
+        } else if (!schema.copyTo(restoringFile(files))) {
+            failure = platform::FileError{"The backup could not be copied.", "The previous data was kept."};
+        }
+    }
+    removeWithJournals(files.temporary);
+    if (failure) {
+        removeWithJournals(restoringFile(files));
+    }
+    return failure;
 }
 
 bool SettingsCloudBackup::repairRestoredDatabase(const std::filesystem::path& database) {
@@ -121,9 +141,6 @@ std::filesystem::path SettingsCloudBackup::keptFile(const Files& files) {
     return files.local.string() + ".before-restore";
 }
 
-bool SettingsCloudBackup::isRestorableDatabase(const std::filesystem::path& file) {
-    SQLiteConnection connection;
-    return std::filesystem::is_regular_file(file) && connection.open(file, SQLITE_OPEN_READONLY) &&
-           DatabaseFileCheck::passesQuickCheck(connection.handle()) &&
-           DatabaseFileCheck::hasSharedTables(connection.handle());
+std::filesystem::path SettingsCloudBackup::restoringFile(const Files& files) {
+    return files.local.string() + ".restoring";
 }

@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <optional>
+#include <variant>
 
+#include "core/KVImportedSchema.h"
 #include "platform/foundation/FileError.h"
 
 // The file work of the cloud backup and restore: the local database, its temporary copy and the
@@ -22,9 +24,13 @@ public:
     // temporary copy left from an earlier attempt first.
     static std::optional<platform::FileError> backup(const Files& files);
 
-    // Puts the cloud copy in place of the local database when it is a sound database of this
-    // program; the old file stays beside it (keptFile) until confirmRestore or undoRestore.
-    static std::optional<platform::FileError> restore(const Files& files);
+    // Why a restore left the local database as it was: the cloud copy was refused, or a file
+    // operation failed.
+    using RestoreFailure = std::variant<KVImportedSchema::Refusal, platform::FileError>;
+
+    // Puts the rows of the cloud copy in place of the local database when KVImportedSchema takes
+    // it; the old file stays beside it (keptFile) until confirmRestore or undoRestore.
+    static std::optional<RestoreFailure> restore(const Files& files);
     // The repairs of an older file: the TRACKER table and the later LOG columns. False when the
     // restored file cannot be opened.
     static bool repairRestoredDatabase(const std::filesystem::path& database);
@@ -32,6 +38,8 @@ public:
     static void undoRestore(const Files& files);
     static std::filesystem::path keptFile(const Files& files);
 
-    // Opened read-only: passes "PRAGMA quick_check" and has EXERCISE, WORKOUT and LOG.
-    static bool isRestorableDatabase(const std::filesystem::path& file);
+private:
+    // The rows of the temporary copy, written beside the local database.
+    static std::optional<RestoreFailure> checkedCopy(const Files& files);
+    static std::filesystem::path restoringFile(const Files& files);
 };

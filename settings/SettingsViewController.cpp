@@ -1,6 +1,7 @@
 #include "settings/SettingsViewController.h"
 
 #include <cctype>
+#include <variant>
 
 #include "app/KVSupportMail.h"
 #include "core/KVConnectivityService.h"
@@ -823,13 +824,23 @@ void SettingsViewController::showRestoreError(const platform::FileError& error) 
                         error.localizedDescription + "\n" + error.localizedFailureReason);
 }
 
+void SettingsViewController::showRestoreRefusal(KVImportedSchema::Refusal refusal) {
+    showOverlayText(platform::LocalizedUI("RestoreRefusedLabel", "Backup not restored"),
+                    KVImportedSchema::reason(refusal) + "\n" +
+                        platform::LocalizedUI("RestoreRefusedDetailLabel", "Your data was kept unchanged."));
+}
+
 void SettingsViewController::restoreDownloadedCopy(const SettingsCloudBackup::Files& files, bool available) {
     if (!available) {
         showRestoreError({"The backup could not be downloaded.", "The download did not finish in time."});
         return;
     }
-    if (const auto error = SettingsCloudBackup::restore(files)) {
-        showRestoreError(*error);
+    if (const auto failure = SettingsCloudBackup::restore(files)) {
+        if (const auto* refusal = std::get_if<KVImportedSchema::Refusal>(&*failure)) {
+            showRestoreRefusal(*refusal);
+        } else {
+            showRestoreError(std::get<platform::FileError>(*failure));
+        }
         return;
     }
     if (!SettingsCloudBackup::repairRestoredDatabase(files.local)) {

@@ -127,6 +127,7 @@ private:
     void finishRestore(const SettingsCloudBackup::Files& files);
     void showOverlayText(const std::string& label, const std::string& detail = {});
     void showRestoreError(const platform::FileError& error);
+    void showRestoreRefusal(KVImportedSchema::Refusal refusal);
     void showConversionAfterRestore();
     void shareApplication(platform::TableView& tableView);
     void openAddress(const std::string& address, const std::optional<std::string>& fallback = std::nullopt);

@@ -283,9 +283,14 @@
   const statusBar = document.getElementById('status-bar');
   const statusBarTime = document.getElementById('status-bar-time');
 
+  // A brief status-bar message covers the time, as on the phone.
+  function showsStatusBarMessage(node) {
+    return !node.hidden && (node.type === 'StatusBarMessage' || (node.children || []).some(showsStatusBarMessage));
+  }
+
   function drawStatusBar(tree, width) {
     const height = tree.statusBarHeight || 0;
-    statusBar.hidden = height <= 0;
+    statusBar.hidden = height <= 0 || showsStatusBarMessage(tree);
     statusBar.style.width = width + 'px';
     statusBar.style.height = height + 'px';
     statusBar.classList.toggle('light', tree.statusBarStyle === 'lightContent');

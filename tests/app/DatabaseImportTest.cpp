@@ -9,7 +9,9 @@
 
 #include "app/KVDatabaseImporter.h"
 #include "app/LaunchedApplication.h"
+#include "core/HostileDatabaseFiles.h"
 #include "core/KVDatabase.h"
+#include "platform/components/StatusBarMessage.h"
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/services/WatchPeer.h"
@@ -24,37 +26,14 @@ std::string encoded(const std::string& bytes) {
     return platform::Base64::encodeURLSafe(platform::Data(bytes.begin(), bytes.end()), true);
 }
 
-// The bytes of a database made by running the statements on a new file.
-std::string databaseMadeBy(const std::string& statements) {
-    const auto file = platform::FileLocations::dataDirectory() / "handed-over.sql";
-    sqlite3* handle = nullptr;
-    sqlite3_open(file.c_str(), &handle);
-    char* error = nullptr;
-    sqlite3_exec(handle, statements.c_str(), nullptr, nullptr, &error);
-    EXPECT_EQ(error, nullptr) << error;
-    sqlite3_free(error);
-    sqlite3_close(handle);
-    std::string bytes = bytesOf(file);
-    std::filesystem::remove(file);
-    return bytes;
-}
+using Refusal = KVImportedSchema::Refusal;
 
-// A file of an older version of the program: the first columns only, no TRACKER.
-std::string olderDatabase() {
-    return databaseMadeBy(
-        "CREATE TABLE 'EXERCISE' ('name' TEXT PRIMARY KEY, 'musclegroup' TEXT, 'primary_muscle' TEXT, "
-        "'secondary_muscle' TEXT, 'icon' TEXT, 'image' TEXT, 'video' TEXT, 'description' TEXT, 'skill_level' "
-        "TEXT);"
-        "CREATE TABLE 'WORKOUT' ('workout_id' INTEGER PRIMARY KEY, 'workout_name' TEXT , "
-        "'workout_exercise_name' "
-        "TEXT, 'order_nr' TEXT, 'is_separator' TEXT);"
-        "CREATE TABLE 'LOG' ('log_id' INTEGER PRIMARY KEY,'exercise_name' TEXT, 'workout_name' TEXT, "
-        "'set_nr' "
-        "TEXT, 'weight' TEXT, 'reps' TEXT, 'notes' TEXT, 'date' TEXT);"
-        "INSERT INTO WORKOUT (workout_name, order_nr) VALUES ('Handed over', '0');"
-        "INSERT INTO LOG (exercise_name, workout_name, set_nr, weight, reps, notes, date) VALUES ('Bench "
-        "Press', "
-        "'Handed over', '1', '80', '5', 'heavy', '2016-03-01 10:00:00 +0000');");
+constexpr const char* kImported = "Data successfully imported.";
+constexpr const char* kTransferError = "An error occurred during export. Please try again.";
+constexpr const char* kRefused = "The file was not imported.";
+
+std::vector<std::string> refusedFor(Refusal refusal) {
+    return {kRefused, KVImportedSchema::reason(refusal)};
 }
 
 class DatabaseImportTest : public LaunchedApplication {
@@ -67,14 +46,20 @@ protected:
         original_ = bytesOf(KVDatabase::databasePath());
     }
 
+    // Opens the URL and keeps the status-bar messages it shows, one after the other.
     bool importURL(const std::string& url) {
         const bool answer = openURL(url);
-        shownMessage_.clear();
-        for (const char* message :
-             {"Data successfully imported.", "An error occurred during export. Please try again."}) {
-            if (driver_->shows(message)) {
-                shownMessage_ = message;
+        shownMessages_.clear();
+        for (int wait = 0; wait < 40; ++wait) {
+            const auto bar = platform::StatusBarMessage::barOf(*window());
+            if (!bar) {
+                break;
             }
+            if (!bar->text().empty() && (shownMessages_.empty() || shownMessages_.back() != bar->text())) {
+                shownMessages_.push_back(bar->text());
+            }
+            platform::Clock::advance(0.5);
+            platform::RunLoop::main().runUntilIdle();
         }
         return answer;
     }
@@ -94,15 +79,15 @@ protected:
     }
 
     std::string original_;
-    std::string shownMessage_;
+    std::vector<std::string> shownMessages_;
 };
 
 TEST_F(DatabaseImportTest, AValidDatabaseReplacesTheOldOneWhichIsKeptAsBackup) {
-    const std::string handedOver = olderDatabase();
+    const std::string handedOver = olderDatabaseFile();
 
     EXPECT_TRUE(importURL("kelvarovelde://localhost/importDatabase?" + encoded(handedOver)));
 
-    EXPECT_EQ(shownMessage_, "Data successfully imported.");
+    EXPECT_THAT(shownMessages_, ElementsAre(kImported));
     EXPECT_EQ(bytesOf(KVDatabaseImporter::backupPath()), original_);
     EXPECT_THAT(leftovers(), ElementsAre());
     EXPECT_THAT(rows("SELECT workout_name FROM WORKOUT WHERE workout_exercise_name IS NULL"),
@@ -128,7 +113,7 @@ TEST_F(DatabaseImportTest, ADatabaseInWriteAheadModeIsTakenOverWithoutLeftovers)
         "(workout_id INTEGER PRIMARY KEY, workout_name TEXT); CREATE TABLE LOG (log_id INTEGER PRIMARY KEY, "
         "exercise_name TEXT); INSERT INTO LOG (exercise_name) VALUES ('Deadlift')");
     EXPECT_TRUE(importURL("kelvarovelde://localhost/importDatabase?" + encoded(handedOver)));
-    EXPECT_EQ(shownMessage_, "Data successfully imported.");
+    EXPECT_THAT(shownMessages_, ElementsAre(kImported));
     EXPECT_THAT(rows("SELECT exercise_name FROM LOG"), ElementsAre("Deadlift"));
     EXPECT_EQ(value("PRAGMA journal_mode"), "delete");
     EXPECT_THAT(leftovers(), ElementsAre());
@@ -137,35 +122,47 @@ TEST_F(DatabaseImportTest, ADatabaseInWriteAheadModeIsTakenOverWithoutLeftovers)
 TEST_F(DatabaseImportTest, TheWatchReceivesTheImportedDatabase) {
     auto& watch = platform::WatchSession::defaultSession().peer();
     const int before = watch.state().databasesReceived;
-    importURL("kelvarovelde://localhost/importDatabase?" + encoded(olderDatabase()));
+    importURL("kelvarovelde://localhost/importDatabase?" + encoded(olderDatabaseFile()));
     platform::RunLoop::main().runUntilIdle();
     EXPECT_EQ(watch.state().databasesReceived, before + 1);
     EXPECT_EQ(bytesOf(watch.databasePath()), bytesOf(KVDatabase::databasePath()));
 }
 
 TEST_F(DatabaseImportTest, ARejectedFileLeavesTheDatabaseByteForByte) {
-    const std::string valid = olderDatabase();
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"no query", "kelvarovelde://localhost/importDatabase"},
-        {"empty query", "kelvarovelde://localhost/importDatabase?"},
-        {"not base64", "kelvarovelde://localhost/importDatabase?not*base64!"},
-        {"garbage bytes", "kelvarovelde://localhost/importDatabase?" + encoded(std::string(5000, '\x7f'))},
-        {"text file", "kelvarovelde://localhost/importDatabase?" + encoded("name;musclegroup\nSquat;Legs\n")},
+    const std::string valid = olderDatabaseFile();
+    const std::vector<std::string> notDecoded = {kTransferError};
+    const auto unreadable = refusedFor(Refusal::Unreadable);
+    const struct {
+        std::string name;
+        std::string url;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"no query", "kelvarovelde://localhost/importDatabase", notDecoded},
+        {"empty query", "kelvarovelde://localhost/importDatabase?", notDecoded},
+        {"not base64", "kelvarovelde://localhost/importDatabase?not*base64!", notDecoded},
+        {"garbage bytes", "kelvarovelde://localhost/importDatabase?" + encoded(std::string(5000, '\x7f')),
+         unreadable},
+        {"text file", "kelvarovelde://localhost/importDatabase?" + encoded("name;musclegroup\nSquat;Legs\n"),
+         unreadable},
         {"truncated database",
-         "kelvarovelde://localhost/importDatabase?" + encoded(valid.substr(0, valid.size() / 2))},
-        {"damaged database", "kelvarovelde://localhost/importDatabase?" +
-                                 encoded(valid.substr(0, 100) + std::string(valid.size() - 100, 'x'))},
+         "kelvarovelde://localhost/importDatabase?" + encoded(valid.substr(0, valid.size() / 2)), unreadable},
+        {"damaged database",
+         "kelvarovelde://localhost/importDatabase?" +
+             encoded(valid.substr(0, 100) + std::string(valid.size() - 100, 'x')),
+         unreadable},
         {"database without LOG",
          "kelvarovelde://localhost/importDatabase?" +
              encoded(databaseMadeBy("CREATE TABLE EXERCISE (name TEXT); CREATE TABLE WORKOUT (workout_id "
-                                    "INTEGER); CREATE TABLE TRACKER (tracker_id INTEGER)"))},
+                                    "INTEGER); CREATE TABLE TRACKER (tracker_id INTEGER)")),
+         unreadable},
     };
-    for (const auto& [name, url] : cases) {
-        EXPECT_TRUE(importURL(url)) << name;
-        EXPECT_EQ(shownMessage_, "An error occurred during export. Please try again.") << name;
-        EXPECT_EQ(bytesOf(KVDatabase::databasePath()), original_) << name;
-        EXPECT_FALSE(std::filesystem::exists(KVDatabaseImporter::backupPath())) << name;
-        EXPECT_THAT(leftovers(), ElementsAre()) << name;
+    for (const auto& rejected : cases) {
+        SCOPED_TRACE(rejected.name);
+        EXPECT_TRUE(importURL(rejected.url));
+        EXPECT_EQ(shownMessages_, rejected.messages);
+        EXPECT_EQ(bytesOf(KVDatabase::databasePath()), original_);
+        EXPECT_FALSE(std::filesystem::exists(KVDatabaseImporter::backupPath()));
+        EXPECT_THAT(leftovers(), ElementsAre());
         platform::Clock::advance(2.0);
         platform::RunLoop::main().runUntilIdle();
     }
@@ -173,8 +170,8 @@ TEST_F(DatabaseImportTest, ARejectedFileLeavesTheDatabaseByteForByte) {
 }
 
 TEST_F(DatabaseImportTest, AHostThatNamesACommandRunsOnlyTheImport) {
-    EXPECT_TRUE(importURL("kelvarovelde://changetabsecond/importDatabase?" + encoded(olderDatabase())));
-    EXPECT_EQ(shownMessage_, "Data successfully imported.");
+    EXPECT_TRUE(importURL("kelvarovelde://changetabsecond/importDatabase?" + encoded(olderDatabaseFile())));
+    EXPECT_THAT(shownMessages_, ElementsAre(kImported));
     EXPECT_EQ(platform::UserDefaults::standardUserDefaults().integerForKey("kWhichTab"), 0);
 }
 
@@ -185,57 +182,20 @@ TEST_F(DatabaseImportTest, AnImportOfTheCurrentLayoutKeepsEveryValue) {
 
     EXPECT_TRUE(importURL("kelvarovelde://localhost/importDatabase?" + encoded(current)));
 
-    EXPECT_EQ(shownMessage_, "Data successfully imported.");
+    EXPECT_THAT(shownMessages_, ElementsAre(kImported));
     EXPECT_EQ(rows("SELECT * FROM LOG"), before);
 }
 
-// The three shared tables with a row each, then the given statements.
-std::string sharedTablesAnd(const std::string& statements) {
-    return databaseMadeBy(
-        "CREATE TABLE EXERCISE (name TEXT PRIMARY KEY, musclegroup TEXT, description TEXT, id TEXT);"
-        "CREATE TABLE WORKOUT (workout_id INTEGER PRIMARY KEY, workout_name TEXT, workout_exercise_name "
-        "TEXT);"
-        "CREATE TABLE LOG (log_id INTEGER PRIMARY KEY, exercise_name TEXT, workout_name TEXT);"
-        "INSERT INTO EXERCISE VALUES ('Squat', 'Legs', 'Deep', 'id');"
-        "INSERT INTO LOG (exercise_name) VALUES ('Squat');" +
-        statements);
-}
-
-std::string nestedViews(int depth) {
-    std::string statements = "CREATE VIEW v0 AS SELECT 1 AS x;";
-    for (int level = 1; level < depth; ++level) {
-        statements +=
-            "CREATE VIEW v" + std::to_string(level) + " AS SELECT x FROM v" + std::to_string(level - 1) + ";";
-    }
-    return statements;
-}
-
-TEST_F(DatabaseImportTest, FilesWithObjectsOfTheirOwnAreRefusedAndChangeNothing) {
-    const std::vector<std::pair<std::string, std::string>> hostile = {
-        {"trigger deleting every log",
-         "CREATE TRIGGER wipe AFTER INSERT ON EXERCISE BEGIN DELETE FROM LOG; UPDATE EXERCISE SET "
-         "description='gone'; END;"},
-        {"trigger blocking new exercises",
-         "CREATE TRIGGER block BEFORE INSERT ON EXERCISE BEGIN SELECT RAISE(ABORT, 'no'); END;"},
-        {"view named like a table", "CREATE VIEW TRACKER AS SELECT * FROM LOG;"},
-        {"virtual table", "CREATE VIRTUAL TABLE TRACKER USING fts4(date);"},
-        {"300 nested views", nestedViews(300)},
-        {"table of its own", "CREATE TABLE secrets (x TEXT);"},
-        {"unknown column", "CREATE TABLE TRACKER (tracker_id INTEGER PRIMARY KEY, password TEXT);"},
-        {"generated column",
-         "CREATE TABLE TRACKER (tracker_id INTEGER PRIMARY KEY, date TEXT, weight TEXT GENERATED ALWAYS AS "
-         "(upper(date)));"},
-        {"sequence table", "CREATE TABLE SETTINGS (id INTEGER PRIMARY KEY AUTOINCREMENT, flag TEXT);"},
-    };
+TEST_F(DatabaseImportTest, FilesWithObjectsOfTheirOwnAreRefusedWithTheReasonAndChangeNothing) {
+    const auto hostile = hostileDatabaseFiles();
     int refused = 0;
-    for (const auto& [name, statements] : hostile) {
-        SCOPED_TRACE(name);
-        EXPECT_TRUE(
-            importURL("kelvarovelde://localhost/importDatabase?" + encoded(sharedTablesAnd(statements))));
+    for (const auto& file : hostile) {
+        SCOPED_TRACE(file.name);
+        EXPECT_TRUE(importURL("kelvarovelde://localhost/importDatabase?" + encoded(file.bytes)));
         const bool unchanged = bytesOf(KVDatabase::databasePath()) == original_;
-        EXPECT_EQ(shownMessage_, "An error occurred during export. Please try again.");
+        EXPECT_EQ(shownMessages_, refusedFor(file.refusal));
         EXPECT_TRUE(unchanged);
-        refused += shownMessage_ == "An error occurred during export. Please try again." && unchanged ? 1 : 0;
+        refused += shownMessages_ == refusedFor(file.refusal) && unchanged ? 1 : 0;
         EXPECT_THAT(leftovers(), ElementsAre());
         platform::Clock::advance(2.0);
         platform::RunLoop::main().runUntilIdle();
@@ -246,6 +206,7 @@ TEST_F(DatabaseImportTest, FilesWithObjectsOfTheirOwnAreRefusedAndChangeNothing)
         "INTEGER); CREATE TABLE LOG (log_id INTEGER);");
     importURL("kelvarovelde://localhost/importDatabase?" + encoded(wrongColumns));
     EXPECT_EQ(bytesOf(KVDatabase::databasePath()), original_);
+    EXPECT_EQ(shownMessages_, refusedFor(Refusal::UnknownColumn));
 }
 
 // Constraints and indexes of the handed-over file stay behind: only its rows are taken.
@@ -254,7 +215,7 @@ TEST_F(DatabaseImportTest, TheRowsAreTakenIntoTheProgramsOwnTables) {
         "CREATE UNIQUE INDEX one_per_group ON EXERCISE (musclegroup);"
         "CREATE TABLE TRACKER (tracker_id INTEGER PRIMARY KEY, date TEXT CHECK (length(date) < 3));");
     EXPECT_TRUE(importURL("kelvarovelde://localhost/importDatabase?" + encoded(constrained)));
-    EXPECT_EQ(shownMessage_, "Data successfully imported.");
+    EXPECT_THAT(shownMessages_, ElementsAre(kImported));
     EXPECT_THAT(rows("SELECT name, description FROM EXERCISE WHERE name = 'Squat'"),
                 ElementsAre("Squat|Deep"));
     execute("INSERT INTO EXERCISE (name, musclegroup) VALUES ('Lunge', 'Legs')");

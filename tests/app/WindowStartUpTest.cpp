@@ -5,6 +5,7 @@
 #include "app/LaunchViewController.h"
 #include "app/TabBarViewController.h"
 #include "core/KVConstants.h"
+#include "core/KVDefaults.h"
 #include "exercises/ExerciseListViewController.h"
 #include "logging/WorkoutTimer.h"
 #include "platform/components/FormSheetPresenter.h"
@@ -28,10 +29,6 @@
 using ::testing::ElementsAre;
 
 namespace {
-
-platform::UserDefaults& standard() {
-    return platform::UserDefaults::standardUserDefaults();
-}
 
 // The whole start-up through the application object, as the host runs it.
 class WindowStartUpTest : public DatabaseTest {
@@ -83,7 +80,7 @@ TEST_F(WindowStartUpTest, PhoneShowsFiveTabsInOrderAndRemembersTheSelection) {
     platform::RunLoop::main().runUntilIdle();
     ASSERT_TRUE(driver_->tapTab(3));
     EXPECT_EQ(driver_->navigationTitle(), "Body Stats");
-    EXPECT_EQ(standard().integerForKey("kWhichTab"), 3);
+    EXPECT_EQ(KVDefaults::standard().integerForKey("kWhichTab"), 3);
 
     launch();
     EXPECT_EQ(delegate_->tabController->selectedIndex(), 3);
@@ -91,15 +88,16 @@ TEST_F(WindowStartUpTest, PhoneShowsFiveTabsInOrderAndRemembersTheSelection) {
 }
 
 TEST_F(WindowStartUpTest, SavedTabOrderIsAppliedOnlyWhenEveryTabIsFound) {
-    standard().setObject("kTabBarOrder", platform::List{"SettingsViewController", "BodyViewController",
-                                                        "Nothing", "LogCalendarViewController",
-                                                        "WorkoutViewController", "ExerciseViewController"});
+    KVDefaults::standard().setObject(
+        "kTabBarOrder",
+        platform::List{"SettingsViewController", "BodyViewController", "Nothing", "LogCalendarViewController",
+                       "WorkoutViewController", "ExerciseViewController"});
     launch();
     EXPECT_THAT(tabTitles(), ElementsAre("Settings", "Body Stats", "Logs", "Workouts", "Exercises"));
 
-    standard().setObject("kTabBarOrder",
-                         platform::List{"SettingsViewController", "BodyViewController", "Nothing",
-                                        "LogCalendarViewController", "WorkoutViewController"});
+    KVDefaults::standard().setObject("kTabBarOrder",
+                                     platform::List{"SettingsViewController", "BodyViewController", "Nothing",
+                                                    "LogCalendarViewController", "WorkoutViewController"});
     launch();
     EXPECT_THAT(tabTitles(), ElementsAre("Exercises", "Workouts", "Logs", "Body Stats", "Settings"));
 }
@@ -110,7 +108,7 @@ TEST_F(WindowStartUpTest, RearrangedTabsAreSavedByScreenName) {
     tabs.beginCustomizingTabBar();
     tabs.moveCustomizedTab(4, 0);
     tabs.endCustomizingTabBar();
-    const auto saved = standard().arrayForKey("kTabBarOrder");
+    const auto saved = KVDefaults::standard().arrayForKey("kTabBarOrder");
     ASSERT_TRUE(saved);
     EXPECT_EQ((*saved)[0].stringValue(), "SettingsViewController");
     EXPECT_EQ(saved->size(), 5u);
@@ -118,10 +116,11 @@ TEST_F(WindowStartUpTest, RearrangedTabsAreSavedByScreenName) {
 
 TEST_F(WindowStartUpTest, TabletShowsSplitViewsAndRestoresOnlyTheSelection) {
     platform::Device::setCurrent(platform::Device::tablet());
-    standard().setObject("kTabBarOrder", platform::List{"SettingsViewController", "BodyViewController",
-                                                        "LogCalendarViewController", "WorkoutViewController",
-                                                        "ExerciseViewController"});
-    standard().setInteger("kWhichTab", 2);
+    KVDefaults::standard().setObject(
+        "kTabBarOrder",
+        platform::List{"SettingsViewController", "BodyViewController", "LogCalendarViewController",
+                       "WorkoutViewController", "ExerciseViewController"});
+    KVDefaults::standard().setInteger("kWhichTab", 2);
     launch();
     const auto& tabs = delegate_->tabController->viewControllers();
     ASSERT_EQ(tabs.size(), 5u);

@@ -2,10 +2,15 @@
 
 #include <fstream>
 
+#include <gmock/gmock.h>
+
+#include "core/HostileDatabaseFiles.h"
 #include "core/KVDatabase.h"
 #include "core/KVDefaults.h"
 #include "core/KVTableSettings.h"
 #include "platform/components/ProgressOverlay.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Locale.h"
 #include "platform/services/CloudDrive.h"
 #include "platform/services/Reachability.h"
 #include "settings/SettingsCloudBackup.h"
@@ -28,12 +33,27 @@ protected:
     static void writeText(const std::filesystem::path& file, const std::string& text) {
         std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
     }
+
+    // The temporary copy and the files beside the local database named after it.
+    static std::vector<std::string> leftovers() {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(files().local.parent_path())) {
+            const auto name = entry.path().filename().string();
+            if (name.rfind("database.sql", 0) == 0 && name != "database.sql") {
+                names.push_back(name);
+            }
+        }
+        if (std::filesystem::exists(files().temporary)) {
+            names.push_back(files().temporary.string());
+        }
+        return names;
+    }
 };
 
 TEST_F(SettingsCloudBackupTest, RestoreBringsBackTheBackedUpSetEvenOverAStaleTemporaryCopy) {
     writeText(files().temporary, "left from an earlier attempt");
     ASSERT_FALSE(SettingsCloudBackup::backup(files()));
-    ASSERT_TRUE(SettingsCloudBackup::isRestorableDatabase(files().cloud));
+    ASSERT_EQ(KVImportedSchema(files().cloud).refusal(), std::nullopt);
 
     execute("UPDATE LOG SET weight = '100' WHERE log_id = 1");
     writeText(files().local.string() + "-journal", "");
@@ -86,7 +106,75 @@ TEST_F(SettingsCloudBackupTest, TheScreenReportsEachOutcomeInItsOverlay) {
     settings->restoreFromIcloud();
     settle();
     advance(1);
+    EXPECT_TRUE(driver_->shows("Backup not restored"));
+
+    std::filesystem::remove(files().cloud);
+    settings->restoreFromIcloud();
+    settle();
+    advance(1);
     EXPECT_TRUE(driver_->shows("Error restoring backup"));
+}
+
+TEST_F(SettingsCloudBackupTest, AHostileBackupIsRefusedWithItsReasonAndTheDatabaseStays) {
+    auto settings = showSettings();
+    execute("INSERT INTO WORKOUT (workout_name, order_nr) VALUES ('Push day', '0')");
+    const auto workouts = value("SELECT count(*) FROM WORKOUT");
+    for (const auto& hostile : hostileDatabaseFiles()) {
+        SCOPED_TRACE(hostile.name);
+        const auto before = bytesOf(files().local);
+        writeText(files().cloud, hostile.bytes);
+        settings->restoreFromIcloud();
+        settle();
+        advance(1);
+        EXPECT_TRUE(driver_->shows("Backup not restored"));
+        EXPECT_TRUE(
+            driver_->shows(KVImportedSchema::reason(hostile.refusal) + "\nYour data was kept unchanged."));
+        EXPECT_EQ(bytesOf(files().local), before);
+        EXPECT_THAT(leftovers(), ::testing::ElementsAre());
+        execute("INSERT INTO LOG (exercise_name, weight, reps) VALUES ('Bench Press', '82.5', '8')");
+        EXPECT_EQ(value("SELECT count(*) FROM WORKOUT"), workouts);
+        advance(2.5);
+    }
+}
+
+TEST_F(SettingsCloudBackupTest, TheRefusalReadsInTheLanguageOfThePerson) {
+    const struct {
+        const char* language;
+        const char* label;
+        const char* kept;
+    } languages[] = {{"en", "Backup not restored", "Your data was kept unchanged."},
+                     {"de", "Sicherung nicht wiederhergestellt", "Deine Daten bleiben unverändert."}};
+    auto settings = showSettings();
+    writeText(files().cloud, hostileDatabaseFiles().front().bytes);
+    for (const auto& language : languages) {
+        SCOPED_TRACE(language.language);
+        platform::Locale::setSystemLanguages({language.language});
+        platform::Bundle::main().reloadStringTables();
+        settings->restoreFromIcloud();
+        settle();
+        advance(1);
+        EXPECT_TRUE(driver_->shows(language.label));
+        EXPECT_TRUE(driver_->shows(KVImportedSchema::reason(KVImportedSchema::Refusal::Trigger) + "\n" +
+                                   language.kept));
+        advance(2.5);
+    }
+}
+
+TEST_F(SettingsCloudBackupTest, AnOlderBackupIsRestoredAndBroughtUpToDate) {
+    auto settings = showSettings();
+    writeText(files().cloud, olderDatabaseFile());
+    settings->restoreFromIcloud();
+    settle();
+    advance(1);
+    EXPECT_TRUE(driver_->shows("Restore success"));
+    EXPECT_THAT(rows("SELECT exercise_name, weight, reps, notes, calories FROM LOG"),
+                ::testing::ElementsAre("Bench Press|80|5|heavy|NULL"));
+    EXPECT_THAT(columnsOf("LOG"), ::testing::IsSupersetOf({"workout_time", "calories"}));
+    EXPECT_EQ(columnsOf("TRACKER").size(), 17u);
+    EXPECT_FALSE(std::filesystem::exists(SettingsCloudBackup::keptFile(files())));
+    advance(2.5);
+    EXPECT_EQ(value("SELECT count(*) FROM sqlite_master WHERE name = 'SETTINGS'"), "1");
+    EXPECT_TRUE(settings->convertWelcomeController);
 }
 
 TEST_F(SettingsCloudBackupTest, TheDownloadWaitEndsWithTheRestoreError) {

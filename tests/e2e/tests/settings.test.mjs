@@ -1,7 +1,9 @@
 // The Settings tab in the browser: the first-start wizard, units, a backup to the cloud drive and
-// its restore over a changed set, and the dark theme.
+// its restore over a changed set, a cloud copy that is refused, and the dark theme.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import path from 'node:path';
 import { describe, test } from 'node:test';
 
 import {
@@ -130,6 +132,42 @@ describe('the Settings tab on a phone', () => {
       assert.equal(before.on, false);
       await tapNode(page, before.id);
       assert.equal((await switchInRow(page, 'Dark Mode')).on, true);
+    } finally {
+      await browser.close();
+      await kelvaro.stop();
+      kelvaro.remove();
+    }
+  });
+
+  test('a cloud copy that holds a trigger is refused and the data stays', async () => {
+    const kelvaro = await startKelvaro();
+    const browser = await launchBrowser();
+    try {
+      const page = await openPage(browser, kelvaro);
+      const database = databaseOf(kelvaro);
+      const cloudCopy = path.join(kelvaro.dataDirectory, 'CloudDrive', 'database.sql');
+      sql(database, "INSERT INTO WORKOUT (workout_name, order_nr) VALUES ('Push day', '0')");
+      const workouts = sql(database, 'SELECT count(*) FROM WORKOUT');
+
+      await tapText(page, 'Settings');
+      await showRow(page, 'Restore data from iCloud');
+      await tapText(page, 'Backup data to iCloud');
+      await tapTextIn(page, topLayer(page), 'OK');
+      await waitForText(page, 'Backup success', 30000);
+      await waitForNoText(page, 'Backup success');
+      sql(cloudCopy, 'CREATE TRIGGER wipe AFTER INSERT ON LOG BEGIN DELETE FROM WORKOUT; END;');
+      const before = readFileSync(database);
+
+      await showRow(page, 'Restore data from iCloud');
+      await tapText(page, 'Restore data from iCloud');
+      await tapTextIn(page, topLayer(page), 'OK');
+      await waitForText(page, 'Backup not restored', 30000);
+      await page.locator('#screen').getByText('The file holds a trigger that changes data.').first()
+        .waitFor({ state: 'visible' });
+      assert.ok(readFileSync(database).equals(before));
+      sql(database, "INSERT INTO LOG (exercise_name, weight, reps) VALUES ('Bench Press', '80', '8')");
+      assert.equal(sql(database, 'SELECT count(*) FROM WORKOUT'), workouts);
+      await waitForNoText(page, 'Backup not restored');
     } finally {
       await browser.close();
       await kelvaro.stop();

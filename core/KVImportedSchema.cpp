@@ -1,9 +1,12 @@
-#include "app/KVImportedSchema.h"
+#include "core/KVImportedSchema.h"
 
 #include <algorithm>
 #include <cctype>
 
+#include "core/DatabaseFileCheck.h"
 #include "core/SQLiteStatement.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/FileContents.h"
 
 namespace {
 
@@ -19,10 +22,10 @@ std::string lower(std::string text) {
     return text;
 }
 
-std::string joined(const std::vector<std::string>& parts, const std::string& separator) {
+std::string commaSeparated(const std::vector<std::string>& parts) {
     std::string text;
     for (const auto& part : parts) {
-        text += (text.empty() ? "" : separator) + part;
+        text += (text.empty() ? "" : ", ") + part;
     }
     return text;
 }
@@ -111,41 +114,73 @@ const KVImportedSchema::Column* KVImportedSchema::knownColumn(const std::string&
     return found == columns->end() ? nullptr : &*found;
 }
 
-std::optional<KVImportedSchema::Tables> KVImportedSchema::read(sqlite3* connection) {
-    Tables tables;
-    SQLiteStatement objects(connection, "SELECT type, name, tbl_name, sql FROM sqlite_master");
+KVImportedSchema::KVImportedSchema(const std::filesystem::path& file) {
+    const bool opened = std::filesystem::is_regular_file(file) && source_.open(file, SQLITE_OPEN_READONLY);
+    if (opened) {
+        // No function of the distrusted schema may have effects.
+        sqlite3_db_config(source_.handle(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+        sqlite3_db_config(source_.handle(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    }
+    refusal_ = opened ? judge() : Refusal::Unreadable;
+}
+
+std::optional<KVImportedSchema::Refusal> KVImportedSchema::judge() {
+    if (!DatabaseFileCheck::passesQuickCheck(source_.handle()) ||
+        !DatabaseFileCheck::hasSharedTables(source_.handle())) {
+        return Refusal::Unreadable;
+    }
+    const auto version = SQLiteStatement::readFirstRow(
+        source_.handle(), "PRAGMA user_version", [](const SQLiteStatement& row) { return row.intColumn(0); });
+    if (!version) {
+        return Refusal::Unreadable;
+    }
+    return *version > kSchemaVersion ? Refusal::NewerVersion : readObjects();
+}
+
+std::optional<KVImportedSchema::Refusal> KVImportedSchema::readObjects() {
+    SQLiteStatement objects(source_.handle(), "SELECT type, name, tbl_name, sql FROM sqlite_master");
     int result = objects.step();
     for (; result == SQLITE_ROW; result = objects.step()) {
         const std::string type = objects.textOrEmpty(0);
+        if (type == "trigger") {
+            return Refusal::Trigger;
+        }
+        if (type == "view") {
+            return Refusal::View;
+        }
         const std::string table = upper(objects.textOrEmpty(2));
-        if (knownColumns(table) == nullptr) {
-            return std::nullopt;
+        if (knownColumns(table) == nullptr || (type != "table" && type != "index")) {
+            return Refusal::UnknownTable;
         }
         if (type == "table") {
-            const std::string sql = upper(objects.textOrEmpty(3));
-            if (sql.rfind("CREATE TABLE", 0) != 0 || upper(objects.textOrEmpty(1)) != table) {
-                return std::nullopt;
+            if (auto refusal =
+                    readTable(table, upper(objects.textOrEmpty(1)), upper(objects.textOrEmpty(3)))) {
+                return refusal;
             }
-            auto columns = columnsOf(connection, table);
-            if (!columns) {
-                return std::nullopt;
-            }
-            tables[table] = std::move(*columns);
-        } else if (type != "index") {
-            return std::nullopt;
         }
     }
-    if (result != SQLITE_DONE) {
-        return std::nullopt;
+    return result == SQLITE_DONE ? std::nullopt : std::optional(Refusal::Unreadable);
+}
+
+// A virtual table is no table of the program's, whatever its name.
+std::optional<KVImportedSchema::Refusal> KVImportedSchema::readTable(const std::string& table,
+                                                                     const std::string& name,
+                                                                     const std::string& sql) {
+    if (sql.rfind("CREATE TABLE", 0) != 0 || name != table) {
+        return Refusal::UnknownTable;
     }
-    return tables;
+    auto columns = columnsOf(table);
+    if (!columns) {
+        return Refusal::UnknownColumn;
+    }
+    tables_[table] = std::move(*columns);
+    return std::nullopt;
 }
 
 // Refuses unknown, repeated and hidden (generated) columns.
-std::optional<std::vector<std::string>> KVImportedSchema::columnsOf(sqlite3* connection,
-                                                                    const std::string& table) {
+std::optional<std::vector<std::string>> KVImportedSchema::columnsOf(const std::string& table) const {
     std::vector<std::string> columns;
-    SQLiteStatement info(connection, "SELECT name, hidden FROM pragma_table_xinfo('" + table + "')");
+    SQLiteStatement info(source_.handle(), "SELECT name, hidden FROM pragma_table_xinfo('" + table + "')");
     int result = info.step();
     for (; result == SQLITE_ROW; result = info.step()) {
         const std::string column = lower(info.textOrEmpty(0));
@@ -161,31 +196,40 @@ std::optional<std::vector<std::string>> KVImportedSchema::columnsOf(sqlite3* con
     return columns;
 }
 
-bool KVImportedSchema::copy(sqlite3* source, const Tables& tables, sqlite3* target) {
-    for (const auto& [table, columns] : tables) {
-        if (!copyTable(source, table, columns, target)) {
-            return false;
+bool KVImportedSchema::copyTo(const std::filesystem::path& fresh) const {
+    if (refusal_) {
+        return false;
+    }
+    bool copied = false;
+    {
+        SQLiteConnection target;
+        if (target.open(fresh) && target.run("BEGIN") == SQLITE_DONE) {
+            copied = std::all_of(tables_.begin(), tables_.end(),
+                                 [this, &target](const auto& table) {
+                                     return copyTable(table.first, table.second, target.handle());
+                                 }) &&
+                     target.run("COMMIT") == SQLITE_DONE;
         }
     }
-    return true;
+    return copied && platform::FileContents::flush(fresh);
 }
 
-bool KVImportedSchema::copyTable(sqlite3* source, const std::string& table,
-                                 const std::vector<std::string>& columns, sqlite3* target) {
+bool KVImportedSchema::copyTable(const std::string& table, const std::vector<std::string>& columns,
+                                 sqlite3* target) const {
     std::vector<std::string> definitions;
     std::vector<std::string> quoted;
     for (const auto& column : columns) {
         definitions.push_back("'" + column + "' " + knownColumn(table, column)->type);
         quoted.push_back("\"" + column + "\"");
     }
-    SQLiteStatement create(target, "CREATE TABLE '" + table + "' (" + joined(definitions, ", ") + ")");
+    SQLiteStatement create(target, "CREATE TABLE '" + table + "' (" + commaSeparated(definitions) + ")");
     if (create.step() != SQLITE_DONE) {
         return false;
     }
-    SQLiteStatement rows(source, "SELECT " + joined(quoted, ", ") + " FROM \"" + table + "\"");
-    SQLiteStatement insert(target, "INSERT OR REPLACE INTO '" + table + "' (" + joined(quoted, ", ") +
+    SQLiteStatement rows(source_.handle(), "SELECT " + commaSeparated(quoted) + " FROM \"" + table + "\"");
+    SQLiteStatement insert(target, "INSERT OR REPLACE INTO '" + table + "' (" + commaSeparated(quoted) +
                                        ") VALUES (" +
-                                       joined(std::vector<std::string>(columns.size(), "?"), ", ") + ")");
+                                       commaSeparated(std::vector<std::string>(columns.size(), "?")) + ")");
     int result = rows.step();
     for (; result == SQLITE_ROW; result = rows.step()) {
         for (int column = 0; column < rows.columnCount(); ++column) {
@@ -199,4 +243,26 @@ bool KVImportedSchema::copyTable(sqlite3* source, const std::string& table,
         insert.reset();
     }
     return result == SQLITE_DONE;
+}
+
+std::string KVImportedSchema::reason(Refusal refusal) {
+    switch (refusal) {
+        case Refusal::Unreadable:
+            return platform::LocalizedUI("RefusedUnreadable",
+                                         "The file is damaged or not a Kelvaro database.");
+        case Refusal::NewerVersion:
+            return platform::LocalizedUI("RefusedNewerVersion",
+                                         "The file comes from a newer version of Kelvaro.");
+        case Refusal::Trigger:
+            return platform::LocalizedUI("RefusedTrigger", "The file holds a trigger that changes data.");
+        case Refusal::View:
+            return platform::LocalizedUI("RefusedView", "The file holds a view, which Kelvaro does not use.");
+        case Refusal::UnknownTable:
+            return platform::LocalizedUI("RefusedUnknownTable",
+                                         "The file holds a table Kelvaro does not know.");
+        case Refusal::UnknownColumn:
+            return platform::LocalizedUI("RefusedUnknownColumn",
+                                         "The file holds a column Kelvaro does not know.");
+    }
+    return {};
 }

@@ -1,0 +1,110 @@
+#include "core/KVImportedSchema.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "core/HostileDatabaseFiles.h"
+#include "core/KVDatabase.h"
+#include "core/KVTableSettings.h"
+#include "core/LogDateIndex.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/FileLocations.h"
+#include "platform/foundation/Locale.h"
+#include "support/CoreTestSupport.h"
+
+namespace {
+
+using Refusal = KVImportedSchema::Refusal;
+
+class KVImportedSchemaTest : public DatabaseTest {
+protected:
+    std::filesystem::path fileOf(const std::string& bytes) const {
+        writeFile(incoming_, bytes);
+        return incoming_;
+    }
+    // The rows of a query on another file than the installation's database.
+    static std::vector<std::string> rowsIn(const std::filesystem::path& file, const std::string& sql) {
+        sqlite3* handle = nullptr;
+        sqlite3_open_v2(file.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr);
+        std::vector<std::string> result;
+        sqlite3_exec(
+            handle, sql.c_str(),
+            [](void* rows, int count, char** values, char**) {
+                std::string row;
+                for (int column = 0; column < count; ++column) {
+                    row += (column ? "|" : "") + std::string(values[column] ? values[column] : "NULL");
+                }
+                static_cast<std::vector<std::string>*>(rows)->push_back(row);
+                return 0;
+            },
+            &result, nullptr);
+        sqlite3_close(handle);
+        return result;
+    }
+
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        incoming_ = platform::FileLocations::dataDirectory() / "incoming.sql";
+        fresh_ = platform::FileLocations::dataDirectory() / "fresh.sql";
+    }
+
+    std::filesystem::path incoming_;
+    std::filesystem::path fresh_;
+};
+
+TEST_F(KVImportedSchemaTest, EachHostileFileIsRefusedForItsReasonAndNothingIsWritten) {
+    for (const auto& hostile : hostileDatabaseFiles()) {
+        SCOPED_TRACE(hostile.name);
+        const KVImportedSchema schema(fileOf(hostile.bytes));
+        EXPECT_EQ(schema.refusal(), hostile.refusal);
+        EXPECT_FALSE(schema.copyTo(fresh_));
+        EXPECT_FALSE(std::filesystem::exists(fresh_));
+    }
+    EXPECT_EQ(KVImportedSchema(platform::FileLocations::dataDirectory() / "missing.sql").refusal(),
+              Refusal::Unreadable);
+    EXPECT_FALSE(std::filesystem::exists(platform::FileLocations::dataDirectory() / "missing.sql"));
+}
+
+TEST_F(KVImportedSchemaTest, FilesOfThisProgramAreTakenWithEveryRow) {
+    execute("INSERT INTO LOG (exercise_name, weight, calories) VALUES ('Deadlift', '140', '12')");
+    execute(LogDateIndex::kCreateStatement);
+    KVTableSettings::defaultTable().createTableIfNotExists();
+    KVTableSettings::defaultTable().setConverted(true);
+    const struct {
+        const char* name;
+        std::string bytes;
+    } files[] = {{"this installation's database", bytesOf(databaseFile())},
+                 {"an older version's file", olderDatabaseFile()}};
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        std::filesystem::remove(fresh_);
+        const auto incoming = fileOf(file.bytes);
+        const KVImportedSchema schema(incoming);
+        EXPECT_EQ(schema.refusal(), std::nullopt);
+        ASSERT_TRUE(schema.copyTo(fresh_));
+        for (const char* query : {"SELECT * FROM LOG", "SELECT * FROM WORKOUT", "SELECT * FROM EXERCISE"}) {
+            EXPECT_EQ(rowsIn(fresh_, query), rowsIn(incoming, query)) << query;
+        }
+    }
+    EXPECT_THAT(rowsIn(fresh_, "SELECT weight FROM LOG"), ::testing::ElementsAre("80"));
+}
+
+TEST_F(KVImportedSchemaTest, EveryReasonHasATextOfItsOwnInEnglishAndGerman) {
+    const Refusal refusals[] = {Refusal::Unreadable, Refusal::NewerVersion, Refusal::Trigger,
+                                Refusal::View,       Refusal::UnknownTable, Refusal::UnknownColumn};
+    std::set<std::string> texts;
+    for (const auto refusal : refusals) {
+        texts.insert(KVImportedSchema::reason(refusal));
+    }
+    platform::Locale::setSystemLanguages({"de"});
+    platform::Bundle::main().reloadStringTables();
+    for (const auto refusal : refusals) {
+        texts.insert(KVImportedSchema::reason(refusal));
+    }
+    EXPECT_EQ(texts.size(), 2 * std::size(refusals));
+    EXPECT_FALSE(texts.contains(""));
+}
+
+}  // namespace
