@@ -1,18 +1,16 @@
 // Saving a set on the set-logging screen.
 #include <cmath>
 
-#include "app/Kelvaro2AppDelegate.h"
 #include "core/KVConnectivityService.h"
 #include "core/KVDatabase.h"
 #include "core/KVDefaults.h"
 #include "core/KVStyle.h"
 #include "core/VXConvertUnitUtility.h"
-#include "exercises/KVStatusMessage.h"
 #include "logging/ExerciseAddLogViewController.h"
 #include "logging/LogStatements.h"
 #include "logging/SetLogRules.h"
 #include "logging/VXUnitTextField.h"
-#include "logging/WorkoutTimer.h"
+#include "logging/WorkoutTimerControls.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DateFormatter.h"
@@ -23,11 +21,6 @@
 namespace {
 
 constexpr const char* kDefaultWorkoutName = "Kelvaro";
-
-bool workoutTimerRuns() {
-    auto delegate = Kelvaro2AppDelegate::sharedDelegate();
-    return delegate && delegate->workoutTimer && delegate->workoutTimer->isActive();
-}
 
 void sendGroupDefaultsToWatch() {
     KVDefaults::group().synchronize();
@@ -42,7 +35,7 @@ void ExerciseAddLogViewController::addLog() {
         stopEditingTable();
     }
     addLogFunction();
-    if (!workoutTimerRuns() && KVDefaults::group().boolForKey("settingCalories")) {
+    if (!WorkoutTimerControls::workoutTimerRuns() && KVDefaults::group().boolForKey("settingCalories")) {
         auto alert = platform::AlertController::create(
             platform::LocalizedUI("TransferAttention", "Attention"),
             platform::LocalizedUI(
@@ -58,7 +51,7 @@ void ExerciseAddLogViewController::addLog() {
 
 std::string ExerciseAddLogViewController::workoutTimeOfSet(double& seconds) {
     seconds = 0;
-    if (!workoutTimerRuns()) {
+    if (!WorkoutTimerControls::workoutTimerRuns()) {
         return "00:00:00";
     }
     auto& group = KVDefaults::group();
@@ -102,12 +95,18 @@ void ExerciseAddLogViewController::addNoteForWatch(const std::string& note) {
     sendGroupDefaultsToWatch();
 }
 
+void ExerciseAddLogViewController::refuseEntry() {
+    SetLogRules::showEntryRefused();
+    feedbackgenerator.notificationOccurred(platform::NotificationFeedbackType::Error);
+    feedbackgenerator.prepare();
+}
+
 void ExerciseAddLogViewController::addLogFunction() {
     const std::string reps = SetLogRules::withoutNulBytes(repsTextField->text());
-    if (reps.empty()) {
-        KVStatusMessage::show("EnterWeightReps", "Please enter repetitions to save the log");
-        feedbackgenerator.notificationOccurred(platform::NotificationFeedbackType::Error);
-        feedbackgenerator.prepare();
+    const std::string typedWeight = SetLogRules::withoutNulBytes(weightTextField->text());
+    // What is refused stays in the fields, to be put right.
+    if (!SetLogRules::isLoggableEntry(typedWeight, reps)) {
+        refuseEntry();
         return;
     }
     platform::Analytics::logEvent("Selected View: Add Logs -> Log Added");
@@ -125,14 +124,7 @@ void ExerciseAddLogViewController::addLogFunction() {
     const std::string note = SetLogRules::withoutNulBytes(notesTextField->text());
     addNoteForWatch(note);
 
-    const std::string typedWeight =
-        KVStyle::normalizeValue(SetLogRules::withoutNulBytes(weightTextField->text()));
-    // normalizeValue escapes the text; an unknown unit stores it as typed.
-    const std::string weight =
-        typedWeight.empty()
-            ? ""
-            : VXConvertUnitUtility::convertWeightOrDistanceValueToDatabase(typedWeight, currentMusclegroup())
-                  .value_or(typedWeight);
+    const std::string weight = SetLogRules::weightForDatabase(typedWeight, currentMusclegroup());
     // The date's description: the local wall-clock time it holds, labelled +0000.
     const std::string date =
         platform::DateFormatter("yyyy-MM-dd HH:mm:ss Z", platform::TimeZone::gmt()).stringFromDate(dateForDB);

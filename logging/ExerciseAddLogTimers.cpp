@@ -377,8 +377,12 @@ bool ExerciseAddLogViewController::shouldChangeCharacters(platform::TextField& f
     if (&field != weightTextField.get() && &field != repsTextField.get()) {
         return true;
     }
-    return SetLogRules::isAcceptedNumberText(
-        platform::TextRange::replacing(field.text(), range, replacement));
+    if (!SetLogRules::isAcceptedNumberText(
+            platform::TextRange::replacing(field.text(), range, replacement))) {
+        refuseEntry();
+        return false;
+    }
+    return true;
 }
 
 void ExerciseAddLogViewController::styleDidChangeNotification() {

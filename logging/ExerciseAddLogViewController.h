@@ -245,6 +245,8 @@ private:
     // Runs the statements, then hands them to the watch, the last one with "iOSaddLogChanges".
     void runAndTellWatch(const std::vector<std::string>& statements);
     void updateHistoryAfterSave(const std::string& dateKey);
+    // "EnterWeightReps" with the error haptic: what was typed is no weight or count to log.
+    void refuseEntry();
     std::string workoutTimeOfSet(double& seconds);
     std::string caloriesOfSet(double seconds);
     void addNoteForWatch(const std::string& note);

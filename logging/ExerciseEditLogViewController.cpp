@@ -1,5 +1,6 @@
 #include "logging/ExerciseEditLogViewController.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <regex>
 
@@ -11,10 +12,11 @@
 #include "core/KVDefaults.h"
 #include "core/KVStyle.h"
 #include "core/SQLiteConnection.h"
+#include "core/SQLiteStatement.h"
 #include "core/VXConvertUnitUtility.h"
-#include "exercises/KVStatusMessage.h"
 #include "logging/LogStatements.h"
 #include "logging/SetLogRules.h"
+#include "logging/WorkoutTimerControls.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/graphics/Device.h"
 #include "platform/ui/AttributedString.h"
@@ -28,7 +30,7 @@ namespace {
 constexpr double kPickerHeight = 260;
 
 std::string twoDigits(long value) {
-    char text[8];
+    char text[24];
     std::snprintf(text, sizeof text, "%02ld", value);
     return text;
 }
@@ -42,11 +44,6 @@ std::vector<std::string> numberTexts(long count) {
 }
 
 }  // namespace
-
-bool ExerciseEditLogViewController::isTimeText(const std::string& text) {
-    static const std::regex pattern("^[0-9]{2,}:[0-5][0-9]:[0-5][0-9]$");
-    return std::regex_match(text, pattern);
-}
 
 void ExerciseEditLogViewController::loadView() {
     platform::ViewController::loadView();
@@ -158,11 +155,11 @@ void ExerciseEditLogViewController::viewDidLoad() {
     timePickerView->setDelegate(sharedAs<platform::PickerViewDelegate>());
     timeTextField->setInputView(timePickerView);
     timeTextField->showCaret = false;
-    const std::string time = timeTextField->text();
-    if (isTimeText(time)) {
-        hours = std::atol(time.substr(0, 2).c_str()) > 23 ? "23" : time.substr(0, 2);
-        minutes = time.substr(3, 2);
-        seconds = time.substr(6, 2);
+    if (const auto time = SetLogRules::workoutTimeParts(timeTextField->text())) {
+        // The wheel ends at 23 hours; the field keeps a longer time until a wheel moves.
+        hours = twoDigits(std::min(time->hours, 23L));
+        minutes = twoDigits(time->minutes);
+        seconds = twoDigits(time->seconds);
     }
     applyTimeToPicker();
     layoutFields();
@@ -204,19 +201,15 @@ void ExerciseEditLogViewController::didSelectRow(platform::PickerView&, long row
 }
 
 std::string ExerciseEditLogViewController::caloriesCalculate() {
-    const std::string time = timeTextField->text();
+    const auto time = SetLogRules::workoutTimeParts(timeTextField->text());
     auto& group = KVDefaults::group();
     const auto lastWeight = group.stringForKey("lastWeight");
-    if (!isTimeText(time) || !lastWeight || !calculateCalories) {
-        return caloriesTextField->text();
-    }
-    const long total = std::atol(time.substr(0, 2).c_str()) * 3600 +
-                       std::atol(time.substr(3, 2).c_str()) * 60 + std::atol(time.substr(6, 2).c_str());
-    if (total == 0) {
+    if (!time || time->totalSeconds() == 0 || !lastWeight || !calculateCalories) {
         return caloriesTextField->text();
     }
     const double kcal = SetLogRules::caloriesForSeconds(
-        *lastWeight, group.stringForKey(VXConvertUnitUtility::kUnitWeightKey).value_or(""), double(total));
+        *lastWeight, group.stringForKey(VXConvertUnitUtility::kUnitWeightKey).value_or(""),
+        double(time->totalSeconds()));
     char text[64];
     std::snprintf(text, sizeof text, "%.0f", kcal);
     return text;
@@ -241,51 +234,81 @@ bool ExerciseEditLogViewController::shouldChangeCharacters(platform::TextField& 
                                                            platform::TextRange range,
                                                            const std::string& replacement) {
     const std::string after = platform::TextRange::replacing(field.text(), range, replacement);
-    if (&field == weightTextField.get() || &field == repsTextField.get() ||
-        &field == caloriesTextField.get()) {
+    if (&field == weightTextField.get() || &field == repsTextField.get()) {
+        if (!SetLogRules::isAcceptedNumberText(after)) {
+            SetLogRules::showEntryRefused();
+            return false;
+        }
+        return true;
+    }
+    if (&field == caloriesTextField.get()) {
         return SetLogRules::isAcceptedNumberText(after);
     }
     if (&field == timeTextField.get()) {
         timeTextField->setTextAlignment(platform::TextAlignment::Center);
-        return after.empty() || isTimeText(after);
+        return after.empty() || SetLogRules::workoutTimeParts(after).has_value();
     }
     return true;
 }
 
 void ExerciseEditLogViewController::saveLogEdit() {
     const std::string reps = SetLogRules::withoutNulBytes(repsTextField->text());
-    if (reps.empty()) {
-        KVStatusMessage::show("EnterWeightReps", "Please enter repetitions to save the log");
+    const std::string typedWeight = SetLogRules::withoutNulBytes(weightTextField->text());
+    if (!SetLogRules::isLoggableEntry(typedWeight, reps)) {
+        SetLogRules::showEntryRefused();
         return;
     }
-    const std::string typedWeight =
-        KVStyle::normalizeValue(SetLogRules::withoutNulBytes(weightTextField->text()));
-    const std::string weight =
-        typedWeight.empty()
-            ? ""
-            : VXConvertUnitUtility::convertWeightOrDistanceValueToDatabase(typedWeight, musclegroup)
-                  .value_or(typedWeight);
-    const std::string time = isTimeText(timeTextField->text()) ? timeTextField->text() : timeString;
+    const auto stored = storedEntry();
+    // A field left as it was shown keeps the stored value, which its three decimals in the
+    // display unit would only approximate.
+    const std::string weight = stored && typedWeight == weightString
+                                   ? stored->weight
+                                   : SetLogRules::weightForDatabase(typedWeight, musclegroup);
+    const std::string repsValue = stored && reps == repsString ? stored->reps : KVStyle::normalizeValue(reps);
+    const std::string time =
+        SetLogRules::workoutTimeParts(timeTextField->text()) ? timeTextField->text() : timeString;
     std::string calories = KVStyle::normalizeValue(SetLogRules::withoutNulBytes(caloriesCalculate()));
     if (!SetLogRules::isAcceptedNumberText(calories)) {
         calories = KVStyle::normalizeValue(caloriesString);
     }
     const bool written = UpdateTableLogWithweightValue(
-        weight, KVStyle::normalizeValue(reps),
-        KVStyle::normalizeString(SetLogRules::withoutNulBytes(notesTextField->text())),
+        weight, repsValue, KVStyle::normalizeString(SetLogRules::withoutNulBytes(notesTextField->text())),
         KVStyle::normalizeString(time), calories);
-    if (written) {
-        // The running training's calories follow the set's change once, by the difference.
-        auto& group = KVDefaults::group();
-        const double difference =
-            std::atof(calories.c_str()) - std::atof(KVStyle::normalizeValue(caloriesString).c_str());
-        if (difference != 0) {
-            group.setDouble("WKworkoutCaloriesDouble",
-                            group.doubleForKey("WKworkoutCaloriesDouble") + difference);
-            group.synchronize();
-        }
+    if (written && stored && stored->date && WorkoutTimerControls::isSetOfRunningTraining(*stored->date)) {
+        adjustTrainingCalories(std::atof(calories.c_str()) -
+                               std::atof(KVStyle::normalizeValue(caloriesString).c_str()));
     }
     dismissViewController(true);
+}
+
+std::optional<ExerciseEditLogViewController::StoredEntry> ExerciseEditLogViewController::storedEntry() const {
+    SQLiteConnection connection;
+    if (!connection.open(KVDatabase::databasePath())) {
+        return std::nullopt;
+    }
+    SQLiteStatement statement(connection.handle(), "SELECT weight, reps, date FROM LOG WHERE log_id = ?");
+    statement.bindText(1, logID);
+    if (!statement.stepRow()) {
+        return std::nullopt;
+    }
+    StoredEntry entry{KVStyle::normalizeValue(statement.textOrEmpty(0)),
+                      KVStyle::normalizeValue(statement.textOrEmpty(1)), std::nullopt};
+    if (const auto date = statement.textColumn(2)) {
+        entry.date = KVDatabase::dateFromLogDateText(*date);
+    }
+    return entry;
+}
+
+// The running training's calories follow a change of one of its sets once, by the difference,
+// and never fall below nothing.
+void ExerciseEditLogViewController::adjustTrainingCalories(double difference) {
+    if (difference == 0) {
+        return;
+    }
+    auto& group = KVDefaults::group();
+    group.setDouble("WKworkoutCaloriesDouble",
+                    std::max(0.0, group.doubleForKey("WKworkoutCaloriesDouble") + difference));
+    group.synchronize();
 }
 
 void ExerciseEditLogViewController::cancelLogEdit() {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Date.h"
 #include "platform/ui/PickerViewDataSource.h"
 #include "platform/ui/PickerViewDelegate.h"
 #include "platform/ui/TextFieldDelegate.h"
@@ -46,8 +48,6 @@ public:
                                        const std::string& notes, const std::string& timer,
                                        const std::string& calories);
     void setupPlaceholders();
-    // "HH:MM:SS" with hours 00-23 (or more) and minutes and seconds 00-59.
-    static bool isTimeText(const std::string& text);
 
     void didBeginEditing(platform::TextField&) override;
     void didEndEditing(platform::TextField&) override;
@@ -79,6 +79,14 @@ public:
     bool calculateCalories = false;
 
 private:
+    // The row's values as stored: weight and repetitions as texts, and the date it was saved at.
+    struct StoredEntry {
+        std::string weight;
+        std::string reps;
+        std::optional<platform::Date> date;
+    };
+    std::optional<StoredEntry> storedEntry() const;
+    static void adjustTrainingCalories(double difference);
     void layoutFields();
     void applyTimeToPicker();
 };

@@ -7,6 +7,7 @@
 
 #include "core/KVDatabase.h"
 #include "core/KVDefaults.h"
+#include "logging/SetLogRules.h"
 #include "platform/foundation/DateFormatter.h"
 
 namespace {
@@ -90,8 +91,9 @@ std::vector<LogModel> KVWorkoutSummaryTotalValue::arrayOfLogsWithWorkoutName(con
     database.open();
     auto logs = database.arrayOfLogsByWorkoutNameFromDate(workoutName, fromDate);
     database.close();
-    std::erase_if(
-        logs, [&](const LogModel& log) { return !log.date || *log.date < fromDate || *log.date > toDate; });
+    std::erase_if(logs, [&](const LogModel& log) {
+        return !log.date || !SetLogRules::isLoggedSince(*log.date, fromDate) || *log.date > toDate;
+    });
     std::stable_sort(logs.begin(), logs.end(),
                      [](const LogModel& a, const LogModel& b) { return *a.date < *b.date; });
     return logs;

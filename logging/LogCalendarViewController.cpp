@@ -21,6 +21,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/MailComposer.h"
+#include "platform/ui/AlertController.h"
 #include "platform/ui/FontMetrics.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -430,8 +431,24 @@ void LogCalendarViewController::exportLogs() {
 }
 
 void LogCalendarViewController::exportCsv(const std::filesystem::path& path) {
-    KVLogCSVExporter::exportCsv(db.handle(), path);
+    if (!KVLogCSVExporter::exportCsv(db.handle(), path)) {
+        // A file cut short would mail part of the logs as if it were all of them.
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+        showExportFailure();
+        return;
+    }
     mail(path);
+}
+
+void LogCalendarViewController::showExportFailure() {
+    auto alert = platform::AlertController::create(
+        platform::LocalizedUI("TransferAttention", "Attention"),
+        platform::LocalizedUI("TransferError", "An error occurred during export. Please try again."),
+        platform::AlertControllerStyle::Alert);
+    alert->addAction(
+        platform::AlertAction::create(platform::LocalizedUI("Ok", "OK"), platform::AlertActionStyle::Cancel));
+    presentViewController(alert, true);
 }
 
 void LogCalendarViewController::mail(const std::filesystem::path& path) {

@@ -60,6 +60,7 @@ public:
 
     // Export.
     void exportLogs();
+    // Writes the file and offers it by mail; a file that could not be written is not mailed.
     void exportCsv(const std::filesystem::path& path);
     void mail(const std::filesystem::path& path);
     void mailComposeControllerDidFinishWithResultError(platform::MailComposer& controller,
@@ -87,6 +88,7 @@ private:
     std::shared_ptr<LogExerciseViewController> detailPane() const;
     std::shared_ptr<LogExerciseViewController> dayViewController() const;
     void styleDidChangeNotification();
+    void showExportFailure();
 
     KeptDatabaseConnection db;
     platform::ObservationToken styleObserver;

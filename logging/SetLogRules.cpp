@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <regex>
 
 #include "core/KVStyle.h"
 #include "core/TrimmingZero.h"
 #include "core/VXConvertUnitUtility.h"
+#include "exercises/KVStatusMessage.h"
 #include "logging/WorkoutTimerButton.h"
 #include "platform/foundation/Bundle.h"
 
@@ -18,6 +20,43 @@ bool SetLogRules::isAcceptedNumberText(const std::string& text) {
 std::string SetLogRules::withoutNulBytes(std::string text) {
     std::erase(text, '\0');
     return text;
+}
+
+bool SetLogRules::isLoggableNumber(const std::string& text) {
+    if (!isAcceptedNumberText(text) || text.find_first_of("0123456789") == std::string::npos) {
+        return false;
+    }
+    return std::strtod(KVStyle::normalizeValue(text).c_str(), nullptr) < kLargestLoggableValue;
+}
+
+bool SetLogRules::isLoggableEntry(const std::string& weight, const std::string& reps) {
+    return isLoggableNumber(reps) && (weight.empty() || isLoggableNumber(weight));
+}
+
+void SetLogRules::showEntryRefused() {
+    KVStatusMessage::show("EnterWeightReps", "Please enter repetitions to save the log");
+}
+
+std::string SetLogRules::weightForDatabase(const std::string& typedWeight, const std::string& musclegroup) {
+    const std::string weight = KVStyle::normalizeValue(typedWeight);
+    if (weight.empty()) {
+        return "";
+    }
+    return VXConvertUnitUtility::convertWeightOrDistanceValueToDatabase(weight, musclegroup).value_or(weight);
+}
+
+std::optional<SetLogRules::WorkoutTime> SetLogRules::workoutTimeParts(const std::string& text) {
+    // Six hour digits at most, so that the seconds stay far inside a long.
+    static const std::regex pattern("^([0-9]{2,6}):([0-5][0-9]):([0-5][0-9])$");
+    std::smatch parts;
+    if (!std::regex_match(text, parts, pattern)) {
+        return std::nullopt;
+    }
+    return WorkoutTime{std::stol(parts[1]), std::stol(parts[2]), std::stol(parts[3])};
+}
+
+bool SetLogRules::isLoggedSince(platform::Date logDate, platform::Date instant) {
+    return logDate.secondsSince1970 >= std::floor(instant.secondsSince1970);
 }
 
 double SetLogRules::caloriesForSeconds(const std::string& lastWeight, const std::string& unitWeight,
@@ -67,22 +106,16 @@ std::string SetLogRules::setsText(const std::string& setNumber, const std::strin
 }
 
 std::string SetLogRules::timeText(const std::string& workoutTime) {
-    if (workoutTime.empty() || workoutTime == "00:00:00" || workoutTime.size() < 8) {
+    const auto time = workoutTimeParts(workoutTime);
+    if (!time || time->totalSeconds() == 0) {
         return "";
     }
-    auto part = [&](std::size_t at, const std::string& word) -> std::string {
-        std::string digits = workoutTime.substr(at, 2);
-        if (digits == "00") {
-            return "";
-        }
-        if (digits[0] == '0') {
-            digits.erase(0, 1);
-        }
-        return digits + " " + word;
+    auto part = [](long value, const std::string& word) {
+        return value == 0 ? std::string() : std::to_string(value) + " " + word;
     };
-    return part(0, platform::LocalizedUI("HoursShort", "h")) + " " +
-           part(3, platform::LocalizedUI("Min", "Min.")) + " " +
-           part(6, platform::LocalizedUI("SecondsShort", "Sec"));
+    return part(time->hours, platform::LocalizedUI("HoursShort", "h")) + " " +
+           part(time->minutes, platform::LocalizedUI("Min", "Min.")) + " " +
+           part(time->seconds, platform::LocalizedUI("SecondsShort", "Sec"));
 }
 
 std::string SetLogRules::workoutTimeFromSeconds(std::int64_t seconds) {

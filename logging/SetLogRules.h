@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Date.h"
+
 // The rules of logging sets that hold no screen: the numeric entry filter, the calorie estimate,
 // the set numbers after a delete or a move, the superset step, and the texts of a logged set.
 class SetLogRules {
@@ -13,6 +15,31 @@ public:
     static bool isAcceptedNumberText(const std::string& text);
     // NUL bytes removed.
     static std::string withoutNulBytes(std::string text);
+    // A weight, distance, count or minutes a person could log: the filter's shape with at least
+    // one digit, below kLargestLoggableValue. "." alone, "1e308", "NaN" or 20 digits are not.
+    static bool isLoggableNumber(const std::string& text);
+    // The entry of a set that may be saved: repetitions (minutes) loggable, the weight (distance)
+    // empty or loggable.
+    static bool isLoggableEntry(const std::string& weight, const std::string& reps);
+    static constexpr double kLargestLoggableValue = 100000;
+    // The brief message "EnterWeightReps" that refuses an entry.
+    static void showEntryRefused();
+    // The typed weight (distance) in stored units, escaped for a statement; empty stays empty, and
+    // a unit the conversion does not know keeps the typed value.
+    static std::string weightForDatabase(const std::string& typedWeight, const std::string& musclegroup);
+
+    // The parts of a time since the previous set, "HH:MM:SS" with two to six hour digits.
+    struct WorkoutTime {
+        long hours = 0;
+        long minutes = 0;
+        long seconds = 0;
+        long totalSeconds() const { return hours * 3600 + minutes * 60 + seconds; }
+    };
+    static std::optional<WorkoutTime> workoutTimeParts(const std::string& text);
+
+    // Whether a set whose LOG date reads as logDate was saved at or after the instant. LOG dates
+    // hold whole seconds, so a set saved in the instant's own second counts.
+    static bool isLoggedSince(platform::Date logDate, platform::Date instant);
 
     // Kilocalories for the seconds at the body weight (kilograms as stored in "lastWeight"), in
     // the weight unit ("Kg", "Lb", anything else as stones), rounded half away from zero.
@@ -39,7 +66,8 @@ public:
     static std::string setsText(const std::string& setNumber, const std::string& weight,
                                 const std::string& reps, const std::string& unitName,
                                 const std::string& countWord);
-    // "01:30:05" as "1 h 30 Min. 5 Sec" with empty parts for "00"; empty for "00:00:00" or "".
+    // "01:30:05" as "1 h 30 Min. 5 Sec" with empty parts for "00"; empty for "00:00:00" and for
+    // what is no time.
     static std::string timeText(const std::string& workoutTime);
     // "%02ld:%02ld:%02ld".
     static std::string workoutTimeFromSeconds(std::int64_t seconds);

@@ -13,6 +13,7 @@
 #include "logging/KVWorkoutSummaryTotalValue.h"
 #include "logging/KVWorkoutSummaryViewController.h"
 #include "logging/LogStatements.h"
+#include "logging/SetLogRules.h"
 #include "logging/WorkoutTimer.h"
 #include "platform/components/FormSheetPresenter.h"
 #include "platform/foundation/Clock.h"
@@ -59,6 +60,16 @@ std::optional<platform::Date> dateIn(const std::optional<platform::Dictionary>& 
 
 }  // namespace
 
+bool WorkoutTimerControls::workoutTimerRuns() {
+    auto delegate = Kelvaro2AppDelegate::sharedDelegate();
+    return delegate && delegate->workoutTimer && delegate->workoutTimer->isActive();
+}
+
+bool WorkoutTimerControls::isSetOfRunningTraining(platform::Date logDate) {
+    const auto start = KVDefaults::group().dateForKey("WKworkoutTimerStartDate");
+    return workoutTimerRuns() && start && SetLogRules::isLoggedSince(logDate, *start);
+}
+
 void WorkoutTimerControls::startWorkoutTimer() {
     auto& group = KVDefaults::group();
     auto start = group.dateForKey("WKworkoutTimerStartDate");
@@ -66,6 +77,7 @@ void WorkoutTimerControls::startWorkoutTimer() {
         start = platform::Clock::now();
         group.setObject("WKworkoutTimerStartDate", platform::Value(*start));
         group.setObject("WKworkoutTimerSavedDate", platform::Value(*start));
+        group.removeObjectForKey("WKworkoutCaloriesDouble");
     }
     group.setBool("WKworkoutTimerRunning", true);
     group.synchronize();

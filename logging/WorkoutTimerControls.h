@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/foundation/Date.h"
 #include "platform/foundation/Value.h"
 
 namespace platform {
@@ -17,7 +18,11 @@ class ViewController;
 // end a training through workoutTimerStoppedNotify.
 class WorkoutTimerControls {
 public:
-    // Keeps a stored start; otherwise starts now (saved date = start). Starts the idle timer.
+    static bool workoutTimerRuns();
+    // Whether the set saved at that LOG date belongs to the training that runs now.
+    static bool isSetOfRunningTraining(platform::Date logDate);
+    // Keeps a stored start; otherwise starts a new training now (saved date = start, no calories
+    // yet). Starts the idle timer.
     static void startWorkoutTimer();
     // The same, then tells the watch.
     static void startWorkoutTimerNotify();

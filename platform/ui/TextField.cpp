@@ -228,6 +228,7 @@ void TextField::snapshot(nlohmann::json& node) {
         node["caret"] = SnapshotFormat::rect(caretRect());
     }
     node["keyboard"] = traits_.snapshot();
+    node["maxLength"] = TypedText::maximumCharacters;
     if (textWasCut_) {
         node["notice"] = TypedText::limitNotice;
     }

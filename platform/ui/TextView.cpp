@@ -125,6 +125,7 @@ void TextView::snapshot(nlohmann::json& node) {
     node["editable"] = editable_;
     node["editing"] = editing_;
     node["keyboard"] = traits_.snapshot();
+    node["maxLength"] = TypedText::maximumCharacters;
     if (textWasCut_) {
         node["notice"] = TypedText::limitNotice;
     }

@@ -780,6 +780,8 @@
     input.style.color = node.textColor || '';
     input.inputMode = keyboard.inputView ? 'none' : INPUT_MODES[keyboard.keyboardType] || 'text';
     input.enterKeyHint = keyboard.returnKeyType && keyboard.returnKeyType !== 'default' ? keyboard.returnKeyType : '';
+    if (node.maxLength) input.maxLength = node.maxLength;
+    else input.removeAttribute('maxlength');
     if (node.notice) setStatus(node.notice, true);
   }
 

@@ -18,6 +18,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/MenuController.h"
+#include "platform/ui/PickerView.h"
 #include "workouts/WorkoutScreenTest.h"
 
 using ::testing::ElementsAre;
@@ -96,6 +97,39 @@ protected:
             ASSERT_TRUE(driver_->typeInto(screen.notesTextField->id(), note)) << driver_->lastResult().reason;
         }
         ASSERT_TRUE(driver_->tap(screen.addButton->id())) << driver_->lastResult().reason;
+        settle();
+    }
+
+    // A set of Dip saved today with the stored values given.
+    void insertSet(const std::string& weight, const std::string& musclegroup = "Arms",
+                   const std::string& time = "00:00:00") const {
+        execute(
+            "INSERT INTO LOG (exercise_name, workout_name, set_nr, weight, reps, notes, date, "
+            "exercise_musclegroup, exercise_id, superset, workout_time, calories) VALUES ('Dip', 'Push', "
+            "'1', '" +
+            weight + "', '10', '', '2024-03-05 10:00:00 +0000', '" + musclegroup + "', '103', 'NO', '" +
+            time + "', '0')");
+    }
+
+    // The logged-set editor of today's set in that row of the history, opened as a person does.
+    std::shared_ptr<ExerciseEditLogViewController> openEditor(ExerciseAddLogViewController& screen,
+                                                              long row = 0) {
+        screen.startEditingTable();
+        if (!driver_->tapRow(screen.logListTableView->id(), 0, row)) {
+            return nullptr;
+        }
+        settle();
+        auto sheet = platform::FormSheetPresenter::topmostFormSheet();
+        auto navigation = sheet ? std::dynamic_pointer_cast<platform::NavigationController>(
+                                      sheet->presentedFormSheetViewController())
+                                : nullptr;
+        return navigation
+                   ? std::dynamic_pointer_cast<ExerciseEditLogViewController>(navigation->topViewController())
+                   : nullptr;
+    }
+
+    void saveEditor(ExerciseEditLogViewController& editor) {
+        editor.saveLogEdit();
         settle();
     }
 
@@ -225,20 +259,16 @@ TEST_F(SetLoggingTest, DescendingListingKeepsTheStoredOrderOfTheSets) {
 TEST_F(SetLoggingTest, TheEditorUpdatesTheRowOnSaveAndNothingOnCancel) {
     auto& group = KVDefaults::group();
     group.setString("lastWeight", "75");
-    group.setDouble("WKworkoutCaloriesDouble", 100);
     auto screen = open(3);
+    // The set belongs to the running training, whose calories follow the set's change.
+    ASSERT_TRUE(driver_->tap(screen->workoutTimerButton->id())) << driver_->lastResult().reason;
+    settle();
     logSet(*screen, "50", "10");
+    group.setDouble("WKworkoutCaloriesDouble", 100);
     execute("UPDATE LOG SET workout_time = '00:01:30', calories = '9'");
     screen->reloadData();
-    screen->startEditingTable();
     const auto before = statementsHandedToWatch().size();
-    ASSERT_TRUE(driver_->tapRow(screen->logListTableView->id(), 0, 0)) << driver_->lastResult().reason;
-    settle();
-    auto sheet = platform::FormSheetPresenter::topmostFormSheet();
-    ASSERT_TRUE(sheet);
-    auto navigation =
-        std::dynamic_pointer_cast<platform::NavigationController>(sheet->presentedFormSheetViewController());
-    auto editor = std::dynamic_pointer_cast<ExerciseEditLogViewController>(navigation->topViewController());
+    auto editor = openEditor(*screen);
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->weightTextField->text(), "50");
     // Every field lies inside the sheet, where a finger reaches it.
@@ -248,14 +278,148 @@ TEST_F(SetLoggingTest, TheEditorUpdatesTheRowOnSaveAndNothingOnCancel) {
     EXPECT_EQ(editor->timeTextField->text(), "00:02:30");
     EXPECT_EQ(editor->caloriesTextField->text(), "13");
     EXPECT_EQ(group.doubleForKey("WKworkoutCaloriesDouble"), 100);
-    editor->saveLogEdit();
-    settle();
+    saveEditor(*editor);
     EXPECT_THAT(rows("SELECT weight, reps, notes, workout_time, calories FROM LOG"),
                 ElementsAre("50|12|slow|00:02:30|13"));
     EXPECT_THAT(notificationsFrom(before), ElementsAre("iOSaddLogChanges"));
     EXPECT_EQ(group.doubleForKey("WKworkoutCaloriesDouble"), 104);
     EXPECT_FALSE(platform::FormSheetPresenter::topmostFormSheet());
     EXPECT_EQ(screen->sectionArray.front()->logArray.front()[10], "00:02:30");
+}
+
+TEST_F(SetLoggingTest, OutsideATrainingAnEditedSetLeavesTheTrainingCaloriesAlone) {
+    auto& group = KVDefaults::group();
+    auto screen = open(3);
+    logSet(*screen, "50", "10");
+    execute("UPDATE LOG SET calories = '9'");
+    screen->reloadData();
+    auto editor = openEditor(*screen);
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(driver_->typeInto(editor->caloriesTextField->id(), "53")) << driver_->lastResult().reason;
+    saveEditor(*editor);
+    EXPECT_THAT(rows("SELECT calories FROM LOG"), ElementsAre("53"));
+    EXPECT_FALSE(group.objectForKey("WKworkoutCaloriesDouble"));
+
+    // A new training starts from no calories, whatever an earlier one left behind.
+    group.setDouble("WKworkoutCaloriesDouble", 44);
+    ASSERT_TRUE(driver_->tap(screen->workoutTimerButton->id())) << driver_->lastResult().reason;
+    settle();
+    EXPECT_EQ(group.doubleForKey("WKworkoutCaloriesDouble"), 0);
+}
+
+TEST_F(SetLoggingTest, DuringATrainingOnlyItsOwnSetsMoveItsCaloriesAndNeverBelowNothing) {
+    auto& group = KVDefaults::group();
+    auto screen = open(3);
+    logSet(*screen, "40", "10");
+    platform::Clock::advance(60.5);
+    ASSERT_TRUE(driver_->tap(screen->workoutTimerButton->id())) << driver_->lastResult().reason;
+    settle();
+    // Saved in the second the training started: its LOG date lies before the start's fraction.
+    platform::Clock::advance(0.25);
+    logSet(*screen, "50", "10");
+    execute("UPDATE LOG SET calories = '9'");
+    group.setDouble("WKworkoutCaloriesDouble", 5);
+    screen->reloadData();
+
+    struct Case {
+        long row;
+        std::string calories;
+        double trainingCalories;
+    };
+    const std::vector<Case> cases = {
+        {1, "0", 0},    // 5 - 9 stops at nothing
+        {0, "30", 0},   // the set before the training is none of its sets
+        {1, "13", 13},  // 0 -> 13
+    };
+    for (const auto& c : cases) {
+        auto editor = openEditor(*screen, c.row);
+        ASSERT_TRUE(editor) << "row " << c.row;
+        ASSERT_TRUE(driver_->typeInto(editor->caloriesTextField->id(), c.calories))
+            << driver_->lastResult().reason;
+        saveEditor(*editor);
+        EXPECT_EQ(group.doubleForKey("WKworkoutCaloriesDouble"), c.trainingCalories)
+            << "row " << c.row << " to " << c.calories;
+    }
+    EXPECT_THAT(rows("SELECT calories FROM LOG ORDER BY log_id"), ElementsAre("30", "13"));
+}
+
+TEST_F(SetLoggingTest, TheEditorKeepsTheStoredWeightOfAFieldLeftAsItWasShown) {
+    struct Case {
+        std::string unitKey;
+        std::string unit;
+        std::string musclegroup;
+        std::string stored;
+        std::string shown;
+        std::string typed;
+        std::string storedAfterTyping;
+    };
+    const std::vector<Case> cases = {
+        {"UnitWeight", "Stone", "Arms", "100", "15.747", "15.747", "100"},
+        {"UnitWeight", "Lb", "Arms", "60", "132.277", "132.277", "60"},
+        {"UnitWeight", "Kg", "Arms", "62.25", "62.25", "62.5", "62.5"},
+        {"UnitDistance", "Mile", "Cardio", "10", "6.214", "6.214", "10"},
+        {"UnitWeight", "Lb", "Arms", "", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.unit + " " + c.stored);
+        execute("DELETE FROM LOG");
+        KVDefaults::group().setString(c.unitKey, c.unit);
+        insertSet(c.stored, c.musclegroup);
+        auto screen = open(3);
+        auto editor = openEditor(*screen);
+        ASSERT_TRUE(editor);
+        EXPECT_EQ(editor->weightTextField->text(), c.shown);
+        ASSERT_TRUE(driver_->typeInto(editor->repsTextField->id(), "11")) << driver_->lastResult().reason;
+        saveEditor(*editor);
+        EXPECT_THAT(rows("SELECT weight, reps FROM LOG"), ElementsAre(c.stored + "|11"));
+
+        // Typed anew, the same text still stands for the stored value; another one replaces it.
+        editor = openEditor(*screen);
+        ASSERT_TRUE(editor);
+        ASSERT_TRUE(driver_->typeInto(editor->weightTextField->id(), c.typed))
+            << driver_->lastResult().reason;
+        saveEditor(*editor);
+        EXPECT_THAT(rows("SELECT weight FROM LOG"), ElementsAre(c.storedAfterTyping));
+    }
+}
+
+TEST_F(SetLoggingTest, TheEditorsWheelsShowLongTimesAndSaveTheTimeTheFieldShows) {
+    struct Case {
+        std::string stored;
+        std::string shown;
+        long hoursRow;
+        long minutesRow;
+        long secondsRow;
+        std::string afterMinutesWheel;
+    };
+    const std::vector<Case> cases = {
+        {"100:00:00", "100:00:00", 23, 0, 0, "23:05:00"},
+        {"123:45:06", "123:45:06", 23, 45, 6, "23:05:06"},
+        {"01:02:03", "01:02:03", 1, 2, 3, "01:05:03"},
+        {"", "00:00:00", 0, 0, 0, "00:05:00"},
+        {"1:30", "1:30", 0, 0, 0, "00:05:00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("stored " + c.stored);
+        execute("DELETE FROM LOG");
+        insertSet("50", "Arms", c.stored);
+        auto screen = open(3);
+        auto editor = openEditor(*screen);
+        ASSERT_TRUE(editor);
+        EXPECT_EQ(editor->timeTextField->text(), c.shown);
+        EXPECT_EQ(editor->timePickerView->selectedRowInComponent(0), c.hoursRow);
+        EXPECT_EQ(editor->timePickerView->selectedRowInComponent(1), c.minutesRow);
+        EXPECT_EQ(editor->timePickerView->selectedRowInComponent(2), c.secondsRow);
+        saveEditor(*editor);
+        EXPECT_THAT(rows("SELECT workout_time FROM LOG"), ElementsAre(c.stored.empty() ? c.shown : c.stored));
+
+        editor = openEditor(*screen);
+        ASSERT_TRUE(editor);
+        editor->didSelectRow(*editor->timePickerView, 5, 1);
+        EXPECT_EQ(editor->timeTextField->text(), c.afterMinutesWheel);
+        saveEditor(*editor);
+        EXPECT_THAT(rows("SELECT workout_time FROM LOG"), ElementsAre(c.afterMinutesWheel));
+    }
 }
 
 TEST_F(SetLoggingTest, EndingTheTrainingShowsTheCardAndTellsTheWatchWorkoutBeforeRest) {
@@ -322,4 +486,56 @@ TEST_F(SetLoggingTest, OpenedWithoutWorkoutNameOrListsTheScreenStoresKelvaroAndR
     logSet(*screen, "", "5");
     EXPECT_THAT(rows("SELECT workout_name, exercise_musclegroup, exercise_id, superset FROM LOG"),
                 ElementsAre("Kelvaro|||"));
+}
+
+TEST_F(SetLoggingTest, WhatIsNoWeightOrCountIsRefusedAndStaysInTheFields) {
+    struct Case {
+        std::string weight;
+        std::string reps;
+        bool saved;
+    };
+    const std::vector<Case> cases = {
+        {",", "10", false},      {".", "10", false},
+        {"60", ".", false},      {"60", ",", false},
+        {"", ".", false},        {"1e308", "10", false},
+        {"NaN", "10", false},    {"12abc", "10", false},
+        {"60", "inf", false},    {"12345678901234567890", "10", false},
+        {"100000", "10", false}, {"60", "100000", false},
+        {"60", "", false},       {"", "8", true},
+        {"0", "12", true},       {"60,5", "10", true},
+        {".5", "1", true},       {"99999.999", "99999", true},
+    };
+    auto screen = open(3);
+    for (const auto& c : cases) {
+        SCOPED_TRACE("weight \"" + c.weight + "\", reps \"" + c.reps + "\"");
+        // The message of the case before has gone.
+        platform::Clock::advance(2);
+        settle();
+        ASSERT_EQ(statusMessage(), "");
+        const auto before = rows("SELECT COUNT(*) FROM LOG");
+        screen->weightTextField->setText(c.weight);
+        screen->repsTextField->setText(c.reps);
+        ASSERT_TRUE(driver_->tap(screen->addButton->id())) << driver_->lastResult().reason;
+        settle();
+        if (c.saved) {
+            EXPECT_EQ(statusMessage(), "");
+            EXPECT_NE(rows("SELECT COUNT(*) FROM LOG"), before);
+        } else {
+            EXPECT_EQ(statusMessage(), "Please enter repetitions to save the log");
+            EXPECT_EQ(rows("SELECT COUNT(*) FROM LOG"), before);
+            EXPECT_EQ(screen->weightTextField->text(), c.weight);
+            EXPECT_EQ(screen->repsTextField->text(), c.reps);
+        }
+    }
+    EXPECT_THAT(rows("SELECT weight, reps FROM LOG ORDER BY log_id"),
+                ElementsAre("|8", "0|12", "60.5|10", ".5|1", "99999.999|99999"));
+    EXPECT_THAT(rows("SELECT last_weight, last_reps FROM WORKOUT WHERE workout_exercise_name = 'Dip'"),
+                ElementsAre("99999.999|99999"));
+
+    // Typed, what is no number never enters the field, and the refusal says so.
+    platform::Clock::advance(2);
+    settle();
+    ASSERT_TRUE(driver_->typeInto(screen->weightTextField->id(), "1e308")) << driver_->lastResult().reason;
+    EXPECT_EQ(screen->weightTextField->text(), "");
+    EXPECT_EQ(statusMessage(), "Please enter repetitions to save the log");
 }

@@ -75,6 +75,21 @@ TEST_F(WorkoutTotalsTest, RangeIncludesBothEndsAndFindsAQuotedWorkoutName) {
     EXPECT_TRUE(totals.arrayOfExercises.empty());
 }
 
+TEST_F(WorkoutTotalsTest, ASetSavedInTheSecondTheTrainingStartedIsCounted) {
+    // LOG dates keep whole seconds; the training's start keeps the fraction it was started at.
+    log("Push", "Bench", "Chest", "60", "10", "2024-03-05 09:59:59 +0000");
+    log("Push", "Bench", "Chest", "60", "10", "2024-03-05 10:00:00 +0000");
+    log("Push", "Bench", "Chest", "62.5", "8", "2024-03-05 10:02:00 +0000");
+    const platform::Date start = local("2024-03-05 10:00:00 +0000");
+    const std::vector<std::pair<double, long>> setsByStartFraction = {{0, 2}, {0.25, 2}, {0.999, 2}, {1, 1}};
+    for (const auto& [fraction, sets] : setsByStartFraction) {
+        KVWorkoutSummaryTotalValue totals;
+        totals.calculateWithWorkoutName("Push", start.addingSeconds(fraction),
+                                        local("2024-03-05 10:02:00 +0000").addingSeconds(0.5));
+        EXPECT_EQ(totals.setsValue, sets) << "started " << fraction << " s after 10:00:00";
+    }
+}
+
 TEST_F(WorkoutTotalsTest, NamesDifferingInCaseAreTwoExercisesAndAMissingExerciseAddsNoMuscle) {
     log("", "Bench", "Chest", "60", "10", "2024-03-05 10:00:00 +0000");
     log("", "bench", "Chest", "60", "10", "2024-03-05 10:01:00 +0000");

@@ -177,6 +177,24 @@ TEST_F(LogCalendarTest, ExportMailsTheFileAndRemovesItWhenTheComposerCloses) {
     EXPECT_THAT(text, HasSubstr("Kelvaro.csv"));
 }
 
+TEST_F(LogCalendarTest, AnExportFileThatCannotBeWrittenIsNotMailedAndTheFailureIsShown) {
+    platform::MailComposer::setCanSendMail(true);
+    insertLog({.exercise = "Bench", .date = "2026-03-03 09:00:00 +0000"});
+    // A folder that is not empty stands where the file belongs, so the file cannot be made.
+    const auto csv = platform::FileLocations::documents() / "Kelvaro.csv";
+    std::filesystem::create_directories(csv / "in the way");
+    showCalendar();
+    ASSERT_TRUE(driver_->tap(calendar_->exportButton->view()->id()));
+    platform::Clock::advance(0.1);
+    settle();
+    EXPECT_FALSE(std::dynamic_pointer_cast<platform::MailComposer>(navigation_->presentedViewController()));
+    EXPECT_TRUE(driver_->shows("An error occurred during export. Please try again."));
+    ASSERT_TRUE(driver_->alertActionTitled("OK")) << driver_->lastResult().reason;
+    settle();
+    EXPECT_FALSE(navigation_->presentedViewController());
+    EXPECT_THAT(platform::MailOutbox::messages(platform::MailOutbox::outboxFolder()), IsEmpty());
+}
+
 TEST_F(LogCalendarTest, NoMailAccountLeavesNoComposer) {
     platform::MailComposer::setCanSendMail(false);
     showCalendar();

@@ -89,5 +89,9 @@ TEST_F(SetLogRulesTest, SetAndTimeTextsLeaveOutWhatIsZero) {
     EXPECT_EQ(SetLogRules::timeText(""), "");
     EXPECT_EQ(SetLogRules::timeText("00:01:30"), " 1 Min. 30 Sec");
     EXPECT_EQ(SetLogRules::timeText("01:02:05"), "1 h 2 Min. 5 Sec");
+    // A hundred hours and more keep their digits; what is no time shows nothing.
+    EXPECT_EQ(SetLogRules::timeText("100:00:00"), "100 h  ");
+    EXPECT_EQ(SetLogRules::timeText("123:04:05"), "123 h 4 Min. 5 Sec");
+    EXPECT_EQ(SetLogRules::timeText("ab:cd:ef"), "");
     EXPECT_EQ(SetLogRules::workoutTimeFromSeconds(3725), "01:02:05");
 }

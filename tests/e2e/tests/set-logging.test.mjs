@@ -1,6 +1,7 @@
 // Set logging in the browser: a superset of two exercises logged three times through a training,
 // short rests ended on screen and in the background, a set edited and one deleted, and the
-// training ended with its summary card.
+// training ended with its summary card; entries that are no weight or count refused, a weight
+// edited in another unit, and a note at its length limit.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
@@ -170,6 +171,67 @@ describe('set logging on a tablet', () => {
       const list = await textOnScreen(page, 'Create your personal workout').boundingBox();
       const sets = await popover.getByText(`#1: 40 ${unit} x 12 reps.`, { exact: true }).boundingBox();
       assert.ok(list.x + list.width <= sets.x, 'the popover shows right of the workouts list');
+      assert.equal(await page.locator('#status.error').count(), 0);
+    });
+  });
+});
+
+// Chooses a unit from the weight field's edit menu, which a double tap brings up.
+async function chooseUnit(page, title) {
+  const weight = page.locator('#screen input').nth(0);
+  await weight.dblclick();
+  await idle(page);
+  await tapText(page, title);
+}
+
+describe('set logging keeps what a person entered', () => {
+  test('refuses a lone point, keeps an untouched weight through the editor and stops a note at its limit', async () => {
+    await withKelvaro({}, async (page) => {
+      await tapText(page, 'Workouts');
+      await waitForText(page, 'Create your personal workout');
+      await createWorkout(page, 'Pull Day');
+      await tapText(page, 'Pull Day');
+      await tapTextIn(page, topLayer(page), 'Allow');
+      const [exercise] = await addChestExercises(page, 1);
+      await tapText(page, 'Done');
+      await tapText(page, 'Start');
+      await waitForText(page, exercise);
+
+      // A lone point is no weight: the set is refused and the point stays to be put right.
+      const weight = page.locator('#screen input').nth(0);
+      await weight.click();
+      await idle(page);
+      await weight.fill('.');
+      await idle(page);
+      await typeInto(page, 'reps.', '10');
+      await tapNode(page, await nodeWithIdentifier(page, 'addLogButton'));
+      await waitForText(page, 'Please enter repetitions to save the log');
+      assert.equal(await weight.inputValue(), '.');
+      assert.deepEqual(await rowTexts(page), []);
+
+      // 100 kg shown in stone and saved again untouched stays 100 kg.
+      await chooseUnit(page, 'Kg');
+      await logSet(page, '100', '10');
+      await waitForText(page, '#1: 100 Kg x 10 reps.');
+      await chooseUnit(page, 'st.');
+      await waitForText(page, '#1: 15.747 Stone x 10 reps.');
+      await tapText(page, 'Edit');
+      await tapText(page, '#1: 15.747 Stone x 10 reps.');
+      const editor = topLayer(page);
+      await editor.locator('input[placeholder="reps."]').fill('12');
+      await idle(page);
+      await tapTextIn(page, editor, 'Save');
+      await waitForText(page, '#1: 15.747 Stone x 12 reps.');
+      await chooseUnit(page, 'Kg');
+      await waitForText(page, '#1: 100 Kg x 12 reps.');
+
+      // The note field takes no more than its limit, so nothing is cut off later.
+      const note = page.locator('#screen input[placeholder="your notes..."]');
+      await note.click();
+      await idle(page);
+      await page.keyboard.insertText('x'.repeat(10005));
+      await idle(page);
+      assert.equal((await note.inputValue()).length, 10000);
       assert.equal(await page.locator('#status.error').count(), 0);
     });
   });

@@ -49,6 +49,8 @@ TEST(TypedTextTest, TextInputsHoldTheLimitAndSaySoWhenTheyCut) {
         nlohmann::json node;
         input->snapshot(node);
         EXPECT_EQ(node["notice"], TypedText::limitNotice);
+        // The page's input stops taking text where the program does.
+        EXPECT_EQ(node["maxLength"], TypedText::maximumCharacters);
     }
     field->typeText("short");
     nlohmann::json node;
