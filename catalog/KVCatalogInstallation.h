@@ -40,7 +40,6 @@ struct KVCatalogInstallation {
     enum class Style { Inline, File };
 
     Style style = Style::Inline;
-    std::string guardName;
     std::vector<KVInlineExercise> exercises;
     std::vector<KVCatalogWorkout> workouts;
 

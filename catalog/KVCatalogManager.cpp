@@ -260,19 +260,31 @@ void KVCatalogManager::writeRows(const KVCatalogWorkout& workout, bool withExerc
     }
 }
 
+std::vector<const KVCatalogWorkout*> KVCatalogManager::workoutsNotInstalled(
+    const KVCatalogInstallation& installation) {
+    std::vector<const KVCatalogWorkout*> missing;
+    for (const auto& workout : installation.workouts) {
+        if (!checkIfExistWorkoutName(workout.name)) {
+            missing.push_back(&workout);
+        }
+    }
+    return missing;
+}
+
 void KVCatalogManager::installInline(const KVCatalogInstallation& installation) {
     openDB();
     if (!connection_.isOpen()) {
         return;
     }
-    if (!checkIfExistWorkoutName(installation.guardName)) {
+    const auto missing = workoutsNotInstalled(installation);
+    if (!missing.empty()) {
         const bool committed = inTransaction([&] {
             writeExercises(installation.exercises);
-            for (const auto& workout : installation.workouts) {
-                insertNameForWorkout(workout.name, workout.description, workout.order);
+            for (const auto* workout : missing) {
+                insertNameForWorkout(workout->name, workout->description, workout->order);
             }
-            for (const auto& workout : installation.workouts) {
-                writeRows(workout, true);
+            for (const auto* workout : missing) {
+                writeRows(*workout, true);
             }
         });
         if (committed) {
@@ -301,20 +313,25 @@ void KVCatalogManager::installFromFiles(const KVCatalogInstallation& installatio
     }
     RZCSVParser parser;
     parser.prepareExercisesForWorkoutWithIDS(idsNotHeldByUserExercises(installation.exerciseIDs()));
-    const auto& workout = installation.workouts.front();
-    const bool installed = !checkIfExistWorkoutName(installation.guardName) && inTransaction([&] {
-        insertNameForWorkout(workout.name, workout.description, workout.order);
-        writeRows(workout, false);
+    const auto missing = workoutsNotInstalled(installation);
+    const bool installed = !missing.empty() && inTransaction([&] {
+        for (const auto* workout : missing) {
+            insertNameForWorkout(workout->name, workout->description, workout->order);
+            writeRows(*workout, false);
+        }
     });
     closeDB();
     if (!installed) {
         return;
     }
     sendToWatch();
-    for (const auto& row : workout.rows) {
-        if (!row.isSeparator()) {
-            parser.insertWorkoutwithExerciseID(row.exerciseID, row.order, row.sets, row.reps, workout.name,
-                                               workout.description, row.superset, row.rest);
+    for (const auto* workout : missing) {
+        for (const auto& row : workout->rows) {
+            if (!row.isSeparator()) {
+                parser.insertWorkoutwithExerciseID(row.exerciseID, row.order, row.sets, row.reps,
+                                                   workout->name, workout->description, row.superset,
+                                                   row.rest);
+            }
         }
     }
 }

@@ -8,8 +8,8 @@
 
 #include "catalog/KVCatalogInstallation.h"
 #include "catalog/KVPersonalWorkoutPicks.h"
-#include "generator/PersonalWorkoutQuestions.h"
 #include "core/SQLiteConnection.h"
+#include "generator/PersonalWorkoutQuestions.h"
 
 // Installs the built-in workouts, each at most once under its name in the current language,
 // on a connection of its own. An installation is written in one transaction and reaches the
@@ -96,6 +96,9 @@ private:
     };
 
     KVCatalogManager() = default;
+    // The installation's workouts that no WORKOUT row names yet: each workout is guarded by its
+    // own name, so a workout the person kept is never written twice.
+    std::vector<const KVCatalogWorkout*> workoutsNotInstalled(const KVCatalogInstallation& installation);
     void installInline(const KVCatalogInstallation& installation);
     void installFromFiles(const KVCatalogInstallation& installation);
     void writeExercises(const std::vector<KVInlineExercise>& exercises);

@@ -149,7 +149,6 @@ KVCatalogWorkout workout(const std::string& nameKey, std::string description, Ca
 KVCatalogInstallation installation(Style style, KVCatalogWorkout only) {
     KVCatalogInstallation result;
     result.style = style;
-    result.guardName = only.name;
     result.workouts.push_back(std::move(only));
     if (style == Style::Inline) {
         result.exercises = workoutExercises(result.exerciseIDs());
@@ -301,7 +300,6 @@ KVCatalogInstallation KVCatalogWorkouts::hst() {
         {format(cycleName, {"2"}), text("hstworkoutCycle3Description"), "11113", cycleRows("10", "60")},
         {format(cycleName, {"3"}), text("hstworkoutCycle4Description"), "11114", cycleRows("5", "90")},
     };
-    result.guardName = result.workouts[1].name;
     result.exercises = workoutExercises({"100033", "100048", "100075", "1000267", "100059", "100064",
                                          "1000171", "1000151", "10003", "10007", "10005"});
     return result;
@@ -461,7 +459,6 @@ KVCatalogInstallation KVCatalogWorkouts::demoWorkout() {
                                                          "4", "15")));
     auto& name = result.workouts.front().name;
     std::replace(name.begin(), name.end(), '3', '2');
-    result.guardName = name;
     return result;
 }
 

@@ -363,6 +363,10 @@ void ExerciseListViewController::popToMusclegroup() {
                                      exercisesIDsToSave[index]);
         closeDB();
     }
+    // A later Save of the same picking visit numbers its rows after these.
+    if (delegate) {
+        delegate->order_nr = firstOrder + long(exercisesToSave.size());
+    }
     if (KVCatalogueMode::isTablet()) {
         auto split = splitViewController();
         auto detail =
@@ -724,8 +728,9 @@ void ExerciseListViewController::configureCell(platform::TableViewCell& cell, pl
         cell.setAccessoryType(platform::TableViewCellAccessoryType::Checkmark);
     }
     const std::string icon = exercise.icon ? *exercise.icon : storedPictureText(kStoredIconQuery, name);
-    const std::string image =
-        icon != "icon" ? "" : exercise.image ? *exercise.image : storedPictureText(kStoredImageQuery, name);
+    const std::string image = icon != "icon"   ? ""
+                              : exercise.image ? *exercise.image
+                                               : storedPictureText(kStoredImageQuery, name);
     iconCache->showIconInCell(cell, name, icon, image, indexPath);
 }
 

@@ -1,14 +1,18 @@
 #include "generator/TQTestExerciseView.h"
 
 #include <charconv>
+#include <cmath>
 
 #include "core/KVDefaults.h"
 #include "core/KVStyle.h"
+#include "exercises/KVExercisePicture.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/graphics/TextMeasurer.h"
 #include "platform/services/SystemSound.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
@@ -19,21 +23,28 @@ constexpr double kRevealDuration = 0.5;
 constexpr double kFieldHeight = 44;
 constexpr double kTimeHeight = 60;
 constexpr const char* kPlankSignal = "plank-signal.m4a";
+constexpr double kPictureGap = 8;
+// The built-in push-up exercise: its picture name and its id.
+constexpr const char* kPushUpPicture = "Push-Ups";
+constexpr const char* kPushUpID = "100093";
 
 std::string instructions(TQTestExerciseView::Exercise exercise) {
     switch (exercise) {
-    case TQTestExerciseView::PushUps:
-        return platform::LocalizedUI("TQPushUpInstructions",
-                                     "Hands under your shoulders, body straight from head to heels. Lower your "
-                                     "chest almost to the floor and push back up. Count every full push-up.");
-    case TQTestExerciseView::WallSit:
-        return platform::LocalizedUI("TQWallSitInstructions",
-                                     "Lean your back against a wall and slide down until your knees are bent at a "
-                                     "right angle. Hold the position as long as you can.");
-    case TQTestExerciseView::Plank:
-        return platform::LocalizedUI("TQPlankInstructions",
-                                     "Rest on your forearms and toes, body straight. Lift one leg and hold; change "
-                                     "the leg at every signal. Hold as long as you can.");
+        case TQTestExerciseView::PushUps:
+            return platform::LocalizedUI(
+                "TQPushUpInstructions",
+                "Hands under your shoulders, body straight from head to heels. Lower your "
+                "chest almost to the floor and push back up. Count every full push-up.");
+        case TQTestExerciseView::WallSit:
+            return platform::LocalizedUI(
+                "TQWallSitInstructions",
+                "Lean your back against a wall and slide down until your knees are bent at a "
+                "right angle. Hold the position as long as you can.");
+        case TQTestExerciseView::Plank:
+            return platform::LocalizedUI(
+                "TQPlankInstructions",
+                "Rest on your forearms and toes, body straight. Lift one leg and hold; change "
+                "the leg at every signal. Hold as long as you can.");
     }
     return "";
 }
@@ -65,6 +76,12 @@ std::shared_ptr<TQTestExerciseView> TQTestExerciseView::create(platform::Rect fr
     view->exerciseDescriptionTextView->setBackgroundColor(platform::Color::clear());
     view->exerciseDescriptionTextView->setAlpha(0);
     view->addSubview(view->exerciseDescriptionTextView);
+    if (exercise == PushUps && !KVExercisePicture::frames(kPushUpPicture).empty()) {
+        view->exerciseImageView = platform::ImageView::create();
+        view->exerciseImageView->setContentMode(platform::ContentMode::ScaleAspectFit);
+        KVExercisePicture::showInImageView(*view->exerciseImageView, kPushUpPicture, kPushUpID);
+        view->addSubview(view->exerciseImageView);
+    }
     if (exercise == PushUps) {
         view->resultField = platform::TextField::create();
         view->resultField->traits().keyboardType = platform::KeyboardType::NumberPad;
@@ -107,12 +124,12 @@ long TQTestExerciseView::elapsedSeconds() const {
 
 const char* TQTestExerciseView::resultKey() const {
     switch (tag()) {
-    case WallSit:
-        return "kTestWallSit";
-    case Plank:
-        return "kTestPlank";
-    default:
-        return "kTestPushUp";
+        case WallSit:
+            return "kTestWallSit";
+        case Plank:
+            return "kTestPlank";
+        default:
+            return "kTestPushUp";
     }
 }
 
@@ -172,8 +189,24 @@ void TQTestExerciseView::layoutContent() {
     auto control = resultField ? std::static_pointer_cast<platform::View>(resultField)
                                : std::static_pointer_cast<platform::View>(timeLabel);
     const double controlHeight = resultField ? kFieldHeight : kTimeHeight;
-    exerciseDescriptionTextView->setFrame(platform::Rect::make(content.origin.x, content.origin.y, content.width(),
-                                                               std::max(0.0, content.height() - controlHeight)));
+    const double room = std::max(0.0, content.height() - controlHeight);
+    const double textHeight = exerciseImageView ? std::min(room, instructionsHeight(content.width())) : room;
+    exerciseDescriptionTextView->setFrame(
+        platform::Rect::make(content.origin.x, content.origin.y, content.width(), textHeight));
+    if (exerciseImageView) {
+        const double side = std::max(0.0, std::min(content.width(), room - textHeight - 2 * kPictureGap));
+        exerciseImageView->setFrame(platform::Rect::make(content.origin.x + (content.width() - side) / 2,
+                                                         content.origin.y + textHeight + kPictureGap, side,
+                                                         side));
+    }
     control->setFrame(platform::Rect::make(content.origin.x, content.maxY() - controlHeight, content.width(),
                                            controlHeight));
+}
+
+double TQTestExerciseView::instructionsHeight(double width) const {
+    const auto& inset = exerciseDescriptionTextView->textContainerInset();
+    const double textWidth = std::max(0.0, width - inset.left - inset.right);
+    const auto size = platform::TextMeasurer::sizeOfText(exerciseDescriptionTextView->text(),
+                                                         exerciseDescriptionTextView->font(), textWidth);
+    return std::ceil(size.height) + inset.top + inset.bottom;
 }

@@ -9,6 +9,7 @@
 #include "platform/foundation/NotificationCenter.h"
 
 namespace platform {
+class ImageView;
 class Label;
 class TextField;
 class TextView;
@@ -19,7 +20,9 @@ class Timer;
 // sit and 2 plank (the button starts and stops a clock; the plank plays its signal every 15
 // seconds). The result goes into the group defaults ("kTestPushUp", "kTestWallSit",
 // "kTestPlank") before the delegate hears of it. The page shows its instructions, and the wall
-// sit its button, once "reloadExercise" is posted as the test arrives at the test pages.
+// sit its button, once "reloadExercise" is posted as the test arrives at the test pages. Under
+// the instructions it shows the exercise's pictures where the resources hold them, moving from
+// frame to frame as the exercise detail does.
 class TQTestExerciseView : public TQPageView {
 public:
     enum Exercise { PushUps = 0, WallSit = 1, Plank = 2 };
@@ -31,6 +34,8 @@ public:
     std::string typeName() const override { return "TQTestExerciseView"; }
 
     std::shared_ptr<platform::TextView> exerciseDescriptionTextView;
+    // Null where the exercise has no pictures.
+    std::shared_ptr<platform::ImageView> exerciseImageView;
     std::shared_ptr<platform::TextField> resultField;
     std::shared_ptr<platform::Label> timeLabel;
     std::weak_ptr<TQTestExerciseViewDelegate> delegate;
@@ -45,6 +50,8 @@ protected:
 
 private:
     void reloadExercise();
+    // The height the instructions need at that width.
+    double instructionsHeight(double width) const;
     void startTiming();
     void tick();
     void finish(long result);

@@ -364,7 +364,7 @@ void WorkoutExerciseListViewController::addExercise() {
     groups->setTabBarItem(platform::TabBarItem::create("", std::nullopt, std::nullopt, 11));
     groups->navigationItem()->setHidesBackButton(true);
     if (auto delegate = appDelegate()) {
-        delegate->order_nr = long(exercisesForWorkoutArray.size());
+        delegate->order_nr = WorkoutRowEntry::nextOrder(exercisesForWorkoutArray);
     }
     if (auto navigation = navigationController()) {
         navigation->pushViewController(groups, true);
@@ -392,7 +392,7 @@ void WorkoutExerciseListViewController::presentFormSheet(
 void WorkoutExerciseListViewController::insertSeparator() {
     auto editor = std::make_shared<SeparatorAddViewController>();
     editor->setEditing(false, false);
-    editor->setOrderNumber(exercisesForWorkoutArray.size());
+    editor->setOrderNumber(static_cast<unsigned long>(WorkoutRowEntry::nextOrder(exercisesForWorkoutArray)));
     editor->setWorkoutName(workoutName);
     std::weak_ptr<WorkoutExerciseListViewController> weak = sharedAs<WorkoutExerciseListViewController>();
     presentFormSheet(editor, kHeaderSheetHeight, [weak] {

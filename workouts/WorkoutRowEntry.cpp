@@ -1,6 +1,10 @@
 #include "workouts/WorkoutRowEntry.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include "core/SQLiteStatement.h"
 
@@ -24,4 +28,21 @@ WorkoutRowEntry WorkoutRowEntry::fromListQuery(const SQLiteStatement& statement)
 
 long WorkoutRowEntry::workoutID() const {
     return std::strtol(texts[kWorkoutID].c_str(), nullptr, 10);
+}
+
+long WorkoutRowEntry::nextOrder(const std::vector<WorkoutRowEntry>& entries) {
+    constexpr double kLargestOrder = 1e15;
+    std::optional<double> highest;
+    for (const auto& entry : entries) {
+        const auto& text = entry[kOrderNr];
+        double order = 0;
+        std::from_chars(text.data(), text.data() + text.size(), order);
+        if (std::isfinite(order)) {
+            highest = std::max(highest.value_or(order), order);
+        }
+    }
+    if (!highest) {
+        return 0;
+    }
+    return static_cast<long>(std::clamp(std::floor(*highest) + 1, 0.0, kLargestOrder));
 }

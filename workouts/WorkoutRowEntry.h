@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 class SQLiteStatement;
 
@@ -37,6 +38,9 @@ public:
     const std::string& operator[](Index index) const { return texts[index]; }
     std::string& operator[](Index index) { return texts[index]; }
     long workoutID() const;
+    // The order for a row added at the end: one past the highest order, read as a decimal, so a
+    // deleted row's gap never gives two rows one number; 0 for a workout without rows, never below 0.
+    static long nextOrder(const std::vector<WorkoutRowEntry>& entries);
     const std::string& name() const { return texts[kName]; }
     bool isSeparator() const { return texts[kIsSeparator] != "NO"; }
     bool isBroken() const { return texts[kIcon] == kBrokenIcon; }

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <utility>
 
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/Clock.h"
@@ -37,6 +38,10 @@ std::optional<Date> dateOf(const Dictionary& dictionary, const std::string& key)
         return std::nullopt;
     }
     return *found->second.asDate();
+}
+
+bool canSend(const WatchPeerState& watch) {
+    return watch.paired && watch.watchAppInstalled && !watch.asleep;
 }
 
 std::string withSingleQuotes(std::string text) {
@@ -80,6 +85,35 @@ void WatchPeer::change(const std::function<void(WatchPeerState&)>& edit) {
         after = switchesLocked();
     }
     session_.peerDidChange(before, after);
+    if (!canSend(before) && canSend(after)) {
+        askForCopyUnlessHeld();
+    }
+}
+
+void WatchPeer::sessionDidActivate() {
+    askForCopyUnlessHeld();
+}
+
+void WatchPeer::askForCopyUnlessHeld() {
+    if (FileIdentity::of(databasePath())) {
+        return;
+    }
+    const Date now = Clock::now();
+    std::optional<Date> previous;
+    {
+        std::lock_guard lock(mutex_);
+        if (lastCopyRequest_ && now.secondsSince(*lastCopyRequest_) < kCopyRequestInterval) {
+            return;
+        }
+        previous = std::exchange(lastCopyRequest_, now);
+    }
+    const bool asked = send({{"messageKey", "didPrepareForceExport"}}, WatchRoute::Message);
+    std::lock_guard lock(mutex_);
+    if (asked) {
+        ++state_.copiesRequested;
+    } else {
+        lastCopyRequest_ = previous;
+    }
 }
 
 WatchPeerState WatchPeer::state() const {
@@ -109,6 +143,7 @@ void WatchPeer::reset() {
     }
     std::lock_guard lock(mutex_);
     state_ = WatchPeerState();
+    lastCopyRequest_.reset();
 }
 
 fs::path WatchPeer::folder() const {
@@ -198,11 +233,8 @@ bool WatchPeer::sendQuery(const std::string& query, const std::optional<std::str
 }
 
 bool WatchPeer::send(const Dictionary& message, WatchRoute route) {
-    {
-        std::lock_guard lock(mutex_);
-        if (!state_.paired || !state_.watchAppInstalled || state_.asleep) {
-            return false;
-        }
+    if (!canSend(switches())) {
+        return false;
     }
     return session_.deliverFromPeer(message, route);
 }
@@ -269,11 +301,21 @@ void WatchPeer::followTimer(const std::string& kind, const Dictionary& message) 
 
 bool WatchPeer::replay(const std::string& statement) {
     bool applied = false;
+    bool held = false;
     {
         std::lock_guard databaseLock(databaseMutex_);
         if (sqlite3* copy = copyLocked()) {
+            held = true;
             applied = SQLiteRowWriteAuthorizer(copy, kMirroredTables).run(statement);
         }
+    }
+    if (!held) {
+        {
+            std::lock_guard lock(mutex_);
+            ++state_.statementsWithoutCopy;
+        }
+        askForCopyUnlessHeld();
+        return false;
     }
     std::lock_guard lock(mutex_);
     ++(applied ? state_.statementsApplied : state_.statementsRefused);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/foundation/Date.h"
 #include "platform/foundation/FileIdentity.h"
 #include "platform/foundation/Value.h"
 #include "platform/services/WatchPeerState.h"
@@ -25,11 +26,15 @@ class WatchSession;
 // changing rows of EXERCISE, WORKOUT, LOG and TRACKER only), takes a received database file as
 // its new copy, keeps the received "userDefaults" as its defaults and follows the phone's timer
 // events. It answers "willPrepareForceExport" with "didPrepareForceExport", and it can start and
-// stop its own timers and send settings and statements to the phone. Its switches are set by
-// tests and by the watch panel of the page.
+// stop its own timers and send settings and statements to the phone. A watch without a copy asks
+// for one on its own with "didPrepareForceExport": when the session comes up, when it becomes
+// able to take transfers, and when a statement finds no copy to run on; while no copy arrives it
+// asks again at most once every kCopyRequestInterval seconds. Its switches are set by tests and by
+// the watch panel of the page.
 class WatchPeer {
 public:
     static constexpr std::size_t kReceivedLimit = 500;
+    static constexpr double kCopyRequestInterval = 2;
 
     explicit WatchPeer(WatchSession& session);
 
@@ -67,6 +72,8 @@ private:
     Dictionary receive(const Dictionary& dictionary, WatchRoute route);
     void receiveFile(const std::filesystem::path& file, const std::optional<Dictionary>& metadata);
 
+    void sessionDidActivate();
+    void askForCopyUnlessHeld();
     void apply(const Dictionary& message);
     void followTimer(const std::string& kind, const Dictionary& message);
     bool replay(const std::string& statement);
@@ -86,6 +93,7 @@ private:
     std::mutex databaseMutex_;
     std::unique_ptr<sqlite3, CopyCloser> copy_;
     std::optional<FileIdentity> copyIdentity_;
+    std::optional<Date> lastCopyRequest_;
 };
 
 }  // namespace platform

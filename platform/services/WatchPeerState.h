@@ -37,7 +37,11 @@ struct WatchPeerState {
 
     int statementsApplied = 0;
     int statementsRefused = 0;
+    // Statements that came before the watch had a copy: the copy it asks for already holds them.
+    int statementsWithoutCopy = 0;
     int databasesReceived = 0;
+    // The times the watch asked the phone for a copy of the database on its own.
+    int copiesRequested = 0;
     int picturesReceived = 0;
     // Names carried by the statements, in order of arrival.
     std::vector<std::string> notifications;

@@ -203,6 +203,7 @@ void WatchSession::activate() {
                 delegate->sessionActivationDidCompleteWithStateError(
                     *this, WatchSessionActivationState::Activated, std::nullopt);
             }
+            peer_->sessionDidActivate();
         });
     });
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -266,6 +267,41 @@ TEST_F(KVCatalogManagerTest, AnyWorkoutOfTheNameKeepsTheInstallationOut) {
     EXPECT_EQ(workoutRows("Fat Burner at the Gym"), 1 + 13) << "the two share one name";
     EXPECT_EQ(count("SELECT count(*) FROM EXERCISE"), exercises + 14)
         << "the file style still prepares its 19 exercises, 5 of them shared";
+}
+
+TEST_F(KVCatalogManagerTest, InstallingAgainWritesOnlyTheWorkoutsThatWereDeleted) {
+    struct PartialDelete {
+        std::vector<std::string> deleted;
+        int rowsForTheWatch;  // exercise inserts and exercise rows of the workouts written again
+    };
+    const std::vector<std::string> programme = {"HST - Preparation", "HST - Cycle 1", "HST - Cycle 2",
+                                                "HST - Cycle 3"};
+    const std::map<std::string, int> rowsOf = {{"HST - Preparation", 1 + 8},
+                                               {"HST - Cycle 1", 1 + 11},
+                                               {"HST - Cycle 2", 1 + 11},
+                                               {"HST - Cycle 3", 1 + 11}};
+    const std::vector<PartialDelete> cases = {
+        {{}, 0},
+        {{"HST - Cycle 1"}, 11 + 11},
+        {{"HST - Preparation"}, 11 + 8},
+        {{"HST - Cycle 2", "HST - Cycle 3"}, 11 + 22},
+        {{"HST - Preparation", "HST - Cycle 1", "HST - Cycle 3"}, 11 + 30},
+        {programme, 11 + 41},
+    };
+    for (const auto& partial : cases) {
+        SCOPED_TRACE(testing::PrintToString(partial.deleted));
+        execute("DELETE FROM WORKOUT; DELETE FROM EXERCISE");
+        catalogue().insertHSTworkout();
+        for (const auto& name : partial.deleted) {
+            execute("DELETE FROM WORKOUT WHERE workout_name = '" + name + "'");
+        }
+        const auto sentBefore = watchStatements().size();
+        catalogue().insertHSTworkout();
+        for (const auto& name : programme) {
+            EXPECT_EQ(workoutRows(name), rowsOf.at(name)) << name;
+        }
+        EXPECT_EQ(watchStatements().size() - sentBefore, static_cast<std::size_t>(partial.rowsForTheWatch));
+    }
 }
 
 TEST_F(KVCatalogManagerTest, AFailureHalfWayLeavesNothingHereOrOnTheWatch) {

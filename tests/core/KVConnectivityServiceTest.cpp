@@ -53,9 +53,12 @@ std::string textOf(const Dictionary& dictionary, const std::string& key) {
 
 class KVConnectivityServiceTest : public DatabaseTest {
 protected:
+    // The watch already holds a copy (an empty one), so it asks the phone for none.
     void SetUp() override {
         DatabaseTest::SetUp();
         session().reset();
+        watch().folder();
+        std::ofstream(watch().databasePath());
         KVConnectivityService::defaultService();
         KVConnectivityServiceTimerTarget::setShared(&timers_);
     }
@@ -265,6 +268,23 @@ TEST_F(KVConnectivityServiceTest, TheForcedExportGivesTheWatchTheDatabaseAndTheS
     EXPECT_EQ(textOf(watch().defaults(), "UnitWeight"), "Kg");
     expectMirrorEqual();
     EXPECT_TRUE(transfersFolderIsEmpty());
+}
+
+TEST_F(KVConnectivityServiceTest, AWatchInstalledWithoutACopyGetsOneAndAppliesWhatFollows) {
+    fs::remove(watch().databasePath());
+    execute("INSERT INTO LOG (exercise_name, weight) VALUES ('Bench Press', '80')");
+    group().setString("UnitWeight", "Kg");
+    activate();
+    settle();
+    EXPECT_EQ(watch().state().copiesRequested, 1);
+    EXPECT_EQ(watch().state().databasesReceived, 1);
+    EXPECT_EQ(textOf(watch().defaults(), "UnitWeight"), "Kg");
+    change("INSERT INTO LOG (exercise_name, weight) VALUES ('Squat', '100')", "iOSaddLogChanges");
+    change("UPDATE LOG SET weight = '82.5' WHERE exercise_name = 'Bench Press'");
+    settle();
+    EXPECT_EQ(watch().state().statementsApplied, 2);
+    EXPECT_EQ(watch().state().statementsRefused, 0);
+    expectMirrorEqual();
 }
 
 TEST_F(KVConnectivityServiceTest, WithoutADatabaseFileTheHandshakeSendsNothing) {

@@ -129,7 +129,7 @@ TEST_F(ExercisePickingTest, UncheckingOneOfTwoCustomExercisesKeepsTheOthersPair)
                 ElementsAre(insertStatement("Legs Day", "Step Up", "2", "Legs", "id")));
 }
 
-TEST_F(ExercisePickingTest, EverySaveOfOneVisitNumbersFromTheSameFirstNumber) {
+TEST_F(ExercisePickingTest, EachSaveOfOneVisitNumbersItsRowsAfterThoseOfTheSaveBefore) {
     startPicking("Full Body", 5);
     auto arms = openGroup("Arms");
     tapRow(*arms->tableView(), 0);
@@ -137,9 +137,15 @@ TEST_F(ExercisePickingTest, EverySaveOfOneVisitNumbersFromTheSameFirstNumber) {
     ASSERT_EQ(navigation_->topViewController(), groups_);
     auto legs = openGroup("Legs");
     tapRow(*legs->tableView(), 1);
+    tapRow(*legs->tableView(), 0);
     save(*legs);
+    auto chest = openGroup("Chest");
+    save(*chest);
+    auto back = openGroup("Back");
+    tapRow(*back->tableView(), 0);
+    save(*back);
     EXPECT_THAT(rows("SELECT workout_exercise_name, order_nr FROM WORKOUT"),
-                ElementsAre("Curl|5", "Squat|5"));
+                ElementsAre("Curl|5", "Squat|6", "Farmer's Walk|7", "Row|8"));
 }
 
 TEST_F(ExercisePickingTest, SaveWithNothingCheckedOnlyReturns) {

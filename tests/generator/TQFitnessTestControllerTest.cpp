@@ -17,7 +17,9 @@
 #include "platform/services/DeviceOutputs.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/UITestDriver.h"
 #include "platform/ui/Window.h"
 
@@ -34,7 +36,8 @@ protected:
         window_->setRootViewController(root_);
         observation_ = platform::NotificationCenter::defaultCenter().addObserver(
             "", [this](const platform::Notification& notification) {
-                if (notification.name == "reloadExercise" || notification.name == "WorkoutGeneratedSuccessfully") {
+                if (notification.name == "reloadExercise" ||
+                    notification.name == "WorkoutGeneratedSuccessfully") {
                     posted_.push_back(notification.name);
                 }
             });
@@ -57,8 +60,30 @@ protected:
         settle();
     }
     std::shared_ptr<TQPageView> page(long index) const { return test_->pageViews.at(std::size_t(index)); }
+    std::shared_ptr<TQTestExerciseView> exercisePage(long index) const {
+        return std::dynamic_pointer_cast<TQTestExerciseView>(page(index));
+    }
+    // The push-up page moves through the push-up's pictures between its whole instructions and the
+    // field; the wall sit and the plank, which have no pictures, show none.
+    void expectPushUpPictureBetweenInstructionsAndField() {
+        show();
+        auto pushUps = exercisePage(4);
+        ASSERT_TRUE(pushUps->exerciseImageView);
+        EXPECT_TRUE(pushUps->exerciseImageView->isAnimating());
+        EXPECT_EQ(pushUps->exerciseImageView->animationImages().size(), 2u);
+        const auto text = pushUps->exerciseDescriptionTextView;
+        const auto picture = pushUps->exerciseImageView->frame();
+        EXPECT_LE(text->contentSize().height, text->frame().height()) << "the instructions are not cut";
+        EXPECT_GE(picture.height(), 60);
+        EXPECT_GE(picture.minY(), text->frame().maxY());
+        EXPECT_LE(picture.maxY(), pushUps->resultField->frame().minY());
+        EXPECT_FALSE(exercisePage(5)->exerciseImageView);
+        EXPECT_FALSE(exercisePage(6)->exerciseImageView);
+    }
     long currentPage() const { return test_->welcomeView->currentPageIndex(); }
-    int workouts() const { return std::stoi(value("SELECT count(*) FROM WORKOUT WHERE workout_exercise_name IS NULL")); }
+    int workouts() const {
+        return std::stoi(value("SELECT count(*) FROM WORKOUT WHERE workout_exercise_name IS NULL"));
+    }
 
     std::shared_ptr<platform::ViewController> root_;
     std::shared_ptr<TQFitnessTestController> test_;
@@ -126,6 +151,10 @@ TEST_F(TQFitnessTestControllerTest, ATestTakenToTheEndGeneratesOneWorkoutAndSche
     EXPECT_FALSE(test_->welcomeView->superview());
 }
 
+TEST_F(TQFitnessTestControllerTest, ThePushUpPageShowsThePushUpOnAPhone) {
+    expectPushUpPictureBetweenInstructionsAndField();
+}
+
 class TQFitnessTestOnATabletTest : public TQFitnessTestControllerTest {
 protected:
     void SetUp() override {
@@ -156,6 +185,10 @@ TEST_F(TQFitnessTestOnATabletTest, SkippingChangesNothingAndGivesTheScreenBack) 
     EXPECT_EQ(workouts(), 0);
     EXPECT_EQ(KVDefaults::group().integerForKey("kTestPushUp"), 7);
     EXPECT_FALSE(TQFitnessTestController::nextDateForFitnessTest());
+}
+
+TEST_F(TQFitnessTestOnATabletTest, ThePushUpPageShowsThePushUpOnATablet) {
+    expectPushUpPictureBetweenInstructionsAndField();
 }
 
 }  // namespace

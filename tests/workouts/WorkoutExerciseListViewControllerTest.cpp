@@ -248,6 +248,54 @@ TEST_F(WorkoutListTest, AddingExercisesOpensPickingWithTheRowCount) {
     EXPECT_TRUE(list->tableView->isEditing());
 }
 
+TEST_F(WorkoutListTest, AddedRowsFollowTheHighestOrderWhateverWasDeleted) {
+    struct Case {
+        const char* deleted;     // the row deleted first, by name; none when empty
+        const char* extraOrder;  // the order of one more exercise row; none when empty
+        const char* header;      // the order the new header takes; the picked exercises follow it
+    };
+    const std::vector<Case> cases = {
+        {"", "", "4"},    {"Fly", "", "4"},    {"Day 1", "", "4"},
+        {"Dip", "", "3"}, {"Dip", "2.5", "3"}, {"", "111", "112"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(std::string(test.deleted) + " / " + test.extraOrder);
+        execute("DELETE FROM WORKOUT WHERE workout_name = 'Push' AND workout_exercise_name IS NOT NULL");
+        insertRow("Push", {.name = "Day 1", .order = "0", .separator = true});
+        insertRow("Push", {.name = "Bench", .order = "1"});
+        insertRow("Push", {.name = "Fly", .order = "2"});
+        insertRow("Push", {.name = "Dip", .order = "3"});
+        if (*test.extraOrder) {
+            insertRow("Push", {.name = "Fly", .order = test.extraOrder});
+        }
+        auto list = showWorkout("Push");
+        if (*test.deleted) {
+            chooseMenuItem(*list, 0);
+            const auto names = namesIn(*list->tableView);
+            const long row = std::find(names.begin(), names.end(), test.deleted) - names.begin();
+            ASSERT_TRUE(list->tableView->userCommitEditingStyle({0, row},
+                                                                platform::TableViewCellEditingStyle::Delete));
+            tapBarButton(list->rightButton);
+        }
+
+        chooseMenuItem(*list, 2);
+        auto header = sheetEditor<SeparatorAddViewController>();
+        ASSERT_TRUE(header);
+        ASSERT_TRUE(driver_->typeInto(header->separatorNameTextfield->id(), "Finisher"));
+        tapBarButton(header->navigationItem()->rightBarButtonItem());
+        settle();
+        EXPECT_EQ(value("SELECT order_nr FROM WORKOUT WHERE workout_exercise_name = 'Finisher'"),
+                  test.header);
+        EXPECT_EQ(value("SELECT count(*) FROM WORKOUT WHERE workout_name = 'Push' AND order_nr = '" +
+                        std::string(test.header) + "'"),
+                  "1");
+
+        tapBarButton(list->rightButton);
+        chooseMenuItem(*list, 1);
+        EXPECT_EQ(delegate_->order_nr, std::stol(test.header) + 1);
+    }
+}
+
 TEST_F(WorkoutListTest, StartingATrainingOpensTheFirstExerciseWithTheWholeWorkoutAndStopEndsIt) {
     delegate_->workoutTimer = std::make_unique<WorkoutTimer>();
     delegate_->breakTimer = std::make_unique<BreakTimer>();

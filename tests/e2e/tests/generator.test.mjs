@@ -1,5 +1,6 @@
 // The personal workout: the six-question questionnaire of the general editions (phone and
 // tablet) and the fitness test of the Torsa edition, each ending in a new workout in the list.
+import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
 import {
@@ -43,6 +44,22 @@ async function tapOnScreen(page, text) {
     await page.waitForTimeout(200);
   }
   throw new Error(`no "${text}" on the screen`);
+}
+
+// The loaded pictures of the fitness-test exercise page that lies on the screen.
+async function exercisePicturesOnScreen(page) {
+  await page.waitForTimeout(400);
+  return page.evaluate(() => {
+    const screen = document.getElementById('screen').getBoundingClientRect();
+    const pictures = document.querySelectorAll('#screen [data-type="TQTestExerciseView"] img');
+    return Array.from(pictures).filter((img) => {
+      const box = img.getBoundingClientRect();
+      const x = box.x + box.width / 2;
+      const y = box.y + box.height / 2;
+      const inside = x > screen.left && x < screen.right && y > screen.top && y < screen.bottom;
+      return inside && box.width > 0 && img.complete && img.naturalWidth > 0;
+    }).length;
+  });
 }
 
 function workoutNamed(page, pattern) {
@@ -106,6 +123,7 @@ describe('the fitness test', () => {
       await tapText(page, 'Take the fitness test for your personal workout');
       await waitForText(page, 'Welcome!');
       for (let step = 0; step < 4; step += 1) await tapOnScreen(page, 'Continue');
+      assert.equal(await exercisePicturesOnScreen(page), 1, 'the push-up page shows how a push-up is done');
       await typeInto(page, 'Push-ups done', '25');
       await tapOnScreen(page, 'Enter');
       for (let exercise = 0; exercise < 2; exercise += 1) {

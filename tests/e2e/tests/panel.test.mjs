@@ -1,7 +1,19 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
-import { launchBrowser, openPage, rawRequest, startKelvaro } from '../support/kelvaro.mjs';
+import {
+  addChestExercises,
+  createWorkout,
+  launchBrowser,
+  openPage,
+  rawRequest,
+  startKelvaro,
+  tapText,
+  tapTextIn,
+  topLayer,
+  waitForText,
+  withKelvaro,
+} from '../support/kelvaro.mjs';
 
 async function panelApi(kelvaro, action) {
   const answer = await rawRequest(kelvaro, '/api/panel', {
@@ -73,5 +85,27 @@ describe('the developer panel', () => {
     await page.getByRole('button', { name: 'Start rest timer' }).click();
     await page.locator('#panel-status.error', { hasText: '"seconds" must be a whole number' }).waitFor();
     assert.equal(await page.locator('#panel-break-time').textContent(), 'Not running');
+  });
+});
+
+describe("the panel's watch", () => {
+  test('a freshly paired watch gets its copy and applies the statements of a training day', async () => {
+    await withKelvaro({}, async (page) => {
+      await tapText(page, 'Workouts');
+      await createWorkout(page, 'Push Day');
+      await tapText(page, 'Push Day');
+      await waitForText(page, 'Health Access');
+      await tapTextIn(page, topLayer(page), 'Allow');
+      await addChestExercises(page, 2);
+      await tapText(page, 'Workouts');
+      await createWorkout(page, 'Leg Day');
+      await openPanel(page);
+      const detail = page.locator('#panel-watch-detail');
+      for (let read = 0; read < 50 && !/[1-9]\d* statements applied/.test(await detail.textContent()); read += 1) {
+        await page.waitForTimeout(200);
+        await page.evaluate(() => window.kelvaro.reloadPanel());
+      }
+      assert.match(await detail.textContent(), /[1-9]\d* statements applied, 0 refused · [1-9]\d* databases/);
+    });
   });
 });

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -114,10 +116,13 @@ Dictionary message(const std::string& kind) {
 
 class WatchSessionTest : public FreshInstallation {
 protected:
+    // The watch of most tests already holds a copy (an empty one), so it asks the phone for none.
     void SetUp() override {
         FreshInstallation::SetUp();
         session().reset();
         session().setDelegate(&delegate_);
+        peer().folder();
+        std::ofstream(peer().databasePath());
     }
     void TearDown() override {
         settle();
@@ -382,6 +387,62 @@ TEST_F(WatchSessionTest, TheWatchAnswersAForcedExportAndSendsItsOwnEvents) {
         session().receivedApplicationContext(),
         (Dictionary{{"messageKey", "userDefaults"}, {"userDefaults", Dictionary{{"TimerSeconds", 60}}}}));
     EXPECT_TRUE(peer().state().breakTimerRunning);
+}
+
+TEST_F(WatchSessionTest, AWatchWithoutACopyAsksForOneUntilItHasOne) {
+    std::filesystem::remove(peer().databasePath());
+    platform::Clock::useVirtualTime(platform::Clock::now());
+    const auto statement = [] {
+        session().transferUserInfo(
+            {{"messageKey", "query"}, {"query", "INSERT INTO LOG (notes) VALUES ('x')"}});
+        settle();
+    };
+    const auto requests = [this] {
+        const auto events = delegate_.events();
+        return std::count(events.begin(), events.end(), "message didPrepareForceExport");
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        long requests;
+    };
+    const std::vector<Step> steps = {
+        {"the session comes up", [this] { activate(); }, 1},
+        {"a statement soon after", statement, 1},
+        {"a statement once the interval passed",
+         [&statement] {
+             platform::Clock::advance(platform::WatchPeer::kCopyRequestInterval);
+             statement();
+         },
+         2},
+        {"an asleep watch cannot ask",
+         [&statement] {
+             peer().setAsleep(true);
+             platform::Clock::advance(platform::WatchPeer::kCopyRequestInterval);
+             statement();
+         },
+         2},
+        {"waking up", [] { peer().setAsleep(false), settle(); }, 3},
+        {"the copy arrives", [this] { giveWatchADatabase(); }, 3},
+        {"statements later",
+         [&statement] {
+             platform::Clock::advance(platform::WatchPeer::kCopyRequestInterval);
+             statement();
+         },
+         3},
+        {"installed again",
+         [] { peer().setWatchAppInstalled(false), peer().setWatchAppInstalled(true), settle(); }, 3},
+    };
+    for (const auto& step : steps) {
+        step.act();
+        EXPECT_EQ(requests(), step.requests) << step.what;
+        EXPECT_EQ(peer().state().copiesRequested, step.requests) << step.what;
+    }
+    EXPECT_THAT(watchRows("SELECT notes FROM LOG"), ElementsAre("x"));
+    EXPECT_EQ(peer().state().statementsWithoutCopy, 3);
+    EXPECT_EQ(peer().state().statementsRefused, 0);
+    EXPECT_EQ(peer().state().statementsApplied, 1);
+    platform::Clock::useRealTime();
 }
 
 TEST_F(WatchSessionTest, UnpairingDeactivatesTheSession) {
