@@ -11,7 +11,10 @@
 #include "core/KVDefaults.h"
 #include "core/KVStyle.h"
 #include "core/VXConvertUnitUtility.h"
+#include "exercises/KVStatusMessage.h"
 #include "platform/components/FormSheetPresenter.h"
+#include "platform/components/StatusBarMessage.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Locale.h"
@@ -36,6 +39,7 @@ constexpr long kWholeRows = 501;
 constexpr long kDecimalRows = 10;
 constexpr double kWheelWidth = 80;
 constexpr double kPickerHeight = 216;
+constexpr double kKeychainMessageSeconds = 3;
 
 platform::Keychain wheelKeychain() {
     return platform::Keychain(KVConstants::sharedInstance().bundleID());
@@ -92,9 +96,9 @@ void WeightTrackerAddEntryViewController::viewDidLoad() {
 
     const double factor = CQScale::factor();
     dateButton =
-        CustomTextField::create(platform::Rect::make(20 * factor, 15 * factor, 260 * factor, 40 * factor));
+        CustomTextField::create(platform::Rect::make(20 * factor, 8 * factor, 260 * factor, 40 * factor));
     weightButton =
-        CustomTextField::create(platform::Rect::make(20 * factor, 65 * factor, 260 * factor, 40 * factor));
+        CustomTextField::create(platform::Rect::make(20 * factor, 56 * factor, 260 * factor, 40 * factor));
     dateButton->setAccessibilityIdentifier("entryDate");
     weightButton->setAccessibilityIdentifier("entryValue");
 
@@ -143,8 +147,11 @@ void WeightTrackerAddEntryViewController::addPickerDecoration(platform::View& pi
     auto band = platform::View::create(platform::Rect::make(0, 90, KVStyle::scaleValue(320), 35));
     band->setBackgroundColor(KVStyle::pickerViewSelectViewColor());
     band->setUserInteractionEnabled(false);
-    picker.addSubview(line);
-    picker.addSubview(band);
+    // The picker stands as wide as the screen in place of the keyboard (a tablet's too).
+    for (const auto& decoration : {line, band}) {
+        decoration->setAutoresizingMask(platform::AutoresizingFlexibleWidth);
+        picker.addSubview(decoration);
+    }
 }
 
 void WeightTrackerAddEntryViewController::viewDidAppear(bool) {
@@ -166,8 +173,13 @@ long WeightTrackerAddEntryViewController::rememberedRow(long component) const {
     return row >= 0 && row < rows ? row : 0;
 }
 
-void WeightTrackerAddEntryViewController::rememberRow(long component, long row) const {
-    wheelKeychain().setString(std::to_string(row), databaseRow + std::to_string(component));
+bool WeightTrackerAddEntryViewController::rememberRow(long component, long row) const {
+    return wheelKeychain().setString(std::to_string(row), databaseRow + std::to_string(component));
+}
+
+std::pair<long, long> WeightTrackerAddEntryViewController::selectedRows() const {
+    return {std::max(0L, weightPicker->selectedRowInComponent(0)),
+            std::max(0L, weightPicker->selectedRowInComponent(1))};
 }
 
 std::string WeightTrackerAddEntryViewController::valueText(long wholeRow, long decimalRow) const {
@@ -185,8 +197,7 @@ std::string WeightTrackerAddEntryViewController::dateText() const {
 }
 
 void WeightTrackerAddEntryViewController::showValue() {
-    const long whole = std::max(0L, weightPicker->selectedRowInComponent(0));
-    const long decimal = std::max(0L, weightPicker->selectedRowInComponent(1));
+    const auto [whole, decimal] = selectedRows();
     weightButton->setText(valueText(whole, decimal) + " " + BodyTracker::unitText(databaseRow));
 }
 
@@ -250,9 +261,11 @@ void WeightTrackerAddEntryViewController::save() {
         dismissSheet();
         return;
     }
-    rememberRow(0, std::max(0L, weightPicker->selectedRowInComponent(0)));
-    rememberRow(1, std::max(0L, weightPicker->selectedRowInComponent(1)));
-    const std::string value = valueText(rememberedRow(0), rememberedRow(1));
+    // What the wheels show is stored, whether or not the keychain keeps them for the next entry.
+    const auto [whole, decimal] = selectedRows();
+    const bool wholeRemembered = rememberRow(0, whole);
+    const bool decimalRemembered = rememberRow(1, decimal);
+    const std::string value = valueText(whole, decimal);
     const std::string unit =
         KVDefaults::group().stringForKey(VXConvertUnitUtility::kUnitWeightKey).value_or("");
     const int unitType = unit == VXConvertUnitUtility::kUnitPound      ? 1
@@ -271,12 +284,22 @@ void WeightTrackerAddEntryViewController::save() {
     platform::NotificationCenter::defaultCenter().post(BodyTracker::kNewDataNotification);
     saveHealthSample(value);
     dismissSheet();
+    if (!wholeRemembered || !decimalRemembered) {
+        tellKeychainFailed();
+    }
     if (caloriesCheck) {
         switchCaloriesOn();
     }
     if (saveBlock) {
         saveBlock();
     }
+}
+
+void WeightTrackerAddEntryViewController::tellKeychainFailed() {
+    KVStatusMessage::registerGreyOrangeStyle();
+    platform::StatusBarMessage::show(
+        platform::LocalizedUI("KeychainNotWritten", "Saved, but the keychain could not be written"),
+        KVStatusMessage::kGreyOrangeStyle, kKeychainMessageSeconds);
 }
 
 void WeightTrackerAddEntryViewController::storeLastWeight(const std::string& kilograms) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "body/TrackerConnection.h"
@@ -79,13 +80,16 @@ public:
 
 private:
     long rememberedRow(long component) const;
-    void rememberRow(long component, long row) const;
+    // False when the keychain could not keep the row.
+    bool rememberRow(long component, long row) const;
+    std::pair<long, long> selectedRows() const;
     std::string valueText(long wholeRow, long decimalRow) const;
     std::string dateText() const;
     void showValue();
     void storeLastWeight(const std::string& kilograms);
     void saveHealthSample(const std::string& value);
     void switchCaloriesOn();
+    void tellKeychainFailed();
     void dismissSheet();
     void addPickerDecoration(platform::View& picker);
     void styleField(CustomTextField& field);

@@ -406,6 +406,10 @@ bool EventDispatcher::text(const Event& event, std::string& reason) {
     if (!target) {
         return false;
     }
+    if (auto field = std::dynamic_pointer_cast<TextField>(target); field && !field->takesTypedText()) {
+        reason = "the field takes its value from its input view, not from typing";
+        return false;
+    }
     const std::string newText = event.text.value_or("");
     if (auto typed = typeInto<TextField>(target, newText, "the field does not begin editing", reason)) {
         return *typed;

@@ -124,6 +124,9 @@ bool TextField::resignFirstResponder() {
 }
 
 bool TextField::replaceText(TextRange range, const std::string& typed) {
+    if (!takesTypedText()) {
+        return false;
+    }
     auto keepAlive = shared_from_this();
     const std::string replacement = TypedText::admitted(text_, range, typed, textWasCut_);
     if (auto observer = delegate();

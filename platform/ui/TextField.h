@@ -48,8 +48,10 @@ public:
     TextInputTraits& traits() { return traits_; }
     const TextInputTraits& traits() const { return traits_; }
 
-    // Shown instead of the keyboard while editing (e.g. a picker), and above it.
+    // Shown instead of the keyboard while editing (e.g. a picker), and above it. With no keyboard
+    // to type on, the field takes no typed text: only the input view sets what it shows.
     const std::shared_ptr<View>& inputView() const { return inputView_; }
+    bool takesTypedText() const { return !inputView_; }
     void setInputView(std::shared_ptr<View> view) { inputView_ = std::move(view); }
     const std::shared_ptr<View>& inputAccessoryView() const { return inputAccessoryView_; }
     void setInputAccessoryView(std::shared_ptr<View> view) { inputAccessoryView_ = std::move(view); }

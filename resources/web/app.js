@@ -119,15 +119,17 @@
   }
 
   // Events go out one at a time, in order; a scroll or text event still waiting is replaced by
-  // a newer one for the same view. An event may be a function that decides, when its turn
-  // comes, what to send (or null for nothing). Quiet events report no refusal.
+  // a newer one for the same view, a picker row by a newer one for the same wheel. An event may
+  // be a function that decides, when its turn comes, what to send (or null for nothing). Quiet
+  // events report no refusal.
   function send(event, options = {}) {
     if (typeof event === 'object' && event.type !== 'scroll' && event.id !== undefined) {
       reportScrollsAround(String(event.id));
     }
-    const waiting = typeof event === 'object' && outbox.find(
-      (queued) => !queued.sent && (event.type === 'scroll' || event.type === 'text') &&
-        queued.event.type === event.type && queued.event.id === event.id);
+    const replaces = (queued) => queued.event.type === event.type && queued.event.id === event.id &&
+      (event.type === 'scroll' || event.type === 'text' ||
+        (event.type === 'pickerRow' && queued.event.component === event.component));
+    const waiting = typeof event === 'object' && outbox.find((queued) => !queued.sent && replaces(queued));
     if (waiting) {
       waiting.event = event;
     } else {
@@ -794,6 +796,8 @@
     input.style.paddingRight = Math.max(0, node.frame[2] - x - width) + 'px';
     input.style.textAlign = node.textAlignment || '';
     input.disabled = node.enabled === false;
+    // A field whose input view stands in for the keyboard takes no typing.
+    input.readOnly = Boolean(node.keyboard && node.keyboard.inputView);
     configureInput(input, node);
     if (node.clearButton) {
       const clear = element('div', 'clear-button hit', entry.face);
@@ -947,19 +951,86 @@
         option.value = String(row.row);
         option.textContent = row.title !== undefined ? row.title : row.view ? textOf(row.view) : '';
       }
-      column.value = String(component.selectedRow);
+      // A turn not yet sent stays on show while the answers to earlier turns come in.
+      const waiting = outbox.find((queued) => !queued.sent && queued.event.type === 'pickerRow' &&
+        queued.event.id === Number(entry.id) && queued.event.component === index);
+      column.value = String(waiting ? waiting.event.row : component.selectedRow);
       requestAnimationFrame(() => centerSelectedRow(column));
-      column.addEventListener('change', () => {
-        send({ type: 'pickerRow', id: Number(entry.id), component: index, row: Number(column.value) });
-      });
+      const pick = () => send({ type: 'pickerRow', id: Number(entry.id), component: index, row: Number(column.value) });
+      column.addEventListener('change', pick);
+      turnByMouse(column, pick);
     });
   }
 
-  // Like a wheel, the column shows the selected row in its middle.
+  // One notch of a mouse wheel.
+  const WHEEL_NOTCH = 100;
+
+  // The mouse turns a wheel as a finger would: the mouse wheel moves it a row per notch, a drag
+  // carries its rows along with the pointer, and a click picks the row under the pointer.
+  function turnByMouse(column, pick) {
+    let wheelTravel = 0;
+    let drag = null;
+    const rowHeight = () => (column.options[0] && column.options[0].offsetHeight) || 1;
+    const turnTo = (index) => {
+      const row = Math.max(0, Math.min(column.options.length - 1, index));
+      if (row === column.selectedIndex) {
+        return;
+      }
+      column.selectedIndex = row;
+      centerSelectedRow(column);
+      pick();
+    };
+    column.addEventListener('wheel', (event) => {
+      event.preventDefault();
+      wheelTravel += event.deltaMode === WheelEvent.DOM_DELTA_PIXEL ? event.deltaY : Math.sign(event.deltaY) * WHEEL_NOTCH;
+      const rows = Math.trunc(wheelTravel / WHEEL_NOTCH);
+      wheelTravel -= rows * WHEEL_NOTCH;
+      if (rows !== 0) turnTo(column.selectedIndex + rows);
+    }, { passive: false });
+    // The page's own handling of a press in the list would select rows as the pointer passes them.
+    column.addEventListener('mousedown', (event) => event.preventDefault());
+    column.addEventListener('pointerdown', (event) => {
+      if (event.button !== 0) return;
+      event.preventDefault();
+      column.setPointerCapture(event.pointerId);
+      drag = { y: event.clientY, from: column.selectedIndex, moved: false };
+    });
+    column.addEventListener('pointermove', (event) => {
+      if (!drag) return;
+      const travel = event.clientY - drag.y;
+      drag.moved = drag.moved || Math.abs(travel) > PAN_DISTANCE;
+      if (drag.moved) {
+        column.selectedIndex = Math.max(0, Math.min(column.options.length - 1, drag.from - Math.round(travel / rowHeight())));
+        centerSelectedRow(column);
+      }
+    });
+    const release = (event) => {
+      if (!drag) return;
+      const { moved, from } = drag;
+      drag = null;
+      if (moved) {
+        if (column.selectedIndex !== from) pick();
+        return;
+      }
+      const first = column.options[0];
+      if (event.type === 'pointerup' && first) {
+        const y = event.clientY - column.getBoundingClientRect().top + column.scrollTop;
+        const row = Math.floor((y - first.offsetTop) / rowHeight());
+        if (row >= 0 && row < column.options.length) turnTo(row);
+      }
+    };
+    column.addEventListener('pointerup', release);
+    column.addEventListener('pointercancel', release);
+  }
+
+  // Like a wheel, the column shows the selected row in its middle, the first and the last row too.
   function centerSelectedRow(column) {
     const option = column.selectedOptions[0];
     if (option) {
-      column.scrollTop = option.offsetTop - (column.clientHeight - option.offsetHeight) / 2;
+      const margin = Math.max(0, (column.clientHeight - option.offsetHeight) / 2);
+      column.style.paddingTop = margin + 'px';
+      column.style.paddingBottom = margin + 'px';
+      column.scrollTop = option.offsetTop - margin;
     }
   }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 
 #include "BodyScreenTest.h"
 #include "body/WeightTrackerAddEntryViewController.h"
@@ -141,6 +142,67 @@ TEST_F(WeightTrackerScreensTest, TheFormRemembersTheWheelsPerColumnOnlyWhenSaved
     tapBarButton(again->navigationItem()->leftBarButtonItem());
     settle();
     EXPECT_EQ(openForm(history, "neck")->weightButton->text(), "0.0 Centimeter");
+}
+
+TEST_F(WeightTrackerScreensTest, TheValueFieldTakesNoTypingAndSaveStoresWhatTheWheelsShow) {
+    auto history = showHistory("weight");
+    auto form = openForm(history, "weight");
+    pick(*form, 72, 3);
+    auto typing = platform::Event::of("text", form->weightButton->id());
+    typing.text = "95";
+    EXPECT_FALSE(driver_->apply(typing).accepted);
+    EXPECT_EQ(driver_->lastResult().reason, "the field takes its value from its input view, not from typing");
+    EXPECT_EQ(form->weightButton->text(), "72.3 Kg");
+    tapBarButton(form->navigationItem()->rightBarButtonItem());
+    settle();
+    EXPECT_EQ(value("SELECT weight FROM TRACKER"), "72.3");
+    EXPECT_EQ(KVDefaults::group().stringForKey("lastWeight"), "72.3");
+    ASSERT_EQ(bodyMassSamples().size(), 1U);
+    const auto& sample = dynamic_cast<const platform::HealthQuantitySample&>(*bodyMassSamples()[0]);
+    EXPECT_DOUBLE_EQ(sample.quantity().doubleValueForUnit(platform::HealthUnit::kilogram()), 72.3);
+    EXPECT_EQ(statusMessage(), "") << "the keychain kept the wheels";
+
+    auto untouched = openForm(history, "chest");
+    tapBarButton(untouched->navigationItem()->rightBarButtonItem());
+    settle();
+    EXPECT_EQ(value("SELECT chest FROM TRACKER WHERE chest IS NOT NULL"), "0.0")
+        << "a column never saved stands at 0.0";
+}
+
+TEST_F(WeightTrackerScreensTest, WhenTheKeychainCannotBeWrittenSaveStoresThePickedValueAndSaysSo) {
+    struct Case {
+        const char* column;
+        const char* weightUnit;
+        const char* heightUnit;
+        long whole;
+        long decimal;
+        const char* stored;
+    };
+    const std::vector<Case> cases = {
+        {"weight", "Kg", "Centimeter", 80, 5, "80.5"},
+        {"weight", "Lb", "Centimeter", 165, 5, "75.069537"},
+        {"body_fat", "Kg", "Centimeter", 21, 5, "21.5"},
+        {"waist", "Kg", "Inch", 15, 0, "38.100000"},
+    };
+    const auto blocked = dataDirectory() / "blocked";
+    std::ofstream(blocked) << "a file where the keychain's folder would be";
+    platform::Keychain::setFolder(blocked / "Keychain");
+    auto history = showHistory("weight");
+    for (const auto& test : cases) {
+        setUnits(test.weightUnit, test.heightUnit);
+        auto form = openForm(history, test.column);
+        pick(*form, test.whole, test.decimal);
+        tapBarButton(form->navigationItem()->rightBarButtonItem());
+        settle();
+        EXPECT_EQ(
+            value(std::string("SELECT ") + test.column + " FROM TRACKER ORDER BY tracker_id DESC LIMIT 1"),
+            test.stored)
+            << test.column << " in " << test.weightUnit;
+        EXPECT_EQ(statusMessage(), "Saved, but the keychain could not be written") << test.column;
+        EXPECT_FALSE(platform::FormSheetPresenter::topmostFormSheet());
+    }
+    EXPECT_EQ(KVDefaults::group().stringForKey("lastWeight"), "75.069537");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM TRACKER"), "4");
 }
 
 TEST_F(WeightTrackerScreensTest, TheRowKeepsTheWallClockDateAndTheSampleTheTrueInstant) {

@@ -64,8 +64,21 @@ function treeFor(state) {
           { id: 21, title: 'Two', selected: state.tab === 1, enabled: true, tag: 1, badge: '3' }],
         children: [button(20, [0, 0, 187, 49], 'One', { accessibilityIdentifier: 'tab' }),
           button(21, [187, 0, 188, 49], 'Two', { accessibilityIdentifier: 'tab' })] },
+      ...(state.sheet ? sheetWithWheel(state.wheelRow) : []),
     ],
   };
+}
+
+// A sheet presented over the screen on a dimmed layer, and the wheel that the window shows above
+// it in place of the keyboard.
+function sheetWithWheel(selectedRow) {
+  return [
+    { id: 31, type: 'PresentationLayer', frame: [0, 0, 375, 667], style: 'overFullScreen', backgroundColor: 'rgba(0,0,0,0.7)',
+      children: [{ id: 32, type: 'View', frame: [40, 100, 295, 150], backgroundColor: 'rgba(255,255,255,1)', children: [] }] },
+    { id: 33, type: 'PickerView', frame: [0, 451, 375, 216], showsSelectionIndicator: false, children: [],
+      components: [{ numberOfRows: 30, selectedRow, width: 80,
+        rows: Array.from({ length: 30 }, (_, row) => ({ row, title: String(row) })) }] },
+  ];
 }
 
 function reduce(state, event) {
@@ -82,6 +95,8 @@ function reduce(state, event) {
       return { ...state, tab: event.index };
     case 'scroll':
       return { ...state, scrollY: event.y };
+    case 'pickerRow':
+      return event.id === 33 ? { ...state, wheelRow: event.row } : state;
     default:
       return state;
   }
@@ -107,7 +122,7 @@ describe('the page draws the tree and sends events', () => {
   // Opens the page on the test screen in that state.
   async function open(changes = {}) {
     events = [];
-    let state = { text: '', editing: false, on: false, segment: 0, tab: 0, scrollY: 0, ...changes };
+    let state = { text: '', editing: false, on: false, segment: 0, tab: 0, scrollY: 0, wheelRow: 0, ...changes };
     let version = 1;
     page = await browser.context.newPage();
     await page.route('**/api/**', async (route) => {
@@ -194,6 +209,30 @@ describe('the page draws the tree and sends events', () => {
     const date = await lastEvent();
     assert.equal(date.type, 'date');
     assert.equal(new Date(date.date * 1000).toISOString(), '2020-01-02T02:40:00.000Z');
+  });
+
+  test('a wheel over a presented sheet turns by a click on a row, the mouse wheel and a drag', async () => {
+    await page.close();
+    await open({ sheet: true });
+    const wheel = page.locator('[data-id="33"] select');
+    const row = await wheel.locator('option[value="2"]').boundingBox();
+    await page.mouse.click(row.x + row.width / 2, row.y + row.height / 2);
+    assert.deepEqual(await lastEvent(), { type: 'pickerRow', id: 33, component: 0, row: 2 });
+    const box = await wheel.boundingBox();
+    const [x, y] = [box.x + box.width / 2, box.y + box.height / 2];
+    await page.mouse.move(x, y);
+    for (let notch = 0; notch < 3; notch += 1) {
+      await page.mouse.wheel(0, 100);
+    }
+    assert.deepEqual(await lastEvent(), { type: 'pickerRow', id: 33, component: 0, row: 5 });
+    await page.mouse.wheel(0, -100);
+    assert.deepEqual(await lastEvent(), { type: 'pickerRow', id: 33, component: 0, row: 4 });
+    await page.waitForFunction(() => window.kelvaro.tree().children.at(-1).components[0].selectedRow === 4);
+    await page.mouse.down();
+    await page.mouse.move(x, y - 4 * row.height, { steps: 8 });
+    await page.mouse.up();
+    assert.deepEqual(await lastEvent(), { type: 'pickerRow', id: 33, component: 0, row: 8 });
+    assert.equal(events.filter((event) => event.type !== 'pickerRow').length, 0, JSON.stringify(events));
   });
 
   test('swipe buttons and scrolling reach the table', async () => {

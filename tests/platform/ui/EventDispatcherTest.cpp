@@ -53,6 +53,32 @@ public:
     }
 };
 
+// One wheel of numbers in place of the field's keyboard; a picked row shows in the field with the unit.
+class UnitWheel : public PickerViewDataSource,
+                  public PickerViewDelegate,
+                  public std::enable_shared_from_this<UnitWheel> {
+public:
+    UnitWheel(std::shared_ptr<TextField> field, long rows, std::string unit)
+        : field_(std::move(field)), rows_(rows), unit_(std::move(unit)) {}
+    std::shared_ptr<PickerView> inputViewOfField() {
+        auto picker = PickerView::create();
+        picker->setDataSource(shared_from_this());
+        picker->setDelegate(shared_from_this());
+        field_->setInputView(picker);
+        return picker;
+    }
+    long numberOfComponents(PickerView&) override { return 1; }
+    long numberOfRowsInComponent(PickerView&, long) override { return rows_; }
+    void didSelectRow(PickerView&, long row, long) override {
+        field_->setText(std::to_string(row) + " " + unit_);
+    }
+
+private:
+    std::shared_ptr<TextField> field_;
+    long rows_;
+    std::string unit_;
+};
+
 class Recorder : public AlertViewDelegate {
 public:
     std::vector<std::string> calls;
@@ -213,21 +239,9 @@ TEST_F(EventDispatcherTest, TheTreeIsTheWindowWithTheScreensAndTheirState) {
 }
 
 TEST_F(EventDispatcherTest, APickerInputViewTakesTheKeyboardsPlaceWhileTheFieldEdits) {
-    struct Minutes : PickerViewDataSource, PickerViewDelegate {
-        std::shared_ptr<TextField> field;
-        long numberOfComponents(PickerView&) override { return 1; }
-        long numberOfRowsInComponent(PickerView&, long) override { return 10; }
-        void didSelectRow(PickerView&, long row, long) override {
-            field->setText(std::to_string(row) + " min");
-        }
-    };
-    auto minutes = std::make_shared<Minutes>();
     auto field = TextField::create(Rect::make(10, 10, 100, 30));
-    minutes->field = field;
-    auto picker = PickerView::create();
-    picker->setDataSource(minutes);
-    picker->setDelegate(minutes);
-    field->setInputView(picker);
+    auto minutes = std::make_shared<UnitWheel>(field, 10, "min");
+    auto picker = minutes->inputViewOfField();
     list->tableView()->setTableHeaderView(field);
     RunLoop::main().runUntilIdle();
 
@@ -240,6 +254,41 @@ TEST_F(EventDispatcherTest, APickerInputViewTakesTheKeyboardsPlaceWhileTheFieldE
     EXPECT_EQ(field->text(), "3 min");
     EXPECT_TRUE(driver->apply(Event::of("endEditing")).accepted);
     EXPECT_EQ(picker->window(), nullptr);
+}
+
+// The page paints the window's children in the tree's order, so the input view of a field on a
+// presented screen must come after that screen's layer, where touches find it too.
+TEST_F(EventDispatcherTest, APresentedScreensPickerInputViewLiesAboveItsLayerAndTakesNoTyping) {
+    auto sheet = std::make_shared<ViewController>();
+    sheet->setModalPresentationStyle(ModalPresentationStyle::OverFullScreen);
+    auto field = TextField::create(Rect::make(20, 200, 200, 40));
+    field->setText("0 kg");
+    auto kilos = std::make_shared<UnitWheel>(field, 200, "kg");
+    auto picker = kilos->inputViewOfField();
+    sheet->view()->addSubview(field);
+    list->presentViewController(sheet, true);
+    RunLoop::main().runUntilIdle();
+    ASSERT_TRUE(driver->tap(field->id())) << driver->lastResult().reason;
+
+    const auto children = driver->tree()["children"];
+    ASSERT_GE(children.size(), 3u);
+    EXPECT_EQ(children[children.size() - 2]["type"], "PresentationLayer");
+    EXPECT_EQ(children.back()["id"], picker->id());
+    Event press = Event::of("tap", picker->id());
+    press.x = 60;
+    press.y = 20;
+    EXPECT_TRUE(driver->apply(press).accepted) << driver->lastResult().reason;
+    Event turn = Event::of("pickerRow", picker->id());
+    turn.row = 80;
+    ASSERT_TRUE(driver->apply(turn).accepted) << driver->lastResult().reason;
+    EXPECT_EQ(field->text(), "80 kg");
+
+    Event typing = Event::of("text", field->id());
+    typing.text = "95 kg";
+    EXPECT_FALSE(driver->apply(typing).accepted);
+    EXPECT_EQ(driver->lastResult().reason, "the field takes its value from its input view, not from typing");
+    EXPECT_FALSE(field->replaceText(TextRange{0, 0}, "1"));
+    EXPECT_EQ(field->text(), "80 kg");
 }
 
 TEST_F(EventDispatcherTest, OnATabletAnActionSheetIsAPopoverAndATapBesideItCancels) {
