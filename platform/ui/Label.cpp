@@ -72,7 +72,8 @@ void Label::setAttributedText(std::optional<AttributedString> text) {
 Size Label::sizeThatFits(Size size) const {
     double maxWidth = numberOfLines_ == 1 ? 0 : size.width;
     Size measured = TextMeasurer::sizeOfText(text_, font_, maxWidth);
-    if (numberOfLines_ > 1) {
+    // A single line ends at the first line break, as the page draws it.
+    if (numberOfLines_ > 0) {
         double lineHeight = TextMeasurer::sizeOfText("X", font_).height;
         measured.height = std::min(measured.height, lineHeight * numberOfLines_);
     }

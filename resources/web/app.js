@@ -587,9 +587,9 @@
     }
     lines.style.color = node.textColor || '';
     if (Array.isArray(node.runs) && node.runs.length > 0) {
-      appendRuns(lines, node.runs);
+      appendRuns(lines, count === 1 ? firstLineOfRuns(node.runs) : node.runs);
     } else {
-      lines.textContent = node.text || '';
+      lines.textContent = count === 1 ? firstLine(node.text || '') : node.text || '';
     }
     if (node.enabled === false) {
       box.classList.add('disabled');
@@ -601,6 +601,27 @@
   function linesThatFit(node) {
     const size = node.font && node.font.size ? node.font.size : 17;
     return Math.max(1, Math.floor((node.frame[3] + 0.5) / (size * LINE_HEIGHT)));
+  }
+
+  const LINE_BREAK = /\r\n|\r|\n/;
+
+  // A single-line label shows its text up to the first line break; "…" marks what it leaves out.
+  function firstLine(text) {
+    const found = LINE_BREAK.exec(text);
+    return found ? text.slice(0, found.index) + '…' : text;
+  }
+
+  function firstLineOfRuns(runs) {
+    const kept = [];
+    for (const run of runs) {
+      const found = run.text ? LINE_BREAK.exec(run.text) : null;
+      if (found) {
+        kept.push({ ...run, text: firstLine(run.text) });
+        break;
+      }
+      kept.push(run);
+    }
+    return kept;
   }
 
   function appendRuns(parent, runs) {
