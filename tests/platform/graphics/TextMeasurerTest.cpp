@@ -90,6 +90,20 @@ TEST(TextMeasurerTest, WrappingMovesWholeWordsToTheNextLine) {
     }
 }
 
+// The language list names Chinese and Japanese in their own script: each character is drawn by a
+// font that has it, one em wide, not as the box of a missing glyph.
+TEST(TextMeasurerTest, ChineseAndJapaneseCharactersHaveGlyphs) {
+    struct Case {
+        std::string text;
+        int characters;
+    };
+    const std::vector<Case> cases = {{"简体中文", 4}, {"繁體中文", 4}, {"日本語", 3}, {"健身动作名称", 6}};
+    for (const Case& c : cases) {
+        EXPECT_NEAR(TextMeasurer::sizeOfText(c.text, body).width, c.characters * body.pointSize, 0.5)
+            << c.text;
+    }
+}
+
 TEST(TextMeasurerTest, LineBreaksStartNewLines) {
     EXPECT_NEAR(TextMeasurer::sizeOfText("Reps\nWeight", body).height,
                 2 * TextMeasurer::sizeOfText("Reps", body).height, 0.5);
