@@ -58,15 +58,41 @@ std::shared_ptr<Label> Label::create(Rect frame) {
 }
 
 void Label::setText(std::string text) {
+    if (text == text_ && !attributedText_) {
+        return;
+    }
     text_ = std::move(text);
     attributedText_.reset();
-    setNeedsLayout();
+    contentSizeDidChange();
 }
 
 void Label::setAttributedText(std::optional<AttributedString> text) {
     attributedText_ = std::move(text);
     text_ = attributedText_ ? attributedText_->string() : std::string();
+    contentSizeDidChange();
+}
+
+void Label::setFont(Font font) {
+    if (font == font_) {
+        return;
+    }
+    font_ = std::move(font);
+    contentSizeDidChange();
+}
+
+void Label::setNumberOfLines(int lines) {
+    if (lines == numberOfLines_) {
+        return;
+    }
+    numberOfLines_ = lines;
+    contentSizeDidChange();
+}
+
+void Label::contentSizeDidChange() {
     setNeedsLayout();
+    if (auto parent = superview()) {
+        parent->setNeedsLayout();
+    }
 }
 
 Size Label::sizeThatFits(Size size) const {
