@@ -179,6 +179,11 @@ describe('set logging on a phone held sideways', () => {
     await withKelvaro({}, async (page) => {
       await tapText(page, 'Settings');
       await tapText(page, 'Workout');
+      // The row lies below the first screenful: the table makes its cell once scrolled near it.
+      await page.locator('#screen [data-type="TableView"] > .scroller').first().evaluate((scroller) => {
+        scroller.scrollTop = scroller.scrollHeight;
+      });
+      await idle(page);
       await textOnScreen(page, 'Graph on landscape').evaluate((element) => element.scrollIntoView({ block: 'center' }));
       await new Promise((resolve) => setTimeout(resolve, 300));
       await idle(page);
