@@ -46,7 +46,10 @@ void CQGraphController::viewDidLoad() {
 void CQGraphController::viewWillAppear(bool) {
     auto& application = platform::Application::shared();
     previousStatusBarStyle_ = application.statusBarStyle();
-    application.setStatusBarStyle(platform::StatusBarContent::LightContent);
+    // A popover leaves the presenting screen's bar under the status bar, so its style stays.
+    if (modalPresentationStyle() != platform::ModalPresentationStyle::Popover) {
+        application.setStatusBarStyle(platform::StatusBarContent::LightContent);
+    }
 }
 
 void CQGraphController::viewWillDisappear(bool) {

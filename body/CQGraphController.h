@@ -14,7 +14,8 @@ class Timer;
 }  // namespace platform
 
 // The screen base of the graphs: one graph at (0, 20), a close button on phones, landscape only,
-// the white status bar while shown. On tablets it is the content of a 700 x 320 popover.
+// the white status bar while shown full screen. On tablets it is the content of a 700 x 320
+// popover.
 class CQGraphController : public platform::ViewController {
 public:
     static constexpr double kPopoverWidth = 700;

@@ -20,6 +20,10 @@ constexpr double kBottomLineY = 270.5;
 constexpr double kScrollTop = 40;
 constexpr double kStatusBarHeight = 20;
 constexpr double kGoalLabelAnimation = 0.2;
+// The goal line runs this far past the content, so it reaches the goal label wherever the
+// content is scrolled.
+constexpr double kGoalLineOverhang = 800;
+constexpr double kGoalLabelMargin = 10;
 
 long& sharedPointDistance() {
     static long distance = static_cast<long>(CQGraphView::kDefaultPointDistance);
@@ -158,7 +162,7 @@ void CQGraphView::layoutContent() {
     scrollView->setContentSize({width, height});
     plotView->setFrame(platform::Rect::make(0, 0, width, height));
     auto line = goalLine->frame();
-    line.size.width = width + 800;
+    line.size.width = width + kGoalLineOverhang;
     goalLine->setFrame(line);
     setNeedsDisplay();
 }
@@ -261,7 +265,7 @@ void CQGraphView::setGoalShown(bool shown) {
         return;
     }
     const double g = std::trunc(valueToYCoordinate(*goalValue));
-    goalLine->setFrame(platform::Rect::make(-10, g, scrollView->contentSize().width, 1));
+    goalLine->setFrame(platform::Rect::make(-10, g, contentWidth() + kGoalLineOverhang, 1));
     scrollView->addSubview(goalLine);
     auto frame = goalLabel->frame();
     frame.origin.y = g - 9;
@@ -292,7 +296,9 @@ void CQGraphView::setWeightTracker(bool weightTracker) {
 void CQGraphView::moveGoalLabel(bool animated) {
     const double applicationFrameHeight = platform::Device::current().screenSize.height - kStatusBarHeight;
     auto frame = goalLabel->frame();
-    frame.origin.x = scrollView->contentOffset().x + applicationFrameHeight - 60;
+    // A graph narrower than the screen (the tablet's popover) keeps the whole label in sight.
+    const double insideGraph = scrollView->frame().width() - frame.width() - kGoalLabelMargin;
+    frame.origin.x = scrollView->contentOffset().x + std::min(applicationFrameHeight - 60, insideGraph);
     platform::View::animate(animated ? kGoalLabelAnimation : 0,
                             [this, frame] { goalLabel->setFrame(frame); });
 }

@@ -58,6 +58,7 @@ public:
     void setGoalTitle(const std::string& title);
     std::string goalTitle() const;
     void setWeightTracker(bool weightTracker);
+    // Moves the goal label to its place in the visible part of the content.
     void moveGoalLabel(bool animated);
     static float valueToYCoordinate(float value);
     void calculateHighLow();

@@ -32,6 +32,9 @@ void VXUnitRows::configureCell(PTSegmentedControlCell& cell, long row, const pla
         titles.push_back(platform::LocalizedUI(unit, label));
     }
     cell.setSegmentedControlItems(std::move(titles));
+    for (std::size_t segment = 0; segment < unitRow.segments.size(); ++segment) {
+        cell.segmentedControl()->setWidth(unitRow.segmentWidth, segment);
+    }
     cell.setTag(row);
 }
 

@@ -23,7 +23,8 @@ public:
     static constexpr long kNumberOfRows = 4;
     static const std::vector<Row>& rows();
 
-    // Title, localised segment titles and tag of the row; the cell's title in the font.
+    // Title, localised segment titles, segment widths and tag of the row; the cell's title in the
+    // font.
     static void configureCell(PTSegmentedControlCell& cell, long row, const platform::Font& font);
     // The unit string a picked segment stores: the last segment takes every index beyond it.
     static std::optional<std::string> valueForSegment(long tag, long index);

@@ -26,6 +26,9 @@ public:
     void setTitle(std::string title, std::size_t index);
     std::optional<std::string> titleForSegment(std::size_t index) const;
     void setImage(std::optional<Image> image, std::size_t index);
+    // A width above 0 fixes the segment's width and the control takes the width of its segments;
+    // 0 lets the control size the segment from its content.
+    void setWidth(double width, std::size_t index);
     void setEnabled(bool enabled, std::size_t index);
     bool isEnabledForSegment(std::size_t index) const;
     using Control::setEnabled;
@@ -41,6 +44,8 @@ public:
     // selected one in momentary mode); false for a disabled or missing segment.
     bool userSelect(long index);
     bool handleTap(Point location) override;
+    // Fixed segments at their widths, the others as wide as the widest content among them.
+    Size sizeThatFits(Size size) const override;
     void snapshot(nlohmann::json& node) override;
 
 private:
@@ -48,7 +53,12 @@ private:
         std::optional<std::string> title;
         std::optional<Image> image;
         bool enabled = true;
+        double width = 0;
     };
+    double contentWidth(const Segment& segment) const;
+    // The widths the segments take in the bounds: fixed ones as set, the others share the rest.
+    std::vector<double> segmentWidths() const;
+
     std::vector<Segment> segments_;
     long selected_ = noSegment;
     bool momentary_ = false;

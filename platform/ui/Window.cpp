@@ -273,9 +273,13 @@ void Window::layoutSubviews() {
     }
 }
 
+bool Window::isStatusBarHidden() const {
+    return !Device::current().isTablet() && bounds().width() > bounds().height();
+}
+
 void Window::snapshot(nlohmann::json& node) {
     View::snapshot(node);
-    node["statusBarHeight"] = statusBarHeight;
+    node["statusBarHeight"] = isStatusBarHidden() ? 0 : statusBarHeight;
     node["statusBarStyle"] =
         Application::shared().statusBarStyle() == StatusBarContent::LightContent ? "lightContent" : "default";
     if (auto responder = View::currentFirstResponder(); responder && responder->window().get() == this) {

@@ -51,6 +51,9 @@ public:
     // Hides them when they are the shown ones.
     void hideInputViews(const std::shared_ptr<View>& inputView);
 
+    // A phone hides the status bar while its screen stands in landscape.
+    bool isStatusBarHidden() const;
+
     // Coalesces layout requests of the tree into one pass on the next main-loop turn.
     void scheduleLayoutPass();
     void layoutSubviews() override;

@@ -923,6 +923,7 @@
     row.style.setProperty('--tint', node.tintColor || DEFAULT_TINT);
     node.segments.forEach((segment, index) => {
       const cell = element('div', 'segment', row);
+      if (segment.width > 0) cell.style.flex = `0 1 ${segment.width}px`;
       cell.classList.toggle('selected', index === node.selectedSegmentIndex);
       cell.classList.toggle('disabled', segment.enabled === false);
       if (node.font) cell.style.font = node.font.css;

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 
@@ -17,7 +18,10 @@
 #include "core/KVDefaults.h"
 #include "core/KVStyle.h"
 #include "platform/foundation/Clock.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/Device.h"
 #include "platform/graphics/Image.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/ViewRenderer.h"
@@ -47,6 +51,20 @@ CQGraphPoints points(const std::vector<std::optional<float>>& values) {
         list.push_back(std::make_shared<TwoValuePoint>(value, value));
     }
     return list;
+}
+
+// The relative luminance of a colour, as the contrast of two colours is measured for reading.
+double luminance(const platform::Color& color) {
+    auto channel = [](double value) {
+        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(color.red) + 0.7152 * channel(color.green) + 0.0722 * channel(color.blue);
+}
+
+double contrast(const platform::Color& first, const platform::Color& second) {
+    const double lighter = std::max(luminance(first), luminance(second));
+    const double darker = std::min(luminance(first), luminance(second));
+    return (lighter + 0.05) / (darker + 0.05);
 }
 
 class GraphViewTest : public BodyScreenTest {
@@ -178,6 +196,55 @@ TEST_F(GraphViewTest, ASmallGraphDrawsToAPicture) {
     EXPECT_NEAR(background.red, background.blue, 0.01);
 }
 
+TEST_F(GraphViewTest, TheBubbleIsTintedWithTheArrowColourAndItsTextReadsOnIt) {
+    struct Case {
+        bool dark;
+        bool sideUp;
+        bool twoTexts;
+    };
+    const std::vector<Case> cases = {
+        {false, true, false}, {false, false, true}, {true, true, true}, {true, false, false}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(std::to_string(test.dark) + std::to_string(test.sideUp) + std::to_string(test.twoTexts));
+        KVDefaults::standard().setBool(KVStyle::kDarkThemeKey, test.dark);
+        const double width =
+            test.twoTexts ? CQGraphViewIndicator::kWidthTwoTexts : CQGraphViewIndicator::kWidthOneText;
+        const auto second = test.twoTexts ? std::optional<std::string>("5 Reps.") : std::nullopt;
+        auto bubble = CQGraphViewIndicator::create(
+            platform::Rect::make(0, 0, width, CQGraphViewIndicator::kHeight), "82 Kg", second, test.sideUp);
+
+        platform::Canvas canvas;
+        platform::ViewRenderer::render(*bubble, canvas);
+        std::optional<platform::Image> drawn;
+        for (const auto& command : canvas.commands()) {
+            if (const auto* image = std::get_if<platform::draw::DrawImage>(&command)) {
+                drawn = image->image;
+            }
+        }
+        ASSERT_TRUE(drawn) << "the bubble's picture is in the display list";
+        const auto arrow = KVStyle::graphArrowColor();
+        for (int y = 0; y < drawn->pixelHeight(); ++y) {
+            for (int x = 0; x < drawn->pixelWidth(); ++x) {
+                const auto pixel = drawn->pixelAt(x, y);
+                if (pixel.alpha > 0.5) {
+                    ASSERT_NEAR(pixel.red, arrow.red, 0.02) << x << "," << y;
+                }
+            }
+        }
+
+        // Over the graph's background, the inside of the bubble next to the text keeps the
+        // contrast a text needs.
+        auto background =
+            platform::View::create(platform::Rect::make(0, 0, width, CQGraphViewIndicator::kHeight));
+        background->setBackgroundColor(KVStyle::backgroundColor());
+        background->addSubview(bubble);
+        const auto picture = platform::ViewRenderer::image(*background, 1);
+        const auto text = bubble->textLabel->frame();
+        const auto inside = picture.pixelAt(6, static_cast<int>(text.maxY()) + 2);
+        EXPECT_GE(contrast(inside, bubble->textLabel->textColor()), 3.0);
+    }
+}
+
 class GraphScreensTest : public BodyScreenTest {
 protected:
     template <typename Screen>
@@ -274,6 +341,69 @@ TEST_F(GraphScreensTest, TheBodyValueGraphDrawsTheAverageAsItsGoal) {
     EXPECT_EQ(body->graph->indicator->textLabel->text(), "82 Kg");
     EXPECT_FALSE(body->graph->legend->superview());
     EXPECT_EQ(body->graph->scrollView->contentOffset().x, 0);
+}
+
+TEST_F(GraphScreensTest, TheAverageLineRunsThroughItsWholeLabel) {
+    struct Case {
+        bool tablet;
+        std::size_t rows;
+        long index;
+    };
+    const std::vector<Case> cases = {{false, 1, 1},  {false, 3, 3}, {false, 30, 30},
+                                     {false, 30, 2}, {true, 3, 3},  {true, 30, 30}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(std::to_string(test.tablet) + " " + std::to_string(test.rows));
+        platform::Device::setCurrent(test.tablet ? platform::Device::tablet() : platform::Device::phone());
+        std::vector<TrackerHistoryRow> history;
+        for (std::size_t row = 0; row < test.rows; ++row) {
+            history.push_back({std::to_string(row), "2020-01-01", std::to_string(80 + row % 4)});
+        }
+        auto body = std::make_shared<WeightTrackerGraphViewController>();
+        body->setLogDataa(history);
+        body->setIndex(test.index);
+        body->setTitle("Weight");
+        body->setUnit2("Kg");
+        present(body);
+        const auto line = body->graph->goalLine->frame();
+        const auto label = body->graph->goalLabel->frame();
+        EXPECT_LE(line.minX(), label.minX());
+        EXPECT_GE(line.maxX(), label.maxX());
+        EXPECT_NEAR(label.minY() + label.height() / 2, line.minY() + line.height() / 2, 1);
+        const double shownFrom = body->graph->scrollView->contentOffset().x;
+        EXPECT_GE(label.minX(), shownFrom);
+        EXPECT_LE(label.maxX(), shownFrom + body->graph->scrollView->frame().width())
+            << "the label shows whole";
+        body->dismissViewController(false);
+        settle();
+    }
+}
+
+TEST_F(GraphScreensTest, TheStatusBarTurnsWhiteOnlyWhereTheGraphCoversIt) {
+    struct Case {
+        bool tablet;
+        platform::StatusBarContent whileShown;
+        double statusBarHeight;
+    };
+    const std::vector<Case> cases = {{false, platform::StatusBarContent::LightContent, 0},
+                                     {true, platform::StatusBarContent::Default, 20}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.tablet ? "tablet" : "phone");
+        platform::Device::setCurrent(test.tablet ? platform::Device::tablet() : platform::Device::phone());
+        auto root = std::make_shared<platform::ViewController>();
+        showStack({root}, 0);
+        auto body = std::make_shared<WeightTrackerGraphViewController>();
+        body->setLogDataa({{"1", "2020-01-01", "80"}});
+        body->setIndex(1);
+        body->presentOver(*root);
+        settle();
+        EXPECT_EQ(platform::Application::shared().statusBarStyle(), test.whileShown);
+        EXPECT_EQ(driver_->tree()["statusBarHeight"].get<double>(), test.statusBarHeight)
+            << "a phone in landscape hides its status bar";
+        body->dismissViewController(false);
+        settle();
+        EXPECT_EQ(platform::Application::shared().statusBarStyle(), platform::StatusBarContent::Default);
+        EXPECT_EQ(driver_->tree()["statusBarHeight"].get<double>(), 20);
+    }
 }
 
 }  // namespace

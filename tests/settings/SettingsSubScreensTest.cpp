@@ -5,8 +5,10 @@
 #include "core/KVConstants.h"
 #include "core/KVDefaults.h"
 #include "core/PKHPickerContainerView.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Locale.h"
 #include "platform/graphics/Device.h"
+#include "platform/graphics/TextMeasurer.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/SegmentedControl.h"
@@ -48,6 +50,31 @@ TEST_F(SettingsScreenTest, UnitsArePickedIntoBothStoresAndSentToTheWatchOnceEach
         EXPECT_EQ(KVDefaults::standard().stringForKey(pick.key), pick.value);
         EXPECT_EQ(KVDefaults::group().stringForKey(pick.key), pick.value);
         EXPECT_EQ(defaultsSentToWatch() - before, 1u) << pick.key;
+    }
+}
+
+TEST_F(SettingsScreenTest, UnitSegmentsTakeTheirWidthsAndShowTheirTitlesWhole) {
+    const std::vector<std::pair<std::size_t, double>> rows = {{3, 50}, {2, 75}, {2, 75}, {2, 75}};
+    const platform::Font segmentFont{"HelveticaNeue", 13};
+    for (const char* language : {"en", "de"}) {
+        SCOPED_TRACE(language);
+        platform::Locale::setSystemLanguages({language});
+        platform::Bundle::main().reloadStringTables();
+        auto units = std::make_shared<SettingsUnitsViewController>();
+        showStack({units}, 3);
+        const auto controls = driver_->findType("SegmentedControl");
+        ASSERT_EQ(controls.size(), rows.size());
+        for (std::size_t row = 0; row < rows.size(); ++row) {
+            const auto& [count, width] = rows[row];
+            const auto& segments = controls[row]["segments"];
+            ASSERT_EQ(segments.size(), count) << row;
+            EXPECT_DOUBLE_EQ(controls[row]["frame"][2].get<double>(), double(count) * width) << row;
+            for (const auto& segment : segments) {
+                const auto title = segment["title"].get<std::string>();
+                EXPECT_DOUBLE_EQ(segment["width"].get<double>(), width) << title;
+                EXPECT_LE(platform::TextMeasurer::sizeOfText(title, segmentFont).width, width - 4) << title;
+            }
+        }
     }
 }
 

@@ -49,7 +49,9 @@ TEST_F(VXSetupWelcomeContollerTest, APhoneGoesThroughEveryPageWithItsAnswersTaki
     ASSERT_TRUE(unitPage);
     auto weightRow = std::static_pointer_cast<PTSegmentedControlCell>(
         unitPage->tableView()->cellForRowAtIndexPath(platform::IndexPath::forRow(0, 0)));
-    ASSERT_TRUE(weightRow && weightRow->segmentedControl()->userSelect(2));
+    ASSERT_TRUE(weightRow);
+    EXPECT_EQ(weightRow->segmentedControl()->frame().width(), 150) << "three segments of 50 points";
+    ASSERT_TRUE(weightRow->segmentedControl()->userSelect(2));
     EXPECT_EQ(KVDefaults::group().stringForKey("UnitWeight"), "Stone");
     EXPECT_FALSE(KVDefaults::standard().stringForKey("UnitWeight"));
     ASSERT_TRUE(tapVisible("Continue"));

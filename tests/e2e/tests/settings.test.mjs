@@ -78,6 +78,13 @@ function switchInRow(page, text) {
   }, text);
 }
 
+// The titles of the shown unit segments that are wider than their segment (cut at its edges).
+function cutSegmentTitles(page) {
+  return page.evaluate(() => [...document.querySelectorAll('#screen .segment')]
+    .filter((segment) => segment.scrollWidth > segment.clientWidth)
+    .map((segment) => segment.textContent));
+}
+
 describe('the Settings tab on a phone', () => {
   test('wizard, units, backup and restore of a changed set, dark theme', async () => {
     const kelvaro = await startKelvaro();
@@ -87,6 +94,7 @@ describe('the Settings tab on a phone', () => {
       await waitForText(page, 'Welcome!', 15000);
       await tapText(page, 'Continue');
       await waitForText(page, 'Select units');
+      assert.deepEqual(await cutSegmentTitles(page), []);
       for (const unit of ['Lb', 'Km.', 'kcal', 'Centimeter']) await tapText(page, unit);
       await tapText(page, 'Continue');
       await tapText(page, 'No');
@@ -104,6 +112,7 @@ describe('the Settings tab on a phone', () => {
       await tapText(page, 'Settings');
       await waitForText(page, 'Lb, Km, kcal, Centimeter');
       await tapText(page, 'Units:');
+      assert.deepEqual(await cutSegmentTitles(page), []);
       await tapText(page, 'st.');
       await tapNode(page, await nodeWithIdentifier(page, 'back'));
       await waitForText(page, 'Stone, Km, kcal, Centimeter');

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "platform/graphics/TextMeasurer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/ImageView.h"
@@ -122,6 +123,53 @@ TEST_F(ControlsTest, SegmentedControlSendsValueChangedOnlyForANewSegment) {
     EXPECT_FALSE(control->userSelect(2));
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(control->selectedSegmentIndex(), 1);
+}
+
+TEST_F(ControlsTest, SegmentedControlFitsItsTitlesAndKeepsSetWidths) {
+    const Font font{"HelveticaNeue", 13};
+    auto fitted = SegmentedControl::create({"Centimeter", "Inch"});
+    fitted->sizeToFit();
+    const double title = TextMeasurer::sizeOfText("Centimeter", font).width;
+    EXPECT_GE(fitted->frame().width(), 2 * title) << "each segment as wide as the widest title";
+    EXPECT_EQ(fitted->frame().height(), 29);
+
+    struct Case {
+        std::vector<double> set;  // 0: not set
+        double frameWidth;
+        std::vector<double> widths;
+    };
+    const std::vector<Case> cases = {
+        {{50, 50, 50}, 150, {50, 50, 50}},
+        {{75, 75, 0}, 300, {75, 75, 150}},
+        {{0, 0, 0}, 300, {100, 100, 100}},
+    };
+    for (const auto& test : cases) {
+        auto control = SegmentedControl::create({"Kg", "Lb", "st."});
+        control->setFrame(Rect::make(0, 0, 300, 29));
+        for (std::size_t index = 0; index < test.set.size(); ++index) {
+            if (test.set[index] > 0) {
+                control->setWidth(test.set[index], index);
+            }
+        }
+        control->setFrame(Rect{control->frame().origin, {test.frameWidth, 29}});
+        nlohmann::json node;
+        control->snapshot(node);
+        for (std::size_t index = 0; index < test.widths.size(); ++index) {
+            EXPECT_DOUBLE_EQ(node["segments"][index]["width"].get<double>(), test.widths[index])
+                << test.set[0] << " segment " << index;
+        }
+    }
+
+    auto units = SegmentedControl::create({"Kg", "Lb", "st."});
+    for (std::size_t index = 0; index < 3; ++index) {
+        units->setWidth(50, index);
+    }
+    EXPECT_EQ(units->frame().width(), 150) << "set widths size the control";
+    const std::vector<std::pair<double, long>> taps = {{10, 0}, {49, 0}, {51, 1}, {120, 2}, {400, 2}};
+    for (const auto& [x, segment] : taps) {
+        ASSERT_TRUE(units->handleTap(Point{x, 10})) << x;
+        EXPECT_EQ(units->selectedSegmentIndex(), segment) << x;
+    }
 }
 
 TEST_F(ControlsTest, PickerShowsEveryRowAndReportsUserTurns) {
