@@ -88,22 +88,6 @@ std::optional<std::string> NavigationBar::backTitle() const {
     return title.size() > 12 ? "Back" : title;
 }
 
-bool NavigationBar::backItemIsBordered() const {
-    auto below = backItem();
-    return below && below->backBarButtonItem() &&
-           below->backBarButtonItem()->style() == BarButtonItemStyle::Bordered;
-}
-
-// Bordered items take the tint of the bar they now stand in.
-void NavigationBar::borderBorderedItems(const std::vector<std::shared_ptr<BarButtonItem>>& items) {
-    for (auto& item : items) {
-        auto button = std::dynamic_pointer_cast<Button>(item->view());
-        if (button && !item->customView() && item->style() == BarButtonItemStyle::Bordered) {
-            BarButtonItem::applyBorderedLook(*button, true);
-        }
-    }
-}
-
 void NavigationBar::placeItems(const std::vector<std::shared_ptr<View>>& views, bool fromLeft, double& edge) {
     for (auto& view : views) {
         Rect frame = view->frame();
@@ -143,14 +127,10 @@ void NavigationBar::layoutSubviews() {
         });
         Size fitting = backButton_->sizeThatFits(Size{200, height});
         backButton_->setFrame(Rect::make(0, 0, std::max(fitting.width + 8, 44.0), height));
-        BarButtonItem::applyBorderedLook(*backButton_, backItemIsBordered());
         placeItems({backButton_}, true, left);
-        BarButtonItem::applyBorderedLook(*backButton_, backItemIsBordered());
     }
     placeItems(viewsOf(top->leftBarButtonItems(), weak_from_this()), true, left);
     placeItems(viewsOf(top->rightBarButtonItems(), weak_from_this()), false, right);
-    borderBorderedItems(top->leftBarButtonItems());
-    borderBorderedItems(top->rightBarButtonItems());
     std::shared_ptr<View> titleView = top->titleView();
     if (!titleView) {
         titleLabel_->setText(top->title().value_or(""));

@@ -63,8 +63,6 @@ public:
 private:
     std::optional<std::string> backTitle() const;
     void placeItems(const std::vector<std::shared_ptr<View>>& views, bool fromLeft, double& edge);
-    bool backItemIsBordered() const;
-    void borderBorderedItems(const std::vector<std::shared_ptr<BarButtonItem>>& items);
 
     std::vector<std::shared_ptr<NavigationItem>> items_;
     std::function<void()> backAction_;
