@@ -25,11 +25,24 @@ std::vector<std::shared_ptr<View>> viewsOf(const std::vector<std::shared_ptr<Bar
     return views;
 }
 
+std::vector<std::weak_ptr<NavigationBar>>& barsMade() {
+    static std::vector<std::weak_ptr<NavigationBar>> bars;
+    return bars;
+}
+
 }  // namespace
 
 NavigationBar::Appearance& NavigationBar::appearance() {
     static Appearance shared;
     return shared;
+}
+
+void NavigationBar::appearanceDidChange() {
+    for (const auto& weak : barsMade()) {
+        if (auto bar = weak.lock()) {
+            bar->setNeedsLayout();
+        }
+    }
 }
 
 NavigationBar::NavigationBar(Rect frame) : View(frame) {
@@ -40,7 +53,10 @@ NavigationBar::NavigationBar(Rect frame) : View(frame) {
 }
 
 std::shared_ptr<NavigationBar> NavigationBar::create(Rect frame) {
-    return std::make_shared<NavigationBar>(frame);
+    auto bar = std::make_shared<NavigationBar>(frame);
+    std::erase_if(barsMade(), [](const auto& made) { return made.expired(); });
+    barsMade().push_back(bar);
+    return bar;
 }
 
 void NavigationBar::setItems(std::vector<std::shared_ptr<NavigationItem>> items, bool) {
@@ -73,6 +89,16 @@ Font NavigationBar::titleFont() const {
 
 Color NavigationBar::titleColor() const {
     return titleColor_.value_or(appearance().titleColor.value_or(Color::white(0)));
+}
+
+void NavigationBar::setTitleFont(std::optional<Font> font) {
+    titleFont_ = std::move(font);
+    setNeedsLayout();
+}
+
+void NavigationBar::setTitleColor(std::optional<Color> color) {
+    titleColor_ = color;
+    setNeedsLayout();
 }
 
 std::optional<std::string> NavigationBar::backTitle() const {

@@ -32,6 +32,10 @@ public:
         std::optional<Image> backgroundImage;
     };
     static Appearance& appearance();
+    // Every bar made lays itself out again with the appearance as it is now. Bars take their
+    // background from the appearance whenever they are drawn; this brings their title and tint
+    // along after a change.
+    static void appearanceDidChange();
 
     explicit NavigationBar(Rect frame = {});
     static std::shared_ptr<NavigationBar> create(Rect frame = {});
@@ -53,8 +57,9 @@ public:
     void setTranslucent(bool translucent) { translucent_ = translucent; }
     Font titleFont() const;
     Color titleColor() const;
-    void setTitleFont(std::optional<Font> font) { titleFont_ = std::move(font); }
-    void setTitleColor(std::optional<Color> color) { titleColor_ = color; }
+    // The title takes a new font or colour at once, also on a bar already shown.
+    void setTitleFont(std::optional<Font> font);
+    void setTitleColor(std::optional<Color> color);
     void setBackgroundImage(std::optional<Image> image) { backgroundImage_ = std::move(image); }
 
     void layoutSubviews() override;
