@@ -192,6 +192,8 @@ TEST_F(ControllerTest, ASplitViewShowsBothSidesOnTabletsAndPushesTheDetailOnPhon
     show(split);
     EXPECT_TRUE(master->topViewController()->isVisible());
     EXPECT_EQ(split->viewControllers()[1]->view()->frame(), Rect::make(321, 0, 703, 768));
+    EXPECT_EQ(split->view()->backgroundColor(), Color::white(0))
+        << "the divider in the gap is dark in both themes";
     split->showDetailViewController(screen("Other"));
     RunLoop::main().runUntilIdle();
     EXPECT_EQ(*log, (std::vector<std::string>{"Other load", "Detail willDisappear", "Other willAppear",
