@@ -10,7 +10,6 @@
 #include "core/KVDefaults.h"
 #include "core/KVStyle.h"
 #include "core/TrimmingZero.h"
-#include "core/VXConvertUnitUtility.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/graphics/Device.h"
 #include "platform/services/HealthStore.h"
@@ -158,6 +157,9 @@ void BodyViewController::insertEntryIntoTrackerWithDate(const std::string& date,
 void BodyViewController::enterName() {
     const std::string name =
         nameAlert && !nameAlert->textFields().empty() ? nameAlert->textFields()[0]->text() : "";
+    if (name.empty()) {
+        return;
+    }
     openDB();
     insertEntryIntoTrackerWithDate(BodyTracker::utcDateText(), name, "lbm");
     closeDB();
@@ -167,13 +169,16 @@ void BodyViewController::enterName() {
 void BodyViewController::enterHeight() {
     const std::string height =
         heightAlert && !heightAlert->textFields().empty() ? heightAlert->textFields()[0]->text() : "";
+    // A separator alone holds no height either.
+    if (height.find_first_of("0123456789") == std::string::npos) {
+        return;
+    }
     openDB();
     insertEntryIntoTrackerWithDate(BodyTracker::utcDateText(), height, "height");
     closeDB();
     platform::NotificationCenter::defaultCenter().post(BodyTracker::kNewDataNotification);
     auto& group = KVDefaults::group();
-    group.setString("userHeight",
-                    VXConvertUnitUtility::convertHeightValueToDatabase(height).value_or(height));
+    group.setString("userHeight", BodyTracker::storedValue("height", height, true));
     group.synchronize();
 }
 

@@ -33,6 +33,7 @@ public:
     void getLastDataFromTableTracker();
     void insertEntryIntoTrackerWithDate(const std::string& date, const std::string& withData,
                                         const std::string& forRow);
+    // Store the alert's text; an empty entry changes nothing.
     void enterName();
     void enterHeight();
     void showTrackerDetails();

@@ -222,16 +222,15 @@ void WeightTrackerViewController::didRotate() {
     switch (platform::DeviceOrientationSensor::orientation()) {
         case platform::DeviceOrientation::LandscapeLeft:
         case platform::DeviceOrientation::LandscapeRight:
-            if (isViewLoaded() && view()->window() && !presentationRoot()->presentedViewController()) {
+            if (isViewLoaded() && view()->window() && !presentedViewController()) {
                 platform::Analytics::logEvent("Rotated Tracker Details View");
                 presentGraph(static_cast<long>(data.size()), true);
             }
             break;
         case platform::DeviceOrientation::Portrait:
         case platform::DeviceOrientation::PortraitUpsideDown:
-            if (std::dynamic_pointer_cast<WeightTrackerGraphViewController>(
-                    presentationRoot()->presentedViewController())) {
-                presentationRoot()->dismissViewController(true);
+            if (std::dynamic_pointer_cast<WeightTrackerGraphViewController>(presentedViewController())) {
+                dismissViewController(true);
             }
             break;
         default:

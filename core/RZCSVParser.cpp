@@ -138,9 +138,9 @@ void RZCSVParser::insertRecordIntoTableExercise(
              "' ('name', 'musclegroup', 'primary_muscle', 'secondary_muscle', 'icon', 'image', 'video', "
              "'description', 'skill_level', 'id') VALUES ('" +
              q(fieldNameValue) + "', '" + q(fieldMusclegroupValue) + "', '" + q(fieldPrimaryMuscleValue) +
-             "', '" + q(fieldSecondaryMuscleValue) + "', '" + fieldIconValue + "', '" + q(fieldImageValue) +
-             "', '" + fieldVideoValue + "', '" + q(fieldDescriptionValue) + "', '" + fieldSkillLevelValue +
-             "', '" + fieldIdValue + "')");
+             "', '" + q(fieldSecondaryMuscleValue) + "', '" + q(fieldIconValue) + "', '" +
+             q(fieldImageValue) + "', '" + q(fieldVideoValue) + "', '" + q(fieldDescriptionValue) + "', '" +
+             q(fieldSkillLevelValue) + "', '" + q(fieldIdValue) + "')");
 }
 
 void RZCSVParser::updateTableWithfieldNameValue(const std::string& fieldNameValue, const std::string&,
@@ -150,12 +150,12 @@ void RZCSVParser::updateTableWithfieldNameValue(const std::string& fieldNameValu
                                                 const std::string& fieldDescriptionValue, const std::string&,
                                                 const std::string& fieldIdValue) {
     const std::string name = q(fieldNameValue);
+    const std::string id = q(fieldIdValue);
     runQuery("UPDATE EXERCISE SET name='" + name + "', primary_muscle='" + q(fieldPrimaryMuscleValue) +
              "', secondary_muscle='" + q(fieldSecondaryMuscleValue) + "', description='" +
-             q(fieldDescriptionValue) + "' where id='" + fieldIdValue + "'");
-    runQuery("UPDATE WORKOUT SET workout_exercise_name='" + name + "' where exercise_id='" + fieldIdValue +
-             "'");
-    runQuery("UPDATE LOG SET exercise_name='" + name + "' where exercise_id='" + fieldIdValue + "'");
+             q(fieldDescriptionValue) + "' where id='" + id + "'");
+    runQuery("UPDATE WORKOUT SET workout_exercise_name='" + name + "' where exercise_id='" + id + "'");
+    runQuery("UPDATE LOG SET exercise_name='" + name + "' where exercise_id='" + id + "'");
 }
 
 void RZCSVParser::updateBrokenTableWithfieldNameValue(const std::string&, const std::string&,
@@ -163,7 +163,7 @@ void RZCSVParser::updateBrokenTableWithfieldNameValue(const std::string&, const 
                                                       const std::string&, const std::string& fieldImageValue,
                                                       const std::string&, const std::string&,
                                                       const std::string&, const std::string& fieldIdValue) {
-    runQuery("UPDATE EXERCISE SET image='" + q(fieldImageValue) + "' where id='" + fieldIdValue + "'");
+    runQuery("UPDATE EXERCISE SET image='" + q(fieldImageValue) + "' where id='" + q(fieldIdValue) + "'");
 }
 
 void RZCSVParser::insertDBWorkoutWithName(const std::string& workoutName, const std::string& andExerciseName,
@@ -178,9 +178,10 @@ void RZCSVParser::insertDBWorkoutWithName(const std::string& workoutName, const 
         "'is_separator', "
         "'exercise_musclegroup', 'target_set_nr', 'target_reps_nr', 'exercise_id', 'workout_description', "
         "'last_weight', 'last_reps', 'last_note', 'superset', 'last_breaktimer') VALUES ('" +
-        q(workoutName) + "', '" + q(andExerciseName) + "', '" + andOrderNr + "', '" + andSeparator + "', '" +
-        q(andExerciseMuscleGroup) + "', '" + andTargetSets + "', '" + andTargetReps + "', '" + andExerciseID +
-        "', '" + q(andWorkoutDescription) + "', '', '', '', '" + andsuperset + "', '" + andbreakTime + "')");
+        q(workoutName) + "', '" + q(andExerciseName) + "', '" + q(andOrderNr) + "', '" + q(andSeparator) +
+        "', '" + q(andExerciseMuscleGroup) + "', '" + q(andTargetSets) + "', '" + q(andTargetReps) + "', '" +
+        q(andExerciseID) + "', '" + q(andWorkoutDescription) + "', '', '', '', '" + q(andsuperset) + "', '" +
+        q(andbreakTime) + "')");
 }
 
 void RZCSVParser::passOverFile(const std::string& file, const std::function<void(const Line&)>& handler) {

@@ -506,7 +506,7 @@ void ExerciseDetailViewController::didRotate(const platform::Notification& notif
             break;
         case platform::DeviceOrientation::Portrait:
         case platform::DeviceOrientation::PortraitUpsideDown:
-            if (std::dynamic_pointer_cast<GraphController>(presentationRoot()->presentedViewController())) {
+            if (std::dynamic_pointer_cast<GraphController>(presentedViewController())) {
                 dismissViewController(true);
             }
             break;

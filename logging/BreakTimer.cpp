@@ -32,6 +32,7 @@ BreakTimer::~BreakTimer() {
     if (timer) {
         timer->invalidate();
     }
+    endBackgroundTask();
 }
 
 void BreakTimer::setCountDownToDate(platform::Date date) {
@@ -43,11 +44,7 @@ void BreakTimer::start() {
     if (timer) {
         stop();
     }
-    std::shared_ptr<platform::BackgroundTaskIdentifier> task =
-        std::make_shared<platform::BackgroundTaskIdentifier>();
-    *task = platform::BackgroundTasks::beginBackgroundTask(
-        [task] { platform::BackgroundTasks::endBackgroundTask(*task); });
-    backgroundTask_ = *task;
+    beginBackgroundTask();
     activeFlag = true;
     setupLocalNotification();
     timer = platform::RunLoop::main().scheduleTimer(kTickSeconds, true, [this] { update(); });
@@ -76,6 +73,7 @@ void BreakTimer::finish() {
         countDownInSeconds = 0;
         activeFlag = false;
     }
+    endBackgroundTask();
     if (platform::Application::shared().applicationState() == platform::ApplicationState::Active) {
         if (auto sound = platform::SystemSound::createSystemSoundForResource(kEndSound)) {
             platform::SystemSound::playAlertSound(*sound);
@@ -98,8 +96,26 @@ void BreakTimer::stop() {
     countDownInSeconds = 0;
     activeFlag = false;
     cancelAllLocalNotifications();
-    platform::BackgroundTasks::endBackgroundTask(backgroundTask_);
-    backgroundTask_ = platform::BackgroundTasks::invalid;
+    endBackgroundTask();
+}
+
+void BreakTimer::beginBackgroundTask() {
+    endBackgroundTask();
+    auto task = std::make_shared<platform::BackgroundTaskIdentifier>(platform::BackgroundTasks::invalid);
+    *task = platform::BackgroundTasks::beginBackgroundTask([weak = std::weak_ptr(task)] {
+        if (auto expired = weak.lock()) {
+            platform::BackgroundTasks::endBackgroundTask(*expired);
+            *expired = platform::BackgroundTasks::invalid;
+        }
+    });
+    backgroundTask_ = task;
+}
+
+void BreakTimer::endBackgroundTask() {
+    if (backgroundTask_ && *backgroundTask_ != platform::BackgroundTasks::invalid) {
+        platform::BackgroundTasks::endBackgroundTask(*backgroundTask_);
+    }
+    backgroundTask_.reset();
 }
 
 void BreakTimer::setupLocalNotification() {

@@ -10,8 +10,8 @@
 
 // The rest timer: counts down the rest between two sets in tenths of a second, reporting the
 // remaining seconds by notification. Every start schedules the rest-end notification through the
-// application delegate and keeps a background task; the end beeps while the application is
-// active and clears the rest keys of the group defaults.
+// application delegate and keeps a background task until the rest ends, by itself or by a stop;
+// the end beeps while the application is active and clears the rest keys of the group defaults.
 class BreakTimer {
 public:
     BreakTimer() = default;
@@ -30,9 +30,13 @@ public:
     static void cancelAllLocalNotifications();
 
 private:
+    void beginBackgroundTask();
+    void endBackgroundTask();
+
     bool activeFlag = false;
     std::optional<platform::Date> startCountDate;
     std::int64_t countDownInSeconds = 0;
     std::shared_ptr<platform::Timer> timer;
-    platform::BackgroundTaskIdentifier backgroundTask_ = platform::BackgroundTasks::invalid;
+    // Shared with the task's expiry handler, which ends it and leaves it invalid.
+    std::shared_ptr<platform::BackgroundTaskIdentifier> backgroundTask_;
 };

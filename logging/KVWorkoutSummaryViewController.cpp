@@ -301,9 +301,11 @@ void KVWorkoutSummaryViewController::viewDidLoad() {
     logoTitleLabel->setText(displayName != info.end() ? displayName->second.stringValue().value_or("Kelvaro")
                                                       : "Kelvaro");
     if (hideHeader) {
-        logoImageView->setHidden(true);
-        workoutNameLabel->setHidden(true);
-        dateLabel->setHidden(true);
+        // The application's name goes with the rest of the header, or it would lie over the tiles.
+        for (const auto& header : std::vector<std::shared_ptr<platform::View>>{logoImageView, logoTitleLabel,
+                                                                               workoutNameLabel, dateLabel}) {
+            header->setHidden(true);
+        }
     } else {
         if (!workoutName.empty()) {
             workoutNameLabel->setText(workoutName);

@@ -210,6 +210,7 @@ void LogExerciseViewController::configureSummaryViewControllerAsHeaderForTableVi
         return;
     }
     summaryCard = std::make_shared<KVWorkoutSummaryViewController>();
+    summaryCard->hideHeader = true;
     summaryCard->setTotals(totals);
     summaryCard->preferredWidth = tableView()->bounds().width();
     auto card = summaryCard->view();

@@ -198,8 +198,10 @@ void WorkoutTimerControls::showSummary(const std::shared_ptr<platform::ViewContr
 void WorkoutTimerControls::saveHealthWorkout(const std::optional<platform::Dictionary>& caloriesDictionary,
                                              const std::string& workoutName) {
     auto& group = KVDefaults::group();
-    const auto start = caloriesDictionary ? dateIn(caloriesDictionary, "WKworkoutTimerStartDate")
-                                          : group.dateForKey("WKworkoutTimerStartDate");
+    auto start = dateIn(caloriesDictionary, "WKworkoutTimerStartDate");
+    if (!start) {
+        start = group.dateForKey("WKworkoutTimerStartDate");
+    }
     if (!start || !platform::HealthStore::isHealthDataAvailable()) {
         return;
     }

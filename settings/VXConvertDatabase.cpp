@@ -1,5 +1,8 @@
 #include "settings/VXConvertDatabase.h"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -27,6 +30,19 @@ std::optional<double> numberIn(const std::optional<std::string>& text) {
         return std::nullopt;
     }
     return number;
+}
+
+// The text a text column keeps of a bare number: at most 15 significant digits, never without a
+// fraction ("16.09344", "10.0", "1.0e+20").
+std::string columnTextOfNumber(double number) {
+    std::array<char, 32> buffer{};
+    const auto result =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), number, std::chars_format::general, 15);
+    std::string text(buffer.data(), result.ptr);
+    if (text.find('.') == std::string::npos) {
+        text.insert(std::min(text.find('e'), text.size()), ".0");
+    }
+    return text;
 }
 
 std::optional<std::string> converted(const std::optional<std::string>& value,
@@ -192,8 +208,10 @@ std::optional<std::string> VXConvertDatabase::updateStatement(
     if (!numberIn(stored) || !number || *number <= 0) {
         return std::nullopt;
     }
-    return "update " + table + " set " + columnName + "='" + KVStyle::normalizeString(*convertedValue) +
-           "' where " + idColumn + "=" + id;
+    // A value in the stored unit comes back as it was read and is written back unchanged.
+    const std::string text = *convertedValue == *stored ? *convertedValue : columnTextOfNumber(*number);
+    return "update " + table + " set " + columnName + "='" + KVStyle::normalizeString(text) + "' where " +
+           idColumn + "=" + id;
 }
 
 void VXConvertDatabase::updateLogWithLogID(const std::string& logID, const std::optional<std::string>& stored,

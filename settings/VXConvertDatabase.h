@@ -44,7 +44,8 @@ public:
                                     const std::optional<std::string>& value, const std::string& columnName);
 
     // The statement that writes a converted value, or none when the stored text is no number or
-    // the converted value is not above 0.
+    // the converted value is not above 0. A converted number is written as a text column keeps a
+    // bare number ("16.09344", "10.0"); a value in the stored unit as it is.
     static std::optional<std::string> updateStatement(const std::string& table, const std::string& idColumn,
                                                       const std::string& id,
                                                       const std::optional<std::string>& stored,

@@ -85,9 +85,12 @@ void VXSetupWelcomeContoller::notificationViewDidSelectYes(VXIntroPageView& page
     auto& center = platform::UserNotificationCenter::currentNotificationCenter();
     center.requestAuthorizationWithOptions(platform::kNotificationAlert | platform::kNotificationSound,
                                            [](bool, auto) {});
-    center.setNotificationCategories(
-        {{"timerCategory",
-          {{"firstButtonAction", platform::LocalizedUI("WORKOUT", "Workout"), true, false, false}}}});
+    // Systems before 10 register the rest timer's category together with the permission.
+    if (platform::Device::current().systemMajorVersion() < 10) {
+        center.setNotificationCategories(
+            {{"timerCategory",
+              {{"firstButtonAction", platform::LocalizedUI("WORKOUT", "Workout"), true, false, false}}}});
+    }
     page.showContinueInsteadOfAnswers();
 }
 

@@ -45,11 +45,7 @@ bool PopupPresenter::dismissPopupViewController(const ViewController& presenting
 }
 
 std::shared_ptr<PopupPresenter> PopupPresenter::popupOf(const ViewController& presenting) {
-    const ViewController* root = &presenting;
-    while (auto parent = root->parentViewController()) {
-        root = parent.get();
-    }
-    return std::dynamic_pointer_cast<PopupPresenter>(root->presentedViewController());
+    return std::dynamic_pointer_cast<PopupPresenter>(presenting.presentedViewController());
 }
 
 void PopupPresenter::dismiss(PopupAnimation animation) {

@@ -11,6 +11,11 @@ struct Font {
 
     bool operator==(const Font&) const = default;
 
+    // Every line of text is this many times the font's size high, wherever it is laid out: in
+    // the program's measurements and pictures and on the page.
+    static constexpr double lineHeightFactor = 1.2;
+    double lineHeight() const { return pointSize * lineHeightFactor; }
+
     // The face that draws the name on this system: the Helvetica family is drawn with the
     // metric-compatible Liberation Sans; the style after the '-' gives weight and slant.
     std::string family() const;

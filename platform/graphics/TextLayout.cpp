@@ -1,5 +1,6 @@
 #include "platform/graphics/TextLayout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -9,9 +10,12 @@ namespace {
 
 // Wider than any screen, yet within pango's integer units.
 constexpr double unboundedWidth = 1e6;
-// Pango's wrapping takes time quadratic in the length of a run without a break opportunity; a
-// zero-width space after every so many characters of such a run keeps it linear.
-constexpr std::size_t longestUnbrokenRun = 4;
+// Pango's wrapping takes time quadratic in the length of a run without a break opportunity. A
+// run longer than any word of a language (a pasted link or number) gets a zero-width space after
+// every few characters, which keeps it linear and lets its lines fill up as on the page; words
+// stay whole and wrap as the page wraps them.
+constexpr std::size_t longestWord = 32;
+constexpr std::size_t charactersBetweenBreaks = 4;
 constexpr std::string_view zeroWidthSpace = "\u200B";
 
 bool isContinuationByte(char byte) {
@@ -22,19 +26,39 @@ bool isBreakingSpace(char byte) {
     return byte == ' ' || byte == '\n' || byte == '\t' || byte == '\r';
 }
 
-std::string withBreakOpportunities(const std::string& text) {
-    std::string broken;
-    broken.reserve(text.size() + text.size() / 8);
-    std::size_t run = 0;
-    for (std::size_t index = 0; index < text.size(); ++index) {
-        const char byte = text[index];
-        if (isBreakingSpace(byte)) {
-            run = 0;
-        } else if (!isContinuationByte(byte) && run++ == longestUnbrokenRun) {
-            broken += zeroWidthSpace;
-            run = 1;
+std::size_t characterCount(std::string_view run) {
+    return static_cast<std::size_t>(
+        std::ranges::count_if(run, [](char byte) { return !isContinuationByte(byte); }));
+}
+
+void appendRun(std::string& broken, std::string_view run) {
+    if (characterCount(run) <= longestWord) {
+        broken += run;
+        return;
+    }
+    std::size_t characters = 0;
+    for (const char byte : run) {
+        if (!isContinuationByte(byte)) {
+            if (characters > 0 && characters % charactersBetweenBreaks == 0)
+                broken += zeroWidthSpace;
+            ++characters;
         }
         broken += byte;
+    }
+}
+
+std::string withBreakOpportunities(std::string_view text) {
+    std::string broken;
+    broken.reserve(text.size() + text.size() / 8);
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = start;
+        while (end < text.size() && !isBreakingSpace(text[end]))
+            ++end;
+        appendRun(broken, text.substr(start, end - start));
+        if (end < text.size())
+            broken += text[end++];
+        start = end;
     }
     return broken;
 }
@@ -43,15 +67,35 @@ struct FontDescriptionRelease {
     void operator()(PangoFontDescription* description) const { pango_font_description_free(description); }
 };
 
+struct AttributeListRelease {
+    void operator()(PangoAttrList* list) const { pango_attr_list_unref(list); }
+};
+
+// A font of no usable size lays out at one point.
+Font usable(Font font) {
+    if (!std::isfinite(font.pointSize) || font.pointSize <= 0)
+        font.pointSize = 1;
+    return font;
+}
+
 std::unique_ptr<PangoFontDescription, FontDescriptionRelease> descriptionOf(const Font& font) {
     std::unique_ptr<PangoFontDescription, FontDescriptionRelease> description(pango_font_description_new());
     pango_font_description_set_family(description.get(), font.family().c_str());
     pango_font_description_set_weight(description.get(), static_cast<PangoWeight>(font.weight()));
     pango_font_description_set_style(description.get(),
                                      font.italic() ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-    double size = std::isfinite(font.pointSize) && font.pointSize > 0 ? font.pointSize : 1;
-    pango_font_description_set_absolute_size(description.get(), size * PANGO_SCALE);
+    pango_font_description_set_absolute_size(description.get(), font.pointSize * PANGO_SCALE);
     return description;
+}
+
+// Every line, whichever fonts draw its characters, is the font's line height high, with the
+// difference to the drawing font's own height shared above and below as on the page.
+std::unique_ptr<PangoAttrList, AttributeListRelease> lineHeightOf(const Font& font) {
+    std::unique_ptr<PangoAttrList, AttributeListRelease> attributes(pango_attr_list_new());
+    pango_attr_list_insert(
+        attributes.get(),
+        pango_attr_line_height_new_absolute(static_cast<int>(std::lround(font.lineHeight() * PANGO_SCALE))));
+    return attributes;
 }
 
 }  // namespace
@@ -91,8 +135,11 @@ TextLayout::TextLayout(PangoContext* context, std::string_view text, const Font&
     const bool wraps = maxWidth > 0 && maxWidth < unboundedWidth;
     const std::string valid = wraps ? withBreakOpportunities(validUtf8(text)) : validUtf8(text);
     pango_layout_set_text(layout_.get(), valid.data(), static_cast<int>(valid.size()));
-    auto description = descriptionOf(font);
+    const Font laidOut = usable(font);
+    auto description = descriptionOf(laidOut);
     pango_layout_set_font_description(layout_.get(), description.get());
+    auto attributes = lineHeightOf(laidOut);
+    pango_layout_set_attributes(layout_.get(), attributes.get());
     if (wraps) {
         pango_layout_set_width(layout_.get(), static_cast<int>(std::lround(maxWidth * PANGO_SCALE)));
         pango_layout_set_wrap(layout_.get(), PANGO_WRAP_WORD_CHAR);

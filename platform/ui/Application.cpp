@@ -17,6 +17,11 @@ std::shared_ptr<Window> Application::window() {
     return window_;
 }
 
+unsigned Application::supportedInterfaceOrientationsForWindow(Window& window) {
+    return delegate_ ? delegate_->supportedInterfaceOrientationsForWindow(*this, &window)
+                     : InterfaceOrientationMaskAll;
+}
+
 bool Application::launch(const LaunchOptions& options) {
     assertMainThread();
     state_ = ApplicationState::Inactive;

@@ -28,6 +28,8 @@ public:
     std::shared_ptr<Window> window();
     void setWindow(std::shared_ptr<Window> window) { window_ = std::move(window); }
     ApplicationState applicationState() const { return state_; }
+    // The orientations the delegate allows for the window; every one without a delegate.
+    unsigned supportedInterfaceOrientationsForWindow(Window& window);
 
     StatusBarContent statusBarStyle() const { return statusBarStyle_; }
     void setStatusBarStyle(StatusBarContent style) { statusBarStyle_ = style; }

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/MainThread.h"
+#include "platform/ui/Window.h"
 
 namespace platform {
 
@@ -22,6 +23,9 @@ void DeviceOrientationSensor::setOrientation(DeviceOrientation orientation) {
         return;
     }
     currentOrientation = orientation;
+    if (auto window = Window::keyWindow()) {
+        window->attemptRotationToDeviceOrientation();
+    }
     if (isGeneratingNotifications()) {
         NotificationCenter::defaultCenter().post(kDidChangeNotification);
     }

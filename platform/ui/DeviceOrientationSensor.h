@@ -13,8 +13,9 @@ enum class DeviceOrientation {
     FaceDown = 6
 };
 
-// The device's physical orientation. The host and tests turn the device; while at least one
-// screen asked for notifications, every change is posted by name on the default centre.
+// The device's physical orientation. The host and tests turn the device; the key window then
+// turns where its screens allow it, and while at least one screen asked for notifications, every
+// change is posted by name on the default centre.
 class DeviceOrientationSensor {
 public:
     static constexpr const char* kDidChangeNotification = "UIDeviceOrientationDidChangeNotification";

@@ -58,21 +58,48 @@ std::shared_ptr<Label> Label::create(Rect frame) {
 }
 
 void Label::setText(std::string text) {
+    if (text == text_ && !attributedText_) {
+        return;
+    }
     text_ = std::move(text);
     attributedText_.reset();
-    setNeedsLayout();
+    contentSizeDidChange();
 }
 
 void Label::setAttributedText(std::optional<AttributedString> text) {
     attributedText_ = std::move(text);
     text_ = attributedText_ ? attributedText_->string() : std::string();
+    contentSizeDidChange();
+}
+
+void Label::setFont(Font font) {
+    if (font == font_) {
+        return;
+    }
+    font_ = std::move(font);
+    contentSizeDidChange();
+}
+
+void Label::setNumberOfLines(int lines) {
+    if (lines == numberOfLines_) {
+        return;
+    }
+    numberOfLines_ = lines;
+    contentSizeDidChange();
+}
+
+void Label::contentSizeDidChange() {
     setNeedsLayout();
+    if (auto parent = superview()) {
+        parent->setNeedsLayout();
+    }
 }
 
 Size Label::sizeThatFits(Size size) const {
     double maxWidth = numberOfLines_ == 1 ? 0 : size.width;
     Size measured = TextMeasurer::sizeOfText(text_, font_, maxWidth);
-    if (numberOfLines_ > 1) {
+    // A single line ends at the first line break, as the page draws it.
+    if (numberOfLines_ > 0) {
         double lineHeight = TextMeasurer::sizeOfText("X", font_).height;
         measured.height = std::min(measured.height, lineHeight * numberOfLines_);
     }

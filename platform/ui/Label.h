@@ -30,7 +30,7 @@ public:
     const std::optional<AttributedString>& attributedText() const { return attributedText_; }
     void setAttributedText(std::optional<AttributedString> text);
     const Font& font() const { return font_; }
-    void setFont(Font font) { font_ = std::move(font); }
+    void setFont(Font font);
     const Color& textColor() const { return textColor_; }
     void setTextColor(Color color) { textColor_ = color; }
     const std::optional<Color>& highlightedTextColor() const { return highlightedTextColor_; }
@@ -39,7 +39,7 @@ public:
     void setTextAlignment(TextAlignment alignment) { alignment_ = alignment; }
     // 0: as many lines as the text needs.
     int numberOfLines() const { return numberOfLines_; }
-    void setNumberOfLines(int lines) { numberOfLines_ = lines; }
+    void setNumberOfLines(int lines);
     LineBreakMode lineBreakMode() const { return lineBreakMode_; }
     void setLineBreakMode(LineBreakMode mode) { lineBreakMode_ = mode; }
     // Follows changes of the text-size setting (dynamic type).
@@ -59,6 +59,9 @@ public:
     void renderContent(Canvas& canvas) override;
 
 private:
+    // The size the label needs changed: it and the view that places it lay out again.
+    void contentSizeDidChange();
+
     std::string text_;
     std::optional<AttributedString> attributedText_;
     Font font_;

@@ -33,6 +33,11 @@ std::shared_ptr<ViewController> NavigationController::visibleViewController() co
     return top;
 }
 
+unsigned NavigationController::supportedInterfaceOrientations() const {
+    auto top = topViewController();
+    return top ? top->supportedInterfaceOrientations() : ViewController::supportedInterfaceOrientations();
+}
+
 void NavigationController::setViewControllers(std::vector<std::shared_ptr<ViewController>> controllers,
                                               bool animated) {
     changeStack(std::move(controllers), animated);

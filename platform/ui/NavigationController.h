@@ -48,6 +48,8 @@ public:
 
     void loadView() override;
     void viewWillLayoutSubviews() override;
+    // The top screen's, so a screen shown in a stack keeps the orientations it asks for.
+    unsigned supportedInterfaceOrientations() const override;
 
 protected:
     std::vector<std::shared_ptr<ViewController>> childrenForAppearance() const override;

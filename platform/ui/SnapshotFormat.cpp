@@ -23,7 +23,10 @@ std::string SnapshotFormat::color(const Color& color) {
 }
 
 nlohmann::json SnapshotFormat::font(const Font& font) {
-    return {{"name", font.name}, {"size", font.pointSize}, {"css", font.cssText()}};
+    return {{"name", font.name},
+            {"size", font.pointSize},
+            {"css", font.cssText()},
+            {"lineHeight", font.lineHeight()}};
 }
 
 nlohmann::json SnapshotFormat::image(const Image& image) {

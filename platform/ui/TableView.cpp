@@ -375,6 +375,8 @@ std::shared_ptr<TableViewCell> TableView::requestCell(const IndexPath& indexPath
     }
     cell->setSelected(selected_.count(indexPath) > 0, false);
     cell->setFrame(rectForRowAtIndexPath(indexPath));
+    // What the data source put into the cell (a longer detail text) is laid out anew.
+    cell->setNeedsLayout();
     if (auto delegate = tableDelegate()) {
         delegate->willDisplayCell(*this, *cell, indexPath);
     }

@@ -77,8 +77,9 @@ double widthOfAccessoryType(TableViewCellAccessoryType type) {
     return 48;
 }
 
-double lineHeight(const Label& label) {
-    return std::ceil(label.sizeThatFits(Size{1e6, 1e6}).height);
+// The height of the label's lines wrapped at the width (one line unless it takes several).
+double textHeight(const Label& label, double width) {
+    return std::ceil(label.sizeThatFits(Size{width, 1e6}).height);
 }
 
 void keepInCell(View& parent, const std::shared_ptr<View>& child) {
@@ -273,11 +274,14 @@ void TableViewCell::layoutLabels(Rect content, double textX) {
             textLabel_->setFrame(Rect::make(textX, 0, available, content.height()));
             break;
         case TableViewCellStyle::Subtitle: {
-            double textHeight = lineHeight(*textLabel_);
-            double detailHeight = detailTextLabel_->text().empty() ? 0 : lineHeight(*detailTextLabel_);
-            double top = (content.height() - textHeight - detailHeight) / 2;
-            textLabel_->setFrame(Rect::make(textX, top, available, textHeight));
-            detailTextLabel_->setFrame(Rect::make(textX, top + textHeight, available, detailHeight));
+            double detailHeight = detailTextLabel_->text().empty()
+                                      ? 0
+                                      : std::min(content.height(), textHeight(*detailTextLabel_, available));
+            double titleHeight =
+                std::min(std::max(0.0, content.height() - detailHeight), textHeight(*textLabel_, available));
+            double top = (content.height() - titleHeight - detailHeight) / 2;
+            textLabel_->setFrame(Rect::make(textX, top, available, titleHeight));
+            detailTextLabel_->setFrame(Rect::make(textX, top + titleHeight, available, detailHeight));
             break;
         }
         case TableViewCellStyle::Value1: {

@@ -197,6 +197,14 @@ std::shared_ptr<Window> ViewController::windowOfView() const {
     return view_ ? view_->window() : nullptr;
 }
 
+std::shared_ptr<ViewController> ViewController::presentedViewController() const {
+    if (presented_) {
+        return presented_;
+    }
+    auto parent = parentViewController();
+    return parent ? parent->presentedViewController() : nullptr;
+}
+
 std::shared_ptr<ViewController> ViewController::presentingViewController() const {
     if (auto presenting = presenting_.lock()) {
         return presenting;
@@ -245,7 +253,12 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
         return;
     }
     auto presenter = first->presenting_.lock();
-    auto window = presenter ? presenter->windowOfView() : nullptr;
+    // The layer stays in the window it was added to, also when the presenter has left it since
+    // (a root replaced while it presented).
+    auto window = first->windowOfView();
+    if (!window && presenter) {
+        window = presenter->windowOfView();
+    }
     std::vector<std::shared_ptr<ViewController>> dismissed;
     for (auto current = first; current; current = current->presented_) {
         dismissed.push_back(current);
@@ -253,7 +266,8 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
     for (auto it = dismissed.rbegin(); it != dismissed.rend(); ++it) {
         (*it)->beginAppearanceTransition(false, animated);
     }
-    bool uncovers = presenter && presenter->appearState_ == AppearState::Disappeared;
+    bool uncovers =
+        presenter && presenter->appearState_ == AppearState::Disappeared && presenter->windowOfView();
     if (uncovers) {
         presenter->beginAppearanceTransition(true, animated);
     }

@@ -87,7 +87,9 @@ public:
     void presentViewController(const std::shared_ptr<ViewController>& controller, bool animated,
                                std::function<void()> completion = {});
     void dismissViewController(bool animated, std::function<void()> completion = {});
-    std::shared_ptr<ViewController> presentedViewController() const { return presented_; }
+    // What this controller or the nearest of its ancestors presents.
+    std::shared_ptr<ViewController> presentedViewController() const;
+    // What presents this controller or the nearest of its ancestors.
     std::shared_ptr<ViewController> presentingViewController() const;
     ModalPresentationStyle modalPresentationStyle() const { return presentationStyle_; }
     void setModalPresentationStyle(ModalPresentationStyle style) { presentationStyle_ = style; }
@@ -127,11 +129,12 @@ public:
 protected:
     // The children whose views are on screen while this controller's view is.
     virtual std::vector<std::shared_ptr<ViewController>> childrenForAppearance() const { return children_; }
-    // The top of the parent chain: the controller that presents for this one.
-    std::shared_ptr<ViewController> presentationRoot();
     std::shared_ptr<Window> windowOfView() const;
 
 private:
+    // The top of the parent chain: the controller that presents for this one.
+    std::shared_ptr<ViewController> presentationRoot();
+
     enum class AppearState { Disappeared, Appearing, Appeared, Disappearing };
     friend class Window;
 

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Device.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/DeviceOrientationSensor.h"
 #include "platform/ui/PresentationLayerView.h"
 #include "platform/ui/ViewController.h"
 
@@ -18,25 +20,63 @@ std::weak_ptr<Window>& keyWindowSlot() {
     return slot;
 }
 
-bool showsOnlyInLandscape(const ViewController& controller) {
-    const unsigned supported = controller.supportedInterfaceOrientations();
-    return (supported & InterfaceOrientationMaskLandscape) != 0 &&
-           (supported & (InterfaceOrientationMaskPortrait | InterfaceOrientationMaskPortraitUpsideDown)) == 0;
+bool decidesOrientation(ModalPresentationStyle style) {
+    return style == ModalPresentationStyle::FullScreen || style == ModalPresentationStyle::OverFullScreen;
 }
 
-// A phone turns its screen to landscape while the topmost presented screen shows only in
-// landscape, and back to portrait when it goes. A window of another size than the screen's stays.
-void turnForTopScreen(Window& window, const ViewController* top) {
-    const auto& device = Device::current();
-    if (device.isTablet()) {
-        return;
+bool allowsLandscape(unsigned orientations) {
+    return (orientations & InterfaceOrientationMaskLandscape) != 0;
+}
+
+bool allowsPortrait(unsigned orientations) {
+    return (orientations & (InterfaceOrientationMaskPortrait | InterfaceOrientationMaskPortraitUpsideDown)) !=
+           0;
+}
+
+// How the device is held, when it is upright or on its side.
+std::optional<bool> deviceHeldInLandscape() {
+    switch (DeviceOrientationSensor::orientation()) {
+        case DeviceOrientation::LandscapeLeft:
+        case DeviceOrientation::LandscapeRight:
+            return true;
+        case DeviceOrientation::Portrait:
+        case DeviceOrientation::PortraitUpsideDown:
+            return false;
+        default:
+            return std::nullopt;
     }
-    const Size portrait = device.screenSize;
+}
+
+// The orientations the window may take under the deciding screen: those the application allows
+// for the window, narrowed by the screen's own; a screen that shows in none of the application's
+// (a graph that shows only in landscape, on a phone that runs upright) keeps its own.
+unsigned allowedOrientations(Window& window, const ViewController* decider) {
+    const unsigned application = Application::shared().supportedInterfaceOrientationsForWindow(window);
+    const unsigned screen = decider ? decider->supportedInterfaceOrientations() : InterfaceOrientationMaskAll;
+    return (application & screen) != 0 ? application & screen : screen;
+}
+
+// Turns the window between the screen's upright and sideways size: to the way the device is held
+// when asked to follow it and that is allowed, otherwise only out of a way no longer allowed. A
+// window of another size than the screen's stays.
+void turnWindow(Window& window, const ViewController* decider, bool followDevice) {
+    const Size screen = Device::current().screenSize;
+    const Size portrait{std::min(screen.width, screen.height), std::max(screen.width, screen.height)};
     const Size landscape{portrait.height, portrait.width};
     const Size current = window.bounds().size;
-    const Size wanted = top && showsOnlyInLandscape(*top) ? landscape : portrait;
-    if ((current == portrait || current == landscape) && current != wanted) {
-        window.setFrame(Rect{window.frame().origin, wanted});
+    if (current != portrait && current != landscape) {
+        return;
+    }
+    const unsigned allowed = allowedOrientations(window, decider);
+    const bool inLandscape = current == landscape && current != portrait;
+    const bool stays = inLandscape ? allowsLandscape(allowed) : allowsPortrait(allowed);
+    bool toLandscape = stays ? inLandscape : !inLandscape;
+    const auto held = deviceHeldInLandscape();
+    if ((followDevice || !stays) && held && (*held ? allowsLandscape(allowed) : allowsPortrait(allowed))) {
+        toLandscape = *held;
+    }
+    if (toLandscape != inLandscape) {
+        window.setFrame(Rect{window.frame().origin, toLandscape ? landscape : portrait});
     }
 }
 
@@ -62,6 +102,7 @@ void Window::setRootViewController(const std::shared_ptr<ViewController>& contro
         previous->view()->removeFromSuperview();
     }
     root_ = controller;
+    turnWindow(*this, orientationDecider().get(), false);
     if (root_) {
         auto view = root_->view();
         view->setFrame(bounds());
@@ -140,7 +181,7 @@ bool Window::isCoveredByLayer(const View& view) const {
 
 void Window::addPresentationLayer(const std::shared_ptr<ViewController>& controller,
                                   ModalPresentationStyle style) {
-    turnForTopScreen(*this, controller.get());
+    turnWindow(*this, decidesOrientation(style) ? controller.get() : orientationDecider().get(), false);
     auto layer = std::make_shared<PresentationLayerView>(bounds(), controller, style);
     layer->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
     layers_.push_back(layer);
@@ -158,7 +199,21 @@ void Window::removePresentationLayers(const std::shared_ptr<ViewController>& con
         (*it)->removeFromSuperview();
     }
     layers_.erase(found, layers_.end());
-    turnForTopScreen(*this, layers_.empty() ? nullptr : layers_.back()->controller().get());
+    turnWindow(*this, orientationDecider().get(), false);
+}
+
+void Window::attemptRotationToDeviceOrientation() {
+    turnWindow(*this, orientationDecider().get(), true);
+}
+
+std::shared_ptr<ViewController> Window::orientationDecider() const {
+    for (auto layer = layers_.rbegin(); layer != layers_.rend(); ++layer) {
+        auto controller = (*layer)->controller();
+        if (controller && decidesOrientation((*layer)->style())) {
+            return controller;
+        }
+    }
+    return root_;
 }
 
 void Window::showInputViews(std::shared_ptr<View> inputView, std::shared_ptr<View> accessoryView) {

@@ -38,6 +38,12 @@ public:
                               ModalPresentationStyle style);
     // Removes the layer of the controller and all above it.
     void removePresentationLayers(const std::shared_ptr<ViewController>& controller);
+    // Turns the window to the way the device is held when the application and the screen that
+    // decides allow it. The window keeps its way otherwise, unless that is no longer allowed.
+    void attemptRotationToDeviceOrientation();
+    // The screen whose orientations count: the topmost one presented over the whole window,
+    // else the root.
+    std::shared_ptr<ViewController> orientationDecider() const;
 
     // The first responder's input view (shown instead of the keyboard) and accessory view, at the
     // bottom of the window over all layers.

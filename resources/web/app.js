@@ -63,7 +63,6 @@
   };
 
   const ERROR_SHOWN_MS = 5000;
-  const LINE_HEIGHT = 1.2;
   const REFUSED_MARK_MS = 600;
 
   // ---- Talking to the program ----
@@ -583,13 +582,13 @@
       lines.style.webkitLineClamp = String(count);
     }
     if (node.font) {
-      lines.style.font = node.font.css;
+      setFont(lines, node.font);
     }
     lines.style.color = node.textColor || '';
     if (Array.isArray(node.runs) && node.runs.length > 0) {
-      appendRuns(lines, node.runs);
+      appendRuns(lines, count === 1 ? firstLineOfRuns(node.runs) : node.runs);
     } else {
-      lines.textContent = node.text || '';
+      lines.textContent = count === 1 ? firstLine(node.text || '') : node.text || '';
     }
     if (node.enabled === false) {
       box.classList.add('disabled');
@@ -599,8 +598,34 @@
 
   // A label of any number of lines shows those its height holds; the last one ends in "…".
   function linesThatFit(node) {
-    const size = node.font && node.font.size ? node.font.size : 17;
-    return Math.max(1, Math.floor((node.frame[3] + 0.5) / (size * LINE_HEIGHT)));
+    return Math.max(1, Math.floor((node.frame[3] + 0.5) / node.font.lineHeight));
+  }
+
+  // Lines of text as high as the program measured them.
+  function setFont(element, font) {
+    element.style.font = font.css;
+    element.style.lineHeight = font.lineHeight + 'px';
+  }
+
+  const LINE_BREAK = /\r\n|\r|\n/;
+
+  // A single-line label shows its text up to the first line break; "…" marks what it leaves out.
+  function firstLine(text) {
+    const found = LINE_BREAK.exec(text);
+    return found ? text.slice(0, found.index) + '…' : text;
+  }
+
+  function firstLineOfRuns(runs) {
+    const kept = [];
+    for (const run of runs) {
+      const found = run.text ? LINE_BREAK.exec(run.text) : null;
+      if (found) {
+        kept.push({ ...run, text: firstLine(run.text) });
+        break;
+      }
+      kept.push(run);
+    }
+    return kept;
   }
 
   function appendRuns(parent, runs) {
@@ -614,7 +639,7 @@
       }
       const span = element('span', '', parent);
       span.textContent = run.text || '';
-      if (run.font) span.style.font = run.font.css;
+      if (run.font) setFont(span, run.font);
       if (run.color) span.style.color = run.color;
       if (run.backgroundColor) span.style.background = run.backgroundColor;
       if (run.underline) span.style.textDecoration = 'underline';
@@ -644,7 +669,7 @@
     if (node.title !== undefined || node.runs) {
       const title = element('div', 'button-title', face);
       placeRect(title, node.titleFrame || [0, 0, node.frame[2], node.frame[3]]);
-      if (node.font) title.style.font = node.font.css;
+      if (node.font) setFont(title, node.font);
       title.style.color = node.titleColor || DEFAULT_TINT;
       // A title wider than its place ends in "…", as the phone truncates it.
       const text = element('span', 'button-text', title);

@@ -56,6 +56,15 @@ protected:
     }
     static std::string uuid() { return group().stringForKey("UUID").value_or(""); }
 
+    // The unit-conversion introduction that an upgrade shows over the tabs, passed as a person does.
+    void passConversionIntroduction() {
+        ASSERT_TRUE(driver_->tapText("Continue")) << driver_->lastResult().reason;
+        ASSERT_TRUE(driver_->alertActionTitled("Confirm")) << driver_->lastResult().reason;
+        platform::RunLoop::main().runUntilIdle();
+        ASSERT_TRUE(driver_->tapText("Done")) << driver_->lastResult().reason;
+        platform::RunLoop::main().runUntilIdle();
+    }
+
     std::shared_ptr<Kelvaro2AppDelegate> delegate_;
     std::unique_ptr<platform::UITestDriver> driver_;
 };

@@ -159,7 +159,34 @@ TEST_F(UpgradeTest, BothExerciseUpdateAlertsAreAnswered) {
     EXPECT_NE(value("SELECT description FROM EXERCISE WHERE id = '10003'"), "changed by me");
     EXPECT_FALSE(overlayShown());
     EXPECT_TRUE(window()->presentedControllers().empty()) << "both alerts are gone";
+    EXPECT_TRUE(driver_->findType("PresentationLayer").empty()) << "and their layers with them";
+    passConversionIntroduction();
+    EXPECT_TRUE(driver_->tapTab(1)) << driver_->lastResult().reason;
 }
+
+// An installation whose ladder stopped at the step of the exercise-update alert; the alert is
+// answered with the button of the parameter.
+class StoppedAtExerciseUpdateTest : public LaunchedApplication,
+                                    public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        LaunchedApplication::SetUp();
+        platform::UserDefaults::standardUserDefaults().setInteger("DBversion", 14);
+    }
+};
+
+TEST_P(StoppedAtExerciseUpdateTest, TheAnsweredAlertLeavesTheTabsUsable) {
+    launch();
+    ASSERT_EQ(delegate_->updateExercisesAlerts.size(), 1u);
+    ASSERT_TRUE(driver_->alertActionTitled(GetParam())) << driver_->lastResult().reason;
+    platform::RunLoop::main().runUntilIdle();
+    EXPECT_TRUE(driver_->findType("PresentationLayer").empty());
+    passConversionIntroduction();
+    EXPECT_TRUE(driver_->tapTab(1)) << driver_->lastResult().reason;
+    EXPECT_TRUE(driver_->tapTab(2)) << driver_->lastResult().reason;
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, StoppedAtExerciseUpdateTest, ::testing::Values("Cancel", "OK"));
 
 TEST_F(UpgradeTest, ThePictureMigrationShowsTheProgressOverlayUntilItHasFinished) {
     launch();

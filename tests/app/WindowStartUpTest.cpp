@@ -17,6 +17,7 @@
 #include "platform/graphics/Device.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/DeviceOrientationSensor.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SplitViewController.h"
 #include "platform/ui/TabBarItem.h"
@@ -190,5 +191,56 @@ TEST_F(WindowStartUpTest, WhileAFormSheetIsShownTheScreenInsideDecidesTheOrienta
     EXPECT_EQ(delegate_->supportedInterfaceOrientationsForWindow(application, window().get()),
               unsigned(platform::InterfaceOrientationMaskPortrait));
 }
+
+// A sheet's screen that keeps the device's own way: upright on phones, sideways on tablets.
+class SteadyScreen : public platform::ViewController {
+public:
+    unsigned supportedInterfaceOrientations() const override {
+        return platform::Device::current().isTablet() ? platform::InterfaceOrientationMaskLandscape
+                                                      : platform::InterfaceOrientationMaskPortrait;
+    }
+};
+
+// On a phone (false) or a tablet (true).
+class TurningDeviceTest : public WindowStartUpTest, public ::testing::WithParamInterface<bool> {
+protected:
+    static bool windowInLandscape() { return window()->bounds().width() > window()->bounds().height(); }
+    static void hold(platform::DeviceOrientation orientation) {
+        platform::DeviceOrientationSensor::setOrientation(orientation);
+        platform::RunLoop::main().runUntilIdle();
+    }
+};
+
+TEST_P(TurningDeviceTest, TheWindowTurnsWithTheDeviceOnlyWhereTheFormSheetsScreenAllows) {
+    const bool tablet = GetParam();
+    platform::Device::setCurrent(tablet ? platform::Device::tablet() : platform::Device::phone());
+    const auto usual =
+        tablet ? platform::DeviceOrientation::LandscapeLeft : platform::DeviceOrientation::Portrait;
+    const auto unusual =
+        tablet ? platform::DeviceOrientation::Portrait : platform::DeviceOrientation::LandscapeLeft;
+    hold(usual);
+    launch();
+    hold(unusual);
+    EXPECT_EQ(windowInLandscape(), tablet) << "the tabs keep the device's own way";
+    hold(usual);
+
+    const std::vector<std::pair<std::shared_ptr<platform::ViewController>, bool>> sheets = {
+        {std::make_shared<TurningScreen>(), true}, {std::make_shared<SteadyScreen>(), false}};
+    for (const auto& [screen, turns] : sheets) {
+        auto sheet =
+            platform::FormSheetPresenter::create({300, 300}, platform::NavigationController::create(screen));
+        sheet->presentFromViewController(window()->rootViewController(), false);
+        platform::RunLoop::main().runUntilIdle();
+        EXPECT_EQ(windowInLandscape(), tablet) << "presenting does not turn the window";
+        hold(unusual);
+        EXPECT_EQ(windowInLandscape(), turns ? !tablet : tablet) << turns;
+        sheet->dismiss(false);
+        platform::RunLoop::main().runUntilIdle();
+        EXPECT_EQ(windowInLandscape(), tablet) << "without the sheet the device's rule is back";
+        hold(usual);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PhoneAndTablet, TurningDeviceTest, ::testing::Bool());
 
 }  // namespace

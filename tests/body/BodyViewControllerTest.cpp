@@ -65,10 +65,45 @@ TEST_F(BodyViewControllerTest, TheNameKeepsItsCommaAndTheHeightTakesADecimalComm
     typeIntoAlert(body->heightAlert, "180,5");
     EXPECT_EQ(value("SELECT height FROM TRACKER WHERE height IS NOT NULL"), "180.5");
     EXPECT_EQ(shownValue(*body, 0, 1), "180.5 Centimeter");
-    // As typed: the height unit is the stored one.
-    EXPECT_EQ(KVDefaults::group().stringForKey("userHeight"), "180,5");
+    EXPECT_EQ(KVDefaults::group().stringForKey("userHeight"), "180.5");
     EXPECT_THAT(queriesHandedToWatch(),
                 ElementsAre(testing::HasSubstr("'lbm') VALUES"), testing::HasSubstr("'height') VALUES")));
+}
+
+TEST_F(BodyViewControllerTest, AnInchHeightWithADecimalCommaStoresOneValueInTheTableAndTheDefaults) {
+    KVDefaults::group().setString("UnitHeight", "Inch");
+    auto body = showBody();
+    ASSERT_TRUE(driver_->tapRow(body->tableView()->id(), 0, 1)) << driver_->lastResult().reason;
+    typeIntoAlert(body->heightAlert, "70,5");
+    EXPECT_EQ(value("SELECT height FROM TRACKER WHERE height IS NOT NULL"), "179.070000");
+    EXPECT_EQ(KVDefaults::group().stringForKey("userHeight"), "179.070000");
+    EXPECT_EQ(shownValue(*body, 0, 1), "70.5 Inch");
+}
+
+TEST_F(BodyViewControllerTest, AnEmptyNameOrHeightChangesNothing) {
+    auto body = showBody();
+    ASSERT_TRUE(driver_->tapRow(body->tableView()->id(), 0, 0)) << driver_->lastResult().reason;
+    typeIntoAlert(body->nameAlert, "Jo");
+    ASSERT_TRUE(driver_->tapRow(body->tableView()->id(), 0, 1)) << driver_->lastResult().reason;
+    typeIntoAlert(body->heightAlert, "180");
+    const auto watchQueries = queriesHandedToWatch().size();
+
+    struct Case {
+        long row;
+        const char* typed;
+    };
+    for (const auto& [row, typed] : std::vector<Case>{{0, ""}, {1, ""}, {1, "."}, {1, ","}}) {
+        SCOPED_TRACE(std::to_string(row) + " '" + typed + "'");
+        ASSERT_TRUE(driver_->tapRow(body->tableView()->id(), 0, row)) << driver_->lastResult().reason;
+        typeIntoAlert(row == 0 ? body->nameAlert : body->heightAlert, typed);
+        EXPECT_THAT(rows("SELECT lbm, height FROM TRACKER ORDER BY tracker_id"),
+                    ElementsAre("Jo|NULL", "NULL|180"));
+        EXPECT_EQ(shownValue(*body, 0, 0), "Jo");
+        EXPECT_EQ(shownValue(*body, 0, 1), "180 Centimeter");
+        EXPECT_EQ(KVDefaults::group().stringForKey("userName"), "Jo");
+        EXPECT_EQ(KVDefaults::group().stringForKey("userHeight"), "180");
+        EXPECT_EQ(queriesHandedToWatch().size(), watchQueries);
+    }
 }
 
 TEST_F(BodyViewControllerTest, TheHeightFieldTakesDigitsWithOneSeparatorAndThreeDecimals) {

@@ -124,6 +124,33 @@ TEST_F(RZCSVParserTest, WorkoutRowsFromExerciseNumbers) {
                 ElementsAre("10 reps.", "10 reps."));
 }
 
+TEST_F(RZCSVParserTest, AQuoteInTheUnitWordOrAnyGivenValueKeepsTheWorkoutRow) {
+    writeFile(resources_ / "strings" / "en" / "UI.json", R"({"Reps": "rep's", "Min": "min'n"})");
+    platform::Bundle::main().reloadStringTables();
+    writeCSV("Exercises70.csv", {line("press", "Shoulders", "10001"), line("run", "Cardio", "10002"),
+                                 line("row", "Back", "10'03")});
+    struct Case {
+        const char* id;
+        const char* reps;
+        const char* order;
+        const char* breakTime;
+        const char* stored;
+    };
+    const std::vector<Case> cases = {
+        {"10001", "10", "1", "60", "Press|1|10 rep's|10001|60"},
+        {"10002", "20", "2", "", "Run|2|20 min'n|10002|"},
+        {"10'03", "8'", "3'", "9'0", "Row|3'|8' rep's|10'03|9'0"},
+    };
+    std::vector<std::string> expected;
+    for (const auto& [id, reps, order, breakTime, stored] : cases) {
+        parser_.insertWorkoutwithExerciseID(id, order, "3", reps, "Mike's Plan", "", "NO", breakTime);
+        expected.emplace_back(stored);
+    }
+    EXPECT_EQ(rows("SELECT workout_exercise_name, order_nr, target_reps_nr, exercise_id, last_breaktimer "
+                   "FROM WORKOUT ORDER BY workout_id"),
+              expected);
+}
+
 TEST_F(RZCSVParserTest, PreparingWorkoutExercisesKeepsOneRowPerNumber) {
     writeCSV("Exercises70.csv", {line("press", "Shoulders", "10001"), line("row", "Back", "10002")});
     useLanguage("de");

@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
+
 #include "app/Kelvaro2AppDelegate.h"
 #include "core/KVDefaults.h"
 #include "core/KVHelper.h"
@@ -66,6 +69,28 @@ protected:
         timer.start();
     }
 
+    // Starts the rest and answers the background task that the start began.
+    platform::BackgroundTaskIdentifier startRestWithTask(BreakTimer& timer, long seconds) {
+        const auto before = openTaskIds();
+        startRest(timer, seconds);
+        std::vector<platform::BackgroundTaskIdentifier> begun;
+        for (const auto identifier : openTaskIds()) {
+            if (!before.contains(identifier)) {
+                begun.push_back(identifier);
+            }
+        }
+        EXPECT_EQ(begun.size(), 1u) << "a start begins one task";
+        return begun.empty() ? platform::BackgroundTasks::invalid : begun.front();
+    }
+    static bool isOpen(platform::BackgroundTaskIdentifier task) { return openTaskIds().contains(task); }
+    static std::set<platform::BackgroundTaskIdentifier> openTaskIds() {
+        std::set<platform::BackgroundTaskIdentifier> identifiers;
+        for (const auto& task : platform::BackgroundTasks::openTasks()) {
+            identifiers.insert(task.identifier);
+        }
+        return identifiers;
+    }
+
     std::shared_ptr<Kelvaro2AppDelegate> delegate_;
     std::vector<platform::ObservationToken> observations_;
     std::vector<std::string> posted_;
@@ -73,10 +98,10 @@ protected:
 
 TEST_F(BreakTimerTest, ARestCountsDownInTenthsAndEndsWithTheBeepAndClearedKeys) {
     BreakTimer timer;
-    startRest(timer, 90);
+    const auto task = startRestWithTask(timer, 90);
     EXPECT_TRUE(timer.isActive());
     EXPECT_THAT(notifications().pendingNotifications(), ::testing::SizeIs(1));
-    EXPECT_EQ(platform::BackgroundTasks::openTasks().size(), 1u);
+    EXPECT_TRUE(isOpen(task));
     advance(0.4);
     EXPECT_EQ(posted_.front(), "Start 90");
     EXPECT_EQ(posted_.back(), "Change 90");
@@ -90,6 +115,7 @@ TEST_F(BreakTimerTest, ARestCountsDownInTenthsAndEndsWithTheBeepAndClearedKeys) 
     EXPECT_FALSE(KVDefaults::group().dateForKey("WKbreakTimerStartDate"));
     EXPECT_FALSE(KVDefaults::group().boolForKey("WKbreakTimerRunning"));
     EXPECT_THAT(platform::DeviceOutputs::ofKind("sound"), ::testing::SizeIs(1));
+    EXPECT_FALSE(isOpen(task)) << "the rest that ended by itself ended its background task";
 
     timer.stop();
     EXPECT_EQ(posted_.back(), "Stop 0");
@@ -99,12 +125,41 @@ TEST_F(BreakTimerTest, ARestCountsDownInTenthsAndEndsWithTheBeepAndClearedKeys) 
 
 TEST_F(BreakTimerTest, StoppingARunningRestRemovesItsNotificationAndEndsTheBackgroundTask) {
     BreakTimer timer;
-    startRest(timer, 60);
+    const auto task = startRestWithTask(timer, 60);
     advance(1);
     timer.stop();
     EXPECT_FALSE(timer.isActive());
     EXPECT_TRUE(notifications().pendingNotifications().empty());
-    EXPECT_TRUE(platform::BackgroundTasks::openTasks().empty());
+    EXPECT_FALSE(isOpen(task));
+}
+
+TEST_F(BreakTimerTest, ATaskThePlatformExpiredIsEndedOnceWhicheverWayTheRestEnds) {
+    const std::vector<std::pair<std::string, std::function<void(BreakTimer&)>>> endings = {
+        {"by itself", [this](BreakTimer&) { advance(31); }},
+        {"by a stop", [](BreakTimer& timer) { timer.stop(); }},
+        {"with its timer", [](BreakTimer&) {}},
+    };
+    for (const auto& [name, end] : endings) {
+        const auto unbalanced = platform::BackgroundTasks::unbalancedEnds();
+        {
+            BreakTimer timer;
+            const auto task = startRestWithTask(timer, 30);
+            platform::BackgroundTasks::expireAll();
+            platform::RunLoop::main().runUntilIdle();
+            EXPECT_FALSE(isOpen(task)) << name;
+            end(timer);
+        }
+        EXPECT_EQ(platform::BackgroundTasks::unbalancedEnds(), unbalanced) << name;
+    }
+}
+
+TEST_F(BreakTimerTest, ATimerThatGoesAwayDuringARestEndsItsTask) {
+    platform::BackgroundTaskIdentifier task = platform::BackgroundTasks::invalid;
+    {
+        BreakTimer timer;
+        task = startRestWithTask(timer, 30);
+    }
+    EXPECT_FALSE(isOpen(task));
 }
 
 TEST_F(BreakTimerTest, TheEndNotificationFiresAtStartPlusLengthAndNotWhenThatHasPassed) {

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "body/GraphController.h"
 #include "core/KVConnectivityService.h"
 #include "core/KVDatabase.h"
 #include "core/KVDefaults.h"
@@ -16,6 +17,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/services/HealthStore.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/DeviceOrientationSensor.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/MenuController.h"
 #include "platform/ui/PickerView.h"
@@ -440,6 +442,28 @@ TEST_F(SetLoggingTest, EndingTheTrainingShowsTheCardAndTellsTheWatchWorkoutBefor
     EXPECT_FALSE(delegate_->workoutTimer->isActive());
     EXPECT_TRUE(driver_->shows("Repetitions"));
     EXPECT_TRUE(driver_->shows("00:01:00"));
+}
+
+TEST_F(SetLoggingTest, TheLandscapeGraphOpensWhenThePhoneTurnsAndClosesWhenItTurnsBack) {
+    KVDefaults::group().setBool("graphRotateSettings", true);
+    auto screen = open(3);
+    const auto turn = [](platform::DeviceOrientation orientation) {
+        platform::DeviceOrientationSensor::setOrientation(orientation);
+        settle();
+    };
+    for (const auto sideways :
+         {platform::DeviceOrientation::LandscapeLeft, platform::DeviceOrientation::LandscapeRight}) {
+        turn(sideways);
+        auto graph = std::dynamic_pointer_cast<GraphController>(screen->presentedViewController());
+        ASSERT_TRUE(graph) << int(sideways);
+        EXPECT_EQ(graph->exerciseName, "Dip");
+        EXPECT_GT(window_->bounds().width(), window_->bounds().height()) << "the phone shows it sideways";
+
+        turn(platform::DeviceOrientation::Portrait);
+        EXPECT_FALSE(screen->presentedViewController()) << int(sideways);
+        EXPECT_TRUE(window_->presentedControllers().empty());
+        EXPECT_LT(window_->bounds().width(), window_->bounds().height());
+    }
 }
 
 TEST_F(SetLoggingTest, AStaleRestStartNeverStartsARestOfHours) {

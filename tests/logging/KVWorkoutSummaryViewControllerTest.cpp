@@ -5,6 +5,7 @@
 
 #include "core/KVDefaults.h"
 #include "platform/graphics/Device.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "support/TestEnvironment.h"
 
@@ -83,5 +84,8 @@ TEST_F(SummaryCardTest, TheCardSizesItselfAndLeavesZeroValuesEmpty) {
     embedded->preferredWidth = 300;
     embedded->view();
     EXPECT_EQ(embedded->verticalStackView->frame().minY(), 4);
+    EXPECT_TRUE(embedded->logoImageView->isHidden());
+    EXPECT_TRUE(embedded->logoTitleLabel->isHidden()) << "the application's name would lie over the tiles";
     EXPECT_TRUE(embedded->workoutNameLabel->isHidden());
+    EXPECT_TRUE(embedded->dateLabel->isHidden());
 }

@@ -19,8 +19,11 @@
 #include "platform/ui/PopoverPresentationController.h"
 #include "support/CoreTestSupport.h"
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::MatchesRegex;
+using ::testing::Not;
 
 namespace {
 
@@ -43,6 +46,27 @@ protected:
             lines.push_back(details_->logs[index][LogExerciseViewController::DetailRow::kSetLine]);
         }
         return lines;
+    }
+
+    // The texts of the totals card's visible labels, as the page gets them.
+    std::vector<std::string> cardTexts() const {
+        std::vector<std::string> texts;
+        std::function<void(const nlohmann::json&, bool)> visit = [&](const nlohmann::json& node,
+                                                                     bool inCard) {
+            if (node.value("hidden", false)) {
+                return;
+            }
+            inCard = inCard || node.value("id", platform::ViewId{}) == details_->summaryCard->view()->id();
+            if (const auto text = node.find("text");
+                inCard && text != node.end() && text->is_string() && !text->get<std::string>().empty()) {
+                texts.push_back(*text);
+            }
+            for (const auto& child : node.value("children", nlohmann::json::array())) {
+                visit(child, inCard);
+            }
+        };
+        visit(driver_->tree(), false);
+        return texts;
     }
 
     std::shared_ptr<LogExerciseViewController> details_;
@@ -76,6 +100,12 @@ TEST_F(LogDetailsTest, TheHeaderTotalsTheListedSetsInBothViews) {
         ASSERT_TRUE(details_->summaryCard) << workout.value_or("day view");
         EXPECT_EQ(details_->summaryCard->setsValue, sets) << workout.value_or("day view");
         EXPECT_TRUE(details_->tableView()->tableHeaderView());
+        EXPECT_EQ(details_->summaryCard->verticalStackView->frame().minY(), 4)
+            << "the tiles start at the top of the embedded card";
+        const auto texts = cardTexts();
+        EXPECT_THAT(texts, Contains("Exercises"));
+        EXPECT_THAT(texts, Not(Contains("Kelvaro"))) << "no application name above the tiles";
+        EXPECT_THAT(texts, Not(Contains(MatchesRegex("[0-9]{4}-[0-9]{2}-[0-9]{2} .*")))) << "nor a date";
     }
 }
 

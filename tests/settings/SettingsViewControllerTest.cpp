@@ -11,6 +11,7 @@
 #include "platform/graphics/Device.h"
 #include "platform/services/ExternalApplications.h"
 #include "platform/services/MailComposer.h"
+#include "platform/services/StoreProductViewController.h"
 #include "platform/services/WatchPeer.h"
 #include "platform/services/WatchSession.h"
 #include "platform/ui/Application.h"
@@ -151,4 +152,26 @@ TEST_F(SettingsScreenTest, ReviewAddressDependsOnTheSystemVersion) {
     device.systemVersion = "10.3";
     platform::Device::setCurrent(device);
     EXPECT_EQ(SettingsViewController::storeReviewAddress(), store + "?mt=8&action=write-review");
+}
+
+TEST_F(SettingsScreenTest, AStoreSheetThatCannotLoadShowsTheUhOhAlertOverItself) {
+    for (const bool fails : {true, false}) {
+        platform::StoreProductViewController::setLoadsFail(fails);
+        auto settings = showSettings();
+        settings->moreApps();
+        settle();
+        const auto sheet = std::dynamic_pointer_cast<platform::StoreProductViewController>(
+            settings->presentedViewController());
+        ASSERT_TRUE(sheet) << fails;
+        EXPECT_EQ(driver_->shows("There was a problem displaying the app"), fails);
+        if (fails) {
+            EXPECT_TRUE(driver_->shows("Uh oh!"));
+            ASSERT_TRUE(driver_->alertActionTitled("Ok")) << driver_->lastResult().reason;
+            settle();
+            EXPECT_EQ(settings->presentedViewController(), sheet) << "the sheet stays until closed";
+        }
+        sheet->done();
+        settle();
+        EXPECT_FALSE(settings->presentedViewController()) << fails;
+    }
 }

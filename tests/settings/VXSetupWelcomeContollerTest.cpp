@@ -98,3 +98,36 @@ TEST_F(VXSetupWelcomeContollerTest, CaloriesWithoutAWeightOpenTheWeightFormAndNo
         *std::make_shared<VXIntroPageView>(VXIntroPageView::Kind::CountCalories, platform::Rect{}));
     EXPECT_FALSE(KVDefaults::group().boolForKey("settingCalories"));
 }
+
+TEST_F(VXSetupWelcomeContollerTest, YesOnTheNotificationPageRegistersTheTimerCategoryOnlyBeforeSystem10) {
+    struct Case {
+        const char* systemVersion;
+        std::vector<std::string> categories;
+    };
+    const std::vector<Case> cases = {
+        {"9.3", {"timerCategory"}},
+        {"10.0", {}},
+        {"12.0", {}},
+    };
+    auto& center = platform::UserNotificationCenter::currentNotificationCenter();
+    center.setAuthorizationStatus(platform::NotificationAuthorizationStatus::Authorized);
+    for (const auto& [systemVersion, categories] : cases) {
+        SCOPED_TRACE(systemVersion);
+        center.setNotificationCategories({});
+        auto device = platform::Device::phone();
+        device.systemVersion = systemVersion;
+        platform::Device::setCurrent(device);
+        auto wizard = showWizard();
+        wizard->welcomeView->scrollToPageForIndex(4, false);
+        settle();
+        ASSERT_TRUE(tapVisible("Yes"));
+        std::vector<std::string> registered;
+        for (const auto& category : center.notificationCategories()) {
+            registered.push_back(category.identifier);
+        }
+        EXPECT_EQ(registered, categories);
+        ASSERT_TRUE(tapVisible("Continue"));
+        EXPECT_EQ(wizard->welcomeView->currentPageIndex(), 5);
+    }
+    platform::Device::setCurrent(platform::Device::phone());
+}

@@ -384,12 +384,14 @@ async function whatTheScreenShowed(page, kelvaro) {
 }
 
 // Runs the steps on the page of a fresh kelvaro in a fresh browser, and ends both afterwards.
-export async function withKelvaro({ args = [], viewport, language } = {}, steps) {
+// passWizard false leaves the set-up wizard to the steps; language starts kelvaro in that
+// language and answers the wizard in it.
+export async function withKelvaro({ args = [], viewport, passWizard = true, language } = {}, steps) {
   const kelvaro = await startKelvaro({ args: language ? [...args, '--language', language] : args });
   const browser = await launchBrowser(viewport);
   let page = null;
   try {
-    page = await openPage(browser, kelvaro, { language });
+    page = await openPage(browser, kelvaro, { passWizard, language });
     await steps(page, kelvaro);
     await page.close();
   } catch (failure) {
@@ -403,4 +405,22 @@ export async function withKelvaro({ args = [], viewport, language } = {}, steps)
     await kelvaro.stop();
     kelvaro.remove();
   }
+}
+
+// The texts on the screen that do not show whole: every visible label whose lines its box cuts
+// (more lines than it shows, or a line ended by "…") and every button title cut short, each as
+// { text, wider, taller } with the points that do not show.
+export function cutTexts(page) {
+  return page.evaluate(() => {
+    const cut = [];
+    const texts = '#screen .text > span.lines, #screen .button-title, #screen .button-text';
+    for (const text of document.querySelectorAll(texts)) {
+      const shown = text.checkVisibility({ opacityProperty: true, visibilityProperty: true });
+      if (!shown || text.textContent.trim() === '') continue;
+      const wider = text.scrollWidth - text.clientWidth;
+      const taller = text.scrollHeight - text.clientHeight;
+      if (wider > 1 || taller > 1) cut.push({ text: text.textContent, wider, taller });
+    }
+    return cut;
+  });
 }

@@ -1,7 +1,11 @@
 import assert from 'node:assert/strict';
+import { readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import path from 'node:path';
 import { describe, test } from 'node:test';
 
-import { launchBrowser, nodesOfType, openPage, startKelvaro, tapText, waitForText } from '../support/kelvaro.mjs';
+import {
+  launchBrowser, nodesOfType, openPage, startKelvaro, tapText, tapTextIn, topLayer, waitForNoText, waitForText,
+} from '../support/kelvaro.mjs';
 
 const tabTitles = async (page) => {
   const [tabBar] = await nodesOfType(page, 'TabBar');
@@ -12,6 +16,16 @@ const selectedTab = async (page) => {
   const [tabBar] = await nodesOfType(page, 'TabBar');
   return tabBar.items.find((item) => item.selected).title;
 };
+
+// Sets the schema step the next start of the stopped installation goes on from.
+function stepBackLadder(dataDirectory, step) {
+  const preferences = path.join(dataDirectory, 'Library', 'Preferences');
+  const ladder = /(<key>DBversion<\/key>\s*<integer>)\d+/;
+  const files = readdirSync(preferences).map((name) => path.join(preferences, name))
+    .filter((file) => ladder.test(readFileSync(file, 'utf8')));
+  assert.equal(files.length, 1, 'one store holds the schema step');
+  writeFileSync(files[0], readFileSync(files[0], 'utf8').replace(ladder, `$1${step}`));
+}
 
 describe('launching', () => {
   test('shows the five tabs in order, and a restart returns to the tab last chosen', async () => {
@@ -30,6 +44,40 @@ describe('launching', () => {
       page = await openPage(browser, kelvaro);
       await waitForText(page, 'Body Stats');
       assert.equal(await selectedTab(page), 'Logs');
+      await page.close();
+    } finally {
+      await browser.close();
+      await kelvaro.stop();
+      kelvaro.remove();
+    }
+  });
+
+  test('after an upgrade the exercise-update alert is answered and the screen takes taps again', async () => {
+    const browser = await launchBrowser();
+    let kelvaro = await startKelvaro();
+    try {
+      let page = await openPage(browser, kelvaro);
+      await waitForText(page, 'Body Stats');
+      await page.close();
+      assert.equal(await kelvaro.stop(), 0);
+      stepBackLadder(kelvaro.dataDirectory, 14);
+
+      kelvaro = await startKelvaro({ dataDirectory: kelvaro.dataDirectory });
+      page = await openPage(browser, kelvaro, { passWizard: false });
+      await waitForText(page, 'Attention!', 20000);
+      await tapTextIn(page, topLayer(page), 'OK');
+      await waitForNoText(page, 'Attention!');
+      assert.equal(await page.locator('#screen .node[data-type="PresentationLayer"]').count(), 0,
+        'no layer stays behind the answered alert');
+
+      // The upgrade then introduces the unit conversion, which takes taps like any screen.
+      await tapText(page, 'Continue');
+      await tapTextIn(page, topLayer(page), 'Confirm');
+      await tapText(page, 'Done');
+      await waitForNoText(page, 'Congratulations!');
+      await tapText(page, 'Workouts');
+      assert.equal(await selectedTab(page), 'Workouts');
+      await waitForText(page, 'Create your personal workout');
       await page.close();
     } finally {
       await browser.close();

@@ -73,76 +73,109 @@ async function tapCell(page, cell) {
   await idle(page);
 }
 
+// Runs the steps on the page of an installation that holds one set of Bench Press in "Push Day"
+// on the 15th of last month, with the note given as an SQL expression; ends it afterwards.
+async function withSetOfLastMonth(noteExpression, steps) {
+  const kelvaro = await startKelvaro();
+  const browser = await launchBrowser();
+  try {
+    const page = await openPage(browser, kelvaro);
+    await waitForText(page, 'Logs');
+    await kelvaro.stop();
+    const database = findFile(kelvaro.dataDirectory, 'database.sql');
+    assert.ok(database, 'the first start made the database');
+    execFileSync('sqlite3', [database,
+      'INSERT INTO LOG (exercise_name, workout_name, date, set_nr, weight, reps, notes, exercise_musclegroup, '
+      + `exercise_id, superset, workout_time, calories) VALUES ('Bench Press', 'Push Day', '${dayOfLastMonth(15)}', `
+      + `'1', '60', '8', ${noteExpression}, 'Chest', '100', 'NO', '00:01:30', '0')`]);
+
+    const again = await startKelvaro({ dataDirectory: kelvaro.dataDirectory });
+    try {
+      await steps(await openPage(browser, again), again);
+    } finally {
+      await again.stop();
+    }
+  } finally {
+    await browser.close();
+    kelvaro.remove();
+  }
+}
+
+// Opens the Logs tab on the month before the current one and answers its grid.
+async function openLastMonth(page) {
+  await tapText(page, 'Logs');
+  await waitForText(page, 'Today');
+  const thisMonth = (await nodeOfType(page, 'CQCalendarMonthTiles')).month;
+  const monthView = await nodeOfType(page, 'CQCalendarMonthView');
+  await tapNode(page, monthView.children.filter((node) => node.type === 'Button')[0].id);
+  const grid = await nodeOfType(page, 'CQCalendarMonthTiles');
+  assert.notEqual(grid.month, thisMonth, 'paged to the month before');
+  return grid;
+}
+
 describe('the Logs tab on a phone', () => {
   test('a marked day, its workout, set logging for that day and the CSV by mail', async () => {
-    const kelvaro = await startKelvaro();
-    const browser = await launchBrowser();
-    try {
-      let page = await openPage(browser, kelvaro);
-      await waitForText(page, 'Logs');
-      await kelvaro.stop();
-      const database = findFile(kelvaro.dataDirectory, 'database.sql');
-      assert.ok(database, 'the first start made the database');
-      const date = dayOfLastMonth(15);
-      execFileSync('sqlite3', [database,
-        'INSERT INTO LOG (exercise_name, workout_name, date, set_nr, weight, reps, notes, exercise_musclegroup, '
-        + `exercise_id, superset, workout_time, calories) VALUES ('Bench Press', 'Push Day', '${date}', '1', '60', `
-        + "'8', 'felt \"easy\", then hard', 'Chest', '100', 'NO', '00:01:30', '0')"]);
+    await withSetOfLastMonth(`'felt "easy", then hard'`, async (page, kelvaro) => {
+      let grid = await openLastMonth(page);
+      const cell = grid.leadingCells + 14;
+      assert.deepEqual(grid.markedCells, [cell], 'the 15th is marked');
 
-      const again = await startKelvaro({ dataDirectory: kelvaro.dataDirectory });
-      try {
-        page = await openPage(browser, again);
-        await tapText(page, 'Logs');
-        await waitForText(page, 'Today');
-        const thisMonth = (await nodeOfType(page, 'CQCalendarMonthTiles')).month;
-        const monthView = await nodeOfType(page, 'CQCalendarMonthView');
-        const arrows = monthView.children.filter((node) => node.type === 'Button');
-        await tapNode(page, arrows[0].id);
-        let grid = await nodeOfType(page, 'CQCalendarMonthTiles');
-        assert.notEqual(grid.month, thisMonth, 'paged to the month before');
-        const cell = grid.leadingCells + 14;
-        assert.deepEqual(grid.markedCells, [cell], 'the 15th is marked');
+      await tapCell(page, cell);
+      grid = await nodeOfType(page, 'CQCalendarMonthTiles');
+      assert.equal(grid.selectedDay, 15);
+      await tapText(page, 'Push Day');
+      const setLine = page.locator('#screen').getByText(/^#1: \S+ \S+ x 8 reps\.$/).first();
+      await setLine.waitFor({ state: 'visible' });
+      await waitForText(page, 'felt "easy", then hard');
 
-        await tapCell(page, cell);
-        grid = await nodeOfType(page, 'CQCalendarMonthTiles');
-        assert.equal(grid.selectedDay, 15);
-        await tapText(page, 'Push Day');
-        const setLine = page.locator('#screen').getByText(/^#1: \S+ \S+ x 8 reps\.$/).first();
-        await setLine.waitFor({ state: 'visible' });
-        await waitForText(page, 'felt "easy", then hard');
+      const box = await setLine.boundingBox();
+      await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+      await idle(page);
+      assert.ok(await controllerShown(page, 'ExerciseAddLogViewController'), 'set logging is open');
+      // Set logging asks once for health access.
+      await waitForText(page, 'Health Access');
+      await tapTextIn(page, topLayer(page), 'Allow');
+      await tapNode(page, await nodeWithIdentifier(page, 'back'));
+      await waitForText(page, 'felt "easy", then hard');
+      await tapNode(page, await nodeWithIdentifier(page, 'back'));
+      await waitForText(page, 'Export');
 
-        const box = await setLine.boundingBox();
-        await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
-        await idle(page);
-        assert.ok(await controllerShown(page, 'ExerciseAddLogViewController'), 'set logging is open');
-        // Set logging asks once for health access.
-        await waitForText(page, 'Health Access');
-        await tapTextIn(page, topLayer(page), 'Allow');
-        await tapNode(page, await nodeWithIdentifier(page, 'back'));
-        await waitForText(page, 'felt "easy", then hard');
-        await tapNode(page, await nodeWithIdentifier(page, 'back'));
-        await waitForText(page, 'Export');
-
-        await tapText(page, 'Export');
-        const attachmentLine = page.locator('#screen').getByText(/^Kelvaro\.csv \(\d+ bytes\)$/).first();
-        await attachmentLine.waitFor({ state: 'visible', timeout: 90_000 });
-        await tapTextIn(page, topLayer(page), 'Send');
-        await attachmentLine.waitFor({ state: 'hidden' });
-        const outbox = path.join(again.dataDirectory, 'Mail', 'Outbox');
-        const messages = readdirSync(outbox).filter((name) => name.endsWith('.eml'));
-        assert.equal(messages.length, 1);
-        const eml = readFileSync(path.join(outbox, messages[0]), 'utf8');
-        assert.match(eml, /Kelvaro\.csv/);
-        const attachment = eml.split(/Kelvaro\.csv"?\r?\n(?:.*\r?\n)*?\r?\n/)[1];
-        const csv = Buffer.from(attachment.split(/\r?\n--/)[0].replace(/\s+/g, ''), 'base64').toString('utf8');
-        assert.match(csv, /^Date,Exercise Name,Set,Weight\/Distance,Reps\/Time,Notes\n/);
-        assert.match(csv, /"Bench Press","1","[0-9.]+","8","felt ""easy"", then hard"\n$/);
-      } finally {
-        await again.stop();
-      }
-    } finally {
-      await browser.close();
-      kelvaro.remove();
-    }
+      await tapText(page, 'Export');
+      const attachmentLine = page.locator('#screen').getByText(/^Kelvaro\.csv \(\d+ bytes\)$/).first();
+      await attachmentLine.waitFor({ state: 'visible', timeout: 90_000 });
+      await tapTextIn(page, topLayer(page), 'Send');
+      await attachmentLine.waitFor({ state: 'hidden' });
+      const outbox = path.join(kelvaro.dataDirectory, 'Mail', 'Outbox');
+      const messages = readdirSync(outbox).filter((name) => name.endsWith('.eml'));
+      assert.equal(messages.length, 1);
+      const eml = readFileSync(path.join(outbox, messages[0]), 'utf8');
+      assert.match(eml, /Kelvaro\.csv/);
+      const attachment = eml.split(/Kelvaro\.csv"?\r?\n(?:.*\r?\n)*?\r?\n/)[1];
+      const csv = Buffer.from(attachment.split(/\r?\n--/)[0].replace(/\s+/g, ''), 'base64').toString('utf8');
+      assert.match(csv, /^Date,Exercise Name,Set,Weight\/Distance,Reps\/Time,Notes\n/);
+      assert.match(csv, /"Bench Press","1","[0-9.]+","8","felt ""easy"", then hard"\n$/);
+    });
   });
+
+  test('the details of a day show the totals without a header, and a note of two lines keeps to its row',
+    async () => {
+      await withSetOfLastMonth("'slow down' || char(10) || 'on the way down'", async (page) => {
+        const grid = await openLastMonth(page);
+        await tapCell(page, grid.leadingCells + 14);
+        await tapText(page, 'Push Day');
+        await waitForText(page, 'Exercises');
+
+        assert.equal(await page.locator('#screen').getByText('Kelvaro', { exact: true }).isVisible(), false,
+          'no application name above the totals');
+        assert.equal(await page.locator('#screen').getByText(/^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}$/).isVisible(),
+          false, 'nor a date');
+        const note = page.locator('#screen').getByText(/^slow down/).first();
+        await note.waitFor({ state: 'visible' });
+        const cell = page.locator('#screen .node[data-type="AddLogTableViewCell"]', { hasText: 'slow down' });
+        const noteBox = await note.boundingBox();
+        const cellBox = await cell.boundingBox();
+        assert.ok(noteBox.y + noteBox.height <= cellBox.y + cellBox.height + 0.5,
+          `the note (${noteBox.y}+${noteBox.height}) stays in its row (${cellBox.y}+${cellBox.height})`);
+      });
+    });
 });

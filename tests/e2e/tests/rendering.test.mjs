@@ -7,7 +7,7 @@ import { launchBrowser, startKelvaro, tapText, waitForText } from '../support/ke
 
 const RED_PIXEL = Buffer.from(
   'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAIAAACQd1PeAAAADElEQVR4nGP4z8AAAAMBAQDJ/pLvAAAAAElFTkSuQmCC', 'base64');
-const FONT = { name: 'HelveticaNeue', size: 17, css: '400 17px "Liberation Sans"' };
+const FONT = { name: 'HelveticaNeue', size: 17, css: '400 17px "Liberation Sans"', lineHeight: 20.4 };
 
 function label(id, frame, text) {
   return { id, type: 'Label', frame, text, font: FONT, textColor: 'rgba(0,0,0,1)', textAlignment: 'left',

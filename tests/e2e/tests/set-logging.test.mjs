@@ -151,6 +151,78 @@ describe('set logging on a phone', () => {
   });
 });
 
+// The switch in the settings row that shows the text.
+function switchInRow(page, text) {
+  return page.evaluate((wanted) => {
+    let found = null;
+    const visit = (node, row) => {
+      if (found || node.hidden) return;
+      const inRow = node.reuseIdentifier !== undefined ? node : row;
+      if (inRow && node.type === 'Switch' && JSON.stringify(inRow).includes(`"text":"${wanted}"`)) found = node;
+      (node.children || []).forEach((child) => visit(child, inRow));
+    };
+    visit(window.kelvaro.tree(), null);
+    return found;
+  }, text);
+}
+
+// Waits until the phone's screen stands sideways (true) or upright (false).
+function screenTurned(page, landscape) {
+  return page.waitForFunction((wanted) => {
+    const screen = document.getElementById('screen');
+    return (screen.offsetWidth > screen.offsetHeight) === wanted;
+  }, landscape);
+}
+
+describe('set logging on a phone held sideways', () => {
+  test('shows the progress graph while the phone is sideways and closes it when upright again', async () => {
+    await withKelvaro({}, async (page) => {
+      await tapText(page, 'Settings');
+      await tapText(page, 'Workout');
+      // The row lies below the first screenful: the table makes its cell once scrolled near it.
+      await page.locator('#screen [data-type="TableView"] > .scroller').first().evaluate((scroller) => {
+        scroller.scrollTop = scroller.scrollHeight;
+      });
+      await idle(page);
+      await textOnScreen(page, 'Graph on landscape').evaluate((element) => element.scrollIntoView({ block: 'center' }));
+      await new Promise((resolve) => setTimeout(resolve, 300));
+      await idle(page);
+      const graphSwitch = await switchInRow(page, 'Graph on landscape');
+      assert.equal(graphSwitch.on, false);
+      await tapNode(page, graphSwitch.id);
+      assert.equal((await switchInRow(page, 'Graph on landscape')).on, true);
+
+      // Set logging opened from a workout's exercise, with no other screen below it that turns.
+      await tapText(page, 'Workouts');
+      await waitForText(page, 'Create your personal workout');
+      await createWorkout(page, 'Pull Day');
+      await tapText(page, 'Pull Day');
+      await tapTextIn(page, topLayer(page), 'Allow');
+      const [exercise] = await addChestExercises(page, 1);
+      await tapText(page, 'Done');
+      await tapText(page, 'Start');
+      await waitForText(page, exercise);
+      assert.equal(await exerciseOnScreen(page), exercise, 'set logging is open');
+
+      await page.getByRole('button', { name: 'Developer' }).click();
+      await page.waitForFunction(() => window.kelvaro.panel() !== null);
+      const orientation = page.locator('#panel-device-orientation');
+      for (const sideways of ['landscapeLeft', 'landscapeRight']) {
+        await orientation.selectOption(sideways);
+        await page.locator('#screen [data-type="GraphView"]').waitFor();
+        await screenTurned(page, true);
+        await orientation.selectOption('portrait');
+        await page.locator('#screen [data-type="GraphView"]').waitFor({ state: 'detached' });
+        await screenTurned(page, false);
+        assert.equal(await page.locator('#screen .node[data-type="PresentationLayer"]').count(), 0, sideways);
+      }
+      // Set logging takes taps again: its back button returns to the workout.
+      await tapNode(page, await nodeWithIdentifier(page, 'back'));
+      await waitForText(page, 'Pull Day');
+    });
+  });
+});
+
 describe('set logging on a tablet', () => {
   test('opens as a popover beside the workout and lists the sets logged there', async () => {
     await withKelvaro({ args: ['--device', 'tablet'], viewport: { width: 1100, height: 820 } }, async (page) => {

@@ -11,9 +11,15 @@ import {
   textOnScreen, topLayer, waitForNoText, waitForText,
 } from '../support/kelvaro.mjs';
 
-// The database in use: the one database.sql of the data directory that holds the logs.
+// The database in use: the one database.sql of the data directory that holds the logs (the watch's
+// mirrored copy beside it is not the program's).
 function databaseOf(kelvaro) {
-  const found = execFileSync('find', [kelvaro.dataDirectory, '-name', 'database.sql']).toString().trim().split('\n');
+  const watchCopies = path.join(kelvaro.dataDirectory, 'Watch') + path.sep;
+  const found = execFileSync('find', [kelvaro.dataDirectory, '-name', 'database.sql'])
+    .toString()
+    .trim()
+    .split('\n')
+    .filter((file) => !file.startsWith(watchCopies));
   const inUse = found.filter((file) => sql(file, "SELECT count(*) FROM sqlite_master WHERE name = 'LOG'") === '1');
   assert.equal(inUse.length, 1, found.join(', '));
   return inUse[0];

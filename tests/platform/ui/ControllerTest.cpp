@@ -107,6 +107,61 @@ TEST_F(ControllerTest, PresentationRunsItsCompletionAfterTheDidCallsOnTheNextTur
                                               "Root didAppear", "dismissed"}));
 }
 
+TEST_F(ControllerTest, EveryScreenOfAStackSeesWhatItsStackPresentsAndNotWhatItsChildrenDo) {
+    auto list = screen("List");
+    auto detail = screen("Detail");
+    auto navigation = NavigationController::create(list);
+    navigation->pushViewController(detail, false);
+    auto tabs = TabBarController::create();
+    tabs->setViewControllers({navigation, screen("Other")});
+    show(tabs);
+    auto sheetScreen = screen("SheetScreen");
+    auto sheet = NavigationController::create(sheetScreen);
+    detail->presentViewController(sheet, false);
+    RunLoop::main().runUntilIdle();
+
+    const std::vector<std::pair<std::string, std::shared_ptr<ViewController>>> askers = {
+        {"tabs", tabs}, {"navigation", navigation}, {"detail", detail}, {"list", list}};
+    for (const auto& [name, asker] : askers) {
+        EXPECT_EQ(asker->presentedViewController(), sheet) << name;
+    }
+    EXPECT_EQ(sheet->presentedViewController(), nullptr) << "a presented stack presents nothing yet";
+    EXPECT_EQ(sheetScreen->presentedViewController(), nullptr);
+    EXPECT_EQ(sheetScreen->presentingViewController(), tabs);
+
+    auto alert = screen("Alert");
+    sheetScreen->presentViewController(alert, false);
+    EXPECT_EQ(sheetScreen->presentedViewController(), alert);
+    EXPECT_EQ(detail->presentedViewController(), sheet) << "only the nearest presentation answers";
+
+    detail->dismissViewController(false);
+    RunLoop::main().runUntilIdle();
+    for (const auto& [name, asker] : askers) {
+        EXPECT_EQ(asker->presentedViewController(), nullptr) << name;
+    }
+}
+
+TEST_F(ControllerTest, AnAlertShownBeforeTheRootWasReplacedGoesWhenAnswered) {
+    auto launch = screen("Launch");
+    show(launch);
+    auto alert = screen("Alert");
+    alert->setModalPresentationStyle(ModalPresentationStyle::OverFullScreen);
+    launch->presentViewController(alert, false);
+    RunLoop::main().runUntilIdle();
+    auto tabs = screen("Tabs");
+    window->setRootViewController(tabs);
+    RunLoop::main().runUntilIdle();
+    EXPECT_TRUE(window->isCoveredByLayer(*tabs->view())) << "the alert stays over the new root";
+
+    log->clear();
+    alert->dismissViewController(false);
+    RunLoop::main().runUntilIdle();
+    EXPECT_FALSE(window->isCoveredByLayer(*tabs->view()));
+    EXPECT_EQ(launch->presentedViewController(), nullptr);
+    EXPECT_EQ(*log, (std::vector<std::string>{"Alert willDisappear", "Alert didDisappear"}))
+        << "the replaced root does not appear again";
+}
+
 TEST_F(ControllerTest, FormSheetOnATabletLeavesThePresenterOnScreen) {
     Device::setCurrent(Device::tablet());
     window = Window::create();

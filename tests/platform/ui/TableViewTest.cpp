@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <stdexcept>
 
 #include "platform/ui/Label.h"
@@ -211,4 +212,85 @@ TEST_F(TableViewTest, SectionsHeadersAndTableHeaderViewPlaceTheRows) {
     EXPECT_EQ(table->contentSize().height, 44 + 28 + 160);
     ASSERT_NE(table->headerViewForSection(0), nullptr);
     EXPECT_EQ(table->headerViewForSection(1), nullptr);
+}
+
+namespace {
+
+// One section of rows in a chosen cell style, with texts and a row height that can change.
+class StyledRows : public TableViewDataSource, public TableViewDelegate {
+public:
+    explicit StyledRows(TableViewCellStyle style) : style(style) {}
+
+    long numberOfRowsInSection(TableView&, long) override { return long(titles.size()); }
+    std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& table, const IndexPath& path) override {
+        auto cell = table.dequeueReusableCell("Cell");
+        if (!cell) {
+            cell = TableViewCell::create(style, "Cell");
+        }
+        cell->textLabel()->setNumberOfLines(0);
+        cell->textLabel()->setText(titles[std::size_t(path.row)]);
+        cell->detailTextLabel()->setText(details[std::size_t(path.row)]);
+        return cell;
+    }
+    std::optional<double> heightForRowAtIndexPath(TableView&, const IndexPath&) override { return rowHeight; }
+
+    TableViewCellStyle style;
+    std::vector<std::string> titles;
+    std::vector<std::string> details;
+    double rowHeight = 44;
+};
+
+double neededWidth(const Label& label) {
+    return std::ceil(label.sizeThatFits(Size{1e6, 1e6}).width);
+}
+
+}  // namespace
+
+// A value saved on another screen shows in full once the list is read again: the reused cell lays
+// out the longer value, not the width of the one it showed before.
+TEST_F(TableViewTest, AReloadedCellLaysOutTheValuesItNowShows) {
+    auto values = std::make_shared<StyledRows>(TableViewCellStyle::Value1);
+    values->titles = {"Weight", "Body Fat"};
+    values->details = {"-", "-"};
+    table->setDataSource(values);
+    table->setDelegate(values);
+    table->layoutIfNeeded();
+
+    values->details = {"80.5 Kg", "12.5%"};
+    table->reloadData();
+    table->layoutIfNeeded();
+
+    for (long row = 0; row < 2; ++row) {
+        const auto detail = table->cellForRowAtIndexPath({0, row})->detailTextLabel();
+        EXPECT_EQ(detail->frame().width(), neededWidth(*detail)) << detail->text();
+    }
+}
+
+// A title of any number of lines in a subtitle row gets the lines it needs above its detail; one
+// longer than the row holds gets the room the detail leaves.
+TEST_F(TableViewTest, SubtitleRowsGiveATitleOfSeveralLinesTheRoomItNeeds) {
+    auto questions = std::make_shared<StyledRows>(TableViewCellStyle::Subtitle);
+    questions->titles = {"Which equipment can you use for your workouts at home?", "Gender",
+                         std::string(400, 'x')};
+    questions->details = {"Dumbbells", "", "Free weights"};
+    questions->rowHeight = 70;
+    table->setDataSource(questions);
+    table->setDelegate(questions);
+    table->layoutIfNeeded();
+
+    const auto twoLines = table->cellForRowAtIndexPath({0, 0});
+    const Font titleFont = twoLines->textLabel()->font();
+    const Font detailFont = twoLines->detailTextLabel()->font();
+    EXPECT_EQ(twoLines->textLabel()->frame().height(), std::ceil(2 * titleFont.lineHeight()));
+    EXPECT_EQ(twoLines->detailTextLabel()->frame().minY(), twoLines->textLabel()->frame().maxY());
+    EXPECT_EQ(twoLines->detailTextLabel()->frame().height(), std::ceil(detailFont.lineHeight()));
+
+    const auto titleOnly = table->cellForRowAtIndexPath({0, 1});
+    EXPECT_EQ(titleOnly->textLabel()->frame().height(), std::ceil(titleFont.lineHeight()));
+    const Rect titleFrame = titleOnly->textLabel()->frame();
+    EXPECT_EQ(titleFrame.minY() + titleFrame.maxY(), 70) << "in the middle of the row";
+
+    const auto tooLong = table->cellForRowAtIndexPath({0, 2});
+    EXPECT_EQ(tooLong->textLabel()->frame().minY(), 0);
+    EXPECT_EQ(tooLong->detailTextLabel()->frame().maxY(), 70);
 }
