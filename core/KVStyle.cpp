@@ -370,6 +370,7 @@ void KVStyle::configureStyle() {
     navigationBar.titleColor = navigationBarTitleColor();
     navigationBar.titleFont = navigationBarTitleFont();
     navigationBar.translucent = false;
+    platform::NavigationBar::appearanceDidChange();
     auto& tabBar = platform::TabBar::appearance();
     tabBar.backgroundImage = tabBarBackgroundImage();
     tabBar.tintColor = tabBarTintColor();

@@ -1,14 +1,17 @@
 #include "generator/TQPersonalDataView.h"
 
 #include "core/KVDefaults.h"
+#include "core/KVStyle.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/SegmentedControl.h"
 
 namespace {
 
 constexpr double kControlHeight = 32;
-constexpr double kPickerTop = 44;
+constexpr double kAgeLabelTop = 44;
+constexpr double kAgeLabelHeight = 24;
 
 }  // namespace
 
@@ -19,6 +22,12 @@ std::shared_ptr<TQPersonalDataView> TQPersonalDataView::create(platform::Rect fr
         {platform::LocalizedUI("TQGenderMale", "Male"), platform::LocalizedUI("TQGenderFemale", "Female")});
     view->genderControl->setSelectedSegmentIndex(0);
     view->addSubview(view->genderControl);
+    view->ageLabel = platform::Label::create();
+    view->ageLabel->setText(platform::LocalizedUI("TQAge", "Age"));
+    view->ageLabel->setFont(KVStyle::regularFontWithSize(17, false));
+    view->ageLabel->setTextColor(KVStyle::cellTextColor());
+    view->ageLabel->setTextAlignment(platform::TextAlignment::Center);
+    view->addSubview(view->ageLabel);
     view->agePicker = platform::PickerView::create();
     view->agePicker->setDataSource(view);
     view->agePicker->setDelegate(view);
@@ -50,7 +59,11 @@ void TQPersonalDataView::layoutContent() {
         return;
     }
     const auto content = contentFrame();
-    genderControl->setFrame(platform::Rect::make(content.origin.x, content.origin.y, content.width(), kControlHeight));
-    agePicker->setFrame(platform::Rect::make(content.origin.x, content.origin.y + kPickerTop, content.width(),
-                                             std::max(0.0, content.height() - kPickerTop)));
+    genderControl->setFrame(
+        platform::Rect::make(content.origin.x, content.origin.y, content.width(), kControlHeight));
+    ageLabel->setFrame(platform::Rect::make(content.origin.x, content.origin.y + kAgeLabelTop,
+                                            content.width(), kAgeLabelHeight));
+    const double pickerTop = kAgeLabelTop + kAgeLabelHeight;
+    agePicker->setFrame(platform::Rect::make(content.origin.x, content.origin.y + pickerTop, content.width(),
+                                             std::max(0.0, content.height() - pickerTop)));
 }

@@ -8,6 +8,7 @@
 #include "platform/ui/PickerViewDelegate.h"
 
 namespace platform {
+class Label;
 class PickerView;
 class SegmentedControl;
 }  // namespace platform
@@ -27,6 +28,8 @@ public:
     std::string typeName() const override { return "TQPersonalDataView"; }
 
     std::shared_ptr<platform::SegmentedControl> genderControl;
+    // Names what the wheel under it asks for.
+    std::shared_ptr<platform::Label> ageLabel;
     std::shared_ptr<platform::PickerView> agePicker;
     std::weak_ptr<TQPersonalDataViewDelegate> delegate;
 

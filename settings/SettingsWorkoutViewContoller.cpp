@@ -26,7 +26,6 @@ using Row = SettingsWorkoutViewContoller::Row;
 
 constexpr double kWorkoutSettingsRowHeight = 44;
 constexpr double kFooterInset = 12;
-constexpr double kBarsHeight = 20 + 44 + 49;
 constexpr long kPreparationTimeSection = 1;
 
 platform::Font workoutFooterFont() {
@@ -52,12 +51,9 @@ void SettingsWorkoutViewContoller::viewDidLoad() {
         arrayOfTitle.push_back(std::to_string(seconds));
     }
     styleObservation_ = observeStyleChanges(sharedAs<SettingsWorkoutViewContoller>());
-    double height = view()->bounds().height();
-    if (auto tabs = tabBarController()) {
-        height = tabs->view()->bounds().height() - kBarsHeight;
-    }
-    tableView = platform::TableView::create(platform::Rect::make(0, 0, view()->bounds().width(), height),
-                                            platform::TableViewStyle::Grouped);
+    // The table fills the screen's view, which its navigation and tab controllers then fit into
+    // the room between their bars.
+    tableView = platform::TableView::create(view()->bounds(), platform::TableViewStyle::Grouped);
     tableView->setAutoresizingMask(platform::AutoresizingFlexibleWidth |
                                    platform::AutoresizingFlexibleHeight);
     tableView->setBackgroundColor(KVStyle::tableViewBackgroundColor());

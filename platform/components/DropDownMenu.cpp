@@ -1,18 +1,20 @@
 #include "platform/components/DropDownMenu.h"
 
+#include <algorithm>
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "platform/graphics/Canvas.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
 
 namespace platform {
 
 namespace {
-
-constexpr double kIconInset = 12;
 
 const char* alignmentName(DropDownMenuAlignment alignment) {
     switch (alignment) {
@@ -48,8 +50,8 @@ void DropDownMenu::buildButtons() {
         button->setTitle(items_[index].title, ControlStateNormal);
         button->setImage(items_[index].icon, ControlStateNormal);
         button->setContentHorizontalAlignment(ContentHorizontalAlignment::Left);
-        button->setContentEdgeInsets(EdgeInsets{0, kIconInset, 0, kIconInset});
-        button->setTitleEdgeInsets(EdgeInsets{0, kIconInset, 0, 0});
+        button->setContentEdgeInsets(EdgeInsets{0, iconInset, 0, iconInset});
+        button->setTitleEdgeInsets(EdgeInsets{0, iconInset, 0, 0});
         button->addAction(ControlEvent::TouchUpInside, [weak = weak_from_this(), index] {
             if (auto self = std::static_pointer_cast<DropDownMenu>(weak.lock())) {
                 self->choose(index);
@@ -79,6 +81,7 @@ void DropDownMenu::showFromNavigationController(
     auto host = navigationController->view();
     barFrame_ = navigationController->navigationBar()->frame();
     setFrame(host->bounds());
+    standInForBarButton(navigationController);
     for (auto& button : buttons_) {
         button->setTitleColor(titleColor(), ControlStateNormal);
     }
@@ -99,11 +102,12 @@ void DropDownMenu::dismiss(std::function<void()> completion) {
     if (!isShown()) {
         return;
     }
-    auto keepAlive = shared_from_this();
+    auto keepAlive = std::static_pointer_cast<DropDownMenu>(shared_from_this());
     View::animate(
         animationDuration, [this] { setAlpha(0); },
         [keepAlive, completion = std::move(completion)](bool) {
             keepAlive->removeFromSuperview();
+            keepAlive->giveBackBarButton();
             if (completion) {
                 completion();
             }
@@ -121,8 +125,46 @@ std::shared_ptr<Button> DropDownMenu::buttonForItem(std::size_t index) const {
     return index < buttons_.size() ? buttons_[index] : nullptr;
 }
 
+// The bar button the menu drops from (the outermost on the menu's side) gives its place to the
+// close button until the menu has gone; without one the close button takes the bar's corner.
+void DropDownMenu::standInForBarButton(const std::shared_ptr<NavigationController>& navigationController) {
+    const double side = barFrame_.height();
+    const double cornerX =
+        alignment_ == DropDownMenuAlignment::Left ? barFrame_.minX() : barFrame_.maxX() - side;
+    closeFrame_ = Rect::make(cornerX, barFrame_.minY(), side, side);
+    auto item = navigationController->navigationBar()->topItem();
+    if (!item) {
+        return;
+    }
+    const auto& items =
+        alignment_ == DropDownMenuAlignment::Left ? item->leftBarButtonItems() : item->rightBarButtonItems();
+    auto covered = items.empty() ? nullptr : items.front()->view();
+    if (!covered || covered->isHidden() || !covered->superview()) {
+        return;
+    }
+    closeFrame_ = covered->convertRectToView(covered->bounds(), navigationController->view().get());
+    covered->setHidden(true);
+    coveredBarButton_ = covered;
+}
+
+void DropDownMenu::giveBackBarButton() {
+    if (auto covered = coveredBarButton_.lock()) {
+        covered->setHidden(false);
+    }
+    coveredBarButton_.reset();
+}
+
+double DropDownMenu::widestRow() const {
+    double widest = menuWidth;
+    for (const auto& button : buttons_) {
+        widest = std::max(widest, std::ceil(button->sizeThatFits(Size{bounds().width(), rowHeight}).width) +
+                                      button->titleEdgeInsets().left);
+    }
+    return widest;
+}
+
 Rect DropDownMenu::menuRect() const {
-    const double width = std::min(menuWidth, bounds().width());
+    const double width = std::min(widestRow(), bounds().width());
     double x = 0;
     if (alignment_ == DropDownMenuAlignment::Center) {
         x = (bounds().width() - width) / 2;
@@ -138,9 +180,7 @@ void DropDownMenu::layoutSubviews() {
         buttons_[index]->setFrame(
             Rect{{menu.minX(), menu.minY() + rowHeight * double(index)}, {menu.width(), rowHeight}});
     }
-    const double closeX =
-        alignment_ == DropDownMenuAlignment::Left ? barFrame_.minX() : barFrame_.maxX() - barFrame_.height();
-    closeButton_->setFrame(Rect{{closeX, barFrame_.minY()}, {barFrame_.height(), barFrame_.height()}});
+    closeButton_->setFrame(closeFrame_);
 }
 
 Color DropDownMenu::titleColor() const {
@@ -154,7 +194,7 @@ void DropDownMenu::draw(Canvas& canvas, Rect) {
     if (style_ == DropDownMenuStyle::DarkGradient) {
         canvas.fillLinearGradient(menu, {Color::white(0.25), Color::white(0.1)});
     } else {
-        canvas.setFillColor(Color::white(0.97, 0.92));
+        canvas.setFillColor(Color::white(0.97));
         canvas.fillRect(menu);
     }
     canvas.setFillColor(Color::white(0.5, 0.4));

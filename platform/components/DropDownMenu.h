@@ -17,9 +17,11 @@ class NavigationController;
 enum class DropDownMenuAlignment { Left = 0, Center = 1, Right = 2 };
 enum class DropDownMenuStyle { DarkGradient = 0, Translucent = 1 };
 
-// A menu that drops from under a navigation bar: one row per item with its title and icon, over
-// the dimmed screen, and a close button over the bar. A tap on an item closes the menu and then
-// runs the item's action; the close button or a tap beside the menu only closes it.
+// A menu that drops from under a navigation bar: one row per item with its icon and title, over
+// the dimmed screen, as wide as its widest row needs (at least menuWidth), and a close button in
+// the bar that stands in for the bar button on the menu's side while the menu shows. A tap on an
+// item closes the menu and then runs the item's action; the close button or a tap beside the menu
+// only closes it.
 class DropDownMenu : public View {
 public:
     struct Item {
@@ -30,6 +32,8 @@ public:
 
     static constexpr double rowHeight = 44;
     static constexpr double menuWidth = 220;
+    // Between a row's edge and its icon, and between the icon and the title.
+    static constexpr double iconInset = 12;
     static constexpr double animationDuration = 0.25;
 
     explicit DropDownMenu(std::vector<Item> items);
@@ -65,6 +69,9 @@ private:
     void buildButtons();
     void choose(std::size_t index);
     Color titleColor() const;
+    double widestRow() const;
+    void standInForBarButton(const std::shared_ptr<NavigationController>& navigationController);
+    void giveBackBarButton();
 
     std::vector<Item> items_;
     std::vector<std::shared_ptr<Button>> buttons_;
@@ -72,6 +79,8 @@ private:
     DropDownMenuAlignment alignment_ = DropDownMenuAlignment::Right;
     DropDownMenuStyle style_ = DropDownMenuStyle::Translucent;
     Rect barFrame_;
+    Rect closeFrame_;
+    std::weak_ptr<View> coveredBarButton_;
 };
 
 }  // namespace platform

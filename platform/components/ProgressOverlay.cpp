@@ -21,8 +21,9 @@ constexpr double indicatorSide = 37;
 constexpr double ringWidth = 3;
 constexpr double boxCornerRadius = 10;
 
+// Opaque, so that nothing of the screen beneath shows through the texts.
 Color boxColor() {
-    return Color::white(0, 0.8);
+    return Color::white(0.1);
 }
 
 Size fitted(const Label& label, double maxWidth) {

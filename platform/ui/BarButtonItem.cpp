@@ -167,17 +167,6 @@ void BarButtonItem::refreshButton() {
     Size fitting = button_->sizeThatFits(Size{200, 44});
     double width = width_ > 0 ? width_ : std::max(fitting.width + 16, 44.0);
     button_->setFrame(Rect{button_->frame().origin, Size{width, 44}});
-    applyBorderedLook(*button_, style_ == BarButtonItemStyle::Bordered);
-}
-
-void BarButtonItem::applyBorderedLook(Button& button, bool bordered) {
-    constexpr double borderedHeight = 30;
-    constexpr double plainHeight = 44;
-    button.setBorderWidth(bordered ? 1 : 0);
-    button.setCornerRadius(bordered ? 5 : 0);
-    button.setBorderColor(button.tintColor());
-    const Rect frame = button.frame();
-    button.setFrame(Rect{frame.origin, Size{frame.width(), bordered ? borderedHeight : plainHeight}});
 }
 
 }  // namespace platform

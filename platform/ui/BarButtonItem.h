@@ -35,6 +35,7 @@ enum class BarButtonSystemItem {
     Undo,
     Redo
 };
+// Bordered items look as plain ones do, as they have on the phone since its seventh system.
 enum class BarButtonItemStyle { Plain, Bordered, Done };
 
 // A button of a navigation bar or toolbar: a title, a picture, a system item or a custom view.
@@ -55,10 +56,6 @@ public:
     static std::shared_ptr<BarButtonItem> withCustomView(std::shared_ptr<View> view);
     static std::shared_ptr<BarButtonItem> flexibleSpace();
     static std::shared_ptr<BarButtonItem> fixedSpace(double width);
-
-    // The bordered style's look: a button 30 points high in a thin rounded frame of its tint
-    // colour (as resolved where the button stands now); without it, the plain 44-point button.
-    static void applyBorderedLook(Button& button, bool bordered);
 
     BarButtonItemStyle style() const { return style_; }
     void setStyle(BarButtonItemStyle style);

@@ -164,27 +164,55 @@ void Button::setImageAboveTitle(bool above) {
     setNeedsLayout();
 }
 
+// The picture and the title stand side by side where the content alignment puts them; their edge
+// insets move them from there, and the title's also take from the room it has.
 void Button::layoutSubviews() {
-    Rect content = contentInsets_.inset(bounds());
-    Size imageSize = imageView_ && imageView_->image() ? imageView_->image()->size() : Size{};
-    Size titleSize = titleLabel_ ? titleLabel_->sizeThatFits(content.size) : Size{};
+    const Rect content = contentInsets_.inset(bounds());
+    const Size imageSize = imageView_ && imageView_->image() ? imageView_->image()->size() : Size{};
     if (imageAboveTitle_) {
-        layoutImageAboveTitle(content, imageSize, titleSize);
+        layoutImageAboveTitle(content, imageSize,
+                              titleLabel_ ? titleLabel_->sizeThatFits(content.size) : Size{});
         return;
     }
-    titleSize.width = std::min(titleSize.width, std::max(0.0, content.width() - imageSize.width));
-    double left = content.minX() + (content.width() - imageSize.width - titleSize.width) / 2;
+    const double titleRoom =
+        std::max(0.0, content.width() - imageSize.width - titleInsets_.left - titleInsets_.right);
+    Size titleSize = titleLabel_ ? titleLabel_->sizeThatFits(Size{titleRoom, content.height()}) : Size{};
+    titleSize.width = std::min(titleSize.width, titleRoom);
+    const double left = alignedLeft(content, imageSize.width + titleSize.width);
+    const auto centred = [&content](double x, Size size) {
+        return Rect::make(x, content.minY() + (content.height() - size.height) / 2, size.width, size.height);
+    };
     if (imageView_) {
-        Rect frame = Rect::make(left, content.minY() + (content.height() - imageSize.height) / 2,
-                                imageSize.width, imageSize.height);
-        imageView_->setFrame(imageInsets_.inset(frame));
+        imageView_->setFrame(movedBy(imageInsets_, centred(left, imageSize)));
     }
     if (titleLabel_) {
-        Rect frame =
-            Rect::make(left + imageSize.width, content.minY() + (content.height() - titleSize.height) / 2,
-                       titleSize.width, titleSize.height);
-        titleLabel_->setFrame(titleInsets_.inset(frame));
+        titleLabel_->setFrame(movedBy(titleInsets_, centred(left + imageSize.width, titleSize)));
     }
+}
+
+bool Button::alignsLeft() const {
+    return contentHorizontalAlignment() == ContentHorizontalAlignment::Left ||
+           contentHorizontalAlignment() == ContentHorizontalAlignment::Fill;
+}
+
+double Button::alignedLeft(Rect content, double width) const {
+    if (alignsLeft()) {
+        return content.minX();
+    }
+    if (contentHorizontalAlignment() == ContentHorizontalAlignment::Right) {
+        return content.maxX() - width;
+    }
+    return content.minX() + (content.width() - width) / 2;
+}
+
+Rect Button::movedBy(const EdgeInsets& insets, Rect frame) const {
+    double dx = (insets.left - insets.right) / 2;
+    if (alignsLeft()) {
+        dx = insets.left;
+    } else if (contentHorizontalAlignment() == ContentHorizontalAlignment::Right) {
+        dx = -insets.right;
+    }
+    return Rect{Point{frame.minX() + dx, frame.minY() + (insets.top - insets.bottom) / 2}, frame.size};
 }
 
 void Button::layoutImageAboveTitle(Rect content, Size imageSize, Size titleSize) {

@@ -46,11 +46,20 @@ public:
     std::shared_ptr<ImageView> imageView();
 
     const EdgeInsets& contentEdgeInsets() const { return contentInsets_; }
-    void setContentEdgeInsets(EdgeInsets insets) { contentInsets_ = insets; }
+    void setContentEdgeInsets(EdgeInsets insets) {
+        contentInsets_ = insets;
+        setNeedsLayout();
+    }
     const EdgeInsets& titleEdgeInsets() const { return titleInsets_; }
-    void setTitleEdgeInsets(EdgeInsets insets) { titleInsets_ = insets; }
+    void setTitleEdgeInsets(EdgeInsets insets) {
+        titleInsets_ = insets;
+        setNeedsLayout();
+    }
     const EdgeInsets& imageEdgeInsets() const { return imageInsets_; }
-    void setImageEdgeInsets(EdgeInsets insets) { imageInsets_ = insets; }
+    void setImageEdgeInsets(EdgeInsets insets) {
+        imageInsets_ = insets;
+        setNeedsLayout();
+    }
 
     // The picture centred above the title instead of left of it (tab bar buttons).
     void setImageAboveTitle(bool above);
@@ -78,6 +87,9 @@ private:
     EdgeInsets titleInsets_;
     bool imageAboveTitle_ = false;
     void layoutImageAboveTitle(Rect content, Size imageSize, Size titleSize);
+    bool alignsLeft() const;
+    double alignedLeft(Rect content, double width) const;
+    Rect movedBy(const EdgeInsets& insets, Rect frame) const;
     EdgeInsets imageInsets_;
 };
 

@@ -57,6 +57,7 @@ public:
     ContentHorizontalAlignment contentHorizontalAlignment() const { return horizontalAlignment_; }
     void setContentHorizontalAlignment(ContentHorizontalAlignment alignment) {
         horizontalAlignment_ = alignment;
+        setNeedsLayout();
     }
 
     // A touch: down, then up inside.

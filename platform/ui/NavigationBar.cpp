@@ -25,11 +25,24 @@ std::vector<std::shared_ptr<View>> viewsOf(const std::vector<std::shared_ptr<Bar
     return views;
 }
 
+std::vector<std::weak_ptr<NavigationBar>>& barsMade() {
+    static std::vector<std::weak_ptr<NavigationBar>> bars;
+    return bars;
+}
+
 }  // namespace
 
 NavigationBar::Appearance& NavigationBar::appearance() {
     static Appearance shared;
     return shared;
+}
+
+void NavigationBar::appearanceDidChange() {
+    for (const auto& weak : barsMade()) {
+        if (auto bar = weak.lock()) {
+            bar->setNeedsLayout();
+        }
+    }
 }
 
 NavigationBar::NavigationBar(Rect frame) : View(frame) {
@@ -40,7 +53,10 @@ NavigationBar::NavigationBar(Rect frame) : View(frame) {
 }
 
 std::shared_ptr<NavigationBar> NavigationBar::create(Rect frame) {
-    return std::make_shared<NavigationBar>(frame);
+    auto bar = std::make_shared<NavigationBar>(frame);
+    std::erase_if(barsMade(), [](const auto& made) { return made.expired(); });
+    barsMade().push_back(bar);
+    return bar;
 }
 
 void NavigationBar::setItems(std::vector<std::shared_ptr<NavigationItem>> items, bool) {
@@ -75,6 +91,16 @@ Color NavigationBar::titleColor() const {
     return titleColor_.value_or(appearance().titleColor.value_or(Color::white(0)));
 }
 
+void NavigationBar::setTitleFont(std::optional<Font> font) {
+    titleFont_ = std::move(font);
+    setNeedsLayout();
+}
+
+void NavigationBar::setTitleColor(std::optional<Color> color) {
+    titleColor_ = color;
+    setNeedsLayout();
+}
+
 std::optional<std::string> NavigationBar::backTitle() const {
     auto below = backItem();
     auto top = topItem();
@@ -86,22 +112,6 @@ std::optional<std::string> NavigationBar::backTitle() const {
     }
     std::string title = below->title().value_or("Back");
     return title.size() > 12 ? "Back" : title;
-}
-
-bool NavigationBar::backItemIsBordered() const {
-    auto below = backItem();
-    return below && below->backBarButtonItem() &&
-           below->backBarButtonItem()->style() == BarButtonItemStyle::Bordered;
-}
-
-// Bordered items take the tint of the bar they now stand in.
-void NavigationBar::borderBorderedItems(const std::vector<std::shared_ptr<BarButtonItem>>& items) {
-    for (auto& item : items) {
-        auto button = std::dynamic_pointer_cast<Button>(item->view());
-        if (button && !item->customView() && item->style() == BarButtonItemStyle::Bordered) {
-            BarButtonItem::applyBorderedLook(*button, true);
-        }
-    }
 }
 
 void NavigationBar::placeItems(const std::vector<std::shared_ptr<View>>& views, bool fromLeft, double& edge) {
@@ -143,14 +153,10 @@ void NavigationBar::layoutSubviews() {
         });
         Size fitting = backButton_->sizeThatFits(Size{200, height});
         backButton_->setFrame(Rect::make(0, 0, std::max(fitting.width + 8, 44.0), height));
-        BarButtonItem::applyBorderedLook(*backButton_, backItemIsBordered());
         placeItems({backButton_}, true, left);
-        BarButtonItem::applyBorderedLook(*backButton_, backItemIsBordered());
     }
     placeItems(viewsOf(top->leftBarButtonItems(), weak_from_this()), true, left);
     placeItems(viewsOf(top->rightBarButtonItems(), weak_from_this()), false, right);
-    borderBorderedItems(top->leftBarButtonItems());
-    borderBorderedItems(top->rightBarButtonItems());
     std::shared_ptr<View> titleView = top->titleView();
     if (!titleView) {
         titleLabel_->setText(top->title().value_or(""));

@@ -32,6 +32,10 @@ public:
         std::optional<Image> backgroundImage;
     };
     static Appearance& appearance();
+    // Every bar made lays itself out again with the appearance as it is now. Bars take their
+    // background from the appearance whenever they are drawn; this brings their title and tint
+    // along after a change.
+    static void appearanceDidChange();
 
     explicit NavigationBar(Rect frame = {});
     static std::shared_ptr<NavigationBar> create(Rect frame = {});
@@ -53,8 +57,9 @@ public:
     void setTranslucent(bool translucent) { translucent_ = translucent; }
     Font titleFont() const;
     Color titleColor() const;
-    void setTitleFont(std::optional<Font> font) { titleFont_ = std::move(font); }
-    void setTitleColor(std::optional<Color> color) { titleColor_ = color; }
+    // The title takes a new font or colour at once, also on a bar already shown.
+    void setTitleFont(std::optional<Font> font);
+    void setTitleColor(std::optional<Color> color);
     void setBackgroundImage(std::optional<Image> image) { backgroundImage_ = std::move(image); }
 
     void layoutSubviews() override;
@@ -63,8 +68,6 @@ public:
 private:
     std::optional<std::string> backTitle() const;
     void placeItems(const std::vector<std::shared_ptr<View>>& views, bool fromLeft, double& edge);
-    bool backItemIsBordered() const;
-    void borderBorderedItems(const std::vector<std::shared_ptr<BarButtonItem>>& items);
 
     std::vector<std::shared_ptr<NavigationItem>> items_;
     std::function<void()> backAction_;

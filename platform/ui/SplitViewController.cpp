@@ -92,7 +92,8 @@ void SplitViewController::showDetailViewController(const std::shared_ptr<ViewCon
 
 void SplitViewController::loadView() {
     auto container = View::create(Device::current().screenBounds());
-    container->setBackgroundColor(Color::white(0.8));
+    // Shows through the one-point gap between the columns: the divider, dark as on the phone.
+    container->setBackgroundColor(Color::white(0));
     setView(container);
     layoutChildren();
 }

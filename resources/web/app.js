@@ -671,10 +671,12 @@
       placeRect(title, node.titleFrame || [0, 0, node.frame[2], node.frame[3]]);
       if (node.font) setFont(title, node.font);
       title.style.color = node.titleColor || DEFAULT_TINT;
+      // A title wider than its place ends in "…", as the phone truncates it.
+      const text = element('span', 'button-text', title);
       if (Array.isArray(node.runs) && node.runs.length > 0) {
-        appendRuns(title, node.runs);
+        appendRuns(text, node.runs);
       } else {
-        title.textContent = node.title;
+        text.textContent = node.title;
       }
     }
   }
@@ -856,6 +858,8 @@
     const input = entry.input;
     input.type = 'search';
     input.className = 'input border-rounded search-field';
+    // A bar that asks for the dark keyboard draws its field dark too, as the phone's dark look does.
+    input.classList.toggle('dark', Boolean(node.keyboard && node.keyboard.keyboardAppearance === 'dark'));
     placeRect(input, [8, 8, Math.max(0, fieldWidth), 28]);
     input.style.fontSize = '14px';
     configureInput(input, node);
@@ -1351,6 +1355,7 @@
     const needsOverlay = node.editingStyle === 'delete' || node.editingStyle === 'insert' || node.canMove ||
       Array.isArray(node.swipeActions);
     entry.el.querySelector(':scope > .overlay')?.remove();
+    entry.el.classList.remove('swiped');
     if (!needsOverlay) {
       return;
     }
@@ -1378,7 +1383,7 @@
       : state.deleteConfirmation === entry.id ? [{ title: 'Delete', style: 'destructive', confirm: true }] : [];
     if (actions.length > 0) {
       const row = element('div', 'row-actions', overlay);
-      if (node.canMove) row.style.right = '38px';
+      if (node.canMove) row.style.right = REORDER_WIDTH + 'px';
       actions.forEach((action, index) => {
         const button = element('div', 'row-action ' + (action.style || 'normal'), row);
         button.textContent = action.title;
@@ -1393,7 +1398,21 @@
           }
         });
       });
+      slideAside(entry, row, node.canMove ? REORDER_WIDTH : 0);
     }
+  }
+
+  const REORDER_WIDTH = 38;
+
+  // The row's content slides aside to make room for its buttons, as a swipe leaves it on the phone.
+  function slideAside(entry, buttons, besides) {
+    const measure = () => entry.el.style.setProperty('--swipe', -(buttons.offsetWidth + besides) + 'px');
+    if (buttons.isConnected) {
+      measure();
+    } else {
+      requestAnimationFrame(measure);
+    }
+    entry.el.classList.add('swiped');
   }
 
   // Reordering: the handle drags the row; where it is dropped names the row it moves to.

@@ -1,8 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 
 #include "core/KVConstants.h"
 #include "core/KVReview.h"
@@ -18,6 +20,14 @@
 #include "support/TestEnvironment.h"
 
 namespace {
+
+bool showsPicture(const nlohmann::json& node) {
+    if (node.value("type", "") == "ImageView" && node.contains("image")) {
+        return true;
+    }
+    const auto children = node.value("children", nlohmann::json::array());
+    return std::any_of(children.begin(), children.end(), showsPicture);
+}
 
 class KVReviewTest : public FreshInstallation {
 protected:
@@ -83,6 +93,9 @@ TEST_F(KVReviewTest, TheAlertExplainsItselfAndOkOpensTheReviewPageASecondLater) 
               "It's really easy to create new workouts, right?\n\nPlease take a moment and write a review. "
               "Thanks!");
     EXPECT_TRUE(driver_->shows("___"));
+    const auto alert = driver_->findType("StyledAlert");
+    ASSERT_EQ(alert.size(), 1u);
+    EXPECT_TRUE(showsPicture(alert[0])) << "the badge's thumbs-up";
 
     ASSERT_TRUE(driver_->tapText("OK"));
     EXPECT_TRUE(platform::StoreReview::records().empty());

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include "core/KVStyle.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/SnapshotFormat.h"
 #include "platform/ui/TabBar.h"
+#include "platform/ui/UITestDriver.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -41,6 +45,33 @@ TEST_F(KVStyleAppearanceTest, StylingOneScreenRestylesItsExistingBars) {
     KVStyle::configureStyleForViewController(screen.get());
     EXPECT_EQ(stack->navigationBar()->titleColor(), platform::Color::white(0.8));
     EXPECT_EQ(platform::Application::shared().statusBarStyle(), platform::StatusBarContent::LightContent);
+}
+
+// Bars on screen when the theme changes show their titles in the new theme's colour, whether the
+// screen restyles its own bar or not.
+TEST_F(KVStyleAppearanceTest, TitlesOfBarsAlreadyShownTakeTheNewTheme) {
+    for (const bool restyledByTheScreen : {true, false}) {
+        SCOPED_TRACE(restyledByTheScreen ? "restyled by the screen" : "appearance only");
+        platform::UserDefaults::standardUserDefaults().setBool("isDarkTheme", false);
+        KVStyle::configureStyle();
+        auto screen = std::make_shared<platform::ViewController>();
+        screen->setTitle("Logs");
+        auto window = platform::Window::create();
+        window->setRootViewController(platform::NavigationController::create(screen));
+        window->makeKeyAndVisible();
+        platform::UITestDriver driver(window);
+        platform::RunLoop::main().runUntilIdle();
+        const auto titleColor = [&driver] { return driver.findText("Logs").value().value("textColor", ""); };
+        ASSERT_EQ(titleColor(), platform::SnapshotFormat::color(platform::Color::white(0.4)));
+
+        platform::UserDefaults::standardUserDefaults().setBool("isDarkTheme", true);
+        KVStyle::configureStyle();
+        if (restyledByTheScreen) {
+            KVStyle::configureStyleForViewController(screen.get());
+        }
+        platform::RunLoop::main().runUntilIdle();
+        EXPECT_EQ(titleColor(), platform::SnapshotFormat::color(platform::Color::white(0.8)));
+    }
 }
 
 }  // namespace

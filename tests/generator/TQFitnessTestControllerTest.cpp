@@ -8,6 +8,7 @@
 #include "exercises/CatalogueScreenTest.h"
 #include "generator/TQDefaultView.h"
 #include "generator/TQKeychain.h"
+#include "generator/TQPersonalDataView.h"
 #include "generator/TQTestExerciseView.h"
 #include "logging/WorkoutTimer.h"
 #include "platform/components/IntroView.h"
@@ -18,6 +19,9 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/PickerView.h"
+#include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/UITestDriver.h"
@@ -79,6 +83,19 @@ protected:
         EXPECT_LE(picture.maxY(), pushUps->resultField->frame().minY());
         EXPECT_FALSE(exercisePage(5)->exerciseImageView);
         EXPECT_FALSE(exercisePage(6)->exerciseImageView);
+    }
+    // The personal page names its age wheel just above it, under the gender choice.
+    void expectAgeNamedAboveItsWheel() {
+        show();
+        auto personal = std::dynamic_pointer_cast<TQPersonalDataView>(page(1));
+        ASSERT_TRUE(personal && personal->ageLabel);
+        personal->layoutIfNeeded();
+        EXPECT_EQ(personal->ageLabel->text(), "Age");
+        EXPECT_FALSE(personal->ageLabel->isHidden());
+        const auto label = personal->ageLabel->frame();
+        EXPECT_GE(label.minY(), personal->genderControl->frame().maxY());
+        EXPECT_EQ(label.maxY(), personal->agePicker->frame().minY());
+        EXPECT_GE(label.height(), personal->ageLabel->sizeThatFits({label.width(), 1000}).height);
     }
     long currentPage() const { return test_->welcomeView->currentPageIndex(); }
     int workouts() const {
@@ -155,6 +172,10 @@ TEST_F(TQFitnessTestControllerTest, ThePushUpPageShowsThePushUpOnAPhone) {
     expectPushUpPictureBetweenInstructionsAndField();
 }
 
+TEST_F(TQFitnessTestControllerTest, TheAgeWheelIsNamedOnAPhone) {
+    expectAgeNamedAboveItsWheel();
+}
+
 class TQFitnessTestOnATabletTest : public TQFitnessTestControllerTest {
 protected:
     void SetUp() override {
@@ -185,6 +206,10 @@ TEST_F(TQFitnessTestOnATabletTest, SkippingChangesNothingAndGivesTheScreenBack) 
     EXPECT_EQ(workouts(), 0);
     EXPECT_EQ(KVDefaults::group().integerForKey("kTestPushUp"), 7);
     EXPECT_FALSE(TQFitnessTestController::nextDateForFitnessTest());
+}
+
+TEST_F(TQFitnessTestOnATabletTest, TheAgeWheelIsNamedOnATablet) {
+    expectAgeNamedAboveItsWheel();
 }
 
 TEST_F(TQFitnessTestOnATabletTest, ThePushUpPageShowsThePushUpOnATablet) {

@@ -13,10 +13,13 @@
 #include "platform/ui/PickerView.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/Switch.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/TableView.h"
 #include "settings/PTSegmentedControlCell.h"
 #include "settings/SettingsLanguageViewController.h"
 #include "settings/SettingsSwitchCell.h"
 #include "settings/SettingsUnitsViewController.h"
+#include "settings/SettingsViewController.h"
 #include "settings/SettingsWorkoutViewContoller.h"
 
 namespace {
@@ -106,6 +109,25 @@ TEST_F(SettingsScreenTest, WorkoutSwitchesWriteTheirGroupKeysAndMostReachTheWatc
     EXPECT_TRUE(
         driver_->shows("Logs are sorted in descending order. New logs at the top, old logs at the bottom of "
                        "the list."));
+}
+
+// Pushed from the Settings tab, the table fills the whole room between the bars, nothing below it.
+TEST_F(SettingsScreenTest, WorkoutTableFillsTheRoomBetweenTheBars) {
+    auto settings = std::make_shared<SettingsViewController>();
+    auto navigation = platform::NavigationController::create(settings);
+    auto tabs = platform::TabBarController::create();
+    tabs->setViewControllers({navigation});
+    window_->setRootViewController(tabs);
+    settle();
+    auto workout = std::make_shared<SettingsWorkoutViewContoller>();
+    navigation->pushViewController(workout, false);
+    settle();
+    window_->layoutIfNeeded();
+
+    const platform::Rect room = workout->view()->convertRectToView(workout->view()->bounds(), window_.get());
+    EXPECT_EQ(room.minY(), 20 + 44);
+    EXPECT_EQ(room.maxY(), window_->bounds().height() - 49);
+    EXPECT_EQ(workout->tableView->frame(), workout->view()->bounds());
 }
 
 TEST_F(SettingsScreenTest, CaloriesWithoutAKnownWeightAskForOneAndStoreNothing) {

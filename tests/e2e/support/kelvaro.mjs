@@ -97,13 +97,20 @@ export async function launchBrowser(viewport = { width: 1280, height: 900 }) {
   };
 }
 
+// The set-up wizard's buttons in the languages the tests run kelvaro in.
+const WIZARD_BUTTONS = {
+  en: { next: 'Continue', no: 'No', done: 'Done' },
+  de: { next: 'Weiter', no: 'Nein', done: 'Fertig' },
+};
+
 // Opens kelvaro's page and waits until it has drawn the first tree.
-// A fresh installation's set-up wizard is answered with its defaults unless passWizard is false.
-export async function openPage(browser, kelvaro, { passWizard = true } = {}) {
+// A fresh installation's set-up wizard is answered with its defaults unless passWizard is false;
+// language names the language kelvaro was started in.
+export async function openPage(browser, kelvaro, { passWizard = true, language = 'en' } = {}) {
   const page = await browser.context.newPage();
   await page.goto(kelvaro.url);
   await page.waitForFunction(() => window.kelvaro && window.kelvaro.tree() !== null);
-  if (passWizard) await passSetupWizard(page);
+  if (passWizard) await passSetupWizard(page, WIZARD_BUTTONS[language]);
   return page;
 }
 
@@ -117,18 +124,18 @@ function treeHasType(page, type) {
 
 // A fresh installation shows the set-up wizard over the tabs once they are built: this answers
 // it with the defaults (no health exchange, no calories, no notifications) and closes it.
-export async function passSetupWizard(page) {
+export async function passSetupWizard(page, buttons = WIZARD_BUTTONS.en) {
   const tabsShown = async () => (await treeHasType(page, 'TabBar')) || (await treeHasType(page, 'SplitViewController'));
   for (let waited = 0; waited < 15000 && !(await tabsShown()); waited += 100) {
     await new Promise((resolve) => setTimeout(resolve, 100));
   }
   if (!(await treeHasType(page, 'IntroView'))) return;
-  await tapText(page, 'Continue');
-  await tapText(page, 'Continue');
-  if (await treeHasType(page, 'VXHealthTransferView')) await tapText(page, 'No');
-  await tapText(page, 'No');
-  await tapText(page, 'No');
-  await tapText(page, 'Done');
+  await tapText(page, buttons.next);
+  await tapText(page, buttons.next);
+  if (await treeHasType(page, 'VXHealthTransferView')) await tapText(page, buttons.no);
+  await tapText(page, buttons.no);
+  await tapText(page, buttons.no);
+  await tapText(page, buttons.done);
   await page.waitForFunction(() => {
     const has = (node) => !node.hidden && (node.type === 'IntroView' || (node.children || []).some(has));
     return !has(window.kelvaro.tree());
@@ -377,13 +384,14 @@ async function whatTheScreenShowed(page, kelvaro) {
 }
 
 // Runs the steps on the page of a fresh kelvaro in a fresh browser, and ends both afterwards.
-// passWizard false leaves the set-up wizard to the steps (e.g. in another language).
-export async function withKelvaro({ args = [], viewport, passWizard = true } = {}, steps) {
-  const kelvaro = await startKelvaro({ args });
+// passWizard false leaves the set-up wizard to the steps; language starts kelvaro in that
+// language and answers the wizard in it.
+export async function withKelvaro({ args = [], viewport, passWizard = true, language } = {}, steps) {
+  const kelvaro = await startKelvaro({ args: language ? [...args, '--language', language] : args });
   const browser = await launchBrowser(viewport);
   let page = null;
   try {
-    page = await openPage(browser, kelvaro, { passWizard });
+    page = await openPage(browser, kelvaro, { passWizard, language });
     await steps(page, kelvaro);
     await page.close();
   } catch (failure) {
@@ -405,7 +413,8 @@ export async function withKelvaro({ args = [], viewport, passWizard = true } = {
 export function cutTexts(page) {
   return page.evaluate(() => {
     const cut = [];
-    for (const text of document.querySelectorAll('#screen .text > span.lines, #screen .button-title')) {
+    const texts = '#screen .text > span.lines, #screen .button-title, #screen .button-text';
+    for (const text of document.querySelectorAll(texts)) {
       const shown = text.checkVisibility({ opacityProperty: true, visibilityProperty: true });
       if (!shown || text.textContent.trim() === '') continue;
       const wider = text.scrollWidth - text.clientWidth;

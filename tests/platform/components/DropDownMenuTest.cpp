@@ -3,8 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
 #include "tests/platform/components/ComponentFixture.h"
 
 using namespace platform;
@@ -52,4 +56,51 @@ TEST_F(DropDownMenuTest, TapBesideTheRowsOrOnCloseOnlyCloses) {
     ASSERT_TRUE(driver->tap(menu->closeButton()->id()));
     EXPECT_FALSE(menu->isShown());
     EXPECT_TRUE(chosen.empty());
+}
+
+// Each row shows its icon and then its whole title, however long; the menu grows to fit.
+TEST_F(DropDownMenuTest, RowsShowTheirIconAndWholeTitleSideBySide) {
+    menu->dismiss();
+    RunLoop::main().runUntilIdle();
+    const Image icon = Image::filled(Color::white(0), Size{25, 25});
+    auto wide = DropDownMenu::create({{"Edit", icon, {}},
+                                      {"Target sets and reps", icon, {}},
+                                      {"Zum Workout hinzufügen", icon, {}},
+                                      {"Trainingsziel: Sätze und Wiederholungen", icon, {}}});
+    wide->showFromNavigationController(navigation);
+    RunLoop::main().runUntilIdle();
+    const Rect rows = wide->menuRect();
+    EXPECT_GT(rows.width(), DropDownMenu::menuWidth);
+    EXPECT_EQ(rows.maxX(), 375);
+    for (std::size_t index = 0; index < wide->items().size(); ++index) {
+        auto row = wide->buttonForItem(index);
+        SCOPED_TRACE(row->currentTitle().value_or(""));
+        const Rect image = row->convertRectToView(row->imageView()->frame(), wide.get());
+        const Rect title = row->convertRectToView(row->titleLabel()->frame(), wide.get());
+        EXPECT_EQ(row->frame().width(), rows.width());
+        EXPECT_DOUBLE_EQ(image.minX(), rows.minX() + DropDownMenu::iconInset);
+        EXPECT_DOUBLE_EQ(title.minX(), image.maxX() + DropDownMenu::iconInset);
+        EXPECT_EQ(title.width(), row->titleLabel()->sizeThatFits(Size{1000, 44}).width);
+        EXPECT_LE(title.maxX(), rows.maxX());
+    }
+}
+
+// The close button takes the place of the bar button the menu drops from, which shows again once
+// the menu has gone.
+TEST_F(DropDownMenuTest, CloseButtonStandsInForTheBarButtonWhileShown) {
+    menu->dismiss();
+    RunLoop::main().runUntilIdle();
+    auto more = BarButtonItem::withTitle("•••", BarButtonItemStyle::Bordered, [] {});
+    navigation->topViewController()->navigationItem()->setRightBarButtonItem(more);
+    navigation->navigationBar()->layoutIfNeeded();
+    const Rect place = more->view()->convertRectToView(more->view()->bounds(), navigation->view().get());
+
+    menu->showFromNavigationController(navigation);
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(menu->closeButton()->frame(), place);
+    EXPECT_TRUE(more->view()->isHidden());
+    EXPECT_FALSE(driver->shows("•••"));
+
+    ASSERT_TRUE(driver->tap(menu->closeButton()->id()));
+    EXPECT_FALSE(more->view()->isHidden());
 }

@@ -247,6 +247,8 @@ TEST_F(ControllerTest, ASplitViewShowsBothSidesOnTabletsAndPushesTheDetailOnPhon
     show(split);
     EXPECT_TRUE(master->topViewController()->isVisible());
     EXPECT_EQ(split->viewControllers()[1]->view()->frame(), Rect::make(321, 0, 703, 768));
+    EXPECT_EQ(split->view()->backgroundColor(), Color::white(0))
+        << "the divider in the gap is dark in both themes";
     split->showDetailViewController(screen("Other"));
     RunLoop::main().runUntilIdle();
     EXPECT_EQ(*log, (std::vector<std::string>{"Other load", "Detail willDisappear", "Other willAppear",
@@ -263,14 +265,13 @@ TEST_F(ControllerTest, ASplitViewShowsBothSidesOnTabletsAndPushesTheDetailOnPhon
 }
 
 // Bordered items, and the back button of a screen whose predecessor made its back item bordered,
-// stand in a thin frame of the bar's tint; plain ones have none.
-TEST_F(ControllerTest, BorderedBarItemsAndBackButtonsAreFramedInTheBarsTint) {
+// look as plain ones do: no frame, the bar's full height.
+TEST_F(ControllerTest, BorderedBarItemsAndBackButtonsLookPlain) {
     auto first = screen("First");
     first->navigationItem()->setBackBarButtonItem(
         BarButtonItem::withTitle("Back", BarButtonItemStyle::Bordered, {}));
     auto navigation = NavigationController::create(first);
-    const Color tint = Color::rgb(1, 0.5, 0);
-    navigation->navigationBar()->setTintColor(tint);
+    navigation->navigationBar()->setTintColor(Color::rgb(1, 0.5, 0));
     show(navigation);
     auto second = screen("Second");
     auto bordered = BarButtonItem::withTitle("More", BarButtonItemStyle::Bordered, [] {});
@@ -282,24 +283,12 @@ TEST_F(ControllerTest, BorderedBarItemsAndBackButtonsAreFramedInTheBarsTint) {
     RunLoop::main().runUntilIdle();
     navigation->navigationBar()->layoutIfNeeded();
 
-    for (const auto& framed :
-         {bordered->view(), std::static_pointer_cast<View>(navigation->navigationBar()->backButton())}) {
-        EXPECT_EQ(framed->borderWidth(), 1);
-        EXPECT_EQ(framed->borderColor(), tint);
-        EXPECT_GT(framed->cornerRadius(), 0);
-        EXPECT_EQ(framed->frame().height(), 30);
+    for (const auto& button : {bordered->view(), plain->view(),
+                               std::static_pointer_cast<View>(navigation->navigationBar()->backButton())}) {
+        EXPECT_EQ(button->borderWidth(), 0);
+        EXPECT_EQ(button->cornerRadius(), 0);
+        EXPECT_EQ(button->frame().height(), NavigationBar::height);
     }
-    EXPECT_EQ(plain->view()->borderWidth(), 0);
-    EXPECT_EQ(plain->view()->frame().height(), 44);
-
-    navigation->popViewController(false);
-    RunLoop::main().runUntilIdle();
-    first->navigationItem()->setBackBarButtonItem(nullptr);
-    navigation->pushViewController(screen("Third"), false);
-    RunLoop::main().runUntilIdle();
-    navigation->navigationBar()->layoutIfNeeded();
-    EXPECT_EQ(navigation->navigationBar()->backButton()->borderWidth(), 0)
-        << "a back button of its own is plain";
 }
 
 TEST_F(ControllerTest, APopoverTellsThePageItsBackgroundAndColour) {

@@ -77,6 +77,59 @@ TEST_F(ControlsTest, TextFieldEditsGoThroughTheDelegateInThePlatformOrder) {
                                                          "change 3,0 'x'", "shouldReturn", "didEnd"}));
 }
 
+// Picture and title stand side by side where the alignment puts them; edge insets move them from
+// there, and a title is narrowed only when the button has no room for it.
+TEST_F(ControlsTest, ButtonPlacesPictureAndTitleByAlignmentAndInsets) {
+    struct Case {
+        const char* name;
+        ContentHorizontalAlignment alignment;
+        EdgeInsets content;
+        EdgeInsets title;
+        double width;
+        double imageX;
+        double titleGap;  // from the picture's right edge to the title
+        bool titleWhole;
+    };
+    using enum ContentHorizontalAlignment;
+    const EdgeInsets menuRow{0, 12, 0, 12};
+    const EdgeInsets afterIcon{0, 12, 0, 0};
+    const EdgeInsets movedRight{0, 8, 0, -8};
+    const std::vector<Case> cases{
+        {"left, inset like a menu row", Left, menuRow, afterIcon, 260, 12, 12, true},
+        {"centre, title moved right", Center, {}, movedRight, 260, -1, 8, true},
+        {"right", Right, {0, 0, 0, 10}, {}, 260, -1, 0, true},
+        {"left, too narrow", Left, menuRow, afterIcon, 90, 12, 12, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto button = Button::create(ButtonType::Custom, Rect::make(0, 0, c.width, 44));
+        button->setTitle("Zum Workout hinzufügen", ControlStateNormal);
+        button->setImage(Image::filled(Color::white(0), Size{25, 25}), ControlStateNormal);
+        button->setContentHorizontalAlignment(c.alignment);
+        button->setContentEdgeInsets(c.content);
+        button->setTitleEdgeInsets(c.title);
+        button->layoutIfNeeded();
+        const Rect image = button->imageView()->frame();
+        const Rect title = button->titleLabel()->frame();
+        const double natural = button->titleLabel()->sizeThatFits(Size{1000, 44}).width;
+
+        EXPECT_EQ(image.size, (Size{25, 25}));
+        EXPECT_DOUBLE_EQ(title.minX() - image.maxX(), c.titleGap);
+        if (c.imageX >= 0) {
+            EXPECT_DOUBLE_EQ(image.minX(), c.imageX);
+        }
+        if (c.alignment == Right) {
+            EXPECT_DOUBLE_EQ(title.maxX(), c.width - c.content.right);
+        }
+        if (c.alignment == Center) {
+            // Before the title's move, picture and title stand with equal room on either side.
+            EXPECT_DOUBLE_EQ(image.minX(), c.width - (title.maxX() - c.titleGap));
+        }
+        EXPECT_EQ(title.width() == natural, c.titleWhole);
+        EXPECT_LE(title.maxX(), c.width - c.content.right + std::max(0.0, -c.title.right));
+    }
+}
+
 TEST_F(ControlsTest, ButtonStatesWithoutOwnValuesShowTheNormalOnes) {
     auto button = Button::create(ButtonType::Custom);
     button->setTitle("Add", ControlStateNormal);
