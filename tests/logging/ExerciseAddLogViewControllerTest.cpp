@@ -14,6 +14,7 @@
 #include "logging/WorkoutTimerButton.h"
 #include "platform/components/FormSheetPresenter.h"
 #include "platform/foundation/Clock.h"
+#include "platform/graphics/Device.h"
 #include "platform/services/HealthStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -419,6 +420,49 @@ TEST_F(SetLoggingTest, TheEditorsWheelsShowLongTimesAndSaveTheTimeTheFieldShows)
         EXPECT_EQ(editor->timeTextField->text(), c.afterMinutesWheel);
         saveEditor(*editor);
         EXPECT_THAT(rows("SELECT workout_time FROM LOG"), ElementsAre(c.afterMinutesWheel));
+    }
+}
+
+// Each wheel's middle row lies in the band, its unit beside it; rows are labels of their number.
+TEST_F(SetLoggingTest, TheEditorsTimeWheelsCarryTheirUnitsAndTheSelectionBand) {
+    insertSet("50", "Arms", "01:02:03");
+    auto screen = open(3);
+    auto editor = openEditor(*screen);
+    ASSERT_TRUE(editor);
+    auto& picker = *editor->timePickerView;
+    const double middle = picker.frame().height() / 2;
+    std::vector<std::string> units;
+    std::vector<double> unitX;
+    bool band = false;
+    bool topLine = false;
+    for (const auto& view : picker.subviews()) {
+        const auto frame = view->frame();
+        if (auto label = std::dynamic_pointer_cast<platform::Label>(view)) {
+            units.push_back(label->text());
+            unitX.push_back(frame.minX());
+            EXPECT_EQ(frame.minY(), middle - 15);
+            EXPECT_EQ(label->textColor(), KVStyle::pickerViewTextColor());
+        } else if (frame.height() == 32) {
+            band = frame.minY() == middle - 16 &&
+                   view->backgroundColor() == KVStyle::pickerViewSelectViewColor();
+        } else if (frame.height() == 1) {
+            topLine = frame.minY() == 0 && view->backgroundColor() == KVStyle::pickerViewLineColor();
+        }
+    }
+    EXPECT_THAT(units, ElementsAre("H", "Min.", "Sec"));
+    const double third = platform::Device::current().screenSize.width / 3;
+    EXPECT_THAT(unitX, ElementsAre(50, 50 + third, 50 + 2 * third));
+    EXPECT_TRUE(band);
+    EXPECT_TRUE(topLine);
+
+    for (long component = 0; component < 3; ++component) {
+        EXPECT_EQ(editor->rowHeightForComponent(picker, component), 30);
+        auto row =
+            std::dynamic_pointer_cast<platform::Label>(editor->viewForRow(picker, 7, component, nullptr));
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->text(), "7");
+        EXPECT_EQ(row->frame(), platform::Rect::make(35, 0, editor->view()->bounds().width() / 3 - 35, 30));
+        EXPECT_EQ(row->textAlignment(), platform::TextAlignment::Left);
     }
 }
 
