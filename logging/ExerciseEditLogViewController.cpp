@@ -182,8 +182,10 @@ void ExerciseEditLogViewController::addTimePickerDecorations() {
     line->setBackgroundColor(KVStyle::pickerViewLineColor());
     auto band = platform::View::create(platform::Rect::make(0, middle - kBandHeight / 2, width, kBandHeight));
     band->setBackgroundColor(KVStyle::pickerViewSelectViewColor());
+    // The picker stands in for the keyboard, as wide as the screen.
     for (const auto& decoration : {line, band}) {
         decoration->setUserInteractionEnabled(false);
+        decoration->setAutoresizingMask(platform::AutoresizingFlexibleWidth);
         timePickerView->addSubview(decoration);
     }
     const auto& device = platform::Device::current();

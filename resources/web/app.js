@@ -554,8 +554,8 @@
     switch: drawSwitch,
     segmented: drawSegmented,
     slider: drawSlider,
-    picker: drawPicker,
-    datePicker: drawDatePicker,
+    picker: drawWheels,
+    datePicker: drawWheels,
     spinner: drawSpinner,
     pageControl: drawPageControl,
     scroll: () => {},
@@ -949,19 +949,11 @@
   // One notch of a mouse wheel.
   const WHEEL_NOTCH = 100;
   // Rows turned further away than this, flattened past reading, are not shown.
-  const WHEEL_LEAST_SQUEEZE = 0.4;
-
-  function drawPicker(entry, node) {
-    drawWheels(entry, node);
-  }
-
-  // The date picker's wheels come from the program, which knows the calendar and the zone.
-  function drawDatePicker(entry, node) {
-    drawWheels(entry, node);
-  }
+  const WHEEL_LEAST_SQUEEZE = 0.5;
 
   // Each wheel shows its chosen row in the picker's middle, where the selection lines and the
-  // program's band lie.
+  // program's band lie. A date picker's wheels come from the program, which knows the calendar,
+  // the locale and the zone.
   function drawWheels(entry, node) {
     const picker = element('div', 'picker', entry.face);
     const components = node.components || [];
@@ -978,7 +970,7 @@
   // shown.
   function drawWheel(entry, node, picker, index, rowHeight) {
     const component = node.components[index];
-    const wheel = element('div', 'wheel hit', picker);
+    const wheel = element('div', 'wheel', picker);
     wheel.tabIndex = node.enabled === false ? -1 : 0;
     wheel.setAttribute('role', 'listbox');
     wheel.dataset.focusKey = 'wheel-' + index;
@@ -993,6 +985,7 @@
     const turning = {
       rows,
       radius,
+      rowHeight,
       // The angle between two rows on the drum.
       step: rowHeight / Math.max(radius, 1),
       selected: Math.max(0, Math.min(rows.length - 1, waiting ? waiting.event.row : component.selectedRow)),
@@ -1000,7 +993,11 @@
       travel: 0,
       place() {
         rows.forEach((row, at) => {
-          const angle = Math.max(-Math.PI / 2, Math.min(Math.PI / 2, (at - turning.selected - turning.travel) * turning.step));
+          const turned = (at - turning.selected - turning.travel) * turning.step;
+          // A row round the back of the drum stays where it was put away.
+          if (Math.abs(turned) > Math.PI / 2 && row.style.visibility === 'hidden' && row.dataset.away) return;
+          row.dataset.away = Math.abs(turned) > Math.PI / 2 ? 'yes' : '';
+          const angle = Math.max(-Math.PI / 2, Math.min(Math.PI / 2, turned));
           const offset = radius * Math.sin(angle);
           const squeeze = Math.cos(angle);
           const whole = Math.abs(offset) + (squeeze * rowHeight) / 2 <= radius + 0.5;
@@ -1107,7 +1104,7 @@
       drag.moved = drag.moved || Math.abs(travel) > PAN_DISTANCE;
       if (drag.moved) {
         wheel.classList.add('dragging');
-        turning.travel = Math.max(-turning.selected, Math.min(last - turning.selected, -travel / (turning.step * turning.radius)));
+        turning.travel = Math.max(-turning.selected, Math.min(last - turning.selected, -travel / turning.rowHeight));
         turning.place();
       }
     });

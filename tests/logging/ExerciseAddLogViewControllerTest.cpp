@@ -27,7 +27,7 @@ using ::testing::ElementsAre;
 namespace {
 
 // The timer messages handed to the watch, in order (settings left out).
-std::vector<std::string> messageKeysSentToWatch() {
+std::vector<std::string> timerMessageKeysSentToWatch() {
     std::vector<std::string> keys;
     for (const auto& message : KVConnectivityService::defaultService().arrayOfMessageOrApplicationContext()) {
         auto key = message.find("messageKey");
@@ -205,7 +205,7 @@ TEST_F(SetLoggingTest, ASupersetChainWalksItsRowsAndStartsTheRestAtItsEnd) {
     EXPECT_EQ(screen->swipeIndex, 1u);
     EXPECT_EQ(screen->supersetFirstIndex, -1);
     EXPECT_TRUE(delegate_->breakTimer->isActive());
-    EXPECT_THAT(messageKeysSentToWatch(), ElementsAre("iOSbreakTimerStarted"));
+    EXPECT_THAT(timerMessageKeysSentToWatch(), ElementsAre("iOSbreakTimerStarted"));
 
     // Past either end the row stays; a separator shows only its title.
     screen->swipeToPreviousExercise();
@@ -478,7 +478,7 @@ TEST_F(SetLoggingTest, EndingTheTrainingShowsTheCardAndTellsTheWatchWorkoutBefor
     settle();
     ASSERT_TRUE(driver_->alertActionTitled("OK")) << driver_->lastResult().reason;
     settle();
-    EXPECT_THAT(messageKeysSentToWatch(), ElementsAre("iOSworkoutTimerStarted", "iOSbreakTimerStarted",
+    EXPECT_THAT(timerMessageKeysSentToWatch(), ElementsAre("iOSworkoutTimerStarted", "iOSbreakTimerStarted",
                                                       "iOSworkoutTimerStopped", "iOSbreakTimerStopped"));
     EXPECT_FALSE(group.dateForKey("WKworkoutTimerStartDate"));
     EXPECT_FALSE(delegate_->workoutTimer->isActive());
