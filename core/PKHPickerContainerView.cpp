@@ -34,10 +34,12 @@ PKHPickerContainerView::PKHPickerContainerView(const std::shared_ptr<platform::V
         datePicker = platform::DatePicker::create(pickerFrame);
         datePicker->setDatePickerMode(platform::DatePickerMode::Date);
         datePicker->setTimeZone(platform::TimeZone::gmt());
+        datePicker->setTextColor(KVStyle::pickerViewTextColor());
         picker = datePicker;
     } else {
         pickerView = platform::PickerView::create(pickerFrame);
         pickerView->setShowsSelectionIndicator(true);
+        pickerView->setTextColor(KVStyle::pickerViewTextColor());
         picker = pickerView;
     }
     picker->setBackgroundColor(KVStyle::pickerViewBackgroundColor());

@@ -28,6 +28,14 @@
 namespace {
 
 constexpr double kPickerHeight = 260;
+constexpr double kPickerRowHeight = 30;
+constexpr double kPickerRowIndent = 35;
+constexpr double kPickerFontSize = 20;
+constexpr double kBandHeight = 32;
+constexpr double kUnitLabelWidth = 75;
+constexpr double kUnitLabelHeight = 30;
+constexpr double kHoursLabelXOnPhones = 50;
+constexpr double kHoursLabelXOnTablets = 167;
 
 std::string twoDigits(long value) {
     char text[24];
@@ -153,6 +161,7 @@ void ExerciseEditLogViewController::viewDidLoad() {
     timePickerView->setBackgroundColor(KVStyle::pickerViewBackgroundColor());
     timePickerView->setDataSource(sharedAs<platform::PickerViewDataSource>());
     timePickerView->setDelegate(sharedAs<platform::PickerViewDelegate>());
+    addTimePickerDecorations();
     timeTextField->setInputView(timePickerView);
     timeTextField->showCaret = false;
     if (const auto time = SetLogRules::workoutTimeParts(timeTextField->text())) {
@@ -163,6 +172,37 @@ void ExerciseEditLogViewController::viewDidLoad() {
     }
     applyTimeToPicker();
     layoutFields();
+}
+
+// A line across the top, the selection band and the unit of each wheel beside its middle row.
+void ExerciseEditLogViewController::addTimePickerDecorations() {
+    const double width = timePickerView->frame().width();
+    const double middle = kPickerHeight / 2;
+    auto line = platform::View::create(platform::Rect::make(0, 0, width, 1));
+    line->setBackgroundColor(KVStyle::pickerViewLineColor());
+    auto band = platform::View::create(platform::Rect::make(0, middle - kBandHeight / 2, width, kBandHeight));
+    band->setBackgroundColor(KVStyle::pickerViewSelectViewColor());
+    // The picker stands in for the keyboard, as wide as the screen.
+    for (const auto& decoration : {line, band}) {
+        decoration->setUserInteractionEnabled(false);
+        decoration->setAutoresizingMask(platform::AutoresizingFlexibleWidth);
+        timePickerView->addSubview(decoration);
+    }
+    const auto& device = platform::Device::current();
+    const double third = device.screenSize.width / 3;
+    const double firstX = device.isTablet() ? kHoursLabelXOnTablets : kHoursLabelXOnPhones;
+    const std::vector<std::string> units = {platform::LocalizedUI("HoursShort", "H"),
+                                            platform::LocalizedUI("Min", "Min."),
+                                            platform::LocalizedUI("SecondsShort", "Sec")};
+    for (std::size_t index = 0; index < units.size(); ++index) {
+        auto unit = platform::Label::create(platform::Rect::make(firstX + third * double(index),
+                                                                 middle - kUnitLabelHeight / 2,
+                                                                 kUnitLabelWidth, kUnitLabelHeight));
+        unit->setText(units[index]);
+        unit->setTextColor(KVStyle::pickerViewTextColor());
+        unit->setFont(KVStyle::fontFollowingContentSize(KVStyle::regularFontWithSize(kPickerFontSize, true)));
+        timePickerView->addSubview(unit);
+    }
 }
 
 void ExerciseEditLogViewController::applyTimeToPicker() {
@@ -189,6 +229,21 @@ long ExerciseEditLogViewController::numberOfRowsInComponent(platform::PickerView
 
 std::optional<std::string> ExerciseEditLogViewController::titleForRow(platform::PickerView&, long row, long) {
     return std::to_string(row);
+}
+
+std::shared_ptr<platform::View> ExerciseEditLogViewController::viewForRow(
+    platform::PickerView& picker, long row, long component, std::shared_ptr<platform::View> reusingView) {
+    auto label = std::dynamic_pointer_cast<platform::Label>(reusingView);
+    if (!label) {
+        label = platform::Label::create();
+    }
+    label->setFrame(platform::Rect::make(kPickerRowIndent, 0, view()->bounds().width() / 3 - kPickerRowIndent,
+                                         kPickerRowHeight));
+    label->setText(titleForRow(picker, row, component).value_or(""));
+    label->setTextAlignment(platform::TextAlignment::Left);
+    label->setTextColor(KVStyle::pickerViewTextColor());
+    label->setFont(KVStyle::fontFollowingContentSize(KVStyle::regularFontWithSize(kPickerFontSize, false)));
+    return label;
 }
 
 void ExerciseEditLogViewController::didSelectRow(platform::PickerView&, long row, long component) {

@@ -56,6 +56,8 @@ public:
     long numberOfComponents(platform::PickerView&) override { return 3; }
     long numberOfRowsInComponent(platform::PickerView&, long component) override;
     std::optional<std::string> titleForRow(platform::PickerView&, long row, long component) override;
+    std::shared_ptr<platform::View> viewForRow(platform::PickerView&, long row, long component,
+                                               std::shared_ptr<platform::View> reusingView) override;
     std::optional<double> rowHeightForComponent(platform::PickerView&, long) override { return 30; }
     void didSelectRow(platform::PickerView&, long row, long component) override;
 
@@ -89,4 +91,5 @@ private:
     static void adjustTrainingCalories(double difference);
     void layoutFields();
     void applyTimeToPicker();
+    void addTimePickerDecorations();
 };

@@ -94,6 +94,7 @@ void TargetSetsRepsViewController::viewDidLoad() {
     for (const auto& field : {sets, reps}) {
         auto& traits = field->traits();
         traits.autocorrection = false;
+        traits.spellCheckingType = platform::SpellCheckingType::No;
         traits.returnKeyType = platform::ReturnKeyType::Next;
         traits.keyboardType =
             torsa ? platform::KeyboardType::NumberPad : platform::KeyboardType::NumbersAndPunctuation;

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/Clock.h"
+#include "platform/ui/DatePickerWheels.h"
 #include "platform/ui/SnapshotFormat.h"
 
 namespace platform {
@@ -64,6 +65,36 @@ bool DatePicker::userSetDate(Date date) {
     return true;
 }
 
+bool DatePicker::userSelectRow(long row, long component) {
+    const DatePickerWheels wheels(*this);
+    if (!isEnabled() || component < 0 || component >= long(wheels.wheels().size()) || row < 0 ||
+        row >= long(wheels.wheels()[std::size_t(component)].titles.size())) {
+        return false;
+    }
+    if (mode_ == DatePickerMode::CountDownTimer) {
+        setCountDownDuration(wheels.durationTurning(std::size_t(component), row));
+    } else {
+        setDate(wheels.dateTurning(std::size_t(component), row));
+    }
+    sendActions(ControlEvent::ValueChanged);
+    return true;
+}
+
+nlohmann::json DatePicker::snapshotWheels() const {
+    nlohmann::json components = nlohmann::json::array();
+    const DatePickerWheels wheels(*this);
+    for (const auto& wheel : wheels.wheels()) {
+        nlohmann::json rows = nlohmann::json::array();
+        for (std::size_t row = 0; row < wheel.titles.size(); ++row) {
+            rows.push_back({{"row", row}, {"title", wheel.titles[row]}});
+        }
+        components.push_back({{"numberOfRows", wheel.titles.size()},
+                              {"selectedRow", wheel.selectedRow},
+                              {"rows", std::move(rows)}});
+    }
+    return components;
+}
+
 void DatePicker::snapshot(nlohmann::json& node) {
     Control::snapshot(node);
     TimeZone zone = timeZone();
@@ -84,6 +115,7 @@ void DatePicker::snapshot(nlohmann::json& node) {
     if (textColor_) {
         node["textColor"] = SnapshotFormat::color(*textColor_);
     }
+    node["components"] = snapshotWheels();
 }
 
 }  // namespace platform

@@ -39,9 +39,13 @@ public:
 
     // The user turns the wheels to the date; ValueChanged follows.
     bool userSetDate(Date date);
+    // The user turns one wheel to a row; the date (or duration) follows it, then ValueChanged.
+    bool userSelectRow(long row, long component);
     void snapshot(nlohmann::json& node) override;
 
 private:
+    nlohmann::json snapshotWheels() const;
+
     DatePickerMode mode_ = DatePickerMode::DateAndTime;
     Date date_;
     std::optional<Date> minimumDate_;

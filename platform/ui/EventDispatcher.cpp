@@ -480,11 +480,21 @@ bool EventDispatcher::segment(const Event& event, std::string& reason) {
 }
 
 bool EventDispatcher::pickerRow(const Event& event, std::string& reason) {
-    auto picker = as<PickerView>(findTarget(event, reason), "picker", reason);
+    auto target = findTarget(event, reason);
+    const long row = event.row.value_or(-1);
+    const long component = event.component.value_or(0);
+    if (auto datePicker = std::dynamic_pointer_cast<DatePicker>(target)) {
+        if (!datePicker->userSelectRow(row, component)) {
+            reason = "no such row, or the date picker is disabled";
+            return false;
+        }
+        return true;
+    }
+    auto picker = as<PickerView>(target, "picker", reason);
     if (!picker) {
         return false;
     }
-    if (!picker->userSelectRow(event.row.value_or(-1), event.component.value_or(0))) {
+    if (!picker->userSelectRow(row, component)) {
         reason = "no such row";
         return false;
     }

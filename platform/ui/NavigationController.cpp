@@ -25,6 +25,12 @@ std::shared_ptr<ViewController> NavigationController::topViewController() const 
     return stack_.empty() ? nullptr : stack_.back();
 }
 
+Size NavigationController::preferredContentSize() const {
+    const Size own = ViewController::preferredContentSize();
+    const auto top = topViewController();
+    return (own.width > 0 && own.height > 0) || !top ? own : top->preferredContentSize();
+}
+
 std::shared_ptr<ViewController> NavigationController::visibleViewController() const {
     auto top = topViewController();
     if (top && top->presentedViewController()) {

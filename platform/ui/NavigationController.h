@@ -43,6 +43,9 @@ public:
     }
     std::shared_ptr<NavigationControllerDelegate> delegate() const { return delegate_.lock(); }
 
+    // Unless set on the stack itself, the top screen's.
+    Size preferredContentSize() const override;
+
     // Shows the top screen's toolbar items again.
     void refreshToolbar();
 

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "platform/ui/AlertController.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/PopoverPresentationController.h"
 #include "platform/ui/SnapshotFormat.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
 
 namespace platform {
 
@@ -81,40 +83,72 @@ PresentationLayerView::PresentationLayerView(Rect frame, std::shared_ptr<ViewCon
     }
 }
 
-Rect PresentationLayerView::popoverFrame(Size size) {
-    auto controller = controller_.lock();
-    auto popover = controller->popoverPresentationController();
-    Rect anchor = Rect{Point{bounds().width() / 2, bounds().height() / 2}, Size{}};
+// What the popover points at, in the layer's coordinates: its bar button item, else its source
+// rectangle, else the middle of the screen.
+Rect PresentationLayerView::popoverAnchor() {
+    auto popover = controller_.lock()->popoverPresentationController();
     if (auto item = popover->barButtonItem()) {
-        anchor = item->view()->convertRectToView(item->view()->bounds(), this);
-    } else if (auto source = popover->sourceView()) {
-        anchor = source->convertRectToView(popover->sourceRect(), this);
+        return item->view()->convertRectToView(item->view()->bounds(), this);
     }
-    unsigned permitted = popover->permittedArrowDirections();
-    double midX = anchor.minX() + anchor.width() / 2;
-    double midY = anchor.minY() + anchor.height() / 2;
-    Rect frame = Rect::make(midX - size.width / 2, midY - size.height / 2, size.width, size.height);
+    if (auto source = popover->sourceView()) {
+        return source->convertRectToView(popover->sourceRect(), this);
+    }
+    return Rect{Point{bounds().width() / 2, bounds().height() / 2}, Size{}};
+}
+
+// The popover takes the first permitted side of its anchor where its size fits; where it fits on
+// none, the side with the most room, and it shrinks to that room. It keeps a margin to the
+// screen's edges and stays below the status bar.
+Rect PresentationLayerView::popoverFrame(Size size) {
+    auto popover = controller_.lock()->popoverPresentationController();
+    const Rect anchor = popoverAnchor();
+    const double width = bounds().width();
+    const double height = bounds().height();
+    const double top = Window::statusBarHeight + screenMargin;
+    const Size screen{std::max(0.0, width - 2 * screenMargin), std::max(0.0, height - top - screenMargin)};
+    const std::pair<unsigned, Size> sides[] = {
+        {PopoverArrowDirectionUp, {screen.width, height - screenMargin - anchor.maxY() - arrowLength}},
+        {PopoverArrowDirectionDown, {screen.width, anchor.minY() - arrowLength - top}},
+        {PopoverArrowDirectionLeft, {width - screenMargin - anchor.maxX() - arrowLength, screen.height}},
+        {PopoverArrowDirectionRight, {anchor.minX() - arrowLength - screenMargin, screen.height}},
+    };
+    const unsigned permitted = popover->permittedArrowDirections();
     unsigned chosen = PopoverArrowDirectionNone;
-    if ((permitted & PopoverArrowDirectionUp) &&
-        anchor.maxY() + arrowLength + size.height <= bounds().height()) {
-        chosen = PopoverArrowDirectionUp;
+    Size room = screen;
+    double largest = -1;
+    for (const auto& [side, space] : sides) {
+        if (!(permitted & side) || space.width <= 0 || space.height <= 0) {
+            continue;
+        }
+        if (size.width <= space.width && size.height <= space.height) {
+            chosen = side;
+            room = space;
+            break;
+        }
+        const double area = std::min(size.width, space.width) * std::min(size.height, space.height);
+        if (area > largest) {
+            largest = area;
+            chosen = side;
+            room = space;
+        }
+    }
+    size = Size{std::min(size.width, room.width), std::min(size.height, room.height)};
+    const double midX = anchor.minX() + anchor.width() / 2;
+    const double midY = anchor.minY() + anchor.height() / 2;
+    Rect frame = Rect::make(midX - size.width / 2, midY - size.height / 2, size.width, size.height);
+    if (chosen == PopoverArrowDirectionUp) {
         frame.origin.y = anchor.maxY() + arrowLength;
-    } else if ((permitted & PopoverArrowDirectionDown) && anchor.minY() - arrowLength - size.height >= 0) {
-        chosen = PopoverArrowDirectionDown;
+    } else if (chosen == PopoverArrowDirectionDown) {
         frame.origin.y = anchor.minY() - arrowLength - size.height;
-    } else if ((permitted & PopoverArrowDirectionLeft) &&
-               anchor.maxX() + arrowLength + size.width <= bounds().width()) {
-        chosen = PopoverArrowDirectionLeft;
+    } else if (chosen == PopoverArrowDirectionLeft) {
         frame.origin.x = anchor.maxX() + arrowLength;
-    } else if ((permitted & PopoverArrowDirectionRight) && anchor.minX() - arrowLength - size.width >= 0) {
-        chosen = PopoverArrowDirectionRight;
+    } else if (chosen == PopoverArrowDirectionRight) {
         frame.origin.x = anchor.minX() - arrowLength - size.width;
     }
     popover->setArrowDirection(chosen);
-    frame.origin.x = std::clamp(frame.origin.x, screenMargin,
-                                std::max(screenMargin, bounds().width() - screenMargin - size.width));
-    frame.origin.y = std::clamp(frame.origin.y, screenMargin,
-                                std::max(screenMargin, bounds().height() - screenMargin - size.height));
+    frame.origin.x =
+        std::clamp(frame.origin.x, screenMargin, std::max(screenMargin, width - screenMargin - size.width));
+    frame.origin.y = std::clamp(frame.origin.y, top, std::max(top, height - screenMargin - size.height));
     return frame;
 }
 
@@ -186,6 +220,7 @@ void PresentationLayerView::snapshot(nlohmann::json& node) {
         if (style_ == ModalPresentationStyle::Popover) {
             auto popover = controller->popoverPresentationController();
             node["arrowDirection"] = popover->arrowDirection();
+            node["anchor"] = SnapshotFormat::rect(popoverAnchor());
             node["popoverBackground"] = popoverBackgroundName(popover->backgroundStyle());
             if (popover->backgroundColor()) {
                 node["popoverColor"] = SnapshotFormat::color(*popover->backgroundColor());

@@ -25,6 +25,7 @@ public:
 
 private:
     Rect presentedFrame();
+    Rect popoverAnchor();
     Rect popoverFrame(Size size);
 
     std::weak_ptr<ViewController> controller_;

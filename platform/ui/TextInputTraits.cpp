@@ -68,10 +68,17 @@ const char* appearanceName(KeyboardAppearance appearance) {
 
 }  // namespace
 
+bool TextInputTraits::checksSpelling() const {
+    return spellCheckingType == SpellCheckingType::Yes ||
+           (spellCheckingType == SpellCheckingType::Default && autocorrection);
+}
+
 nlohmann::json TextInputTraits::snapshot() const {
     return {{"keyboardType", keyboardName(keyboardType)},
             {"returnKeyType", returnKeyName(returnKeyType)},
             {"keyboardAppearance", appearanceName(keyboardAppearance)},
+            {"autocorrection", autocorrection},
+            {"spellCheck", checksSpelling()},
             {"secure", secureTextEntry}};
 }
 

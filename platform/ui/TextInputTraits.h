@@ -18,6 +18,8 @@ enum class KeyboardType {
 enum class ReturnKeyType { Default, Go, Join, Next, Route, Search, Send, Done, Continue };
 enum class KeyboardAppearance { Default, Dark, Light };
 enum class AutocapitalizationType { None, Words, Sentences, AllCharacters };
+// Default checks spelling where autocorrection is on.
+enum class SpellCheckingType { Default, No, Yes };
 
 // How the keyboard of a text input looks and behaves.
 struct TextInputTraits {
@@ -26,7 +28,10 @@ struct TextInputTraits {
     KeyboardAppearance keyboardAppearance = KeyboardAppearance::Default;
     AutocapitalizationType autocapitalizationType = AutocapitalizationType::Sentences;
     bool autocorrection = true;
+    SpellCheckingType spellCheckingType = SpellCheckingType::Default;
     bool secureTextEntry = false;
+
+    bool checksSpelling() const;
 
     nlohmann::json snapshot() const;
 };

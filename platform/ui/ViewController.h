@@ -97,7 +97,7 @@ public:
     void setModalTransitionStyle(ModalTransitionStyle style) { transitionStyle_ = style; }
     // Made on first use; it configures a popover presentation.
     std::shared_ptr<PopoverPresentationController> popoverPresentationController();
-    Size preferredContentSize() const { return preferredContentSize_; }
+    virtual Size preferredContentSize() const { return preferredContentSize_; }
     void setPreferredContentSize(Size size) { preferredContentSize_ = size; }
 
     // Orientation and traits.

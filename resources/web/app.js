@@ -427,6 +427,10 @@
     delete own.children;
     // Where a view stands needs no new face; its size does (faces are drawn to size).
     own.frame = node.frame.slice(2);
+    // A wheel's row views made anew for each tree are the same rows.
+    if (own.components) {
+      own.components = JSON.stringify(own.components, (key, value) => (key === 'id' ? undefined : value));
+    }
     const context = parent && parent.kind === 'table'
       ? [parent.node.separatorStyle, parent.node.separatorColor, parent.node.editing]
       : null;
@@ -549,8 +553,8 @@
     switch: drawSwitch,
     segmented: drawSegmented,
     slider: drawSlider,
-    picker: drawPicker,
-    datePicker: drawDatePicker,
+    picker: drawWheels,
+    datePicker: drawWheels,
     spinner: drawSpinner,
     pageControl: drawPageControl,
     scroll: () => {},
@@ -809,6 +813,8 @@
     input.style.color = node.textColor || '';
     input.inputMode = keyboard.inputView ? 'none' : INPUT_MODES[keyboard.keyboardType] || 'text';
     input.enterKeyHint = keyboard.returnKeyType && keyboard.returnKeyType !== 'default' ? keyboard.returnKeyType : '';
+    input.spellcheck = keyboard.spellCheck !== false;
+    input.setAttribute('autocorrect', keyboard.autocorrection === false ? 'off' : 'on');
     if (node.maxLength) input.maxLength = node.maxLength;
     else input.removeAttribute('maxlength');
     if (node.notice) setStatus(node.notice, true);
@@ -966,161 +972,200 @@
     });
   }
 
-  function drawPicker(entry, node) {
-    const picker = element('div', 'picker', entry.face);
-    node.components.forEach((component, index) => {
-      const column = element('select', 'picker-column', picker);
-      column.size = Math.max(2, Math.min(7, component.rows.length));
-      column.dataset.focusKey = 'picker-' + index;
-      if (component.width) {
-        column.style.flex = `0 0 ${component.width}px`;
-      }
-      if (node.textColor) column.style.color = node.textColor;
-      for (const row of component.rows) {
-        const option = element('option', '', column);
-        option.value = String(row.row);
-        option.textContent = row.title !== undefined ? row.title : row.view ? textOf(row.view) : '';
-      }
-      // A turn not yet sent stays on show while the answers to earlier turns come in.
-      const waiting = outbox.find((queued) => !queued.sent && queued.event.type === 'pickerRow' &&
-        queued.event.id === Number(entry.id) && queued.event.component === index);
-      column.value = String(waiting ? waiting.event.row : component.selectedRow);
-      requestAnimationFrame(() => centerSelectedRow(column));
-      const pick = () => send({ type: 'pickerRow', id: Number(entry.id), component: index, row: Number(column.value) });
-      column.addEventListener('change', pick);
-      turnByMouse(column, pick);
-    });
-  }
+  // ---- Wheels: the picker's and the date picker's ----
 
+  // The platform's row height where the program names none.
+  const WHEEL_ROW_HEIGHT = 32;
   // One notch of a mouse wheel.
   const WHEEL_NOTCH = 100;
+  // Rows turned further away than this, flattened past reading, are not shown.
+  const WHEEL_LEAST_SQUEEZE = 0.5;
 
-  // The mouse turns a wheel as a finger would: the mouse wheel moves it a row per notch, a drag
-  // carries its rows along with the pointer, and a click picks the row under the pointer.
-  function turnByMouse(column, pick) {
+  // Each wheel shows its chosen row in the picker's middle, where the selection lines and the
+  // program's band lie. A date picker's wheels come from the program, which knows the calendar,
+  // the locale and the zone.
+  function drawWheels(entry, node) {
+    const picker = element('div', 'picker', entry.face);
+    const components = node.components || [];
+    const heights = components.map((component) => component.rowHeight || WHEEL_ROW_HEIGHT);
+    const lines = element('div', 'wheel-lines', picker);
+    const lineGap = Math.max(0, ...heights);
+    lines.style.height = lineGap + 'px';
+    lines.style.top = (node.frame[3] - lineGap) / 2 + 'px';
+    components.forEach((component, index) => drawWheel(entry, node, picker, index, heights[index]));
+  }
+
+  // A wheel is a drum as high as the picker: rows further from the middle turn away, squeezed
+  // and paler; a row that would reach past the picker's edge, or is turned away too far, is not
+  // shown.
+  function drawWheel(entry, node, picker, index, rowHeight) {
+    const component = node.components[index];
+    const wheel = element('div', 'wheel', picker);
+    wheel.tabIndex = node.enabled === false ? -1 : 0;
+    wheel.setAttribute('role', 'listbox');
+    wheel.dataset.focusKey = 'wheel-' + index;
+    if (component.width) {
+      wheel.style.flex = `0 0 ${component.width}px`;
+    }
+    const radius = node.frame[3] / 2;
+    const rows = component.rows.map((row) => wheelRow(wheel, row, node, rowHeight));
+    // A turn not yet sent stays on show while the answers to earlier turns come in.
+    const waiting = outbox.find((queued) => !queued.sent && queued.event.type === 'pickerRow' &&
+      queued.event.id === Number(entry.id) && queued.event.component === index);
+    const turning = {
+      rows,
+      radius,
+      rowHeight,
+      // The angle between two rows on the drum.
+      step: rowHeight / Math.max(radius, 1),
+      selected: Math.max(0, Math.min(rows.length - 1, waiting ? waiting.event.row : component.selectedRow)),
+      // How far a drag has carried the drum, in rows.
+      travel: 0,
+      place() {
+        rows.forEach((row, at) => {
+          const turned = (at - turning.selected - turning.travel) * turning.step;
+          // A row round the back of the drum stays where it was put away.
+          if (Math.abs(turned) > Math.PI / 2 && row.style.visibility === 'hidden' && row.dataset.away) return;
+          row.dataset.away = Math.abs(turned) > Math.PI / 2 ? 'yes' : '';
+          const angle = Math.max(-Math.PI / 2, Math.min(Math.PI / 2, turned));
+          const offset = radius * Math.sin(angle);
+          const squeeze = Math.cos(angle);
+          const whole = Math.abs(offset) + (squeeze * rowHeight) / 2 <= radius + 0.5;
+          const shown = whole && squeeze >= WHEEL_LEAST_SQUEEZE;
+          row.style.visibility = shown ? '' : 'hidden';
+          row.show(shown);
+          row.style.transform = `translateY(${radius + offset - rowHeight / 2}px) scaleY(${squeeze})`;
+          row.style.opacity = String(0.3 + 0.7 * squeeze);
+          row.setAttribute('aria-selected', String(at === turning.selected));
+        });
+      },
+    };
+    turning.place();
+    if (node.enabled !== false) {
+      turnByMouse(wheel, turning, () => {
+        send({ type: 'pickerRow', id: Number(entry.id), component: index, row: turning.selected });
+      });
+    }
+  }
+
+  // A row shows its title, its attributed title, or the text of its view in the view's font,
+  // colour and alignment, the view standing in the middle of the row as the platform puts it.
+  function wheelRow(wheel, row, node, rowHeight) {
+    const option = element('div', 'wheel-row', wheel);
+    option.setAttribute('role', 'option');
+    option.dataset.row = String(row.row);
+    option.style.height = rowHeight + 'px';
+    const label = row.view ? firstLabel(row.view) : null;
+    if (label && label.font) option.style.font = label.font.css;
+    option.style.lineHeight = rowHeight + 'px';
+    option.style.color = (label && label.textColor) || node.textColor || '';
+    if (label && label.textAlignment) {
+      option.style.textAlign = ['left', 'right', 'center'].includes(label.textAlignment) ? label.textAlignment : 'left';
+    }
+    if (row.view) {
+      const margin = `max(0px, calc((100% - ${row.view.frame[2]}px) / 2))`;
+      option.style.paddingLeft = margin;
+      option.style.paddingRight = margin;
+    }
+    const text = row.title !== undefined ? row.title : row.view ? textOf(row.view) : '';
+    option.setAttribute('aria-label', text);
+    // A row turned out of sight holds no text, so what the screen shows is what it holds.
+    option.show = (shown) => {
+      if (shown === option.hasChildNodes()) return;
+      if (!shown) {
+        option.replaceChildren();
+      } else if (Array.isArray(row.runs) && row.runs.length > 0) {
+        appendRuns(option, row.runs);
+      } else {
+        option.textContent = text;
+      }
+    };
+    return option;
+  }
+
+  function firstLabel(node) {
+    if ('numberOfLines' in node) return node;
+    for (const child of node.children || []) {
+      const found = firstLabel(child);
+      if (found) return found;
+    }
+    return null;
+  }
+
+  // The mouse and the keys turn a wheel as a finger would: the mouse wheel moves it a row per
+  // notch, a drag carries its rows along with the pointer, a click turns the row under the
+  // pointer into the middle, and the arrow keys step a row.
+  function turnByMouse(wheel, turning, pick) {
     let wheelTravel = 0;
     let drag = null;
-    const rowHeight = () => (column.options[0] && column.options[0].offsetHeight) || 1;
-    const turnTo = (index) => {
-      const row = Math.max(0, Math.min(column.options.length - 1, index));
-      if (row === column.selectedIndex) {
+    const last = turning.rows.length - 1;
+    const turnTo = (row) => {
+      const to = Math.max(0, Math.min(last, row));
+      if (to === turning.selected) {
         return;
       }
-      column.selectedIndex = row;
-      centerSelectedRow(column);
+      turning.selected = to;
+      turning.place();
       pick();
     };
-    column.addEventListener('wheel', (event) => {
+    // The row under the pointer, from where it lies on the drum.
+    const rowAt = (clientY) => {
+      const box = wheel.getBoundingClientRect();
+      const offset = (clientY - box.top) * (2 * turning.radius / (box.height || 1)) - turning.radius;
+      const angle = Math.asin(Math.max(-1, Math.min(1, offset / turning.radius)));
+      return turning.selected + Math.round(angle / turning.step);
+    };
+    wheel.addEventListener('wheel', (event) => {
       event.preventDefault();
       wheelTravel += event.deltaMode === WheelEvent.DOM_DELTA_PIXEL ? event.deltaY : Math.sign(event.deltaY) * WHEEL_NOTCH;
       const rows = Math.trunc(wheelTravel / WHEEL_NOTCH);
       wheelTravel -= rows * WHEEL_NOTCH;
-      if (rows !== 0) turnTo(column.selectedIndex + rows);
+      if (rows !== 0) turnTo(turning.selected + rows);
     }, { passive: false });
-    // The page's own handling of a press in the list would select rows as the pointer passes them.
-    column.addEventListener('mousedown', (event) => event.preventDefault());
-    column.addEventListener('pointerdown', (event) => {
+    wheel.addEventListener('pointerdown', (event) => {
       if (event.button !== 0) return;
       event.preventDefault();
-      column.setPointerCapture(event.pointerId);
-      drag = { y: event.clientY, from: column.selectedIndex, moved: false };
+      wheel.setPointerCapture(event.pointerId);
+      drag = { y: event.clientY, moved: false };
     });
-    column.addEventListener('pointermove', (event) => {
+    wheel.addEventListener('pointermove', (event) => {
       if (!drag) return;
       const travel = event.clientY - drag.y;
       drag.moved = drag.moved || Math.abs(travel) > PAN_DISTANCE;
       if (drag.moved) {
-        column.selectedIndex = Math.max(0, Math.min(column.options.length - 1, drag.from - Math.round(travel / rowHeight())));
-        centerSelectedRow(column);
+        wheel.classList.add('dragging');
+        turning.travel = Math.max(-turning.selected, Math.min(last - turning.selected, -travel / turning.rowHeight));
+        turning.place();
       }
     });
     const release = (event) => {
       if (!drag) return;
-      const { moved, from } = drag;
+      const { moved } = drag;
       drag = null;
+      wheel.classList.remove('dragging');
       if (moved) {
-        if (column.selectedIndex !== from) pick();
-        return;
-      }
-      const first = column.options[0];
-      if (event.type === 'pointerup' && first) {
-        const y = event.clientY - column.getBoundingClientRect().top + column.scrollTop;
-        const row = Math.floor((y - first.offsetTop) / rowHeight());
-        if (row >= 0 && row < column.options.length) turnTo(row);
+        const to = turning.selected + Math.round(turning.travel);
+        turning.travel = 0;
+        turning.place();
+        turnTo(to);
+      } else if (event.type === 'pointerup') {
+        turnTo(rowAt(event.clientY));
       }
     };
-    column.addEventListener('pointerup', release);
-    column.addEventListener('pointercancel', release);
-  }
-
-  // Like a wheel, the column shows the selected row in its middle, the first and the last row too.
-  function centerSelectedRow(column) {
-    const option = column.selectedOptions[0];
-    if (option) {
-      const margin = Math.max(0, (column.clientHeight - option.offsetHeight) / 2);
-      column.style.paddingTop = margin + 'px';
-      column.style.paddingBottom = margin + 'px';
-      column.scrollTop = option.offsetTop - margin;
-    }
+    wheel.addEventListener('pointerup', release);
+    wheel.addEventListener('pointercancel', release);
+    const KEYS = { ArrowUp: -1, ArrowDown: 1, PageUp: -5, PageDown: 5, Home: -Infinity, End: Infinity };
+    wheel.addEventListener('keydown', (event) => {
+      if (!(event.key in KEYS)) return;
+      event.preventDefault();
+      const step = KEYS[event.key];
+      turnTo(Number.isFinite(step) ? turning.selected + step : step < 0 ? 0 : last);
+    });
   }
 
   function textOf(node) {
     const own = [node.text, node.title].filter((text) => typeof text === 'string' && text.length > 0);
     return own.concat((node.children || []).map(textOf).filter(Boolean)).join(' ');
-  }
-
-  const DATE_INPUTS = { date: 'date', time: 'time', dateAndTime: 'datetime-local', countDownTimer: 'time' };
-
-  function wallClockText(seconds, secondsFromGMT, type) {
-    const iso = new Date((seconds + secondsFromGMT) * 1000).toISOString();
-    if (type === 'date') return iso.slice(0, 10);
-    if (type === 'time') return iso.slice(11, 16);
-    return iso.slice(0, 16);
-  }
-
-  function secondsOfWallClock(text, secondsFromGMT, type, referenceSeconds) {
-    let iso = text;
-    if (type === 'date') {
-      iso = text + wallClockText(referenceSeconds, secondsFromGMT, 'datetime-local').slice(10);
-    } else if (type === 'time') {
-      iso = wallClockText(referenceSeconds, secondsFromGMT, 'date') + 'T' + text;
-    }
-    return Date.parse(iso + 'Z') / 1000 - secondsFromGMT;
-  }
-
-  function drawDatePicker(entry, node) {
-    const type = DATE_INPUTS[node.mode] || 'datetime-local';
-    const input = element('input', 'date-input', entry.face);
-    input.type = type;
-    input.dataset.focusKey = 'date';
-    if (node.textColor) input.style.color = node.textColor;
-    input.disabled = node.enabled === false;
-    if (node.mode === 'countDownTimer') {
-      const duration = node.countDownDuration || 0;
-      input.step = '60';
-      input.value = wallClockText(duration, 0, 'time');
-      input.addEventListener('change', () => {
-        const [hours, minutes] = input.value.split(':').map(Number);
-        send({ type: 'date', id: Number(entry.id), value: hours * 3600 + minutes * 60 });
-      });
-      return;
-    }
-    const offset = node.secondsFromGMT || 0;
-    input.value = wallClockText(node.date, offset, type);
-    if (type !== 'date') {
-      input.step = String(Math.max(1, node.minuteInterval || 1) * 60);
-    }
-    if (node.minimumDate !== undefined) input.min = wallClockText(node.minimumDate, offset, type);
-    if (node.maximumDate !== undefined) input.max = wallClockText(node.maximumDate, offset, type);
-    input.addEventListener('change', () => {
-      if (!input.value) {
-        return;
-      }
-      const seconds = secondsOfWallClock(input.value, offset, type, entries.get(entry.id).node.date);
-      if (Number.isFinite(seconds)) {
-        send({ type: 'date', id: Number(entry.id), date: seconds });
-      }
-    });
   }
 
   function drawSpinner(entry, node) {
@@ -1793,7 +1838,7 @@
       return;
     }
     // The click that ends a drag of the reorder handle is no tap on the row.
-    if (event.target.closest('input, textarea, select, .reorder')) {
+    if (event.target.closest('input, textarea, select, .reorder, .wheel')) {
       return;
     }
     const entry = entryOf(event.target);
@@ -1872,7 +1917,7 @@
   const gesture = { active: null };
 
   function onPointerDown(event) {
-    if (event.button !== 0 || event.target.closest('input, textarea, select, .reorder')) {
+    if (event.button !== 0 || event.target.closest('input, textarea, select, .reorder, .wheel')) {
       return;
     }
     const entry = entryOf(event.target);

@@ -15,6 +15,7 @@
 #include "logging/WorkoutTimerButton.h"
 #include "platform/components/FormSheetPresenter.h"
 #include "platform/foundation/Clock.h"
+#include "platform/graphics/Device.h"
 #include "platform/services/HealthStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DeviceOrientationSensor.h"
@@ -28,7 +29,7 @@ using ::testing::ElementsAre;
 namespace {
 
 // The timer messages handed to the watch, in order (settings left out).
-std::vector<std::string> messageKeysSentToWatch() {
+std::vector<std::string> timerMessageKeysSentToWatch() {
     std::vector<std::string> keys;
     for (const auto& message : KVConnectivityService::defaultService().arrayOfMessageOrApplicationContext()) {
         auto key = message.find("messageKey");
@@ -206,7 +207,7 @@ TEST_F(SetLoggingTest, ASupersetChainWalksItsRowsAndStartsTheRestAtItsEnd) {
     EXPECT_EQ(screen->swipeIndex, 1u);
     EXPECT_EQ(screen->supersetFirstIndex, -1);
     EXPECT_TRUE(delegate_->breakTimer->isActive());
-    EXPECT_THAT(messageKeysSentToWatch(), ElementsAre("iOSbreakTimerStarted"));
+    EXPECT_THAT(timerMessageKeysSentToWatch(), ElementsAre("iOSbreakTimerStarted"));
 
     // Past either end the row stays; a separator shows only its title.
     screen->swipeToPreviousExercise();
@@ -424,6 +425,49 @@ TEST_F(SetLoggingTest, TheEditorsWheelsShowLongTimesAndSaveTheTimeTheFieldShows)
     }
 }
 
+// Each wheel's middle row lies in the band, its unit beside it; rows are labels of their number.
+TEST_F(SetLoggingTest, TheEditorsTimeWheelsCarryTheirUnitsAndTheSelectionBand) {
+    insertSet("50", "Arms", "01:02:03");
+    auto screen = open(3);
+    auto editor = openEditor(*screen);
+    ASSERT_TRUE(editor);
+    auto& picker = *editor->timePickerView;
+    const double middle = picker.frame().height() / 2;
+    std::vector<std::string> units;
+    std::vector<double> unitX;
+    bool band = false;
+    bool topLine = false;
+    for (const auto& view : picker.subviews()) {
+        const auto frame = view->frame();
+        if (auto label = std::dynamic_pointer_cast<platform::Label>(view)) {
+            units.push_back(label->text());
+            unitX.push_back(frame.minX());
+            EXPECT_EQ(frame.minY(), middle - 15);
+            EXPECT_EQ(label->textColor(), KVStyle::pickerViewTextColor());
+        } else if (frame.height() == 32) {
+            band = frame.minY() == middle - 16 &&
+                   view->backgroundColor() == KVStyle::pickerViewSelectViewColor();
+        } else if (frame.height() == 1) {
+            topLine = frame.minY() == 0 && view->backgroundColor() == KVStyle::pickerViewLineColor();
+        }
+    }
+    EXPECT_THAT(units, ElementsAre("H", "Min.", "Sec"));
+    const double third = platform::Device::current().screenSize.width / 3;
+    EXPECT_THAT(unitX, ElementsAre(50, 50 + third, 50 + 2 * third));
+    EXPECT_TRUE(band);
+    EXPECT_TRUE(topLine);
+
+    for (long component = 0; component < 3; ++component) {
+        EXPECT_EQ(editor->rowHeightForComponent(picker, component), 30);
+        auto row =
+            std::dynamic_pointer_cast<platform::Label>(editor->viewForRow(picker, 7, component, nullptr));
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->text(), "7");
+        EXPECT_EQ(row->frame(), platform::Rect::make(35, 0, editor->view()->bounds().width() / 3 - 35, 30));
+        EXPECT_EQ(row->textAlignment(), platform::TextAlignment::Left);
+    }
+}
+
 TEST_F(SetLoggingTest, EndingTheTrainingShowsTheCardAndTellsTheWatchWorkoutBeforeRest) {
     auto& group = KVDefaults::group();
     group.setInteger("TimerSeconds", 60);
@@ -436,7 +480,7 @@ TEST_F(SetLoggingTest, EndingTheTrainingShowsTheCardAndTellsTheWatchWorkoutBefor
     settle();
     ASSERT_TRUE(driver_->alertActionTitled("OK")) << driver_->lastResult().reason;
     settle();
-    EXPECT_THAT(messageKeysSentToWatch(), ElementsAre("iOSworkoutTimerStarted", "iOSbreakTimerStarted",
+    EXPECT_THAT(timerMessageKeysSentToWatch(), ElementsAre("iOSworkoutTimerStarted", "iOSbreakTimerStarted",
                                                       "iOSworkoutTimerStopped", "iOSbreakTimerStopped"));
     EXPECT_FALSE(group.dateForKey("WKworkoutTimerStartDate"));
     EXPECT_FALSE(delegate_->workoutTimer->isActive());

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "WorkoutScreenTest.h"
 #include "app/Kelvaro2AppDelegate.h"
@@ -226,6 +227,11 @@ TEST_F(WorkoutListTest, HeaderAndTargetEditorsWriteTheirRowAndTheListReloads) {
     tapRow(*list, 2);
     auto targets = sheetEditor<TargetSetsRepsViewController>();
     ASSERT_TRUE(targets);
+    for (const auto& field : {targets->sets, targets->reps}) {
+        const auto keyboard = field->snapshotTree()["keyboard"];
+        EXPECT_EQ(keyboard["spellCheck"], false);
+        EXPECT_EQ(keyboard["autocorrection"], false);
+    }
     targets->sets->setText("3");
     targets->reps->setText("12,5");
     tapBarButton(targets->navigationItem()->rightBarButtonItem());

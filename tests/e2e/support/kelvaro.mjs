@@ -238,6 +238,36 @@ export async function swipeLeft(page, text, distance = 120) {
   await idle(page);
 }
 
+// The wheel of a picker (or date picker) inside a part of the screen, by its place from the left.
+// Its rows are options named by their texts; rows turned out of sight show no text.
+export function wheelIn(container, component = 0) {
+  return container.locator('.wheel').nth(component);
+}
+
+// Turns the wheel to the row showing the text (or to the row of that number) as a person would:
+// the mouse wheel brings the row within reach, a click on it turns it into the middle.
+export async function turnWheelTo(page, wheel, row) {
+  const target = typeof row === 'number'
+    ? wheel.locator(`[data-row="${row}"]`)
+    : wheel.getByRole('option', { name: row, exact: true, includeHidden: true });
+  for (let attempt = 0; attempt < 10; attempt += 1) {
+    const wanted = Number(await target.getAttribute('data-row'));
+    const selected = Number(await wheel.locator('[aria-selected="true"]').getAttribute('data-row'));
+    if (wanted === selected) return;
+    await wheel.scrollIntoViewIfNeeded();
+    const rowBox = (await target.isVisible()) ? await target.boundingBox() : null;
+    if (rowBox && rowBox.height > 0) {
+      await page.mouse.click(rowBox.x + rowBox.width / 2, rowBox.y + rowBox.height / 2);
+    } else {
+      const box = await wheel.boundingBox();
+      await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+      await page.mouse.wheel(0, (wanted - selected) * 100);
+    }
+    await idle(page);
+  }
+  throw new Error(`the wheel did not turn to ${row}`);
+}
+
 // A PNG file of one colour: {red, green, blue} of 0..255.
 export function pngPicture(width, height, { red, green, blue }) {
   const chunk = (type, data) => {

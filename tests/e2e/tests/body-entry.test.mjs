@@ -47,7 +47,7 @@ async function expectValue(page, value, step) {
 }
 
 function wheel(page, component) {
-  return page.locator('#screen [data-type="PickerView"] select').nth(component);
+  return page.locator('#screen [data-type="PickerView"] .wheel').nth(component);
 }
 
 async function middleOfBox(locator) {
@@ -57,7 +57,7 @@ async function middleOfBox(locator) {
 
 // The mouse goes where a finger would: on the row, into the wheel, along it.
 async function clickRow(page, component, row) {
-  const { x, y } = await middleOfBox(wheel(page, component).locator(`option[value="${row}"]`));
+  const { x, y } = await middleOfBox(wheel(page, component).locator(`[data-row="${row}"]`));
   await page.mouse.click(x, y);
   await idle(page);
 }
@@ -72,7 +72,7 @@ async function turnMouseWheel(page, component, notches) {
 }
 
 async function dragRowsUp(page, component, rows) {
-  const rowHeight = (await wheel(page, component).locator('option').first().boundingBox()).height;
+  const rowHeight = (await wheel(page, component).locator('[aria-selected="true"]').boundingBox()).height;
   const { x, y } = await middleOfBox(wheel(page, component));
   await page.mouse.move(x, y);
   await page.mouse.down();

@@ -5,8 +5,8 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  idle, launchBrowser, nodeWithIdentifier, openPage, startKelvaro, swipeLeft, tapNode, tapText, waitForNoText,
-  waitForText,
+  idle, launchBrowser, nodeWithIdentifier, openPage, startKelvaro, swipeLeft, tapNode, tapText, turnWheelTo,
+  waitForNoText, waitForText, wheelIn,
 } from '../support/kelvaro.mjs';
 
 // What shows a text matching the pattern, e.g. a weight in whichever unit the locale chose.
@@ -68,14 +68,14 @@ describe('the Body Stats tab on a phone', () => {
     await tapText(page, '+');
 
     await tapNode(page, await nodeWithIdentifier(page, 'entryDate'));
-    await page.locator('#screen input.date-input').fill('2024-03-05');
-    await idle(page);
+    const datePicker = page.locator('#screen [data-type="DatePicker"]');
+    for (const row of ['March', '5', '2024']) {
+      await turnWheelTo(page, datePicker.locator('.wheel', { has: page.getByRole('option', { name: row, exact: true, includeHidden: true }) }), row);
+    }
     await tapNode(page, await nodeWithIdentifier(page, 'entryValue'));
-    const wheels = page.locator('#screen [data-type="PickerView"] select');
-    await wheels.nth(0).selectOption('80');
-    await idle(page);
-    await wheels.nth(1).selectOption('5');
-    await idle(page);
+    const wheels = page.locator('#screen [data-type="PickerView"]');
+    await turnWheelTo(page, wheelIn(wheels, 0), 80);
+    await turnWheelTo(page, wheelIn(wheels, 1), 5);
     await tapText(page, 'Save');
     // The history shows the new value behind the sheet while the sheet slides away; a tap before
     // it has gone lands on the sheet.

@@ -8,7 +8,7 @@ import { describe, test } from 'node:test';
 
 import {
   idle, launchBrowser, longPress, nodesOfType, openPage, pngPicture, startKelvaro, tapNode, tapText, tapTextIn,
-  topLayer, waitForText,
+  topLayer, turnWheelTo, waitForText, wheelIn,
 } from '../support/kelvaro.mjs';
 
 const GROUPS = ['Abdominals', 'Arms', 'Back', 'Chest', 'Shoulders', 'Legs', 'Cardio', 'Stretch'];
@@ -113,9 +113,10 @@ describe('the catalogue as a new user meets it', () => {
       await page.locator('#screen input[placeholder="Choose a muscle group"]').click();
       await idle(page);
       const picker = page.locator('#screen [data-type="PickerContainerView"]');
-      const options = await picker.locator('select option').allTextContents();
+      const options = await picker.getByRole('option', { includeHidden: true })
+        .evaluateAll((rows) => rows.map((row) => row.getAttribute('aria-label')));
       assert.deepEqual(options, GROUPS);
-      await picker.locator('select').selectOption({ label: 'Stretch' });
+      await turnWheelTo(page, wheelIn(picker), 'Stretch');
       await idle(page);
       await tapTextIn(page, picker, 'Done');
       assert.equal(await page.locator('#screen input[placeholder="Choose a muscle group"]').inputValue(), 'Stretch');

@@ -8,7 +8,7 @@ import { describe, test } from 'node:test';
 
 import {
   idle, launchBrowser, longPress, nodesOfType, openPage, pngPicture, startKelvaro, swipeLeft, tapNode, tapText,
-  tapTextIn, textOnScreen, topLayer, typeInto, waitForNoText, waitForText,
+  tapTextIn, textOnScreen, topLayer, turnWheelTo, typeInto, waitForNoText, waitForText, wheelIn,
 } from '../support/kelvaro.mjs';
 
 // The texts of the rows a table shows, found by the table's accessibility identifier (or the
@@ -73,7 +73,7 @@ describe('the exercise catalogue on a phone', () => {
       await page.locator('#screen input[placeholder="Choose a muscle group"]').click();
       await idle(page);
       const picker = page.locator('#screen [data-type="PickerContainerView"]');
-      await picker.locator('select').selectOption({ label: 'Chest' });
+      await turnWheelTo(page, wheelIn(picker), 'Chest');
       await idle(page);
       await tapTextIn(page, picker, 'Done');
       await tapText(page, 'Image');

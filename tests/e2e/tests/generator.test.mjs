@@ -11,8 +11,10 @@ import {
   tapText,
   tapTextIn,
   topLayer,
+  turnWheelTo,
   typeInto,
   waitForText,
+  wheelIn,
 } from '../support/kelvaro.mjs';
 
 const ANSWERS = [
@@ -75,7 +77,7 @@ async function answerQuestionnaire(page) {
   for (const [question, reply] of ANSWERS) {
     await tapText(page, question);
     const picker = page.locator('#screen [data-type="PickerContainerView"]');
-    await picker.locator('select').selectOption({ label: reply });
+    await turnWheelTo(page, wheelIn(picker), reply);
     await idle(page);
     await tapTextIn(page, picker, 'Done');
     await waitForText(page, reply);

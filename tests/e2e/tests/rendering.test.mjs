@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { after, afterEach, before, beforeEach, describe, test } from 'node:test';
 
-import { launchBrowser, startKelvaro, tapText, waitForText } from '../support/kelvaro.mjs';
+import { launchBrowser, startKelvaro, tapText, turnWheelTo, waitForText } from '../support/kelvaro.mjs';
 
 const RED_PIXEL = Buffer.from(
   'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAIAAACQd1PeAAAADElEQVR4nGP4z8AAAAMBAQDJ/pLvAAAAAElFTkSuQmCC', 'base64');
@@ -45,10 +45,14 @@ function treeFor(state) {
         segments: [{ title: 'kg', enabled: true }, { title: 'lb', enabled: true }], selectedSegmentIndex: state.segment,
         tintColor: 'rgba(0,122,255,1)', children: [] },
       { id: 8, type: 'PickerView', frame: [10, 150, 250, 120], showsSelectionIndicator: true, children: [],
-        components: [{ numberOfRows: 10, selectedRow: 3,
+        components: [{ numberOfRows: 10, selectedRow: state.pickerRow,
           rows: [0, 1, 2, 3, 4, 5, 6].map((row) => ({ row, title: `${row * 5} kg` })) }] },
       { id: 9, type: 'DatePicker', frame: [10, 280, 355, 40], mode: 'date', date: 1500000000, timeZone: 'GMT',
-        secondsFromGMT: 0, minuteInterval: 1, enabled: true, selected: false, children: [] },
+        secondsFromGMT: 0, minuteInterval: 1, enabled: true, selected: false, children: [],
+        components: [
+          { numberOfRows: 12, selectedRow: 6, rows: Array.from({ length: 12 }, (_, row) => ({ row, title: `Month ${row + 1}` })) },
+          { numberOfRows: 31, selectedRow: 13, rows: Array.from({ length: 31 }, (_, row) => ({ row, title: String(row + 1) })) },
+        ] },
       { id: 10, type: 'View', frame: [300, 110, 60, 30], children: [],
         drawing: [{ op: 'setFillColor', color: 'rgba(255,0,0,1)' }, { op: 'fillRect', x: 0, y: 0, width: 60, height: 30 }] },
       { id: 11, type: 'TableView', frame: [0, 330, 375, 240], contentSize: [375, 44 * 30], contentOffset: [0, state.scrollY],
@@ -75,7 +79,9 @@ function sheetWithWheel(selectedRow) {
   return [
     { id: 31, type: 'PresentationLayer', frame: [0, 0, 375, 667], style: 'overFullScreen', backgroundColor: 'rgba(0,0,0,0.7)',
       children: [{ id: 32, type: 'View', frame: [40, 100, 295, 150], backgroundColor: 'rgba(255,255,255,1)', children: [] }] },
-    { id: 33, type: 'PickerView', frame: [0, 451, 375, 216], showsSelectionIndicator: false, children: [],
+    { id: 33, type: 'PickerView', frame: [0, 451, 375, 216], showsSelectionIndicator: false,
+      children: [{ id: 34, type: 'View', frame: [0, 90, 375, 35], backgroundColor: 'rgba(178,178,178,0.1)',
+        userInteractionEnabled: false, children: [] }],
       components: [{ numberOfRows: 30, selectedRow, width: 80,
         rows: Array.from({ length: 30 }, (_, row) => ({ row, title: String(row) })) }] },
   ];
@@ -96,7 +102,7 @@ function reduce(state, event) {
     case 'scroll':
       return { ...state, scrollY: event.y };
     case 'pickerRow':
-      return event.id === 33 ? { ...state, wheelRow: event.row } : state;
+      return event.id === 33 ? { ...state, wheelRow: event.row } : event.id === 8 ? { ...state, pickerRow: event.row } : state;
     default:
       return state;
   }
@@ -122,7 +128,7 @@ describe('the page draws the tree and sends events', () => {
   // Opens the page on the test screen in that state.
   async function open(changes = {}) {
     events = [];
-    let state = { text: '', editing: false, on: false, segment: 0, tab: 0, scrollY: 0, wheelRow: 0, ...changes };
+    let state = { text: '', editing: false, on: false, segment: 0, tab: 0, scrollY: 0, wheelRow: 0, pickerRow: 3, ...changes };
     let version = 1;
     page = await browser.context.newPage();
     await page.route('**/api/**', async (route) => {
@@ -203,19 +209,20 @@ describe('the page draws the tree and sends events', () => {
     assert.deepEqual(await lastEvent(), { type: 'switch', id: 6, on: true });
     await tapText(page, 'lb');
     assert.deepEqual(await lastEvent(), { type: 'segment', id: 7, index: 1 });
-    await page.locator('[data-id="8"] select').selectOption('5');
+    await turnWheelTo(page, page.locator('[data-id="8"] .wheel'), '25 kg');
     assert.deepEqual(await lastEvent(), { type: 'pickerRow', id: 8, component: 0, row: 5 });
-    await page.locator('[data-id="9"] input').fill('2020-01-02');
-    const date = await lastEvent();
-    assert.equal(date.type, 'date');
-    assert.equal(new Date(date.date * 1000).toISOString(), '2020-01-02T02:40:00.000Z');
+    // A date picker's wheels turn like a picker's; the program makes the date of the turned day.
+    const day = await page.locator('[data-id="9"] .wheel').nth(1).boundingBox();
+    await page.mouse.move(day.x + day.width / 2, day.y + day.height / 2);
+    await page.mouse.wheel(0, 100);
+    assert.deepEqual(await lastEvent(), { type: 'pickerRow', id: 9, component: 1, row: 14 });
   });
 
   test('a wheel over a presented sheet turns by a click on a row, the mouse wheel and a drag', async () => {
     await page.close();
     await open({ sheet: true });
-    const wheel = page.locator('[data-id="33"] select');
-    const row = await wheel.locator('option[value="2"]').boundingBox();
+    const wheel = page.locator('[data-id="33"] .wheel');
+    const row = await wheel.locator('[data-row="2"]').boundingBox();
     await page.mouse.click(row.x + row.width / 2, row.y + row.height / 2);
     assert.deepEqual(await lastEvent(), { type: 'pickerRow', id: 33, component: 0, row: 2 });
     const box = await wheel.boundingBox();
@@ -228,11 +235,41 @@ describe('the page draws the tree and sends events', () => {
     await page.mouse.wheel(0, -100);
     assert.deepEqual(await lastEvent(), { type: 'pickerRow', id: 33, component: 0, row: 4 });
     await page.waitForFunction(() => window.kelvaro.tree().children.at(-1).components[0].selectedRow === 4);
+    const rowHeight = (await wheel.locator('[aria-selected="true"]').boundingBox()).height;
     await page.mouse.down();
-    await page.mouse.move(x, y - 4 * row.height, { steps: 8 });
+    await page.mouse.move(x, y - 4 * rowHeight, { steps: 8 });
     await page.mouse.up();
     assert.deepEqual(await lastEvent(), { type: 'pickerRow', id: 33, component: 0, row: 8 });
     assert.equal(events.filter((event) => event.type !== 'pickerRow').length, 0, JSON.stringify(events));
+  });
+
+  test('a row chosen by a click lands in the band, shown whole and with no highlight of the browser', async () => {
+    await page.close();
+    await open({ sheet: true, wheelRow: 10 });
+    const wheel = page.locator('[data-id="33"] .wheel');
+    const below = await wheel.locator('[data-row="12"]').boundingBox();
+    await page.mouse.click(below.x + below.width / 2, below.y + below.height / 2);
+    assert.deepEqual(await lastEvent(), { type: 'pickerRow', id: 33, component: 0, row: 12 });
+    await page.waitForFunction(() => window.kelvaro.tree().children.at(-1).components[0].selectedRow === 12);
+    await page.waitForTimeout(300);
+    const band = await page.locator('[data-id="34"]').boundingBox();
+    const chosen = await wheel.locator('[data-row="12"]').boundingBox();
+    const [chosenMiddle, bandMiddle] = [chosen.y + chosen.height / 2, band.y + band.height / 2];
+    assert.ok(Math.abs(chosenMiddle - bandMiddle) <= 1, `row 12 at ${chosenMiddle}, the band at ${bandMiddle}`);
+    const rows = await wheel.evaluate((element) => {
+      const { top: boxTop, bottom: boxBottom } = element.getBoundingClientRect();
+      const box = { top: boxTop, bottom: boxBottom };
+      const shown = Array.from(element.querySelectorAll('[role="option"]')).filter((row) => getComputedStyle(row).visibility !== 'hidden');
+      return shown.map((row) => {
+        const { top, bottom } = row.getBoundingClientRect();
+        return { row: row.dataset.row, top, bottom, box, background: getComputedStyle(row).backgroundColor };
+      }).filter(({ top, bottom, box }) => bottom > box.top && top < box.bottom);
+    });
+    for (const shown of ['10', '11', '12', '13', '14']) assert.ok(rows.some(({ row }) => row === shown), `row ${shown} is shown`);
+    for (const { row, top, bottom, box, background } of rows) {
+      assert.ok(top >= box.top - 0.5 && bottom <= box.bottom + 0.5, `row ${row} is cut: ${top}..${bottom}`);
+      assert.equal(background, 'rgba(0, 0, 0, 0)', `row ${row} is highlighted`);
+    }
   });
 
   test('swipe buttons and scrolling reach the table', async () => {

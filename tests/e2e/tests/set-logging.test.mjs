@@ -7,7 +7,7 @@ import { describe, test } from 'node:test';
 
 import {
   addChestExercises, createWorkout, idle, nodeWithIdentifier, nodesOfType, openWorkoutMenu, rowTexts, tapNode,
-  tapText, tapTextIn, textOnScreen, topLayer, typeInto, waitForText, withKelvaro,
+  tapText, tapTextIn, textOnScreen, topLayer, turnWheelTo, typeInto, waitForText, wheelIn, withKelvaro,
 } from '../support/kelvaro.mjs';
 
 // The exercise name shown above the entry fields.
@@ -40,7 +40,7 @@ async function startShortRest(page) {
   const [restButton] = await nodesOfType(page, 'BreakTimerButton');
   await tapNode(page, restButton.id);
   const picker = page.locator('#screen [data-type="PickerContainerView"]');
-  await picker.locator('select').selectOption({ label: '15 Sec.' });
+  await turnWheelTo(page, wheelIn(picker), '15 Sec.');
   await idle(page);
   await tapTextIn(page, picker, 'Start');
 }
@@ -240,9 +240,11 @@ describe('set logging on a tablet', () => {
       await logSet(page, '45', '10');
       const unit = (await rowTexts(page))[0].match(/ 40 (\S+) x /)[1];
       assert.deepEqual(await rowTexts(page), [`#1: 40 ${unit} x 12 reps.`, `#2: 45 ${unit} x 10 reps.`]);
+      // The popover takes the screen's width as far as the room left of the workout allows, and
+      // points at the workout, right of the workouts list.
       const list = await textOnScreen(page, 'Create your personal workout').boundingBox();
-      const sets = await popover.getByText(`#1: 40 ${unit} x 12 reps.`, { exact: true }).boundingBox();
-      assert.ok(list.x + list.width <= sets.x, 'the popover shows right of the workouts list');
+      const arrow = await page.locator('#screen .popover-arrow').boundingBox();
+      assert.ok(list.x + list.width <= arrow.x, 'the popover points at the workout right of the workouts list');
       assert.equal(await page.locator('#status.error').count(), 0);
     });
   });

@@ -7,7 +7,7 @@ import { describe, test } from 'node:test';
 
 import {
   addChestExercises, createWorkout, idle, launchBrowser, nodeWithIdentifier, openPage, openWorkoutMenu, rowTexts,
-  startKelvaro, tapNode, tapText, tapTextIn, textOnScreen, topLayer, typeInto, waitForText,
+  startKelvaro, tapNode, tapText, tapTextIn, textOnScreen, topLayer, turnWheelTo, typeInto, waitForText, wheelIn,
 } from '../support/kelvaro.mjs';
 
 // Whether the health store's file holds the text (a workout's brand name).
@@ -62,7 +62,7 @@ describe('the Workouts tab on a phone', () => {
       await openWorkoutMenu(page, 'Break Timer');
       await tapText(page, picked[1]);
       const picker = page.locator('#screen [data-type="PickerContainerView"]');
-      await picker.locator('select').selectOption({ label: '90 Sec. - 1.5 Min.' });
+      await turnWheelTo(page, wheelIn(picker), '90 Sec. - 1.5 Min.');
       await idle(page);
       await tapTextIn(page, picker, 'Save');
       await tapText(page, 'Done');

@@ -23,6 +23,24 @@
 
 using namespace platform;
 
+namespace {
+
+// The last presentation layer of a snapshot.
+nlohmann::json presentationLayerIn(const nlohmann::json& node) {
+    nlohmann::json layer;
+    if (node.value("type", "") == "PresentationLayer") {
+        layer = node;
+    }
+    for (const auto& child : node.value("children", nlohmann::json::array())) {
+        if (auto found = presentationLayerIn(child); !found.is_null()) {
+            layer = std::move(found);
+        }
+    }
+    return layer;
+}
+
+}  // namespace
+
 class ControllerTest : public FreshInstallation {
 protected:
     void SetUp() override {
@@ -305,16 +323,86 @@ TEST_F(ControllerTest, APopoverTellsThePageItsBackgroundAndColour) {
     popover->setBackgroundColor(Color::rgb(0, 0, 1));
     root->presentViewController(content, false);
     RunLoop::main().runUntilIdle();
-    nlohmann::json layer;
-    const auto find = [&](const nlohmann::json& node, const auto& self) -> void {
-        if (node.value("type", "") == "PresentationLayer") {
-            layer = node;
-        }
-        for (const auto& child : node.value("children", nlohmann::json::array())) {
-            self(child, self);
-        }
-    };
-    find(window->snapshotTree(), find);
+    const nlohmann::json layer = presentationLayerIn(window->snapshotTree());
     EXPECT_EQ(layer.value("popoverBackground", ""), "arrows");
     EXPECT_EQ(layer.value("popoverColor", ""), "rgba(0,0,255,1)");
+}
+
+// A popover takes the size its content asks for (a navigation stack asks for its top screen's),
+// shrinks to the room beside what it points at, and tells the page where that is for its arrow.
+TEST_F(ControllerTest, APopoverTakesItsContentsSizeAsFarAsTheRoomBesideItsSourceAllows) {
+    Device::setCurrent(Device::tablet());
+    window = Window::create();
+    auto root = screen("Root");
+    show(root);
+    struct Case {
+        const char* name;
+        bool inStack;
+        Size stackSize;
+        Size contentSize;
+        Rect source;
+        unsigned permitted;
+        Rect frame;
+        unsigned arrow;
+    };
+    const Rect row = Rect::make(974, 60, 10, 44);
+    for (const Case& each : std::vector<Case>{
+             {"a stack takes its top screen's size, narrowed to the room left of the row",
+              true,
+              {},
+              {1024, 600},
+              row,
+              PopoverArrowDirectionRight,
+              Rect::make(10, 30, 951, 600),
+              PopoverArrowDirectionRight},
+             {"a size set on the stack wins",
+              true,
+              {400, 300},
+              {1024, 600},
+              row,
+              PopoverArrowDirectionRight,
+              Rect::make(561, 30, 400, 300),
+              PopoverArrowDirectionRight},
+             {"a screen that fits below its source",
+              false,
+              {},
+              {320, 260},
+              Rect::make(100, 100, 10, 10),
+              PopoverArrowDirectionAny,
+              Rect::make(10, 123, 320, 260),
+              PopoverArrowDirectionUp},
+             {"a screen too tall for either side shrinks to the larger room",
+              false,
+              {},
+              {300, 700},
+              Rect::make(500, 300, 10, 10),
+              PopoverArrowDirectionUp | PopoverArrowDirectionDown,
+              Rect::make(355, 323, 300, 435),
+              PopoverArrowDirectionUp},
+         }) {
+        SCOPED_TRACE(each.name);
+        auto content = screen("Content");
+        content->setPreferredContentSize(each.contentSize);
+        std::shared_ptr<ViewController> presented = content;
+        if (each.inStack) {
+            auto stack = NavigationController::create(content);
+            stack->setPreferredContentSize(each.stackSize);
+            presented = stack;
+        }
+        presented->setModalPresentationStyle(ModalPresentationStyle::Popover);
+        auto popover = presented->popoverPresentationController();
+        popover->setSourceView(root->view());
+        popover->setSourceRect(each.source);
+        popover->setPermittedArrowDirections(each.permitted);
+        root->presentViewController(presented, false);
+        RunLoop::main().runUntilIdle();
+
+        EXPECT_EQ(presented->view()->frame(), each.frame);
+        EXPECT_EQ(popover->arrowDirection(), each.arrow);
+        const nlohmann::json layer = presentationLayerIn(window->snapshotTree());
+        EXPECT_EQ(layer["anchor"], (nlohmann::json{each.source.minX(), each.source.minY(),
+                                                   each.source.width(), each.source.height()}));
+        root->dismissViewController(false);
+        RunLoop::main().runUntilIdle();
+    }
 }

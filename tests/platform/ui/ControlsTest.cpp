@@ -260,3 +260,23 @@ TEST_F(ControlsTest, DatePickerKeepsItsDateBetweenMinimumAndMaximum) {
     picker->setTimeZone(TimeZone::gmt());
     EXPECT_EQ(picker->snapshotTree()["secondsFromGMT"], 0);
 }
+
+// The page is told whether to check spelling: as asked, else where autocorrection is on.
+TEST_F(ControlsTest, ATextInputChecksSpellingAsItsTraitsSay) {
+    struct Case {
+        bool autocorrection;
+        SpellCheckingType type;
+        bool checks;
+    };
+    for (const Case& each : std::vector<Case>{{true, SpellCheckingType::Default, true},
+                                              {false, SpellCheckingType::Default, false},
+                                              {true, SpellCheckingType::No, false},
+                                              {false, SpellCheckingType::Yes, true}}) {
+        auto field = TextField::create();
+        field->traits().autocorrection = each.autocorrection;
+        field->traits().spellCheckingType = each.type;
+        const auto keyboard = field->snapshotTree()["keyboard"];
+        EXPECT_EQ(keyboard["spellCheck"], each.checks);
+        EXPECT_EQ(keyboard["autocorrection"], each.autocorrection);
+    }
+}

@@ -365,6 +365,38 @@ TEST_F(EventDispatcherTest, ControlEventsSetTheValueAndSendValueChanged) {
     EXPECT_EQ(driver->lastResult().reason, "the control is disabled");
 }
 
+// The page turns a date picker's wheels as it turns a picker's: by component and row.
+TEST_F(EventDispatcherTest, APickerRowTurnsADatePickersWheel) {
+    auto panel = View::create(Rect::make(0, 0, 375, 216));
+    auto picker = DatePicker::create(Rect::make(0, 0, 375, 216));
+    picker->setDatePickerMode(DatePickerMode::Date);
+    picker->setTimeZone(TimeZone::gmt());
+    picker->setDate(Date{1797206400});  // 2026-12-14 00:00 GMT
+    int changes = 0;
+    picker->addAction(ControlEvent::ValueChanged, [&] { ++changes; });
+    panel->addSubview(picker);
+    list->tableView()->setTableHeaderView(panel);
+    RunLoop::main().runUntilIdle();
+
+    const auto components = picker->snapshotTree()["components"];
+    long dayWheel = -1;
+    for (std::size_t index = 0; index < components.size(); ++index) {
+        if (components[index]["rows"].size() == 31) {
+            dayWheel = long(index);
+        }
+    }
+    ASSERT_GE(dayWheel, 0);
+    Event turn = Event::of("pickerRow", picker->id());
+    turn.component = dayWheel;
+    turn.row = 2;
+    EXPECT_TRUE(driver->apply(turn).accepted) << driver->lastResult().reason;
+    EXPECT_EQ(picker->date(), Date{1797206400 - 11 * 86400});
+    EXPECT_EQ(changes, 1);
+    turn.row = 31;
+    EXPECT_FALSE(driver->apply(turn).accepted);
+    EXPECT_EQ(changes, 1);
+}
+
 // The page reports a scroll after its timer; by then search results may lie over the list.
 TEST_F(EventDispatcherTest, AScrollReportIsTakenUnderAViewButNotUnderAModalLayer) {
     for (int index = 0; index < 30; ++index) {
