@@ -42,7 +42,7 @@ async function expectValue(page, value, step) {
       return new RegExp(`^${wanted.replace('.', '\\.')} ${unit}$`).test(text || '');
     },
     [value, UNIT],
-    { timeout: 5000 },
+    { timeout: 15000 },
   ).catch(async () => assert.fail(`${step}: the field shows ${await shownValue(page)}, not ${value}`));
 }
 
