@@ -89,6 +89,10 @@ void VXIntroPageView::configure() {
     if (!unitPage) {
         titleLabel_->setTextColor(KVStyle::orangeColor());
         descriptionLabel_->setTextColor(KVStyle::orangeColor());
+    } else if (KVStyle::checkIfDarkTheme()) {
+        // The units page keeps the labels' own black in the light theme.
+        titleLabel_->setTextColor(KVStyle::navigationBarTitleColor());
+        descriptionLabel_->setTextColor(KVStyle::navigationBarTitleColor());
     }
     addSubview(titleLabel_);
     addSubview(descriptionLabel_);

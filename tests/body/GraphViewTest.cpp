@@ -25,6 +25,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/ViewRenderer.h"
+#include "support/ColorContrast.h"
 
 using ::testing::ElementsAre;
 
@@ -51,20 +52,6 @@ CQGraphPoints points(const std::vector<std::optional<float>>& values) {
         list.push_back(std::make_shared<TwoValuePoint>(value, value));
     }
     return list;
-}
-
-// The relative luminance of a colour, as the contrast of two colours is measured for reading.
-double luminance(const platform::Color& color) {
-    auto channel = [](double value) {
-        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(color.red) + 0.7152 * channel(color.green) + 0.0722 * channel(color.blue);
-}
-
-double contrast(const platform::Color& first, const platform::Color& second) {
-    const double lighter = std::max(luminance(first), luminance(second));
-    const double darker = std::min(luminance(first), luminance(second));
-    return (lighter + 0.05) / (darker + 0.05);
 }
 
 class GraphViewTest : public BodyScreenTest {

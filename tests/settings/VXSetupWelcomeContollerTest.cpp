@@ -1,8 +1,10 @@
 #include "SettingsScreenTest.h"
 
 #include "core/KVDefaults.h"
+#include "core/KVStyle.h"
 #include "platform/components/IntroView.h"
 #include "platform/foundation/Locale.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Device.h"
 #include "platform/services/UserNotificationCenter.h"
 #include "platform/ui/Button.h"
@@ -12,6 +14,7 @@
 #include "settings/VXIntroPageView.h"
 #include "settings/VXSetupWelcomeContoller.h"
 #include "settings/VXUnitPageView.h"
+#include "support/ColorContrast.h"
 
 class VXSetupWelcomeContollerTest : public SettingsScreenTest {
 protected:
@@ -132,4 +135,15 @@ TEST_F(VXSetupWelcomeContollerTest, YesOnTheNotificationPageRegistersTheTimerCat
         EXPECT_EQ(wizard->welcomeView->currentPageIndex(), 5);
     }
     platform::Device::setCurrent(platform::Device::phone());
+}
+
+// The units page leaves the labels their own colour, which in the dark theme would be black on
+// dark grey.
+TEST_F(VXSetupWelcomeContollerTest, TheUnitsPageTextsReadOnTheDarkBackground) {
+    platform::UserDefaults::standardUserDefaults().setBool("isDarkTheme", true);
+    auto page =
+        VXUnitPageView::create(VXIntroPageView::Kind::SelectUnit, platform::Rect::make(0, 0, 375, 667));
+    for (const auto& label : {page->titleLabel(), page->descriptionLabel()}) {
+        EXPECT_GE(contrast(label->textColor(), KVStyle::backgroundColor()), 4.5) << label->text();
+    }
 }
