@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -105,8 +106,61 @@ std::vector<std::string> wrappersOf(const std::string& text, const std::string& 
     return names;
 }
 
-// The keys the sources look up with a literal in a table: at the look-up itself or through a
-// function of the same file that forwards its first parameter to the look-up.
+// The literal at position `field` of every brace list of the file's declarations of the type.
+void collectTableFields(const std::string& text, const std::string& type, std::size_t field,
+                        const std::string& where, Keys& keys) {
+    static const std::string literal = R"("(?:[^"\\]|\\.)*"\s*)";
+    const std::regex element("^\\s*(?:" + literal + ",\\s*){" + std::to_string(field) +
+                             "}\"((?:[^\"\\\\]|\\\\.)*)\"");
+    const std::regex declaration("\\b" + type + "\\b[^;{()]*\\{");
+    for (auto match = std::sregex_iterator(text.begin(), text.end(), declaration);
+         match != std::sregex_iterator(); ++match) {
+        if (match->position() >= 7 && text.compare(std::size_t(match->position()) - 7, 7, "struct ") == 0) {
+            continue;
+        }
+        const std::string lists = "{" + bodyAt(text, std::size_t(match->position() + match->length()));
+        for (std::size_t brace = lists.find('{'); brace != std::string::npos;
+             brace = lists.find('{', brace + 1)) {
+            std::smatch found;
+            const std::string rest = lists.substr(brace + 1, 400);
+            // Keys are words: lists of numbers in the same table are no keys.
+            if (std::regex_search(rest, found, element) &&
+                std::regex_search(found[1].str(), std::regex("[A-Za-z]"))) {
+                keys.emplace(found[1].str(), where + " (" + type + ")");
+            }
+        }
+    }
+}
+
+// Look-ups whose key is a field of a table of the same file: "LocalizedUI(row.labelKey, ...)".
+void collectTableKeys(const std::string& text, const std::string& lookup, const std::string& where,
+                      Keys& keys) {
+    const std::regex fieldLookup("\\b" + lookup + "\\(\\s*[\\w\\[\\]]+(?:\\.|->)(\\w+)\\s*,");
+    const std::regex structure(R"(struct\s+(\w+)\s*\{)");
+    const std::regex member(R"((\w+)\s*(?:=[^;]*)?;)");
+    for (auto lookupMatch = std::sregex_iterator(text.begin(), text.end(), fieldLookup);
+         lookupMatch != std::sregex_iterator(); ++lookupMatch) {
+        const std::string field = (*lookupMatch)[1].str();
+        for (auto type = std::sregex_iterator(text.begin(), text.end(), structure);
+             type != std::sregex_iterator(); ++type) {
+            const std::string body = bodyAt(text, std::size_t(type->position() + type->length()));
+            std::vector<std::string> members;
+            for (auto name = std::sregex_iterator(body.begin(), body.end(), member);
+                 name != std::sregex_iterator(); ++name) {
+                members.push_back((*name)[1].str());
+            }
+            const auto position = std::find(members.begin(), members.end(), field);
+            if (position != members.end()) {
+                collectTableFields(text, (*type)[1].str(), std::size_t(position - members.begin()), where,
+                                   keys);
+            }
+        }
+    }
+}
+
+// The keys the sources look up with a literal in a table: at the look-up itself, through a
+// function of the same file that forwards its first parameter to the look-up, or as a field of a
+// table of the same file.
 Keys sourceKeys(const std::string& lookup) {
     Keys keys;
     for (const char* folder : kSourceFolders) {
@@ -118,6 +172,7 @@ Keys sourceKeys(const std::string& lookup) {
             const std::string text = fileText(entry.path());
             const std::string where = entry.path().lexically_relative(kSourceRoot).string();
             collectCalls(text, lookup, where, keys);
+            collectTableKeys(text, lookup, where, keys);
             for (const auto& wrapper : wrappersOf(text, lookup)) {
                 collectCalls(text, wrapper, where + " (" + wrapper + ")", keys);
             }
