@@ -93,7 +93,7 @@ std::string bodyAt(const std::string& text, std::size_t start) {
 // "std::string ui(const std::string& key) { return platform::LocalizedUI(key, key); }".
 std::vector<std::string> wrappersOf(const std::string& text, const std::string& lookup) {
     static const std::regex definition(
-        R"((?:auto\s+(\w+)\s*=\s*\[[^\]]*\]|(\w+))\s*\(\s*(?:const\s+)?(?:std::string\s*&?|char\s*\*)\s*(\w+)[^)]*\)[^{;]*\{)");
+        R"((?:auto\s+(\w+)\s*=\s*\[[^\]]*\]|((?:\w+::)?\w+))\s*\(\s*(?:const\s+)?(?:std::string\s*&?|char\s*\*)\s*(\w+)[^)]*\)[^{;]*\{)");
     std::vector<std::string> names;
     for (auto match = std::sregex_iterator(text.begin(), text.end(), definition);
          match != std::sregex_iterator(); ++match) {
@@ -162,20 +162,32 @@ void collectTableKeys(const std::string& text, const std::string& lookup, const 
 // function of the same file that forwards its first parameter to the look-up, or as a field of a
 // table of the same file.
 Keys sourceKeys(const std::string& lookup) {
-    Keys keys;
+    std::vector<std::pair<std::string, std::string>> files;
     for (const char* folder : kSourceFolders) {
         for (const auto& entry : fs::recursive_directory_iterator(kSourceRoot / folder)) {
             const auto extension = entry.path().extension();
-            if (extension != ".cpp" && extension != ".h") {
-                continue;
+            if (extension == ".cpp" || extension == ".h") {
+                files.emplace_back(entry.path().lexically_relative(kSourceRoot).string(),
+                                   fileText(entry.path()));
             }
-            const std::string text = fileText(entry.path());
-            const std::string where = entry.path().lexically_relative(kSourceRoot).string();
-            collectCalls(text, lookup, where, keys);
-            collectTableKeys(text, lookup, where, keys);
-            for (const auto& wrapper : wrappersOf(text, lookup)) {
-                collectCalls(text, wrapper, where + " (" + wrapper + ")", keys);
+        }
+    }
+    Keys keys;
+    std::vector<std::string> memberWrappers;
+    for (const auto& [where, text] : files) {
+        collectCalls(text, lookup, where, keys);
+        collectTableKeys(text, lookup, where, keys);
+        for (const auto& wrapper : wrappersOf(text, lookup)) {
+            collectCalls(text, wrapper, where + " (" + wrapper + ")", keys);
+            if (wrapper.find("::") != std::string::npos) {
+                memberWrappers.push_back(wrapper);
             }
+        }
+    }
+    // A class's function that forwards its key is called from other files too.
+    for (const auto& wrapper : memberWrappers) {
+        for (const auto& [where, text] : files) {
+            collectCalls(text, wrapper, where + " (" + wrapper + ")", keys);
         }
     }
     return keys;
