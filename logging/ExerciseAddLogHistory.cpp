@@ -314,9 +314,9 @@ std::shared_ptr<platform::TableViewCell> ExerciseAddLogViewController::cellForRo
     const std::string unit = group.stringForKey(unitKey).value_or("");
     const std::string countWord =
         cardio ? platform::LocalizedUI("Min", "Min.") : platform::LocalizedUI("Reps", "reps.");
-    cell->labelSets->setText(
-        SetLogRules::setsText(column(row, kSetNumber), column(row, kWeight), column(row, kReps),
-                              cardio ? platform::LocalizedUI(unit, unit) : unit, countWord));
+    cell->labelSets->setText(SetLogRules::setsText(column(row, kSetNumber), column(row, kWeight),
+                                                   column(row, kReps), platform::LocalizedUI(unit, unit),
+                                                   countWord));
     cell->labelTime->setText(SetLogRules::timeText(column(row, kWorkoutTime)));
     std::string caloriesText;
     if (group.boolForKey("settingCalories")) {

@@ -6,6 +6,7 @@
 #include "core/KVDatabase.h"
 #include "core/SQLiteConnection.h"
 #include "core/SQLiteStatement.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileContents.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/services/CloudDrive.h"
@@ -72,7 +73,8 @@ std::optional<SettingsCloudBackup::RestoreFailure> SettingsCloudBackup::restore(
         std::filesystem::rename(files.local, keptFile(files), error);
         if (error) {
             removeWithJournals(restoringFile(files));
-            return failure("The database could not be set aside.", error);
+            return failure(
+                platform::LocalizedUI("RestoreNotSetAside", "The database could not be set aside."), error);
         }
     }
     removeJournals(files.local);
@@ -80,7 +82,8 @@ std::optional<SettingsCloudBackup::RestoreFailure> SettingsCloudBackup::restore(
     if (error) {
         removeWithJournals(restoringFile(files));
         undoRestore(files);
-        return failure("The backup could not be put in place.", error);
+        return failure(platform::LocalizedUI("RestoreNotPutInPlace", "The backup could not be put in place."),
+                       error);
     }
     platform::FileContents::flush(files.local.parent_path());
     return std::nullopt;

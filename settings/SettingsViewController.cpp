@@ -229,8 +229,9 @@ void SettingsViewController::makeFixedCells() {
                                         "731-cloud-download");
     homepageCell = makeTwoLineCell(platform::LocalizedUI("Help", "Help"), "786-browser");
     homepageCell->detailTextLabel()->setText(homepageHost());
-    termsCell = makeTwoLineCell("Terms & Conditions", "786-browser");
-    privacyCell = makeTwoLineCell("Privacy Policy", "786-browser");
+    termsCell =
+        makeTwoLineCell(platform::LocalizedUI("TermsConditions", "Terms & Conditions"), "786-browser");
+    privacyCell = makeTwoLineCell(platform::LocalizedUI("PrivacyPolicy", "Privacy Policy"), "786-browser");
     for (const auto& cell : {homepageCell, termsCell, privacyCell}) {
         cell->setAccessoryType(platform::TableViewCellAccessoryType::DisclosureIndicator);
     }
@@ -832,7 +833,9 @@ void SettingsViewController::showRestoreRefusal(KVImportedSchema::Refusal refusa
 
 void SettingsViewController::restoreDownloadedCopy(const SettingsCloudBackup::Files& files, bool available) {
     if (!available) {
-        showRestoreError({"The backup could not be downloaded.", "The download did not finish in time."});
+        showRestoreError(
+            {platform::LocalizedUI("RestoreNotDownloaded", "The backup could not be downloaded."),
+             platform::LocalizedUI("RestoreDownloadTimeout", "The download did not finish in time.")});
         return;
     }
     if (const auto failure = SettingsCloudBackup::restore(files)) {
@@ -845,7 +848,8 @@ void SettingsViewController::restoreDownloadedCopy(const SettingsCloudBackup::Fi
     }
     if (!SettingsCloudBackup::repairRestoredDatabase(files.local)) {
         SettingsCloudBackup::undoRestore(files);
-        showRestoreError({"The backup could not be opened.", "The previous data was kept."});
+        showRestoreError({platform::LocalizedUI("RestoreNotOpened", "The backup could not be opened."),
+                          platform::LocalizedUI("RestorePreviousDataKept", "The previous data was kept.")});
         return;
     }
     SettingsCloudBackup::confirmRestore(files);

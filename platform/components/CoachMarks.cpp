@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "platform/components/CoachMarksDelegate.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Canvas.h"
@@ -100,9 +101,9 @@ CoachMarks::CoachMarks(Rect frame, std::vector<CoachMark> marks)
       skipButton_(Button::create(ButtonType::Custom)) {
     setOpaque(false);
     setHidden(true);
-    continueLabel_->setText("Tap to continue");
+    continueLabel_->setText(LocalizedSystem("Tap to continue"));
     continueLabel_->setBackgroundColor(Color::white(0, 0.3));
-    skipButton_->setTitle("Skip", ControlStateNormal);
+    skipButton_->setTitle(LocalizedSystem("Skip"), ControlStateNormal);
     skipButton_->setTitleColor(Color::white(1), ControlStateNormal);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/components/ImagePickerController.h"
 
 #include "platform/components/ImagePickerView.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/graphics/Device.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -54,13 +55,13 @@ void ImagePickerController::loadView() {
                                                   camera ? "camera" : "photoLibrary");
     view->setBackgroundColor(camera ? Color::white(0) : Color::white(1));
     promptLabel_ = Label::create();
-    promptLabel_->setText(camera ? "Take a picture file" : "Choose a picture file");
+    promptLabel_->setText(LocalizedSystem(camera ? "Take a picture file" : "Choose a picture file"));
     promptLabel_->setTextAlignment(TextAlignment::Center);
     promptLabel_->setTextColor(camera ? Color::white(1) : Color::white(0.2));
     promptLabel_->setNumberOfLines(0);
     view->addSubview(promptLabel_);
     cancelButton_ = Button::create(ButtonType::System);
-    cancelButton_->setTitle("Cancel", ControlStateNormal);
+    cancelButton_->setTitle(LocalizedSystem("Cancel"), ControlStateNormal);
     cancelButton_->addAction(ControlEvent::TouchUpInside, [weak = weak_from_this()] {
         if (auto self = std::static_pointer_cast<ImagePickerController>(weak.lock())) {
             self->cancel();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/PageControl.h"
@@ -48,7 +49,7 @@ void IntroView::buildSubviews() {
     }
     setPageControl(PageControl::create());
     skipButton_ = Button::create(ButtonType::System);
-    skipButton_->setTitle("Skip", ControlStateNormal);
+    skipButton_->setTitle(LocalizedSystem("Skip"), ControlStateNormal);
     skipButton_->setAccessibilityIdentifier("skip");
     skipButton_->addAction(ControlEvent::TouchUpInside, [weak = weak_from_this()] {
         if (auto self = std::static_pointer_cast<IntroView>(weak.lock())) {

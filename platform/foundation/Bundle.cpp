@@ -174,4 +174,8 @@ std::string LocalizedCatalogue(const std::string& key) {
     return Bundle::main().localizedString(key);
 }
 
+std::string LocalizedSystem(const std::string& englishText) {
+    return Bundle::main().localizedString(englishText, englishText, "System");
+}
+
 }  // namespace platform

@@ -44,5 +44,8 @@ private:
 std::string LocalizedUI(const std::string& key, const std::string& defaultText);
 // The catalogue text of the default table: the key itself when missing.
 std::string LocalizedCatalogue(const std::string& key);
+// A text the platform layer itself draws (bar buttons, the search's Cancel, permission alerts),
+// keyed by its English wording in the table "System".
+std::string LocalizedSystem(const std::string& englishText);
 
 }  // namespace platform

@@ -4,7 +4,9 @@
 
 #include <atomic>
 
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileLocations.h"
+#include "platform/foundation/StringFormat.h"
 
 namespace platform {
 
@@ -17,8 +19,10 @@ std::string quoted(const fs::path& item) {
 }
 
 FileError missing(const fs::path& item) {
-    return {"The file " + quoted(item) + " couldn\u2019t be opened because there is no such file.",
-            "The file doesn\u2019t exist."};
+    return {stringWithFormat(
+                LocalizedSystem("The file %@ couldn\u2019t be opened because there is no such file."),
+                {quoted(item)}),
+            LocalizedSystem("The file doesn\u2019t exist.")};
 }
 
 FileError failure(const std::string& what, const std::error_code& error) {

@@ -21,10 +21,12 @@ struct LanguageSources {
     bool operator==(const LanguageSources&) const = default;
 };
 
-// The preferred languages as last read: text look-ups ask for them all the time.
+// The preferred languages as last read: text look-ups ask for them all the time. chosen is the
+// first of them when the program's own language setting ("AppleLanguages") gave them.
 struct PreferredLanguages {
     LanguageSources sources;
     std::vector<std::string> languages;
+    std::optional<std::string> chosen;
 };
 
 struct LocaleState {
@@ -33,6 +35,8 @@ struct LocaleState {
     std::vector<std::string> systemLanguages{"en"};
     std::uint64_t systemGeneration = 0;
     std::optional<PreferredLanguages> preferred;
+    // The current locale in the chosen language, kept for the identifier it was made for.
+    std::optional<Locale> chosenLocale;
 };
 
 LocaleState& state() {
@@ -70,7 +74,7 @@ std::string regionOf(const std::string& identifier) {
 
 // The standard defaults' "AppleLanguages" when it is a list of texts, else the languages the
 // process was started with.
-std::vector<std::string> readPreferredLanguages(const UserDefaults& defaults) {
+PreferredLanguages readPreferredLanguages(const UserDefaults& defaults, const LanguageSources& sources) {
     if (const auto chosen = defaults.arrayForKey("AppleLanguages")) {
         std::vector<std::string> languages;
         for (const auto& entry : *chosen) {
@@ -79,14 +83,43 @@ std::vector<std::string> readPreferredLanguages(const UserDefaults& defaults) {
             }
         }
         if (!languages.empty() && languages.size() == chosen->size()) {
-            return languages;
+            return {sources, languages, languages.front()};
         }
     }
     std::lock_guard lock(state().mutex);
     if (state().systemLanguages.empty()) {
-        return {"en"};
+        return {sources, {"en"}, std::nullopt};
     }
-    return state().systemLanguages;
+    return {sources, state().systemLanguages, std::nullopt};
+}
+
+PreferredLanguages cachedPreferredLanguages() {
+    const UserDefaults& defaults = UserDefaults::standardUserDefaults();
+    LanguageSources sources{&defaults, defaults.changeCount(), 0};
+    {
+        std::lock_guard lock(state().mutex);
+        sources.systemGeneration = state().systemGeneration;
+        if (state().preferred && state().preferred->sources == sources) {
+            return *state().preferred;
+        }
+    }
+    auto preferred = readPreferredLanguages(defaults, sources);
+    std::lock_guard lock(state().mutex);
+    state().preferred = preferred;
+    return preferred;
+}
+
+std::string languageOf(const std::string& identifier) {
+    return lowercased(identifier.substr(0, identifier.find_first_of("_-")));
+}
+
+// The chosen language with the system locale's region, unless it names a region of its own:
+// "de" under "en_US" gives "de_US".
+std::string chosenIdentifier(const std::string& chosen, const Locale& system) {
+    if (!regionOf(chosen).empty() || system.countryCode.empty()) {
+        return chosen;
+    }
+    return chosen + "_" + system.countryCode;
 }
 
 }  // namespace
@@ -94,7 +127,7 @@ std::vector<std::string> readPreferredLanguages(const UserDefaults& defaults) {
 Locale Locale::withIdentifier(const std::string& identifier) {
     Locale locale;
     locale.identifier = identifier;
-    locale.languageCode = lowercased(identifier.substr(0, identifier.find_first_of("_-")));
+    locale.languageCode = languageOf(identifier);
     locale.countryCode = regionOf(identifier);
     const LocaleData& data = LocaleData::forIdentifier(identifier);
     locale.measurementSystem = data.measurementSystem;
@@ -103,9 +136,20 @@ Locale Locale::withIdentifier(const std::string& identifier) {
     return locale;
 }
 
+// The system locale, or the same region in the language chosen in the program's settings, so
+// that names of months and weekdays, date styles and separators follow that language.
 Locale Locale::current() {
+    const auto chosen = cachedPreferredLanguages().chosen;
     std::lock_guard lock(state().mutex);
-    return state().current;
+    const Locale& system = state().current;
+    if (!chosen || languageOf(*chosen) == system.languageCode) {
+        return system;
+    }
+    const std::string identifier = chosenIdentifier(*chosen, system);
+    if (!state().chosenLocale || state().chosenLocale->identifier != identifier) {
+        state().chosenLocale = withIdentifier(identifier);
+    }
+    return *state().chosenLocale;
 }
 
 void Locale::setCurrent(const Locale& locale) {
@@ -114,19 +158,7 @@ void Locale::setCurrent(const Locale& locale) {
 }
 
 std::vector<std::string> Locale::preferredLanguages() {
-    const UserDefaults& defaults = UserDefaults::standardUserDefaults();
-    LanguageSources sources{&defaults, defaults.changeCount(), 0};
-    {
-        std::lock_guard lock(state().mutex);
-        sources.systemGeneration = state().systemGeneration;
-        if (state().preferred && state().preferred->sources == sources) {
-            return state().preferred->languages;
-        }
-    }
-    auto languages = readPreferredLanguages(defaults);
-    std::lock_guard lock(state().mutex);
-    state().preferred = PreferredLanguages{sources, languages};
-    return languages;
+    return cachedPreferredLanguages().languages;
 }
 
 void Locale::setSystemLanguages(std::vector<std::string> languages) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "platform/foundation/Bundle.h"
 #include "platform/services/ActivityType.h"
 #include "platform/services/SharedItemsOutbox.h"
 #include "platform/ui/Label.h"
@@ -113,7 +114,7 @@ void ActivityViewController::finish(const std::optional<std::string>& activityTy
 
 void ActivityViewController::viewDidLoad() {
     TableViewController::viewDidLoad();
-    setTitle("Share");
+    setTitle(LocalizedSystem("Share"));
 }
 
 long ActivityViewController::numberOfRowsInSection(TableView&, long section) {
@@ -124,9 +125,10 @@ std::shared_ptr<TableViewCell> ActivityViewController::cellForRowAtIndexPath(Tab
                                                                              const IndexPath& indexPath) {
     auto cell = TableViewCell::create(TableViewCellStyle::Default, "Activity");
     if (indexPath.section == kActivitiesSection) {
-        cell->textLabel()->setText(activities().at(static_cast<std::size_t>(indexPath.row)).title);
+        cell->textLabel()->setText(
+            LocalizedSystem(activities().at(static_cast<std::size_t>(indexPath.row)).title));
     } else {
-        cell->textLabel()->setText("Cancel");
+        cell->textLabel()->setText(LocalizedSystem("Cancel"));
     }
     return cell;
 }

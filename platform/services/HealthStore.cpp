@@ -50,7 +50,7 @@ void completeLater(HealthStore::Completion completion, bool success, std::option
 std::string names(const std::vector<HealthObjectType>& types) {
     std::string text;
     for (const auto& type : types) {
-        text += (text.empty() ? "" : ", ") + type.displayName();
+        text += (text.empty() ? "" : ", ") + LocalizedSystem(type.displayName());
     }
     return text;
 }
@@ -87,12 +87,12 @@ std::optional<std::string> refusalToShare(const HealthObjectType& type) {
 }
 
 std::string permissionMessage(const HealthAuthorizationRequest& request) {
-    std::string message = "Kelvaro would like to access your health data.";
+    std::string message = LocalizedSystem("Kelvaro would like to access your health data.");
     if (!request.shareTypes.empty()) {
-        message += "\nWrite: " + names(request.shareTypes);
+        message += "\n" + LocalizedSystem("Write:") + " " + names(request.shareTypes);
     }
     if (!request.readTypes.empty()) {
-        message += "\nRead: " + names(request.readTypes);
+        message += "\n" + LocalizedSystem("Read:") + " " + names(request.readTypes);
     }
     return message;
 }
@@ -191,8 +191,9 @@ void HealthStore::requestAuthorization(const std::set<HealthObjectType>& shareTy
         std::move(completion),
         nullptr};
     const std::uint64_t number = waiting.request.number;
-    waiting.alert = PermissionAlert::show("Health Access", permissionMessage(waiting.request),
-                                          [number](bool allowed) { answerWaiting(number, allowed); });
+    waiting.alert =
+        PermissionAlert::show(LocalizedSystem("Health Access"), permissionMessage(waiting.request),
+                              [number](bool allowed) { answerWaiting(number, allowed); });
     shared().waiting.push_back(std::move(waiting));
 }
 

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "platform/foundation/Bundle.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
@@ -85,13 +86,13 @@ void MailComposeSheet::viewDidLoad() {
     navigationItem()->setLeftBarButtonItem(
         BarButtonItem::withSystemItem(BarButtonSystemItem::Cancel, cancel_));
     navigationItem()->setRightBarButtonItem(
-        BarButtonItem::withTitle("Send", BarButtonItemStyle::Done, send_));
-    toLabel_ = fieldLabel("To:");
+        BarButtonItem::withTitle(LocalizedSystem("Send"), BarButtonItemStyle::Done, send_));
+    toLabel_ = fieldLabel(LocalizedSystem("To:"));
     toField_ = TextField::create();
     toField_->setFont(kFieldFont);
     toField_->traits().keyboardType = KeyboardType::EmailAddress;
     view()->addSubview(toField_);
-    subjectLabel_ = fieldLabel("Subject:");
+    subjectLabel_ = fieldLabel(LocalizedSystem("Subject:"));
     subjectField_ = TextField::create();
     subjectField_->setFont(kFieldFont);
     view()->addSubview(subjectField_);

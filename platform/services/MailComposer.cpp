@@ -7,6 +7,7 @@
 #include <mutex>
 #include <random>
 
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/services/MailComposeSheet.h"
 #include "platform/services/MailOutbox.h"
@@ -126,18 +127,19 @@ void MailComposer::cancel() {
     takeOverSheetFields();
     std::weak_ptr<MailComposer> weak = std::static_pointer_cast<MailComposer>(shared_from_this());
     auto choice = AlertController::create(std::nullopt, std::nullopt, AlertControllerStyle::ActionSheet);
+    choice->addAction(AlertAction::create(LocalizedSystem("Delete Draft"), AlertActionStyle::Destructive,
+                                          [weak](AlertAction&) {
+                                              if (auto self = weak.lock()) {
+                                                  self->deleteDraft();
+                                              }
+                                          }));
     choice->addAction(
-        AlertAction::create("Delete Draft", AlertActionStyle::Destructive, [weak](AlertAction&) {
+        AlertAction::create(LocalizedSystem("Save Draft"), AlertActionStyle::Default, [weak](AlertAction&) {
             if (auto self = weak.lock()) {
-                self->deleteDraft();
+                self->saveDraft();
             }
         }));
-    choice->addAction(AlertAction::create("Save Draft", AlertActionStyle::Default, [weak](AlertAction&) {
-        if (auto self = weak.lock()) {
-            self->saveDraft();
-        }
-    }));
-    choice->addAction(AlertAction::create("Cancel", AlertActionStyle::Cancel));
+    choice->addAction(AlertAction::create(LocalizedSystem("Cancel"), AlertActionStyle::Cancel));
     choice->popoverPresentationController()->setBarButtonItem(sheet_->navigationItem()->leftBarButtonItem());
     sheet_->presentViewController(choice, true);
 }

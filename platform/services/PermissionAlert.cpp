@@ -1,5 +1,6 @@
 #include "platform/services/PermissionAlert.h"
 
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/AlertAction.h"
 #include "platform/ui/AlertController.h"
@@ -26,10 +27,10 @@ void PermissionAlert::present(std::string title, std::string message, Answer ans
     }
     auto controller =
         AlertController::create(std::move(title), std::move(message), AlertControllerStyle::Alert);
-    controller->addAction(AlertAction::create("Don't Allow", AlertActionStyle::Default,
+    controller->addAction(AlertAction::create(LocalizedSystem("Don't Allow"), AlertActionStyle::Default,
                                               [answer](AlertAction&) { answer(false); }));
-    controller->addAction(
-        AlertAction::create("Allow", AlertActionStyle::Default, [answer](AlertAction&) { answer(true); }));
+    controller->addAction(AlertAction::create(LocalizedSystem("Allow"), AlertActionStyle::Default,
+                                              [answer](AlertAction&) { answer(true); }));
     alert_ = controller;
     presenter->presentViewController(controller, true);
 }

@@ -1,5 +1,6 @@
 #include "platform/services/StoreProductViewController.h"
 
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/Reachability.h"
@@ -83,7 +84,7 @@ void StoreProductViewController::viewDidLoad() {
     view()->setBackgroundColor(Color::rgb(1, 1, 1));
     auto bar = NavigationBar::create();
     auto item = std::make_shared<NavigationItem>();
-    item->setTitle("Store");
+    item->setTitle(LocalizedSystem("Store"));
     std::weak_ptr<StoreProductViewController> weak =
         std::static_pointer_cast<StoreProductViewController>(shared_from_this());
     item->setRightBarButtonItem(BarButtonItem::withSystemItem(BarButtonSystemItem::Done, [weak] {
@@ -111,11 +112,11 @@ void StoreProductViewController::showProduct() {
         return;
     }
     if (!loaded_) {
-        productLabel_->setText("Loading\u2026");
+        productLabel_->setText(LocalizedSystem("Loading\u2026"));
     } else if (*loaded_) {
-        productLabel_->setText("Apps by the maker\n" + itemIdentifier_);
+        productLabel_->setText(LocalizedSystem("Apps by the maker") + "\n" + itemIdentifier_);
     } else {
-        productLabel_->setText("Cannot connect to the store");
+        productLabel_->setText(LocalizedSystem("Cannot connect to the store"));
     }
 }
 

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/FileContents.h"
 #include "platform/foundation/FileLocations.h"
@@ -194,8 +195,8 @@ void UserNotificationCenter::requestAuthorizationWithOptions(unsigned, Authoriza
     if (!waiting_) {
         waiting_.emplace();
         waiting_->alert =
-            PermissionAlert::show("\u201CKelvaro\u201D Would Like to Send You Notifications",
-                                  "Notifications may include alerts and sounds.",
+            PermissionAlert::show(LocalizedSystem("\u201CKelvaro\u201D Would Like to Send You Notifications"),
+                                  LocalizedSystem("Notifications may include alerts and sounds."),
                                   [this](bool allowed) { answerAuthorizationRequest(allowed); });
     }
     waiting_->completions.push_back(std::move(completion));

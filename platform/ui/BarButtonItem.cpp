@@ -1,5 +1,6 @@
 #include "platform/ui/BarButtonItem.h"
 
+#include "platform/foundation/Bundle.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -11,19 +12,19 @@ namespace {
 std::optional<std::string> systemTitle(BarButtonSystemItem item) {
     switch (item) {
         case BarButtonSystemItem::Done:
-            return "Done";
+            return LocalizedSystem("Done");
         case BarButtonSystemItem::Cancel:
-            return "Cancel";
+            return LocalizedSystem("Cancel");
         case BarButtonSystemItem::Edit:
-            return "Edit";
+            return LocalizedSystem("Edit");
         case BarButtonSystemItem::Save:
-            return "Save";
+            return LocalizedSystem("Save");
         case BarButtonSystemItem::Add:
             return "+";
         case BarButtonSystemItem::Undo:
-            return "Undo";
+            return LocalizedSystem("Undo");
         case BarButtonSystemItem::Redo:
-            return "Redo";
+            return LocalizedSystem("Redo");
         default:
             return std::nullopt;
     }

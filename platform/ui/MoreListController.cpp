@@ -1,5 +1,6 @@
 #include "platform/ui/MoreListController.h"
 
+#include "platform/foundation/Bundle.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -10,7 +11,7 @@
 namespace platform {
 
 MoreListController::MoreListController(std::weak_ptr<TabBarController> owner) : owner_(std::move(owner)) {
-    setTitle("More");
+    setTitle(LocalizedSystem("More"));
 }
 
 void MoreListController::viewDidLoad() {

@@ -16,7 +16,7 @@ SearchBar::Appearance& SearchBar::appearance() {
 SearchBar::SearchBar(Rect frame) : View(frame) {
     traits_.returnKeyType = ReturnKeyType::Search;
     cancelButton_ = Button::create(ButtonType::System);
-    cancelButton_->setTitle("Cancel", ControlStateNormal);
+    cancelButton_->setTitle(LocalizedSystem("Cancel"), ControlStateNormal);
     cancelButton_->setAccessibilityIdentifier("cancel");
 }
 

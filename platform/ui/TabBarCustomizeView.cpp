@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/foundation/Bundle.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TabBarItem.h"
@@ -19,11 +20,11 @@ constexpr double tileSize = 80;
 TabBarCustomizeView::TabBarCustomizeView(Rect frame, std::function<void()> done) : View(frame) {
     setBackgroundColor(Color::white(1));
     titleLabel_ = Label::create();
-    titleLabel_->setText("Configure");
+    titleLabel_->setText(LocalizedSystem("Configure"));
     titleLabel_->setTextAlignment(TextAlignment::Center);
     addSubview(titleLabel_);
     doneButton_ = Button::create(ButtonType::System);
-    doneButton_->setTitle("Done", ControlStateNormal);
+    doneButton_->setTitle(LocalizedSystem("Done"), ControlStateNormal);
     doneButton_->setAccessibilityIdentifier("done");
     doneButton_->addAction(ControlEvent::TouchUpInside, std::move(done));
     addSubview(doneButton_);

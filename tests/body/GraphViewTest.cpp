@@ -275,7 +275,7 @@ TEST_F(GraphScreensTest, TheProgressGraphOrdersSetsByDateAndSetNumberInTheDispla
     ASSERT_EQ(graph->data.size(), 3U);
     EXPECT_EQ(graph->graph->title->text(), "Joe's Press");
     EXPECT_THAT(bubbles(*graph->graph),
-                ElementsAre("176.37 Lb 8 Reps.", "198.416 Lb 6 Reps.", "220.462 Lb 5 Reps."));
+                ElementsAre("176.37 Lb 8 reps.", "198.416 Lb 6 reps.", "220.462 Lb 5 reps."));
     EXPECT_TRUE(graph->graph->legend2->superview());
 }
 
@@ -285,7 +285,7 @@ TEST_F(GraphScreensTest, CardioSetsShowDistanceAndMinutes) {
     auto graph = std::make_shared<GraphController>();
     graph->setExerciseName("Run");
     present(graph);
-    EXPECT_THAT(bubbles(*graph->graph), ElementsAre("5.5 Km 30 Min."));
+    EXPECT_THAT(bubbles(*graph->graph), ElementsAre("5.5 Km. 30 Min."));
 }
 
 TEST_F(GraphScreensTest, WithoutSetsEachGraphSaysSo) {
@@ -312,7 +312,7 @@ TEST_F(GraphScreensTest, TheTimeGraphShowsTheSetTimesOfOneDay) {
     ASSERT_TRUE(times->graph->data);
     EXPECT_EQ(times->graph->data->size(), 2U);
     EXPECT_EQ(times->graph->legend->text(), "- Time");
-    EXPECT_THAT(bubbles(*times->graph), ElementsAre("1 min 30 sec", "45 sec"));
+    EXPECT_THAT(bubbles(*times->graph), ElementsAre("1 Min. 30 sec", "45 sec"));
 }
 
 TEST_F(GraphScreensTest, TheBodyValueGraphDrawsTheAverageAsItsGoal) {

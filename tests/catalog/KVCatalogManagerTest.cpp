@@ -229,7 +229,7 @@ TEST_F(KVCatalogManagerTest, RowsCarryTheirTargetsUnitsHeadingsAndDescriptions) 
         ElementsAre("Treadmill|Cardio|Quadriceps Femoris|Gluteus Maximus|Treadmill|Treadmill|video||skill|"
                     "100065"));
     EXPECT_THAT(row("Fat Burner at the Gym", "1"),
-                ElementsAre("Exercise Bike|NO|Cardio||5 min.|100066|NO|90"));
+                ElementsAre("Exercise Bike|NO|Cardio||5 Min.|100066|NO|90"));
     EXPECT_THAT(row("Fat Burner at the Gym", "3"),
                 ElementsAre("Smith Machine Hack Squat|NO|Legs|2|12 reps.|1000236|YES|1"));
     EXPECT_THAT(row("Fat Burner at the Gym", "2"), ElementsAre("Superset 1|YES|musclegroup|||id|NO|90"));

@@ -199,9 +199,9 @@ TEST_F(KVStyleTest, LabeledTimeStringsShowTheNonZeroParts) {
         std::string expected;
     };
     const std::vector<Case> cases = {
-        {"00:00:00", ""},      {"01:00:30", "1 h 30 sec"},
-        {"00:05:00", "5 min"}, {"02:03:04", "2 h 3 min 4 sec"},
-        {"00:00:07", "7 sec"}, {"", ""},
+        {"00:00:00", ""},       {"01:00:30", "1 h 30 sec"},
+        {"00:05:00", "5 Min."}, {"02:03:04", "2 h 3 Min. 4 sec"},
+        {"00:00:07", "7 sec"},  {"", ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(KVStyle::labledTimeStringFromTimeString(c.text), c.expected) << c.text;

@@ -187,7 +187,7 @@ TEST_F(LogDetailsTest, DayViewGroupsTheSetsOfEveryWorkoutByExercise) {
     showDetails(std::nullopt, gmt(2026, 3, 18, 12));
     EXPECT_THAT(details_->exerciseNames, ElementsAre("Bench", "Run"));
     EXPECT_THAT(setLines(0), ElementsAre("#1: 80 Kg x 10 reps.", "#2: 12 reps."));
-    EXPECT_THAT(setLines(1), ElementsAre("#1: 20 Min.", "#1: 5.5 Km x 30 Min."));
+    EXPECT_THAT(setLines(1), ElementsAre("#1: 20 Min.", "#1: 5.5 Km. x 30 Min."));
     EXPECT_THAT(details_->supersetArray, ElementsAre("NO", "NO"));
     EXPECT_TRUE(details_->navigationItem()->rightBarButtonItem()) << "the share button";
 

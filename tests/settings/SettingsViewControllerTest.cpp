@@ -120,7 +120,7 @@ TEST_F(SettingsScreenTest, UnitsDetailAndBackupDateShowTheStoredValues) {
     KVDefaults::group().setString("UnitCalories", "kj");
     KVDefaults::group().setString("UnitHeight", "Inch");
     auto settings = showSettings();
-    EXPECT_TRUE(driver_->shows("Lb, Km, kj, Inch"));
+    EXPECT_TRUE(driver_->shows("Lb, Km., kJ, Inch"));
     EXPECT_EQ(settings->icloudBackupCell->detailTextLabel()->text(), "Last backup date unknown");
 }
 

@@ -76,7 +76,9 @@ async function checkMenu(page) {
 async function denyHealthAccess(page) {
   await new Promise((resolve) => setTimeout(resolve, 500));
   await idle(page);
-  if (await textOnScreen(page, "Don't Allow").isVisible()) await tapText(page, "Don't Allow");
+  for (const refusal of ["Don't Allow", 'Nicht erlauben']) {
+    if (await textOnScreen(page, refusal).isVisible()) await tapText(page, refusal);
+  }
 }
 
 // The colour of the title of the topmost navigation bar as the page draws it.

@@ -288,14 +288,14 @@ describe('set logging keeps what a person entered', () => {
       await logSet(page, '100', '10');
       await waitForText(page, '#1: 100 Kg x 10 reps.');
       await chooseUnit(page, 'st.');
-      await waitForText(page, '#1: 15.747 Stone x 10 reps.');
+      await waitForText(page, '#1: 15.747 st. x 10 reps.');
       await tapText(page, 'Edit');
-      await tapText(page, '#1: 15.747 Stone x 10 reps.');
+      await tapText(page, '#1: 15.747 st. x 10 reps.');
       const editor = topLayer(page);
       await editor.locator('input[placeholder="reps."]').fill('12');
       await idle(page);
       await tapTextIn(page, editor, 'Save');
-      await waitForText(page, '#1: 15.747 Stone x 12 reps.');
+      await waitForText(page, '#1: 15.747 st. x 12 reps.');
       await chooseUnit(page, 'Kg');
       await waitForText(page, '#1: 100 Kg x 12 reps.');
 

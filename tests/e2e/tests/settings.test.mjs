@@ -110,12 +110,12 @@ describe('the Settings tab on a phone', () => {
         "'00:01:30', '0')");
 
       await tapText(page, 'Settings');
-      await waitForText(page, 'Lb, Km, kcal, Centimeter');
+      await waitForText(page, 'Lb, Km., kcal, Centimeter');
       await tapText(page, 'Units:');
       assert.deepEqual(await cutSegmentTitles(page), []);
       await tapText(page, 'st.');
       await tapNode(page, await nodeWithIdentifier(page, 'back'));
-      await waitForText(page, 'Stone, Km, kcal, Centimeter');
+      await waitForText(page, 'st., Km., kcal, Centimeter');
 
       // The set logged as 100 kg outside a workout (the LOGS row) shows in stone now.
       await openSecondDayInLogs(page);

@@ -13,7 +13,7 @@ const WORDS = {
   en: { continue: 'Continue', no: 'No', done: 'Done', settings: 'Settings', weekStart: 'Week start',
     cancel: 'Cancel', workout: 'Workout', language: 'Language', otherLanguage: 'Deutsch', save: 'Save' },
   de: { continue: 'Weiter', no: 'Nein', done: 'Fertig', settings: 'Einstellungen', weekStart: 'Wochenbeginn',
-    cancel: 'Abbrechen', workout: 'Training', language: 'Sprache', otherLanguage: 'English', save: 'Save' },
+    cancel: 'Abbrechen', workout: 'Training', language: 'Sprache', otherLanguage: 'English', save: 'Sichern' },
 };
 
 // The wizard's pages in their order, each with the button that leads on.

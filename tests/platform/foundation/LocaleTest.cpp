@@ -1,5 +1,6 @@
 #include "platform/foundation/Locale.h"
 
+#include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/LocaleData.h"
 #include "platform/foundation/UserDefaults.h"
 #include "support/TestEnvironment.h"
@@ -80,6 +81,38 @@ TEST_F(LocaleTest, PreferredLanguagesFollowEveryChangeOfTheirSources) {
     ASSERT_TRUE(writtenElsewhere.synchronize());
     UserDefaults::resetAll();
     EXPECT_EQ(Locale::preferredLanguages(), std::vector<std::string>{"it"});
+}
+
+// The language chosen in the program's settings decides the current locale's language; the system
+// locale keeps its region. Without a choice, or with the system's own language, nothing changes.
+TEST_F(LocaleTest, CurrentLocaleFollowsTheChosenLanguage) {
+    struct Case {
+        std::string system;
+        std::optional<std::string> chosen;
+        std::string identifier;
+        std::string decimalSeparator;
+        std::string month;
+    };
+    const std::vector<Case> table{
+        {"en_US", std::nullopt, "en_US", ".", "December"}, {"en_US", "de", "de_US", ",", "Dezember"},
+        {"en_US", "de-AT", "de-AT", ",", "Dezember"},      {"de_DE", "en", "en_DE", ",", "December"},
+        {"de_DE", "de", "de_DE", ",", "Dezember"},         {"de", "en", "en", ".", "December"},
+    };
+    auto& defaults = UserDefaults::standardUserDefaults();
+    const Date december{1797206400};  // 14 December 2026
+    for (const auto& test : table) {
+        Locale::setCurrent(Locale::withIdentifier(test.system));
+        if (test.chosen) {
+            defaults.setObject("AppleLanguages", List{*test.chosen});
+        } else {
+            defaults.removeObjectForKey("AppleLanguages");
+        }
+        const Locale current = Locale::current();
+        EXPECT_EQ(current.identifier, test.identifier) << test.system;
+        EXPECT_EQ(current.decimalSeparator, test.decimalSeparator) << test.identifier;
+        EXPECT_EQ(DateFormatter("LLLL", TimeZone::gmt()).stringFromDate(december), test.month)
+            << test.identifier;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,130 @@
+// The program in German: the main screens show no English interface word, and a language chosen in
+// Settings brings German month and weekday names from the next start on.
+import assert from 'node:assert/strict';
+import { describe, test } from 'node:test';
+
+import {
+  idle, launchBrowser, openPage, passSetupWizard, rowTexts, startKelvaro, tapText, tapTextIn, textOnScreen, topLayer,
+  waitForText, withKelvaro,
+} from '../support/kelvaro.mjs';
+
+// English interface words; the program's name, units, platform names (Health, iCloud, Apple Watch,
+// Digital Crown), loanwords such as "Workout" and "Start", and catalogue names are German usage.
+const ENGLISH_WORD = new RegExp(`\\b(${[
+  'Edit', 'Cancel', 'Save', 'Done', 'Skip', 'Next', 'Continue', 'Back', 'Delete', 'Add', 'Search', 'Settings',
+  'Exercises?', 'Logs?', 'Body', 'Stats', 'Today', 'Export', 'Allow', 'Access', 'Terms', 'Conditions', 'Privacy',
+  'Policy', 'Reps?', 'Sets?', 'Weight', 'Notes?', 'Yes', 'No', 'Units', 'Language', 'General', 'Help', 'More',
+  'Share', 'Close', 'Calories', 'Distance', 'Height', 'Time', 'Date', 'Week', 'Dark', 'Mode', 'Backup', 'Restore',
+  'Monday', 'Tuesday', 'Wednesday', 'Thursday', 'Friday', 'Saturday', 'Sunday', 'Mon', 'Tue', 'Wed', 'Thu', 'Fri',
+  'Sat', 'Sun', 'January', 'February', 'March', 'April', 'May', 'June', 'July', 'August', 'October', 'December',
+  'AM', 'PM', 'the', 'and', 'your', 'you', 'Please', 'Tap', 'Welcome',
+].join('|')})\\b`);
+
+// Every text the screen shows: labels, titles, placeholders.
+function textsOnScreen(page) {
+  return page.evaluate(() => {
+    const found = new Set();
+    const visit = (node) => {
+      if (node.hidden) return;
+      for (const key of ['text', 'title', 'placeholder']) {
+        if (typeof node[key] === 'string' && node[key].trim()) found.add(node[key]);
+      }
+      (node.children || []).forEach(visit);
+    };
+    visit(window.kelvaro.tree());
+    return [...found];
+  });
+}
+
+async function assertGerman(page, screen) {
+  await idle(page);
+  const english = (await textsOnScreen(page)).filter((text) => ENGLISH_WORD.test(text));
+  assert.deepEqual(english, [], `${screen} shows English`);
+}
+
+async function denyHealthAccess(page) {
+  await new Promise((resolve) => setTimeout(resolve, 500));
+  await idle(page);
+  if (await textOnScreen(page, 'Health-Zugriff').isVisible()) {
+    await assertGerman(page, 'the health access alert');
+    await tapTextIn(page, topLayer(page), 'Nicht erlauben');
+  }
+}
+
+describe('the program in German', () => {
+  test('the wizard, every tab, a workout, set logging and the settings speak German', async () => {
+    await withKelvaro({ language: 'de', passWizard: false }, async (page) => {
+      await waitForText(page, 'Willkommen!');
+      await assertGerman(page, 'the wizard');
+      await passSetupWizard(page, { next: 'Weiter', no: 'Nein', done: 'Fertig' });
+
+      await assertGerman(page, 'the muscle groups');
+      await tapText(page, 'Brust');
+      await waitForText(page, 'Bankdrücken');
+      await assertGerman(page, 'the chest exercises');
+      await tapText(page, 'Bankdrücken');
+      await assertGerman(page, 'an exercise');
+
+      await tapText(page, 'Workouts');
+      await denyHealthAccess(page);
+      await assertGerman(page, 'the workouts');
+      await tapText(page, (await rowTexts(page)).at(-1));
+      await denyHealthAccess(page);
+      await assertGerman(page, 'a workout');
+      await tapText(page, 'Start');
+      await denyHealthAccess(page);
+      await waitForText(page, 'Protokollieren', 2000).catch(() => {});
+      await assertGerman(page, 'set logging');
+
+      await tapText(page, 'Protokoll');
+      await waitForText(page, 'Heute');
+      await assertGerman(page, 'the logs');
+      await tapText(page, 'Körperwerte');
+      await denyHealthAccess(page);
+      await assertGerman(page, 'the body stats');
+      await tapText(page, 'Einstellungen');
+      await assertGerman(page, 'the settings');
+      await tapText(page, 'Daten in iCloud sichern');
+      await tapTextIn(page, topLayer(page), 'OK');
+      await waitForText(page, 'Sicherung erfolgreich');
+      await assertGerman(page, 'the settings after a backup');
+      await tapText(page, 'Training');
+      await assertGerman(page, 'the workout settings');
+    });
+  });
+
+  test('Deutsch chosen in Settings shows the calendar in German from the next start', async () => {
+    const first = await startKelvaro();
+    let browser = await launchBrowser();
+    try {
+      let page = await openPage(browser, first);
+      await tapText(page, 'Settings');
+      await tapText(page, 'Language');
+      await tapText(page, 'Deutsch');
+      await tapText(page, 'Save');
+      await tapTextIn(page, topLayer(page), 'OK');
+      await tapTextIn(page, topLayer(page), 'OK');
+      await browser.close();
+      await first.stop();
+
+      const second = await startKelvaro({ dataDirectory: first.dataDirectory });
+      browser = await launchBrowser();
+      try {
+        page = await openPage(browser, second, { passWizard: false });
+        await tapText(page, 'Protokoll');
+        await waitForText(page, 'Heute');
+        const month = new Intl.DateTimeFormat('de', { month: 'long' }).format(new Date());
+        await waitForText(page, `${month} ${new Date().getFullYear()}`);
+        await assertGerman(page, 'the logs after the language change');
+        await tapText(page, 'Einstellungen');
+        await waitForText(page, 'Sprache');
+        await assertGerman(page, 'the settings after the language change');
+      } finally {
+        await second.stop();
+      }
+    } finally {
+      await browser.close();
+      first.remove();
+    }
+  });
+});
