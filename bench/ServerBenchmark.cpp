@@ -1,15 +1,18 @@
 // One event through the embedded server, over a kept-open connection (as the page sends them)
-// and over a new connection each time, beside the application's own time for the same event.
-// The client sets TCP_NODELAY, as browsers do.
+// and over a new connection each time, beside the application's own time for the same event;
+// and the spread of the answer times when 20 kept-open connections send 1,000 events a second
+// between them. The client sets TCP_NODELAY, as browsers do.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "host/HostApplication.h"
 #include "host/HostServer.h"
@@ -108,6 +111,58 @@ void eventOverNewConnection(benchmark::State& state) {
     }
 }
 
+// Each connection sends its events on a fixed timetable, so a slow answer delays none of the
+// others' sending; the time counted is from the event's planned moment to its answer.
+void eventsAtSteadyRateOverKeptOpenConnections(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    constexpr int connections = 20;
+    constexpr int eventsPerSecond = 1000;
+    constexpr int eventsPerConnection = 150;
+    constexpr auto interval = std::chrono::microseconds(1'000'000 * connections / eventsPerSecond);
+    RunningServer server;
+    std::vector<double> milliseconds;
+    for (auto _ : state) {
+        std::vector<std::vector<double>> times(connections);
+        std::vector<std::thread> senders;
+        const auto start = Clock::now() + std::chrono::milliseconds(50);
+        for (int index = 0; index < connections; ++index) {
+            senders.emplace_back([&, index] {
+                const auto client = server.client();
+                client->set_keep_alive(true);
+                const auto offset = interval * index / connections;
+                for (int event = 0; event < eventsPerConnection; ++event) {
+                    const auto planned = start + offset + interval * event;
+                    std::this_thread::sleep_until(planned);
+                    const auto response = client->Post("/api/event", tap, "application/json");
+                    if (!response || response->status != 200) {
+                        return;
+                    }
+                    const auto answered = std::max(Clock::now() - planned, Clock::duration::zero());
+                    times[index].push_back(std::chrono::duration<double, std::milli>(answered).count());
+                }
+            });
+        }
+        for (auto& sender : senders) {
+            sender.join();
+        }
+        for (const auto& connectionTimes : times) {
+            milliseconds.insert(milliseconds.end(), connectionTimes.begin(), connectionTimes.end());
+        }
+    }
+    if (milliseconds.size() != std::size_t(state.iterations()) * connections * eventsPerConnection) {
+        state.SkipWithError("an event was not answered");
+        return;
+    }
+    std::sort(milliseconds.begin(), milliseconds.end());
+    const auto percentile = [&](double share) {
+        return milliseconds[std::min(milliseconds.size() - 1,
+                                     std::size_t(share * double(milliseconds.size())))];
+    };
+    state.counters["p50_ms"] = percentile(0.50);
+    state.counters["p99_ms"] = percentile(0.99);
+    state.counters["max_ms"] = milliseconds.back();
+}
+
 // The reference: the application's time for the event and its tree's text, without HTTP.
 void eventInProcess(benchmark::State& state) {
     SmallScreen application;
@@ -118,6 +173,7 @@ void eventInProcess(benchmark::State& state) {
 
 BENCHMARK(eventOverKeptOpenConnection)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(eventOverNewConnection)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(eventsAtSteadyRateOverKeptOpenConnections)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(eventInProcess)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -312,7 +312,8 @@ void KVCatalogManager::installFromFiles(const KVCatalogInstallation& installatio
         return;
     }
     RZCSVParser parser;
-    parser.prepareExercisesForWorkoutWithIDS(idsNotHeldByUserExercises(installation.exerciseIDs()));
+    const auto exerciseIDs = idsNotHeldByUserExercises(installation.exerciseIDs());
+    parser.inOneTransaction([&] { parser.prepareExercisesForWorkoutWithIDS(exerciseIDs); });
     const auto missing = workoutsNotInstalled(installation);
     const bool installed = !missing.empty() && inTransaction([&] {
         for (const auto* workout : missing) {
@@ -325,15 +326,17 @@ void KVCatalogManager::installFromFiles(const KVCatalogInstallation& installatio
         return;
     }
     sendToWatch();
-    for (const auto* workout : missing) {
-        for (const auto& row : workout->rows) {
-            if (!row.isSeparator()) {
-                parser.insertWorkoutwithExerciseID(row.exerciseID, row.order, row.sets, row.reps,
-                                                   workout->name, workout->description, row.superset,
-                                                   row.rest);
+    parser.inOneTransaction([&] {
+        for (const auto* workout : missing) {
+            for (const auto& row : workout->rows) {
+                if (!row.isSeparator()) {
+                    parser.insertWorkoutwithExerciseID(row.exerciseID, row.order, row.sets, row.reps,
+                                                       workout->name, workout->description, row.superset,
+                                                       row.rest);
+                }
             }
         }
-    }
+    });
 }
 
 void KVCatalogManager::insertExercisesPart2() {

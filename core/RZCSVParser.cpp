@@ -91,18 +91,19 @@ std::string catalogueText(const std::string& key) {
 
 // The exercise lines of a file's text: the header line skipped, lines of fewer than ten fields
 // left out, the tenth field trimmed of line breaks.
-void forEachLine(const std::string& text, const std::function<void(const RZCSVParser::Line&)>& handler) {
+std::vector<RZCSVParser::Line> exerciseLines(const std::string& text) {
+    std::vector<RZCSVParser::Line> lines;
     const auto pieces = split(text, '\n');
     for (size_t index = 1; index < pieces.size(); ++index) {
         const auto fields = split(pieces[index], ';');
         if (fields.size() < 10) {
             continue;
         }
-        RZCSVParser::Line line;
+        RZCSVParser::Line& line = lines.emplace_back();
         std::copy_n(fields.begin(), 10, line.begin());
         line[9] = trimmedOfLineBreaks(line[9]);
-        handler(line);
     }
+    return lines;
 }
 
 // The text form of insertRecordIntoTableExercise with bound values.
@@ -184,24 +185,52 @@ void RZCSVParser::insertDBWorkoutWithName(const std::string& workoutName, const 
         q(andbreakTime) + "')");
 }
 
-void RZCSVParser::passOverFile(const std::string& file, const std::function<void(const Line&)>& handler) {
+void RZCSVParser::inOneTransaction(const std::function<void()>& work) {
     openDB();
-    if (const auto text = readResource(file)) {
-        connection_.inTransaction([&] { forEachLine(*text, handler); });
-    }
+    batching_ = true;
+    connection_.inTransaction(work);
+    batching_ = false;
     closeDB();
+}
+
+const std::vector<RZCSVParser::Line>* RZCSVParser::linesOfFile(const std::string& file) {
+    auto found = lines_.find(file);
+    if (found == lines_.end()) {
+        const auto text = readResource(file);
+        found = lines_.emplace(file, text ? std::optional(exerciseLines(*text)) : std::nullopt).first;
+    }
+    return found->second ? &*found->second : nullptr;
+}
+
+void RZCSVParser::passOverLines(const std::string& file,
+                                const std::function<void(const std::vector<Line>&)>& work) {
+    if (!batching_) {
+        openDB();
+    }
+    if (const auto* lines = linesOfFile(file)) {
+        connection_.inTransaction([&] { work(*lines); });
+    }
+    if (!batching_) {
+        closeDB();
+    }
+}
+
+void RZCSVParser::passOverFile(const std::string& file, const std::function<void(const Line&)>& handler) {
+    passOverLines(file, [&](const std::vector<Line>& lines) {
+        for (const Line& line : lines) {
+            handler(line);
+        }
+    });
 }
 
 void RZCSVParser::passOverFile(const std::string& file, const std::string& statement,
                                const StatementHandler& handler) {
-    openDB();
-    if (const auto text = readResource(file)) {
-        connection_.inTransaction([&] {
-            SQLiteStatement prepared(connection_.handle(), statement);
-            forEachLine(*text, [&](const Line& line) { handler(prepared, line); });
-        });
-    }
-    closeDB();
+    passOverLines(file, [&](const std::vector<Line>& lines) {
+        SQLiteStatement prepared(connection_.handle(), statement);
+        for (const Line& line : lines) {
+            handler(prepared, line);
+        }
+    });
 }
 
 void RZCSVParser::passOverFile(const std::string& file, const std::vector<std::string>& ids,

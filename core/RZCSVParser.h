@@ -3,6 +3,8 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,19 +75,29 @@ public:
 
     void runQuery(const std::string& query);
 
+    // Runs the work's passes over files on one connection in one transaction.
+    void inOneTransaction(const std::function<void()>& work);
+
 private:
     using StatementHandler = std::function<void(SQLiteStatement&, const Line&)>;
 
-    // Runs the handler for every exercise line of the file, in one transaction on an open
-    // connection; a file that cannot be read writes nothing.
+    // Runs the handler for every exercise line of the file, in one transaction; a file that
+    // cannot be read writes nothing.
     void passOverFile(const std::string& file, const std::function<void(const Line&)>& handler);
     void passOverFile(const std::string& file, const std::vector<std::string>& ids,
                       const std::function<void(const Line&)>& handler);
     // The same with one statement, prepared once for the pass, that the handler binds and runs.
     void passOverFile(const std::string& file, const std::string& statement, const StatementHandler& handler);
+    // The exercise lines of a resource file, read once per parser; nullptr when it cannot be read.
+    const std::vector<Line>* linesOfFile(const std::string& file);
+    // Runs the work on the file's lines in one transaction, on the connection of the batch when
+    // one runs, else on a connection opened for the pass.
+    void passOverLines(const std::string& file, const std::function<void(const std::vector<Line>&)>& work);
     void insertLinesOfFile(const std::string& file, const std::vector<std::string>* ids);
     void insertLine(SQLiteStatement& insert, const Line& line);
     void updateLine(const Line& line);
 
     SQLiteConnection connection_;
+    bool batching_ = false;
+    std::map<std::string, std::optional<std::vector<Line>>> lines_;
 };

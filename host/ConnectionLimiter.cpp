@@ -137,6 +137,10 @@ ConnectionLimiter::BusyScope::~BusyScope() {
     limiter_.exchangeState(previous_);
 }
 
+void ConnectionLimiter::restartDeadline() {
+    exchangeState(State::Reading);
+}
+
 bool ConnectionLimiter::beginStream() {
     if (currentLimiter_ != this) {
         return true;

@@ -52,6 +52,9 @@ public:
         ConnectionLimiter& limiter_;
         State previous_;
     };
+    // A request has been read on the current thread's connection: its deadline starts again, so
+    // a kept-open connection is measured by the request it reads, not by its age.
+    void restartDeadline();
     // Makes the current thread's connection an update stream; false when the streams are at
     // their cap.
     bool beginStream();

@@ -64,6 +64,8 @@ void HostServer::start(int port) {
     if (port_ <= 0) {
         throw std::runtime_error("cannot listen on " + std::string(host) + ":" + std::to_string(port));
     }
+    // The library listens with a backlog of its own; listening again sets ours.
+    ::listen(listeningSocket_, listenBacklog);
     guard_.emplace(token_, port_);
     thread_ = std::thread([this] {
         server_.listen_after_bind();
@@ -99,7 +101,11 @@ std::string HostServer::address() const {
 void HostServer::configureServer() {
     server_.new_task_queue = [this] { return new ConnectionPool(threadCount, limiter_, port_); };
     server_.set_payload_max_length(maximumOpenURLBodyLength);
-    server_.set_socket_options(allowQuickRestart);
+    server_.set_keep_alive_max_count(keepAliveRequests);
+    server_.set_socket_options([this](socket_t socket) {
+        allowQuickRestart(socket);
+        listeningSocket_ = socket;
+    });
     // Accepted sockets inherit this from the listening one: an answer's headers and body go out
     // in separate writes, and without it the body would wait for the client's delayed
     // acknowledgement of the headers on a kept-open connection.
@@ -109,6 +115,7 @@ void HostServer::configureServer() {
                                  {"Content-Security-Policy", contentSecurityPolicy},
                                  {"X-Frame-Options", "DENY"}});
     server_.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
+        limiter_.restartDeadline();
         return guard(request, response);
     });
     if (!server_.set_mount_point("/", webDirectory_.string())) {

@@ -41,6 +41,11 @@ public:
     static constexpr std::size_t maximumUpdateStreams = 8;
     static constexpr std::chrono::seconds readDeadline{10};
     static constexpr std::size_t threadCount = maximumConnections + 8;
+    // Connections the system holds for the server before it accepts them: the page and its tests
+    // open many at once, and one the system drops tries again only a second later.
+    static constexpr int listenBacklog = 128;
+    // Requests served over one kept-open connection before the server closes it.
+    static constexpr std::size_t keepAliveRequests = 100000;
     static constexpr std::size_t maximumBodyLength = 1 << 20;
     // A handed-over database of 50 MB travels in base64 inside the URL.
     static constexpr std::size_t maximumOpenURLBodyLength = 96 << 20;
@@ -112,6 +117,7 @@ private:
     ConnectionLimiter limiter_{{maximumConnections, maximumUpdateStreams, readDeadline}};
     httplib::Server server_;
     std::thread thread_;
+    socket_t listeningSocket_ = INVALID_SOCKET;
     std::atomic<bool> listenEnded_ = false;
     MainLoopBridge bridge_;
     UpdateFeed feed_;

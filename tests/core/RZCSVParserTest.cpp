@@ -160,4 +160,18 @@ TEST_F(RZCSVParserTest, PreparingWorkoutExercisesKeepsOneRowPerNumber) {
     EXPECT_THAT(rows("SELECT name FROM EXERCISE ORDER BY id"), ElementsAre("Press", "Rudern"));
 }
 
+TEST_F(RZCSVParserTest, PassesInOneTransactionAreWrittenTogetherWhenItEnds) {
+    writeCSV("Exercises70.csv", {line("press", "Shoulders", "10001"), line("row", "Back", "10002")});
+    parser_.inOneTransaction([&] {
+        parser_.prepareExercisesForWorkoutWithIDS({"10001"});
+        parser_.insertWorkoutwithExerciseID("10001", "1", "3", "10", "Plan", "", "NO", "60");
+        parser_.insertWorkoutwithExerciseID("10002", "2", "3", "10", "Plan", "", "NO", "60");
+        EXPECT_EQ(value("SELECT count(*) FROM EXERCISE"), "0");
+        EXPECT_EQ(value("SELECT count(*) FROM WORKOUT"), "0");
+    });
+    EXPECT_THAT(rows("SELECT name FROM EXERCISE"), ElementsAre("Press"));
+    EXPECT_THAT(rows("SELECT workout_exercise_name FROM WORKOUT ORDER BY order_nr"),
+                ElementsAre("Press", "Row"));
+}
+
 }  // namespace

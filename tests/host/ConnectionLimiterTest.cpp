@@ -52,6 +52,26 @@ TEST(ConnectionLimiterTest, AConnectionThatReadsPastTheDeadlineIsCutOneThatWaits
     EXPECT_EQ(limiter.connectionCount(), 0u);
 }
 
+TEST(ConnectionLimiterTest, AKeptOpenConnectionThatKeepsReadingRequestsIsNotCutForItsAge) {
+    ConnectionLimiter limiter({8, 2, 100ms});
+    SocketPair kept;
+    SocketPair idle;
+    std::thread keptThread([&] {
+        ASSERT_TRUE(limiter.admit(::dup(kept.ends[0])));
+        for (int request = 0; request < 8; ++request) {
+            std::this_thread::sleep_for(50ms);
+            limiter.restartDeadline();
+        }
+        limiter.release();
+    });
+    std::thread idleThread([&] { serve(limiter, idle, false, 400ms); });
+    std::this_thread::sleep_for(300ms);
+    EXPECT_FALSE(kept.wasCut());
+    EXPECT_TRUE(idle.wasCut());
+    keptThread.join();
+    idleThread.join();
+}
+
 TEST(ConnectionLimiterTest, AtTheCapANewConnectionCutsTheOneThatHasReadTheLongest) {
     ConnectionLimiter limiter({2, 1, 10s});
     SocketPair oldest;

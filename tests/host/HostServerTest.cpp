@@ -160,6 +160,16 @@ TEST_F(HostServerTest, AnEventRunsOnTheMainLoopAndAnswersTheNewTree) {
     EXPECT_TRUE(application.onMainThread);
 }
 
+TEST_F(HostServerTest, AKeptOpenConnectionCarriesEventAfterEventWithoutBeingClosed) {
+    withClient([&](ServerClient& client) {
+        client.http().set_keep_alive(true);
+        for (int event = 0; event < 20; ++event) {
+            client.post("/api/event", R"({"type":"tap","id":7})", 200);
+            EXPECT_TRUE(client.http().is_socket_open()) << "closed after event " << event;
+        }
+    });
+}
+
 TEST_F(HostServerTest, TheApiRefusesRequestsWithoutTheTokenOrFromAForeignHost) {
     withClient([&](ServerClient& client) {
         auto& http = client.http();
