@@ -124,7 +124,7 @@ void HostServer::installRoutes() {
         answerTree(response, [this] { return application_.tree(); });
     });
     server_.Post("/api/event", [this](const httplib::Request& request, httplib::Response& response) {
-        answerJsonBody(request, response, [this](const json& body) { return eventWork(application_, body); });
+        answerEvent(request, response);
     });
     server_.Post("/api/lifecycle", [this](const httplib::Request& request, httplib::Response& response) {
         answerJsonBody(request, response,
@@ -182,7 +182,25 @@ void HostServer::answerTree(httplib::Response& response, JsonWork work) {
 }
 
 void HostServer::answerPanel(httplib::Response& response, JsonWork work) {
-    answerOnMainLoop(response, [work = std::move(work)] { return Answer{dumped(work()), std::nullopt}; });
+    answerOnMainLoop(response, [this, work = std::move(work)] {
+        json panel = work();
+        panel["eventTimes"] = eventTimes_.state();
+        return Answer{dumped(panel), std::nullopt};
+    });
+}
+
+// The time runs from the request's arrival until the tree's text is ready; refused events are
+// not counted.
+void HostServer::answerEvent(const httplib::Request& request, httplib::Response& response) {
+    const auto arrival = std::chrono::steady_clock::now();
+    std::string type;
+    answerJsonBody(request, response, [this, &type](const json& body) {
+        type = stringMember(body, "type");
+        return eventWork(application_, body);
+    });
+    if (response.status < 400) {
+        eventTimes_.record(std::move(type), std::chrono::steady_clock::now() - arrival);
+    }
 }
 
 void HostServer::answerOnMainLoop(httplib::Response& response, std::function<Answer()> work) {
@@ -311,7 +329,6 @@ void HostServer::watchTree() {
 }
 
 HostServer::JsonWork HostServer::eventWork(HostApplication& application, const json& body) {
-    stringMember(body, "type");
     return [&application, body] { return application.apply(body); };
 }
 
