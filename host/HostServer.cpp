@@ -217,7 +217,7 @@ void HostServer::answerOnMainLoop(httplib::Response& response, std::function<Ans
             response.set_header(versionHeader, std::to_string(*answer->version));
         }
         response.set_header("Cache-Control", "no-store");
-        response.set_content(std::move(answer->json), "application/json");
+        response.set_content(std::move(answer->json), jsonContentType);
     } catch (const EventRejected& rejected) {
         answerError(response, 400, rejected.what());
     } catch (const std::exception& failure) {
@@ -302,7 +302,7 @@ void HostServer::serveOutputs(const httplib::Request& request, httplib::Response
         return;
     }
     response.set_header("Cache-Control", "no-store");
-    response.set_content(dumped(DevicePanel::outputsSince(after)), "application/json");
+    response.set_content(dumped(DevicePanel::outputsSince(after)), jsonContentType);
 }
 
 void HostServer::serveSound(const std::string& name, httplib::Response& response) {
@@ -390,5 +390,5 @@ HostServer::JsonWork HostServer::panelWork(HostApplication& application, const j
 void HostServer::answerError(httplib::Response& response, int status, const std::string& message) {
     response.status = status;
     response.set_content(json{{"error", message}}.dump(-1, ' ', false, json::error_handler_t::replace),
-                         "application/json");
+                         jsonContentType);
 }

@@ -48,6 +48,11 @@ public:
     // A picked picture travels in base64, a third longer than the file.
     static constexpr std::size_t maximumPictureBodyLength = 28 << 20;
     static constexpr const char* pickedFolderName = "Picked";
+    // The answers travel over loopback, where compressing them costs far more than sending them:
+    // the server library compresses plain "application/json" whenever the browser accepts
+    // brotli, at its slowest setting (a second for a tree with a wheel of 500 rows). With the
+    // charset named, it leaves them as they are.
+    static constexpr const char* jsonContentType = "application/json; charset=utf-8";
     // The page loads its own files only, runs no inline code and is never framed.
     static constexpr const char* contentSecurityPolicy =
         "default-src 'self'; script-src 'self'; style-src 'self'; img-src 'self' data:; connect-src 'self'; "

@@ -155,7 +155,7 @@ TEST_F(HostServerTest, AnEventRunsOnTheMainLoopAndAnswersTheNewTree) {
         auto tree = http.Get("/api/tree", client.withToken());
         ASSERT_TRUE(tree);
         EXPECT_EQ(tree->status, 200);
-        EXPECT_EQ(tree->get_header_value("Content-Type"), "application/json");
+        EXPECT_EQ(tree->get_header_value("Content-Type"), HostServer::jsonContentType);
         EXPECT_EQ(json::parse(tree->body), answer);
         EXPECT_FALSE(tree->get_header_value(HostServer::versionHeader).empty());
     });
@@ -212,6 +212,24 @@ TEST_F(HostServerTest, MalformedAndRefusedEventsAnswer400WithTheReason) {
         }
     });
     EXPECT_EQ(application.events, json::array());
+}
+
+TEST_F(HostServerTest, AnswersTravelUncompressedWhateverTheBrowserAccepts) {
+    withClient([&](ServerClient& client) {
+        for (const char* accepted : {"br", "gzip, deflate, br, zstd", "gzip"}) {
+            httplib::Headers headers = client.withToken();
+            headers.emplace("Accept-Encoding", accepted);
+            const auto tree = client.http().Get("/api/tree", headers);
+            ASSERT_TRUE(tree);
+            EXPECT_EQ(tree->status, 200);
+            EXPECT_FALSE(tree->has_header("Content-Encoding")) << accepted;
+            const auto event =
+                client.http().Post("/api/event", headers, R"({"type":"tap","id":7})", "application/json");
+            ASSERT_TRUE(event);
+            EXPECT_FALSE(event->has_header("Content-Encoding")) << accepted;
+            EXPECT_EQ(json::parse(event->body)["type"], "Window");
+        }
+    });
 }
 
 TEST_F(HostServerTest, ThePanelTellsHowLongEachAcceptedEventTookUntilItsTreeWasReady) {
