@@ -135,7 +135,6 @@ async function exerciseEditorSave(page, kelvaro, round) {
   await idle(page);
   await tapTextIn(page, picker, 'Done');
   await tapMeasured(page, kelvaro, 'exercise editor Save', textLocator(page, 'Save'));
-  await waitForText(page, `Bench Variation ${round}`);
   await tapText(page, '‹ Muscle Group');
 }
 
