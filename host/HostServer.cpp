@@ -131,7 +131,7 @@ void HostServer::installRoutes() {
         answerTree(response, [this] { return application_.tree(); });
     });
     server_.Post("/api/event", [this](const httplib::Request& request, httplib::Response& response) {
-        answerJsonBody(request, response, [this](const json& body) { return eventWork(application_, body); });
+        answerEvent(request, response);
     });
     server_.Post("/api/lifecycle", [this](const httplib::Request& request, httplib::Response& response) {
         answerJsonBody(request, response,
@@ -189,7 +189,25 @@ void HostServer::answerTree(httplib::Response& response, JsonWork work) {
 }
 
 void HostServer::answerPanel(httplib::Response& response, JsonWork work) {
-    answerOnMainLoop(response, [work = std::move(work)] { return Answer{dumped(work()), std::nullopt}; });
+    answerOnMainLoop(response, [this, work = std::move(work)] {
+        json panel = work();
+        panel["eventTimes"] = eventTimes_.state();
+        return Answer{dumped(panel), std::nullopt};
+    });
+}
+
+// The time runs from the request's arrival until the tree's text is ready; refused events are
+// not counted.
+void HostServer::answerEvent(const httplib::Request& request, httplib::Response& response) {
+    const auto arrival = std::chrono::steady_clock::now();
+    std::string type;
+    answerJsonBody(request, response, [this, &type](const json& body) {
+        type = stringMember(body, "type");
+        return eventWork(application_, body);
+    });
+    if (response.status < 400) {
+        eventTimes_.record(std::move(type), std::chrono::steady_clock::now() - arrival);
+    }
 }
 
 void HostServer::answerOnMainLoop(httplib::Response& response, std::function<Answer()> work) {
@@ -206,7 +224,7 @@ void HostServer::answerOnMainLoop(httplib::Response& response, std::function<Ans
             response.set_header(versionHeader, std::to_string(*answer->version));
         }
         response.set_header("Cache-Control", "no-store");
-        response.set_content(std::move(answer->json), "application/json");
+        response.set_content(std::move(answer->json), jsonContentType);
     } catch (const EventRejected& rejected) {
         answerError(response, 400, rejected.what());
     } catch (const std::exception& failure) {
@@ -291,7 +309,7 @@ void HostServer::serveOutputs(const httplib::Request& request, httplib::Response
         return;
     }
     response.set_header("Cache-Control", "no-store");
-    response.set_content(dumped(DevicePanel::outputsSince(after)), "application/json");
+    response.set_content(dumped(DevicePanel::outputsSince(after)), jsonContentType);
 }
 
 void HostServer::serveSound(const std::string& name, httplib::Response& response) {
@@ -318,7 +336,6 @@ void HostServer::watchTree() {
 }
 
 HostServer::JsonWork HostServer::eventWork(HostApplication& application, const json& body) {
-    stringMember(body, "type");
     return [&application, body] { return application.apply(body); };
 }
 
@@ -380,5 +397,5 @@ HostServer::JsonWork HostServer::panelWork(HostApplication& application, const j
 void HostServer::answerError(httplib::Response& response, int status, const std::string& message) {
     response.status = status;
     response.set_content(json{{"error", message}}.dump(-1, ' ', false, json::error_handler_t::replace),
-                         "application/json");
+                         jsonContentType);
 }

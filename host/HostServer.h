@@ -14,6 +14,7 @@
 
 #include "host/ApiToken.h"
 #include "host/ConnectionLimiter.h"
+#include "host/EventTimes.h"
 #include "host/HostApplication.h"
 #include "host/MainLoopBridge.h"
 #include "host/RequestGuard.h"
@@ -27,7 +28,7 @@ class Timer;
 // Its threads never touch views: every API call runs on the main run loop and the thread waits
 // for the answer. While an update stream is open, the tree is looked at on the main loop a few
 // times a second and the streams learn of each new version. The developer panel's state is
-// served beside the tree, without a version.
+// served beside the tree, without a version, with the time each event took.
 class HostServer {
 public:
     static constexpr const char* host = "127.0.0.1";
@@ -52,6 +53,11 @@ public:
     // A picked picture travels in base64, a third longer than the file.
     static constexpr std::size_t maximumPictureBodyLength = 28 << 20;
     static constexpr const char* pickedFolderName = "Picked";
+    // The answers travel over loopback, where compressing them costs far more than sending them:
+    // the server library compresses plain "application/json" whenever the browser accepts
+    // brotli, at its slowest setting (a second for a tree with a wheel of 500 rows). With the
+    // charset named, it leaves them as they are.
+    static constexpr const char* jsonContentType = "application/json; charset=utf-8";
     // The page loads its own files only, runs no inline code and is never framed.
     static constexpr const char* contentSecurityPolicy =
         "default-src 'self'; script-src 'self'; style-src 'self'; img-src 'self' data:; connect-src 'self'; "
@@ -89,6 +95,7 @@ private:
                                            httplib::Response& response) const;
     void answerTree(httplib::Response& response, JsonWork work);
     void answerPanel(httplib::Response& response, JsonWork work);
+    void answerEvent(const httplib::Request& request, httplib::Response& response);
     void answerOnMainLoop(httplib::Response& response, std::function<Answer()> work);
     void answerJsonBody(const httplib::Request& request, httplib::Response& response,
                         const std::function<JsonWork(const nlohmann::json&)>& makeWork,
@@ -121,6 +128,7 @@ private:
     std::atomic<bool> listenEnded_ = false;
     MainLoopBridge bridge_;
     UpdateFeed feed_;
+    EventTimes eventTimes_;
     std::shared_ptr<platform::Timer> watcher_;
     int port_ = 0;
 };

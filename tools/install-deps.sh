@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build ccache pkg-config sqlite3
+  build-essential cmake ninja-build ccache lld pkg-config sqlite3
   libsqlite3-dev nlohmann-json3-dev libcpp-httplib-dev libcairo2-dev libpango1.0-dev
   fonts-liberation2 fonts-noto-color-emoji fonts-noto-cjk libjpeg-dev libpng-dev libplist-dev libpugixml-dev libcurl4-openssl-dev
   libicu-dev

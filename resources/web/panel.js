@@ -1,6 +1,7 @@
 // The developer panel beside the screen: the companion watch's switches and timers, the mail
 // account and its outbox, the store requests and the addresses the application opened, the
-// health store, the notifications and the device's sounds, haptics, speech and background tasks.
+// health store, the notifications, the device's sounds, haptics, speech and background tasks, and
+// how long each event took.
 // While it is open it is read again on every update message and after each change made here.
 'use strict';
 
@@ -122,6 +123,7 @@
     showHealth(panel.health);
     showNotifications(panel.notifications);
     showDevice(panel.device);
+    showEventTimes(panel.eventTimes);
     showTimers();
     keepTicking(panel.watch.workoutTimer.running || panel.watch.breakTimer.running);
     sections.forEach((section) => section.show(panel));
@@ -341,6 +343,26 @@
       const item = element('li', '', deviceOutputs);
       element('div', '', item, outputText(output));
       element('div', 'panel-file', item, dateText(output.date));
+    });
+  }
+
+  // ---- How long the program took over each event, from its arrival to its tree ----
+
+  const eventsSummary = document.getElementById('panel-events-summary');
+  const eventsList = document.getElementById('panel-events');
+  const EVENTS_SHOWN = 20;
+
+  function millisecondsText(value) {
+    return `${value.toFixed(1)} ms`;
+  }
+
+  function showEventTimes(times) {
+    eventsSummary.textContent = times.count === 0 ? 'No events yet.' :
+      `${times.count} events · last ${times.latest.length}: median ${millisecondsText(times.median)}, ` +
+      `95th percentile ${millisecondsText(times.p95)}`;
+    eventsList.replaceChildren();
+    times.latest.slice(-EVENTS_SHOWN).reverse().forEach((event) => {
+      element('li', '', eventsList, `#${event.sequence} ${event.type}: ${millisecondsText(event.milliseconds)}`);
     });
   }
 

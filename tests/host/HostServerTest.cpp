@@ -42,6 +42,7 @@ public:
         }
         onMainThread = onMainThread && platform::RunLoop::main().isMainThread();
         events.push_back(event);
+        std::this_thread::sleep_for(applyTime);
         return tree();
     }
     void changeLifecycle(LifecycleEvent event) override {
@@ -75,6 +76,7 @@ public:
     bool canSendMail = true;
     bool onMainThread = true;
     bool echoesEvents = true;
+    std::chrono::milliseconds applyTime{0};
 };
 
 // Reads the server's update stream on a thread of its own until two messages came.
@@ -153,7 +155,7 @@ TEST_F(HostServerTest, AnEventRunsOnTheMainLoopAndAnswersTheNewTree) {
         auto tree = http.Get("/api/tree", client.withToken());
         ASSERT_TRUE(tree);
         EXPECT_EQ(tree->status, 200);
-        EXPECT_EQ(tree->get_header_value("Content-Type"), "application/json");
+        EXPECT_EQ(tree->get_header_value("Content-Type"), HostServer::jsonContentType);
         EXPECT_EQ(json::parse(tree->body), answer);
         EXPECT_FALSE(tree->get_header_value(HostServer::versionHeader).empty());
     });
@@ -222,6 +224,48 @@ TEST_F(HostServerTest, MalformedAndRefusedEventsAnswer400WithTheReason) {
     EXPECT_EQ(application.events, json::array());
 }
 
+TEST_F(HostServerTest, AnswersTravelUncompressedWhateverTheBrowserAccepts) {
+    withClient([&](ServerClient& client) {
+        for (const char* accepted : {"br", "gzip, deflate, br, zstd", "gzip"}) {
+            httplib::Headers headers = client.withToken();
+            headers.emplace("Accept-Encoding", accepted);
+            const auto tree = client.http().Get("/api/tree", headers);
+            ASSERT_TRUE(tree);
+            EXPECT_EQ(tree->status, 200);
+            EXPECT_FALSE(tree->has_header("Content-Encoding")) << accepted;
+            const auto event =
+                client.http().Post("/api/event", headers, R"({"type":"tap","id":7})", "application/json");
+            ASSERT_TRUE(event);
+            EXPECT_FALSE(event->has_header("Content-Encoding")) << accepted;
+            EXPECT_EQ(json::parse(event->body)["type"], "Window");
+        }
+    });
+}
+
+TEST_F(HostServerTest, ThePanelTellsHowLongEachAcceptedEventTookUntilItsTreeWasReady) {
+    application.applyTime = std::chrono::milliseconds(20);
+    withClient([&](ServerClient& client) {
+        const auto eventTimes = [&] {
+            return json::parse(client.http().Get("/api/panel", client.withToken())->body)["eventTimes"];
+        };
+        EXPECT_EQ(eventTimes()["count"], 0);
+        client.post("/api/event", R"({"type":"tap","id":7})", 200);
+        client.post("/api/event", R"({"type":"refused"})", 400);
+        client.post("/api/event", R"({"type":"pickerRow","id":8})", 200);
+
+        const json times = eventTimes();
+        EXPECT_EQ(times["count"], 2);
+        ASSERT_EQ(times["latest"].size(), 2u);
+        EXPECT_EQ(times["latest"][0]["type"], "tap");
+        EXPECT_EQ(times["latest"][1]["type"], "pickerRow");
+        EXPECT_EQ(times["latest"][1]["sequence"], 2);
+        for (const auto& event : times["latest"]) {
+            EXPECT_GE(event["milliseconds"].get<double>(), 20.0);
+        }
+        EXPECT_GE(times["p95"].get<double>(), times["median"].get<double>());
+    });
+}
+
 TEST_F(HostServerTest, LifecycleChangesQuickActionsAndURLsReachTheApplication) {
     withClient([&](ServerClient& client) {
         client.post("/api/lifecycle", R"({"event":"background"})", 200);
@@ -287,11 +331,12 @@ TEST_F(HostServerTest, ThePanelIsServedAndChangedOnTheMainLoopWithoutATreeVersio
         auto panel = client.http().Get("/api/panel", client.withToken());
         ASSERT_TRUE(panel);
         EXPECT_EQ(panel->status, 200);
-        EXPECT_EQ(json::parse(panel->body), json::parse(R"({"canSendMail":true})"));
+        EXPECT_EQ(json::parse(panel->body)["canSendMail"], true);
         EXPECT_FALSE(panel->has_header(HostServer::versionHeader));
 
-        EXPECT_EQ(json::parse(client.post("/api/panel", R"({"mail":{"canSendMail":false}})", 200)),
-                  json::parse(R"({"canSendMail":false})"));
+        EXPECT_EQ(
+            json::parse(client.post("/api/panel", R"({"mail":{"canSendMail":false}})", 200))["canSendMail"],
+            false);
         EXPECT_EQ(json::parse(client.post("/api/panel", R"({"mail":{"canSendMail":1}})", 400))["error"],
                   R"("canSendMail" must be true or false)");
         EXPECT_EQ(json::parse(client.post("/api/panel", "[]", 400))["error"],

@@ -390,7 +390,7 @@ export async function createWorkout(page, name) {
 }
 
 // The visible texts, a screenshot's path and the end of kelvaro's error output, for a failed step.
-async function whatTheScreenShowed(page, kelvaro) {
+export async function whatTheScreenShowed(page, kelvaro) {
   const lines = [];
   if (page !== null && !page.isClosed()) {
     const texts = await page.evaluate(() => {

@@ -86,6 +86,18 @@ describe('the developer panel', () => {
     await page.locator('#panel-status.error', { hasText: '"seconds" must be a whole number' }).waitFor();
     assert.equal(await page.locator('#panel-break-time').textContent(), 'Not running');
   });
+
+  test('tells how long each event took, the latest first, beside the screen only', async () => {
+    const counted = (await panelApi(kelvaro)).eventTimes.count;
+    await tapText(page, 'Settings');
+    await tapText(page, 'Workouts');
+    await page.waitForFunction((before) => window.kelvaro.panel().eventTimes.count === before + 2, counted);
+    const latest = page.locator('#panel-events li');
+    assert.match(await latest.first().textContent(), new RegExp(`^#${counted + 2} tab: \\d+\\.\\d ms$`));
+    assert.match(await page.locator('#panel-events-summary').textContent(),
+      new RegExp(`^${counted + 2} events · last \\d+: median \\d+\\.\\d ms, 95th percentile \\d+\\.\\d ms$`));
+    assert.equal(await page.locator('#screen').getByText(/ ms$/).count(), 0);
+  });
 });
 
 describe("the panel's watch", () => {
