@@ -4,10 +4,10 @@
 #include <array>
 #include <fstream>
 
-#include "app/Kelvaro2AppDelegate.h"
 #include "core/CQScale.h"
 #include "core/CustomTextField.h"
 #include "core/IOS7BorderedRevertColorButton.h"
+#include "core/KVApplicationState.h"
 #include "core/KVConnectivityService.h"
 #include "core/KVConstants.h"
 #include "core/KVDatabase.h"
@@ -527,7 +527,7 @@ void ExerciseAddViewController::saveEditedExercise() {
     croppedImageToSave.reset();
     imageName = picture.image;
     platform::Analytics::logEvent("Selected View: Exercise Edit -> Exercise Updated");
-    if (auto delegate = Kelvaro2AppDelegate::sharedDelegate()) {
+    if (auto delegate = KVApplicationState::shared()) {
         delegate->exerciseNameForDB = exerciseNameTextField->text();
     }
     platform::NotificationCenter::defaultCenter().post(

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/Kelvaro2AppDelegate.h"
 #include "body/GraphController.h"
+#include "core/KVApplicationState.h"
 #include "core/KVConstants.h"
 #include "core/KVDatabase.h"
 #include "core/KVReview.h"
@@ -111,7 +111,7 @@ void ExerciseDetailViewController::viewDidLoad() {
         }));
     navigationItem()->setBackBarButtonItem(platform::BarButtonItem::withTitle(
         platform::LocalizedUI("BackButton", "Back"), platform::BarButtonItemStyle::Bordered, {}));
-    if (auto delegate = Kelvaro2AppDelegate::sharedDelegate()) {
+    if (auto delegate = KVApplicationState::shared()) {
         getExerciseFromTableExercise("Exercise", delegate->exerciseNameForDB);
     }
     buildViews();
@@ -207,7 +207,7 @@ void ExerciseDetailViewController::buildViews() {
 }
 
 void ExerciseDetailViewController::applyFonts() {
-    const bool dynamicType = platform::Device::current().systemMajorVersion() >= 11;
+    const bool dynamicType = KVStyle::usesDynamicType();
     descriptionTextView->setFont(screenFont());
     exerciseName->setFont(screenFont());
     exerciseName->setAdjustsFontForContentSizeCategory(dynamicType);
@@ -227,7 +227,7 @@ void ExerciseDetailViewController::applyThemeColours() {
 }
 
 void ExerciseDetailViewController::viewWillAppear(bool) {
-    if (auto delegate = Kelvaro2AppDelegate::sharedDelegate()) {
+    if (auto delegate = KVApplicationState::shared()) {
         getExerciseFromTableExercise("Exercise", delegate->exerciseNameForDB);
     }
     showRecord();

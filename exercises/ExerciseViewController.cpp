@@ -46,10 +46,6 @@ const MuscleGroupRow* rowOfKey(const std::string& key) {
     return nullptr;
 }
 
-bool detailUsesDynamicType() {
-    return platform::Device::current().systemMajorVersion() >= 11;
-}
-
 }  // namespace
 
 ExerciseViewController::ExerciseViewController()
@@ -137,7 +133,7 @@ std::shared_ptr<platform::TableViewCell> ExerciseViewController::cellForRowAtInd
     label->setText(platform::LocalizedUI(key, key));
     label->setTextColor(KVStyle::cellTextColor());
     label->setFont(KVStyle::fontFollowingContentSize(KVStyle::regularFontWithSize(20, false)));
-    label->setAdjustsFontForContentSizeCategory(detailUsesDynamicType());
+    label->setAdjustsFontForContentSizeCategory(KVStyle::usesDynamicType());
     const MuscleGroupRow* row = rowOfKey(key);
     auto imageView = cell->imageView();
     imageView->setContentMode(platform::ContentMode::ScaleAspectFit);
