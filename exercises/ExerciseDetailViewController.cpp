@@ -7,12 +7,13 @@
 #include "core/KVApplicationState.h"
 #include "core/KVConstants.h"
 #include "core/KVDatabase.h"
+#include "core/KVExercisePicture.h"
 #include "core/KVReview.h"
 #include "core/KVStyle.h"
 #include "core/SQLiteConnection.h"
 #include "core/SQLiteStatement.h"
 #include "exercises/ExerciseAddViewController.h"
-#include "exercises/KVExercisePicture.h"
+#include "exercises/KVExerciseRecord.h"
 #include "logging/ExerciseAddLogViewController.h"
 #include "platform/components/DropDownMenu.h"
 #include "platform/foundation/Bundle.h"
@@ -37,30 +38,15 @@
 #include "platform/ui/Window.h"
 #include "workouts/WorkoutViewController.h"
 
+using namespace KVExerciseRecord;
+
 namespace {
 
-constexpr std::size_t kRecordColumns = 10;
 constexpr double kMargin = 10;
 constexpr double kPictureHeight = 285;
-constexpr double kSegmentDuration = 0.3;
-constexpr double kFontSize = 18;
 constexpr double kGraphWidth = 700;
 constexpr double kGraphHeight = 320;
 constexpr const char* kGraphRotateSettings = "graphRotateSettings";
-
-enum Column {
-    kName = 0,
-    kMusclegroup = 1,
-    kPrimaryMuscle = 2,
-    kSecondaryMuscle = 3,
-    kImage = 5,
-    kDescription = 7,
-    kID = 9
-};
-
-platform::Font screenFont() {
-    return KVStyle::fontFollowingContentSize(KVStyle::regularFontWithSize(kFontSize, false));
-}
 
 std::shared_ptr<platform::TabBarController> windowTabBarController() {
     auto window = platform::Application::shared().window();

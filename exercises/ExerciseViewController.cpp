@@ -2,11 +2,11 @@
 
 #include "core/KVConstants.h"
 #include "core/KVReview.h"
+#include "core/KVStatusMessage.h"
 #include "core/KVStyle.h"
 #include "exercises/ExerciseAddViewController.h"
 #include "exercises/ExerciseListViewController.h"
 #include "exercises/KVCatalogueMode.h"
-#include "exercises/KVStatusMessage.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/graphics/Device.h"
 #include "platform/services/Analytics.h"

@@ -11,8 +11,11 @@ import sys
 FLOORS = [
     ["platform"],
     ["core"],
-    ["body", "generator", "catalog", "exercises", "logging", "workouts"],
+    ["body"],
+    ["generator"],
+    ["catalog"],
     ["settings"],
+    ["exercises", "logging", "workouts"],
     ["app"],
     ["host"],
 ]
