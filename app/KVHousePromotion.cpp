@@ -34,7 +34,7 @@ void logShowAds(const std::string& parameter, const std::string& value) {
     platform::Analytics::logEvent("ShowAds", {{parameter, value}});
 }
 
-std::string firstPreferredLanguage() {
+std::string preferredLanguageOrEnglish() {
     const auto languages = platform::Locale::preferredLanguages();
     return languages.empty() ? "en" : languages.front();
 }
@@ -141,7 +141,7 @@ KVHousePromotion::Campaign KVHousePromotion::campaignFromRecords(const std::vect
 }
 
 std::string KVHousePromotion::bannerAddress() const {
-    const std::string languageBanner = promotionPath(firstPreferredLanguage() + "_image.png");
+    const std::string languageBanner = promotionPath(preferredLanguageOrEnglish() + "_image.png");
     const auto probe = platform::HTTPClient::get(languageBanner);
     return probe.succeeded() && !probe.body.empty() ? languageBanner : promotionPath("en_image.png");
 }

@@ -7,7 +7,6 @@
 
 #include "app/KVHousePromotion.h"
 #include "app/KVSchemaLadder.h"
-#include "app/KVSupportMail.h"
 #include "app/KVURLCommandHandler.h"
 #include "app/LaunchViewController.h"
 #include "app/TabBarViewController.h"
@@ -16,21 +15,25 @@
 #include "body/CardioWorkoutImport.h"
 #include "body/WeightTrackerViewController.h"
 #include "catalog/KVBuiltInExercises.h"
+#include "catalog/KVCatalogManager.h"
 #include "catalog/KVSampleData.h"
 #include "catalog/KVUserExercises.h"
 #include "core/CampaignPopupViewController.h"
 #include "core/KVConnectivityService.h"
 #include "core/KVConstants.h"
 #include "core/KVDatabase.h"
+#include "core/KVDatabaseFix.h"
 #include "core/KVDefaults.h"
 #include "core/KVReview.h"
 #include "core/KVStyle.h"
+#include "core/KVSupportMail.h"
 #include "core/LogDateIndex.h"
 #include "core/SQLiteStatement.h"
 #include "core/VXConvertUnitUtility.h"
 #include "exercises/ExerciseListViewController.h"
 #include "exercises/ExerciseViewController.h"
 #include "generator/TQFitnessTestController.h"
+#include "generator/TQWorkoutGenerator.h"
 #include "logging/BreakTimer.h"
 #include "logging/LogCalendarViewController.h"
 #include "logging/LogExerciseViewController.h"
@@ -136,6 +139,13 @@ void Kelvaro2AppDelegate::initialize() {
     prompt.openStorePage = [] {
         platform::StoreReview::openStorePage(KVConstants::sharedInstance().appStoreURL());
     };
+    KVDatabaseFix::defaultDatabaseFix().insertDemoWorkout = [] {
+        if (KVConstants::sharedInstance().isKelvaroTorsa()) {
+            TQWorkoutGenerator("Fat loss", "beginner", "beginner", "beginner").generate();
+        } else {
+            KVCatalogManager::sharedManager().demoWorkoutNEW();
+        }
+    };
 }
 
 void Kelvaro2AppDelegate::willEnterForeground(platform::Application&) {
@@ -190,29 +200,45 @@ void Kelvaro2AppDelegate::startReporting() {
 }
 
 bool Kelvaro2AppDelegate::isWorkoutTimerActive() {
-    return workoutTimer->isActive();
+    return workoutTimer && workoutTimer->isActive();
 }
 
 void Kelvaro2AppDelegate::startWorkoutTimerCountingUpFromDate(platform::Date start) {
-    workoutTimer->setCountUpFromDate(start);
-    workoutTimer->start();
+    if (workoutTimer) {
+        workoutTimer->setCountUpFromDate(start);
+        workoutTimer->start();
+    }
 }
 
 void Kelvaro2AppDelegate::stopWorkoutTimer() {
-    workoutTimer->stop();
+    if (workoutTimer) {
+        workoutTimer->stop();
+    }
 }
 
 bool Kelvaro2AppDelegate::isBreakTimerActive() {
-    return breakTimer->isActive();
+    return breakTimer && breakTimer->isActive();
 }
 
 void Kelvaro2AppDelegate::startBreakTimerCountingDownToDate(platform::Date end) {
-    breakTimer->setCountDownToDate(end);
-    breakTimer->start();
+    if (breakTimer) {
+        breakTimer->setCountDownToDate(end);
+        breakTimer->start();
+    }
 }
 
 void Kelvaro2AppDelegate::stopBreakTimer() {
-    breakTimer->stop();
+    if (breakTimer) {
+        breakTimer->stop();
+    }
+}
+
+std::optional<std::int64_t> Kelvaro2AppDelegate::workoutTimerValue() {
+    return workoutTimer ? std::optional(workoutTimer->timerValue()) : std::nullopt;
+}
+
+std::shared_ptr<platform::ViewController> Kelvaro2AppDelegate::tabBarController() {
+    return tabController;
 }
 
 void Kelvaro2AppDelegate::observeNotifications() {

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "core/CampaignPopupViewControllerDelegate.h"
-#include "core/KVConnectivityServiceTimerTarget.h"
+#include "core/KVApplicationState.h"
+#include "core/KVApplicationTimers.h"
+#include "core/KVRowHelpers.h"
 #include "core/RZCSVParser.h"
 #include "core/SQLiteConnection.h"
 #include "platform/foundation/Date.h"
@@ -49,7 +51,9 @@ class Window;
 // connection with the table operations, and the objects every screen shares.
 class Kelvaro2AppDelegate : public platform::ApplicationDelegate,
                             public platform::AlertViewDelegate,
-                            public KVConnectivityServiceTimerTarget,
+                            public KVApplicationTimers,
+                            public KVApplicationState,
+                            public KVRowHelpers,
                             public platform::MailComposerDelegate,
                             public CampaignPopupViewControllerDelegate,
                             public platform::NavigationControllerDelegate,
@@ -64,7 +68,8 @@ public:
     void didBecomeActive(platform::Application& application) override;
     void didEnterBackground(platform::Application& application) override;
     void willEnterForeground(platform::Application& application) override;
-    // Class-level set-up before the delegate is first used: the rate prompt waits a year.
+    // Class-level set-up before the delegate is first used: the rate prompt waits a year, and
+    // the data fixes get the demo workout of the edition.
     static void initialize();
     // The application's delegate, when it is this class.
     static std::shared_ptr<Kelvaro2AppDelegate> sharedDelegate();
@@ -97,6 +102,8 @@ public:
     bool isBreakTimerActive() override;
     void startBreakTimerCountingDownToDate(platform::Date end) override;
     void stopBreakTimer() override;
+    std::optional<std::int64_t> workoutTimerValue() override;
+    std::shared_ptr<platform::ViewController> tabBarController() override;
 
     // Start-up.
     void runLoadInBackground();
@@ -122,8 +129,8 @@ public:
 
     // The delegate's connection.
     std::filesystem::path filePath();
-    void openDB();
-    void closeDB();
+    void openDB() override;
+    void closeDB() override;
     void runQuery(const std::string& query);
     void runQuery(const std::string& query, const std::function<void()>& success);
 
@@ -145,7 +152,7 @@ public:
     void selectAllCustomImages();
     void updateExerciseWithCustomSourceImage(const std::string& sourceImage, const std::string& dataImage);
     void insertEntryIntoTrackerWithDate(const std::string& date, const std::string& withData,
-                                        const std::string& forRow);
+                                        const std::string& forRow) override;
     // Row helpers of the built-in exercises and the sample data; exercise writes keyed by name
     // leave a user-made exercise of that name alone.
     void updateTableExercise(const std::string& tableName, const std::string& fieldNameValue,
@@ -163,20 +170,21 @@ public:
                                        const std::string& fieldVideoValue,
                                        const std::string& fieldDescriptionValue,
                                        const std::string& fieldSkillLevelValue,
-                                       const std::string& fieldIdValue);
-    void insertNameForDemoWorkout(const std::string& workoutName, const std::string& andWorkoutDescription);
+                                       const std::string& fieldIdValue) override;
+    void insertNameForDemoWorkout(const std::string& workoutName,
+                                  const std::string& andWorkoutDescription) override;
     void insertDemoWorkoutWithName(const std::string& workoutName, const std::string& andExerciseName,
                                    const std::string& andOrderNr, const std::string& andSeparator,
                                    const std::string& andExerciseMuscleGroup,
                                    const std::string& andTargetSets, const std::string& andTargetReps,
                                    const std::string& andExerciseID,
-                                   const std::string& andWorkoutDescription);
+                                   const std::string& andWorkoutDescription) override;
     void insertRecordIntoTableLogWithFirstValue_exerciseNameValue(
         const std::string& exerciseNameValue, const std::string& workoutNameValue,
         const std::string& setNrValue, const std::string& weightValue, const std::string& repsValue,
         const std::string& notesValue, const std::string& dateValue, const std::string& musclegroupValue,
         const std::string& exerciseIDValue, const std::string& lastDateValue, const std::string& timerValue,
-        const std::string& caloriesValue);
+        const std::string& caloriesValue) override;
 
     // The built-in exercises in the current language, with their workout rows and logged sets;
     // the caller opens and closes the connection.
@@ -190,7 +198,7 @@ public:
     void removeLocalNotificationReminder();
     void setupLocalNotificationReminder();
     // The rest-end notification of the running rest, and the removal of every notification.
-    void scheduleLocalNotification();
+    void scheduleLocalNotification() override;
     void cancelAllLocalNotifications();
     void showUpdateExercisesAlert(const std::string& message);
 
@@ -204,11 +212,8 @@ public:
     std::unique_ptr<WorkoutTimer> workoutTimer;
     std::unique_ptr<BreakTimer> breakTimer;
     std::optional<platform::ApplicationShortcutItem> launchedShortcutItem;
-    std::string exerciseNameForDB;
-    long order_nr = 0;
 
     std::unique_ptr<RZCSVParser> csvParser;
-    platform::Date myDate;
     std::vector<std::string> allExercisesArray;
     std::shared_ptr<VXSetupWelcomeContoller> setupWelcomeController;
     std::shared_ptr<VXConvertWelcomeController> convertWelcomeController;

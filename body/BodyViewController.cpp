@@ -54,10 +54,6 @@ constexpr std::array<std::array<BodyRow, 4>, 5> kSections = {{
 constexpr std::array<long, 5> kRowsPerSection = {4, 4, 2, 2, 2};
 constexpr std::array<const char*, 5> kHeaderKeys = {"GeneralInformation", "", "Biceps", "Thighs", "Calves"};
 
-bool isTablet() {
-    return platform::Device::current().isTablet();
-}
-
 const BodyRow& rowAt(const platform::IndexPath& indexPath) {
     return kSections.at(static_cast<std::size_t>(indexPath.section))
         .at(static_cast<std::size_t>(indexPath.row));
@@ -111,7 +107,7 @@ void BodyViewController::viewDidLoad() {
             }
         }});
     reloadList();
-    if (!isTablet()) {
+    if (!KVStyle::isTablet()) {
         data = std::make_shared<WeightTrackerViewController>(platform::TableViewStyle::Plain);
     }
 }
@@ -126,8 +122,8 @@ void BodyViewController::viewWillAppear(bool animated) {
 }
 
 unsigned BodyViewController::supportedInterfaceOrientations() const {
-    return isTablet() ? platform::InterfaceOrientationMaskLandscape
-                      : platform::InterfaceOrientationMaskPortrait;
+    return KVStyle::isTablet() ? platform::InterfaceOrientationMaskLandscape
+                               : platform::InterfaceOrientationMaskPortrait;
 }
 
 void BodyViewController::reloadList() {
@@ -227,7 +223,7 @@ void BodyViewController::showTrackerDetails() {
     }
     data->setDatabaseRow(pendingColumn_);
     data->setTitle(pendingTitle_);
-    if (!isTablet()) {
+    if (!KVStyle::isTablet()) {
         if (auto navigation = navigationController()) {
             navigation->pushViewController(data, true);
         }
@@ -242,7 +238,7 @@ void BodyViewController::showTrackerDetails() {
 }
 
 void BodyViewController::openHistory(const std::string& column, const std::string& title) {
-    if (isTablet()) {
+    if (KVStyle::isTablet()) {
         auto split = splitViewController();
         auto detail = std::dynamic_pointer_cast<platform::NavigationController>(
             split && split->viewControllers().size() > 1 ? split->viewControllers().back() : nullptr);

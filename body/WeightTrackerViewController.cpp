@@ -33,10 +33,6 @@ namespace {
 
 constexpr const char* kDismissPopOverNotification = "DismissPopOver";
 
-bool isTablet() {
-    return platform::Device::current().isTablet();
-}
-
 std::string iconForColumn(const std::string& column) {
     if (column == "weight") {
         return "scale";
@@ -85,7 +81,7 @@ void WeightTrackerViewController::viewDidLoad() {
                                                     }
                                                 }),
         true);
-    if (!isTablet()) {
+    if (!KVStyle::isTablet()) {
         observeOrientation();
     }
 }
@@ -127,8 +123,8 @@ void WeightTrackerViewController::viewDidAppear(bool) {
 }
 
 unsigned WeightTrackerViewController::supportedInterfaceOrientations() const {
-    return isTablet() ? platform::InterfaceOrientationMaskLandscape
-                      : platform::InterfaceOrientationMaskPortrait;
+    return KVStyle::isTablet() ? platform::InterfaceOrientationMaskLandscape
+                               : platform::InterfaceOrientationMaskPortrait;
 }
 
 void WeightTrackerViewController::reloadTable() {
@@ -195,7 +191,7 @@ void WeightTrackerViewController::presentGraph(long index, bool fromNavigation) 
     graph->setIndex(index);
     graph->setTitle(title());
     graph->setUnit2(unit2.empty() ? BodyTracker::unitText(databaseRow) : unit2);
-    if (isTablet()) {
+    if (KVStyle::isTablet()) {
         auto tabs = tabBarController();
         const double width = view()->bounds().width();
         graph->setModalPresentationStyle(platform::ModalPresentationStyle::Popover);
@@ -250,7 +246,8 @@ void WeightTrackerViewController::receiveNotification(const platform::Notificati
             popoverController->dismissViewController(true);
             popoverController.reset();
         }
-    } else if (notification.name == platform::FormSheetPresenter::willDismissNotification && !isTablet()) {
+    } else if (notification.name == platform::FormSheetPresenter::willDismissNotification &&
+               !KVStyle::isTablet()) {
         observeOrientation();
     }
 }
@@ -269,7 +266,7 @@ std::string WeightTrackerViewController::rowTitle(const std::string& dayKey) con
     if (!day) {
         return dayKey;
     }
-    if (isTablet()) {
+    if (KVStyle::isTablet()) {
         return GraphPointText::gmtDateStyleFormatter(platform::DateFormatterStyle::Full).stringFromDate(*day);
     }
     return GraphPointText::gmtFormatter("E").stringFromDate(*day) + ", " +
@@ -309,9 +306,8 @@ std::optional<double> WeightTrackerViewController::heightForRowAtIndexPath(platf
 }
 
 std::optional<double> WeightTrackerViewController::heightForHeaderInSection(platform::TableView&, long) {
-    return platform::Device::current().systemMajorVersion() >= 11
-               ? platform::FontMetrics::defaultMetrics().scaledValue(kHeaderHeight)
-               : kHeaderHeight;
+    return KVStyle::usesDynamicType() ? platform::FontMetrics::defaultMetrics().scaledValue(kHeaderHeight)
+                                      : kHeaderHeight;
 }
 
 std::shared_ptr<platform::View> WeightTrackerViewController::viewForHeaderInSection(

@@ -3,10 +3,10 @@
 #include <array>
 #include <vector>
 
-#include "app/Kelvaro2AppDelegate.h"
 #include "catalog/KVBuiltInExercises.h"
 #include "core/KVConstants.h"
 #include "core/KVDefaults.h"
+#include "core/KVRowHelpers.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DateFormatter.h"

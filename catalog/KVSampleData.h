@@ -1,13 +1,13 @@
 #pragma once
 
-class Kelvaro2AppDelegate;
+class KVRowHelpers;
 
 // The example content of the application delegate: a three-day sample workout with its nine
 // exercises, and sample sets and body values for that workout. Both write through the
 // delegate's own connection and helpers; nothing reaches the watch.
 class KVSampleData {
 public:
-    explicit KVSampleData(Kelvaro2AppDelegate& delegate) : delegate_(delegate) {}
+    explicit KVSampleData(KVRowHelpers& delegate) : delegate_(delegate) {}
 
     // Adds the sample workout again on every call and replaces its nine exercises.
     void demoWorkout();
@@ -16,5 +16,5 @@ public:
     void screenshotSampleData();
 
 private:
-    Kelvaro2AppDelegate& delegate_;
+    KVRowHelpers& delegate_;
 };

@@ -3,13 +3,11 @@
 #include <filesystem>
 #include <vector>
 
-#include "catalog/KVCatalogManager.h"
 #include "core/KVConstants.h"
 #include "core/KVDatabase.h"
 #include "core/KVDefaults.h"
 #include "core/KVImageUtility.h"
 #include "core/KVStyle.h"
-#include "generator/TQWorkoutGenerator.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Image.h"
@@ -84,10 +82,8 @@ void KVDatabaseFix::fixByVersion32() {
     if (!container || !std::filesystem::exists(*container / "database.sql")) {
         return;
     }
-    if (KVConstants::sharedInstance().isKelvaroTorsa()) {
-        TQWorkoutGenerator("Fat loss", "beginner", "beginner", "beginner").generate();
-    } else {
-        KVCatalogManager::sharedManager().demoWorkoutNEW();
+    if (insertDemoWorkout) {
+        insertDemoWorkout();
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -25,6 +26,9 @@ public:
     void fixByVersion36();
     void fixByVersion41();
     void fixForExerciseImage();
+
+    // Adds the edition's demo workout for fix 32; the application hands it over when it starts.
+    std::function<void()> insertDemoWorkout;
 
     // The standard and the application-group defaults.
     platform::UserDefaults& settings();

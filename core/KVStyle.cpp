@@ -355,10 +355,21 @@ void styleTabBar(platform::TabBar& bar) {
 
 }  // namespace
 
+bool KVStyle::isTablet() {
+    return platform::Device::current().isTablet();
+}
+
+bool KVStyle::offersPreviews() {
+    const auto& device = platform::Device::current();
+    return !device.isTablet() && device.systemMajorVersion() >= 9 && device.forceTouchAvailable;
+}
+
+bool KVStyle::usesDynamicType() {
+    return platform::Device::current().systemMajorVersion() >= 11;
+}
+
 platform::Font KVStyle::fontFollowingContentSize(const platform::Font& font) {
-    return platform::Device::current().systemMajorVersion() >= 11
-               ? platform::FontMetrics::defaultMetrics().scaledFont(font)
-               : font;
+    return usesDynamicType() ? platform::FontMetrics::defaultMetrics().scaledFont(font) : font;
 }
 
 void KVStyle::configureStyle() {

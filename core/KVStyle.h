@@ -76,6 +76,12 @@ public:
     static platform::Font lightFontWithSize(double size, bool scaled);
     static platform::Font mediumFontWithSize(double size, bool scaled);
     static platform::Font boldFontWithSize(double size, bool scaled);
+    // The device shows the tablet layout.
+    static bool isTablet();
+    // A firm press on a list row previews the screen it opens (phones from system version 9).
+    static bool offersPreviews();
+    // From system version 11 on, fonts and row heights follow the content-size category.
+    static bool usesDynamicType();
     // From system version 11 on, a screen's font follows the content-size category.
     static platform::Font fontFollowingContentSize(const platform::Font& font);
 

@@ -4,20 +4,21 @@
 #include <array>
 #include <fstream>
 
-#include "app/Kelvaro2AppDelegate.h"
 #include "core/CQScale.h"
 #include "core/CustomTextField.h"
 #include "core/IOS7BorderedRevertColorButton.h"
+#include "core/KVApplicationState.h"
 #include "core/KVConnectivityService.h"
 #include "core/KVConstants.h"
 #include "core/KVDatabase.h"
+#include "core/KVExercisePicture.h"
 #include "core/KVImageUtility.h"
+#include "core/KVStatusMessage.h"
 #include "core/KVStyle.h"
 #include "core/PKHPickerContainerView.h"
 #include "core/SQLiteStatement.h"
 #include "exercises/KVCatalogueMode.h"
-#include "exercises/KVExercisePicture.h"
-#include "exercises/KVStatusMessage.h"
+#include "exercises/KVExerciseRecord.h"
 #include "exercises/MuscleCoverView.h"
 #include "platform/components/CoverFlowView.h"
 #include "platform/components/ImagePickerController.h"
@@ -50,18 +51,9 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+using namespace KVExerciseRecord;
 
-enum Column {
-    kName = 0,
-    kMusclegroup = 1,
-    kPrimaryMuscle = 2,
-    kSecondaryMuscle = 3,
-    kIcon = 4,
-    kImage = 5,
-    kDescription = 7,
-    kID = 9
-};
+namespace {
 
 struct MusclePage {
     const char* picture;
@@ -81,12 +73,9 @@ constexpr std::array<MusclePage, 10> kMusclePages = {{
     {"legs_front_n", {" 1. Quadriceps Femoris", " 2. Adductor", " 3. Tibialis Anterior"}},
     {"legs_back_n", {" 1. Gluteus Maximus", " 2. Biceps Femoris", " 3. Gastrocnemius"}},
 }};
-constexpr std::size_t kRecordColumns = 10;
 // " 1. " before every muscle name on the buttons.
 constexpr std::size_t kMuscleTitlePrefix = 4;
 
-constexpr double kSegmentDuration = 0.3;
-constexpr double kFontSize = 18;
 constexpr double kPickerFontSize = 22;
 constexpr platform::Size kPickerPopoverSize{320, 260};
 constexpr double kCoverFlipDuration = 1.0;
@@ -111,10 +100,6 @@ PictureTexts pictureTexts(const std::optional<platform::Image>& picture) {
     }
     return {KVImageUtility::storedPictureText(*source, kStoredPictureSize),
             KVImageUtility::storedPictureText(*source, kStoredIconSize)};
-}
-
-platform::Font screenFont() {
-    return KVStyle::fontFollowingContentSize(KVStyle::regularFontWithSize(kFontSize, false));
 }
 
 std::string muscleTitle(long page, std::size_t button) {
@@ -527,7 +512,7 @@ void ExerciseAddViewController::saveEditedExercise() {
     croppedImageToSave.reset();
     imageName = picture.image;
     platform::Analytics::logEvent("Selected View: Exercise Edit -> Exercise Updated");
-    if (auto delegate = Kelvaro2AppDelegate::sharedDelegate()) {
+    if (auto delegate = KVApplicationState::shared()) {
         delegate->exerciseNameForDB = exerciseNameTextField->text();
     }
     platform::NotificationCenter::defaultCenter().post(

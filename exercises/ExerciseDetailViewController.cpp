@@ -3,16 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/Kelvaro2AppDelegate.h"
 #include "body/GraphController.h"
+#include "core/KVApplicationState.h"
 #include "core/KVConstants.h"
 #include "core/KVDatabase.h"
+#include "core/KVExercisePicture.h"
 #include "core/KVReview.h"
 #include "core/KVStyle.h"
 #include "core/SQLiteConnection.h"
 #include "core/SQLiteStatement.h"
 #include "exercises/ExerciseAddViewController.h"
-#include "exercises/KVExercisePicture.h"
+#include "exercises/KVExerciseRecord.h"
 #include "logging/ExerciseAddLogViewController.h"
 #include "platform/components/DropDownMenu.h"
 #include "platform/foundation/Bundle.h"
@@ -37,30 +38,15 @@
 #include "platform/ui/Window.h"
 #include "workouts/WorkoutViewController.h"
 
+using namespace KVExerciseRecord;
+
 namespace {
 
-constexpr std::size_t kRecordColumns = 10;
 constexpr double kMargin = 10;
 constexpr double kPictureHeight = 285;
-constexpr double kSegmentDuration = 0.3;
-constexpr double kFontSize = 18;
 constexpr double kGraphWidth = 700;
 constexpr double kGraphHeight = 320;
 constexpr const char* kGraphRotateSettings = "graphRotateSettings";
-
-enum Column {
-    kName = 0,
-    kMusclegroup = 1,
-    kPrimaryMuscle = 2,
-    kSecondaryMuscle = 3,
-    kImage = 5,
-    kDescription = 7,
-    kID = 9
-};
-
-platform::Font screenFont() {
-    return KVStyle::fontFollowingContentSize(KVStyle::regularFontWithSize(kFontSize, false));
-}
 
 std::shared_ptr<platform::TabBarController> windowTabBarController() {
     auto window = platform::Application::shared().window();
@@ -111,7 +97,7 @@ void ExerciseDetailViewController::viewDidLoad() {
         }));
     navigationItem()->setBackBarButtonItem(platform::BarButtonItem::withTitle(
         platform::LocalizedUI("BackButton", "Back"), platform::BarButtonItemStyle::Bordered, {}));
-    if (auto delegate = Kelvaro2AppDelegate::sharedDelegate()) {
+    if (auto delegate = KVApplicationState::shared()) {
         getExerciseFromTableExercise("Exercise", delegate->exerciseNameForDB);
     }
     buildViews();
@@ -207,7 +193,7 @@ void ExerciseDetailViewController::buildViews() {
 }
 
 void ExerciseDetailViewController::applyFonts() {
-    const bool dynamicType = platform::Device::current().systemMajorVersion() >= 11;
+    const bool dynamicType = KVStyle::usesDynamicType();
     descriptionTextView->setFont(screenFont());
     exerciseName->setFont(screenFont());
     exerciseName->setAdjustsFontForContentSizeCategory(dynamicType);
@@ -227,7 +213,7 @@ void ExerciseDetailViewController::applyThemeColours() {
 }
 
 void ExerciseDetailViewController::viewWillAppear(bool) {
-    if (auto delegate = Kelvaro2AppDelegate::sharedDelegate()) {
+    if (auto delegate = KVApplicationState::shared()) {
         getExerciseFromTableExercise("Exercise", delegate->exerciseNameForDB);
     }
     showRecord();

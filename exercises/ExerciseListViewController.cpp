@@ -5,17 +5,17 @@
 #include <cctype>
 #include <climits>
 
-#include "app/Kelvaro2AppDelegate.h"
 #include "body/GraphController.h"
+#include "core/KVApplicationState.h"
 #include "core/KVConnectivityService.h"
 #include "core/KVConstants.h"
 #include "core/KVDatabase.h"
+#include "core/KVStatusMessage.h"
 #include "core/KVStyle.h"
 #include "core/SQLiteStatement.h"
 #include "exercises/ExerciseAddViewController.h"
 #include "exercises/ExerciseDetailViewController.h"
 #include "exercises/KVCatalogueMode.h"
-#include "exercises/KVStatusMessage.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Locale.h"
@@ -52,10 +52,6 @@ constexpr std::array<const char*, 3> kArmsSectionKeys = {"Biceps", "Triceps", "F
 
 bool isTorsa() {
     return KVConstants::sharedInstance().isKelvaroTorsa();
-}
-
-bool usesDynamicType() {
-    return platform::Device::current().systemMajorVersion() >= 11;
 }
 
 platform::Font listFont(double size) {
@@ -353,7 +349,7 @@ void ExerciseListViewController::removeDocumentsPicture(const std::string& name)
 // MARK: Workout picking
 
 void ExerciseListViewController::popToMusclegroup() {
-    auto delegate = Kelvaro2AppDelegate::sharedDelegate();
+    auto delegate = KVApplicationState::shared();
     const long firstOrder = delegate ? delegate->order_nr : 0;
     for (std::size_t index = 0; index < exercisesToSave.size(); ++index) {
         openDB();
@@ -719,7 +715,7 @@ void ExerciseListViewController::configureCell(platform::TableViewCell& cell, pl
     label->setText(name);
     label->setTextColor(KVStyle::cellTextColor());
     label->setFont(listFont(17));
-    label->setAdjustsFontForContentSizeCategory(usesDynamicType());
+    label->setAdjustsFontForContentSizeCategory(KVStyle::usesDynamicType());
     label->setNumberOfLines(0);
     label->setLineBreakMode(platform::LineBreakMode::TruncatingTail);
     cell.setAccessoryView(nullptr);
@@ -747,7 +743,8 @@ std::string ExerciseListViewController::storedPictureText(const char* query, con
 
 std::optional<double> ExerciseListViewController::heightForRowAtIndexPath(platform::TableView&,
                                                                           const platform::IndexPath&) {
-    return usesDynamicType() ? platform::FontMetrics::defaultMetrics().scaledValue(kRowHeight) : kRowHeight;
+    return KVStyle::usesDynamicType() ? platform::FontMetrics::defaultMetrics().scaledValue(kRowHeight)
+                                      : kRowHeight;
 }
 
 std::optional<double> ExerciseListViewController::heightForHeaderInSection(platform::TableView& tableView,
@@ -773,7 +770,7 @@ std::shared_ptr<platform::View> ExerciseListViewController::viewForHeaderInSecti
     label->setTextAlignment(platform::TextAlignment::Center);
     label->setBackgroundColor(KVStyle::backgroundColor());
     label->setFont(listFont(18));
-    label->setAdjustsFontForContentSizeCategory(usesDynamicType());
+    label->setAdjustsFontForContentSizeCategory(KVStyle::usesDynamicType());
     return label;
 }
 
@@ -801,7 +798,7 @@ void ExerciseListViewController::didSelectRowAtIndexPath(platform::TableView& ta
 // The detail reads the exercise named by the application delegate's exerciseNameForDB.
 std::shared_ptr<platform::ViewController> ExerciseListViewController::exerciseDetailFor(
     const Exercise& exercise) {
-    if (auto delegate = Kelvaro2AppDelegate::sharedDelegate()) {
+    if (auto delegate = KVApplicationState::shared()) {
         delegate->exerciseNameForDB = exercise.name.value_or("");
     }
     auto detail = std::make_shared<ExerciseDetailViewController>();

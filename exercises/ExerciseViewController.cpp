@@ -2,11 +2,11 @@
 
 #include "core/KVConstants.h"
 #include "core/KVReview.h"
+#include "core/KVStatusMessage.h"
 #include "core/KVStyle.h"
 #include "exercises/ExerciseAddViewController.h"
 #include "exercises/ExerciseListViewController.h"
 #include "exercises/KVCatalogueMode.h"
-#include "exercises/KVStatusMessage.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/graphics/Device.h"
 #include "platform/services/Analytics.h"
@@ -44,10 +44,6 @@ const MuscleGroupRow* rowOfKey(const std::string& key) {
         }
     }
     return nullptr;
-}
-
-bool detailUsesDynamicType() {
-    return platform::Device::current().systemMajorVersion() >= 11;
 }
 
 }  // namespace
@@ -137,7 +133,7 @@ std::shared_ptr<platform::TableViewCell> ExerciseViewController::cellForRowAtInd
     label->setText(platform::LocalizedUI(key, key));
     label->setTextColor(KVStyle::cellTextColor());
     label->setFont(KVStyle::fontFollowingContentSize(KVStyle::regularFontWithSize(20, false)));
-    label->setAdjustsFontForContentSizeCategory(detailUsesDynamicType());
+    label->setAdjustsFontForContentSizeCategory(KVStyle::usesDynamicType());
     const MuscleGroupRow* row = rowOfKey(key);
     auto imageView = cell->imageView();
     imageView->setContentMode(platform::ContentMode::ScaleAspectFit);

@@ -1,8 +1,8 @@
 #include "exercises/TorsaAddLogViewController.h"
 
 #include "core/KVDatabase.h"
+#include "core/KVExercisePicture.h"
 #include "core/KVStyle.h"
-#include "exercises/KVExercisePicture.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/SQLiteConnection.h"
+#include "core/TQRowModelExercise.h"
 #include "generator/TQRowModelAlgorithm.h"
-#include "generator/TQRowModelExercise.h"
 
 class TQWorkoutGenerator;
 
@@ -47,8 +47,9 @@ public:
     static std::string skillLevelCondition(const std::optional<std::string>& level);
 
     // The level of the first band of the table that holds the gender, age and result.
-    std::optional<std::string> selectSkillLevelFromTable(const std::string& table, const std::string& withGender,
-                                                         std::int64_t andAge, std::int64_t andReps);
+    std::optional<std::string> selectSkillLevelFromTable(const std::string& table,
+                                                         const std::string& withGender, std::int64_t andAge,
+                                                         std::int64_t andReps);
     std::optional<std::string> runStringSingleSelectionQuery(const std::string& query);
 
 private:

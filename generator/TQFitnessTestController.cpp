@@ -1,6 +1,6 @@
 #include "generator/TQFitnessTestController.h"
 
-#include "app/Kelvaro2AppDelegate.h"
+#include "core/KVApplicationTimers.h"
 #include "core/KVDefaults.h"
 #include "core/KVStyle.h"
 #include "generator/TQDefaultView.h"
@@ -9,7 +9,6 @@
 #include "generator/TQPersonalDataView.h"
 #include "generator/TQTestExerciseView.h"
 #include "generator/TQWorkoutGenerator.h"
-#include "logging/WorkoutTimer.h"
 #include "platform/components/IntroView.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
@@ -78,7 +77,8 @@ void TQFitnessTestController::show() {
     welcome->setTag(1);
     describe(*welcome, ui("introTitle1", "Welcome!"),
              ui("TQFitnessTestWelcomeDescription",
-                "In order to get a perfect workout plan for you, you will need to complete a small fitness test and "
+                "In order to get a perfect workout plan for you, you will need to complete a small fitness "
+                "test and "
                 "enter some information about yourself."),
              ui("Continue", "Continue"), false);
     welcome->imageView->setImage(platform::Image::named("page_welcome"));
@@ -101,7 +101,8 @@ void TQFitnessTestController::show() {
     introduction->setTag(4);
     describe(*introduction, ui("TQFitnessTestTestTitle", "Fitness Test"),
              ui("TQFitnessTestTestDescription",
-                "You will need to complete 3 different exercises, so we can determine your current fitness level.\n"
+                "You will need to complete 3 different exercises, so we can determine your current fitness "
+                "level.\n"
                 "Please complete every exercise at the maximum of repetitions or time."),
              ui("Continue", "Continue"), false);
     introduction->imageView->setImage(platform::Image::named("Push-Ups-Normal-Hand-Position-1"));
@@ -112,21 +113,23 @@ void TQFitnessTestController::show() {
            "Click on the start button and begin doing the exercise as long as you can.") +
         "\n";
     auto pushUps = TQTestExerciseView::create(pageFrame, TQTestExerciseView::PushUps);
-    describe(*pushUps, "",
-             ui("TQFitnessTestExerciseDescription1",
-                "Start doing as many Push-Ups as you can.\nClick on the button below to write down your result."),
-             ui("Enter", "Enter"), false);
+    describe(
+        *pushUps, "",
+        ui("TQFitnessTestExerciseDescription1",
+           "Start doing as many Push-Ups as you can.\nClick on the button below to write down your result."),
+        ui("Enter", "Enter"), false);
     pushUps->buttonContinue->setTag(0);
     auto wallSit = TQTestExerciseView::create(pageFrame, TQTestExerciseView::WallSit);
     describe(*wallSit, "",
-             startAndStop + ui("TQFitnessTestExerciseDescription3", "Stop timer immediatly after you've finished."),
+             startAndStop +
+                 ui("TQFitnessTestExerciseDescription3", "Stop timer immediatly after you've finished."),
              ui("Start", "Start"), false);
     wallSit->buttonContinue->setTag(1);
     wallSit->buttonContinue->setHidden(true);
     auto plank = TQTestExerciseView::create(pageFrame, TQTestExerciseView::Plank);
     describe(*plank, "",
-             startAndStop +
-                 ui("TQFitnessTestExerciseDescription4", "Change lifted body part every 15 seconds after the sound signal."),
+             startAndStop + ui("TQFitnessTestExerciseDescription4",
+                               "Change lifted body part every 15 seconds after the sound signal."),
              ui("Start", "Start"), false);
     plank->buttonContinue->setTag(2);
     for (const auto& test : {pushUps, wallSit, plank}) {
@@ -159,10 +162,9 @@ void TQFitnessTestController::show() {
     if (tablet) {
         backgroundView = platform::View::create(rootView->bounds());
         backgroundView->setBackgroundColor(platform::Color::rgb(0, 0, 0, kBackdropAlpha));
-        auto container = platform::View::create(
-            platform::Rect::make((rootView->bounds().width() - kTabletSize.width) / 2,
-                                 (rootView->bounds().height() - kTabletSize.height) / 2, kTabletSize.width,
-                                 kTabletSize.height));
+        auto container = platform::View::create(platform::Rect::make(
+            (rootView->bounds().width() - kTabletSize.width) / 2,
+            (rootView->bounds().height() - kTabletSize.height) / 2, kTabletSize.width, kTabletSize.height));
         container->setBackgroundColor(platform::Color::clear());
         backgroundView->addSubview(container);
         rootView->addSubview(backgroundView);
@@ -243,8 +245,8 @@ void TQFitnessTestController::generateWorkout() {
     auto& group = KVDefaults::group();
     group.removeObjectForKey("WKworkoutTimerStartDate");
     group.synchronize();
-    if (auto delegate = Kelvaro2AppDelegate::sharedDelegate(); delegate && delegate->workoutTimer) {
-        delegate->workoutTimer->stop();
+    if (auto timers = KVApplicationTimers::shared()) {
+        timers->stopWorkoutTimer();
     }
     platform::NotificationCenter::defaultCenter().post("WorkoutGeneratedSuccessfully");
 }

@@ -7,16 +7,15 @@
 namespace {
 
 constexpr const char* kGoalKeys[] = {"Fat loss", "HIIT (cardio endurance)", "muscle tone"};
-constexpr double kControlHeight = 32;
 
 }  // namespace
 
 std::shared_ptr<TQGoalView> TQGoalView::create(platform::Rect frame) {
     auto view = std::make_shared<TQGoalView>(frame);
     view->buildPage();
-    view->goalControl = platform::SegmentedControl::create({platform::LocalizedUI("TQGoalFatLoss", "Fat loss"),
-                                                            platform::LocalizedUI("TQGoalHIIT", "Endurance"),
-                                                            platform::LocalizedUI("TQGoalMuscleTone", "Tone")});
+    view->goalControl = platform::SegmentedControl::create(
+        {platform::LocalizedUI("TQGoalFatLoss", "Fat loss"), platform::LocalizedUI("TQGoalHIIT", "Endurance"),
+         platform::LocalizedUI("TQGoalMuscleTone", "Tone")});
     view->goalControl->setSelectedSegmentIndex(0);
     view->addSubview(view->goalControl);
     return view;
@@ -38,6 +37,7 @@ void TQGoalView::continuePressed() {
 void TQGoalView::layoutContent() {
     if (goalControl) {
         const auto content = contentFrame();
-        goalControl->setFrame(platform::Rect::make(content.origin.x, content.origin.y, content.width(), kControlHeight));
+        goalControl->setFrame(
+            platform::Rect::make(content.origin.x, content.origin.y, content.width(), kControlHeight));
     }
 }

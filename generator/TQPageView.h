@@ -22,6 +22,9 @@ public:
     void layoutSubviews() override;
 
 protected:
+    // Height of a page's segmented control.
+    static constexpr double kControlHeight = 32;
+
     // Builds the shared subviews and connects the button to continuePressed; call once made.
     void buildPage();
     virtual void continuePressed() = 0;

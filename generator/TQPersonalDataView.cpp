@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr double kControlHeight = 32;
 constexpr double kAgeLabelTop = 44;
 constexpr double kAgeLabelHeight = 24;
 

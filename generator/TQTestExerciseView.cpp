@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "core/KVDefaults.h"
+#include "core/KVExercisePicture.h"
 #include "core/KVStyle.h"
-#include "exercises/KVExercisePicture.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/TQRowModelExercise.h"
 #include "generator/TQRowModelAlgorithm.h"
-#include "generator/TQRowModelExercise.h"
 
 class KVDatabase;
 class TQDatabase;
@@ -16,7 +16,8 @@ class TQDatabase;
 class TQWorkoutGenerator {
 public:
     TQWorkoutGenerator();
-    TQWorkoutGenerator(std::string goalKey, std::string pushUpKey, std::string wallSitKey, std::string plankKey);
+    TQWorkoutGenerator(std::string goalKey, std::string pushUpKey, std::string wallSitKey,
+                       std::string plankKey);
 
     // Reads the goal, gender, age and the three results from the application-group defaults.
     void prepare();

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/Kelvaro2AppDelegate.h"
+#include "core/KVApplicationTimers.h"
 #include "core/KVDefaults.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -119,8 +119,8 @@ void BreakTimer::endBackgroundTask() {
 }
 
 void BreakTimer::setupLocalNotification() {
-    if (auto delegate = Kelvaro2AppDelegate::sharedDelegate()) {
-        delegate->scheduleLocalNotification();
+    if (auto timers = KVApplicationTimers::shared()) {
+        timers->scheduleLocalNotification();
     }
 }
 

@@ -2,19 +2,17 @@
 // set-logging screen.
 #include <algorithm>
 
-#include "app/Kelvaro2AppDelegate.h"
+#include "core/KVApplicationTimers.h"
 #include "core/KVConnectivityService.h"
 #include "core/KVDatabase.h"
 #include "core/KVDefaults.h"
 #include "core/KVStyle.h"
 #include "core/PKHPickerContainerView.h"
 #include "core/VXConvertUnitUtility.h"
-#include "logging/BreakTimer.h"
 #include "logging/ExerciseAddLogViewController.h"
 #include "logging/LogStatements.h"
 #include "logging/SetLogRules.h"
 #include "logging/VXUnitTextField.h"
-#include "logging/WorkoutTimer.h"
 #include "logging/WorkoutTimerControls.h"
 #include "platform/components/FormSheetPresenter.h"
 #include "platform/foundation/Bundle.h"
@@ -34,14 +32,9 @@
 
 namespace {
 
-bool workoutTimerIsRunning() {
-    auto delegate = Kelvaro2AppDelegate::sharedDelegate();
-    return delegate && delegate->workoutTimer && delegate->workoutTimer->isActive();
-}
-
 bool breakTimerRuns() {
-    auto delegate = Kelvaro2AppDelegate::sharedDelegate();
-    return delegate && delegate->breakTimer && delegate->breakTimer->isActive();
+    auto timers = KVApplicationTimers::shared();
+    return timers && timers->isBreakTimerActive();
 }
 
 // Every open set-logging screen hears the watch's stop of a training; only the first handles it,
@@ -200,7 +193,7 @@ void ExerciseAddLogViewController::timerCancelButtonPressed() {
 // MARK: Training
 
 void ExerciseAddLogViewController::workoutTimerButtonClick() {
-    const bool running = workoutTimerIsRunning();
+    const bool running = WorkoutTimerControls::workoutTimerRuns();
     if (running) {
         stopWorkoutTimer();
     } else {

@@ -1,14 +1,14 @@
 #include "logging/ExerciseAddLogViewController.h"
 
-#include "app/Kelvaro2AppDelegate.h"
 #include "body/GraphController.h"
 #include "core/CQScale.h"
 #include "core/IOS7BorderedRevertColorButton.h"
+#include "core/KVApplicationState.h"
 #include "core/KVDefaults.h"
+#include "core/KVStatusMessage.h"
 #include "core/KVStyle.h"
 #include "core/PKHPickerContainerView.h"
 #include "exercises/ExerciseDetailViewController.h"
-#include "exercises/KVStatusMessage.h"
 #include "logging/BreakTimerButton.h"
 #include "logging/SetLogRules.h"
 #include "logging/VXUnitTextField.h"
@@ -36,10 +36,6 @@ namespace {
 
 constexpr double kExerciseSlideDuration = 0.2;
 constexpr double kPopoverHeight = 600;
-
-bool isTablet() {
-    return platform::Device::current().isTablet();
-}
 
 platform::Color withAlpha(platform::Color color, double alpha) {
     color.alpha = alpha;
@@ -173,7 +169,7 @@ void ExerciseAddLogViewController::applyColours() {
 }
 
 void ExerciseAddLogViewController::viewDidLoad() {
-    if (isTablet() && navigationController()) {
+    if (KVStyle::isTablet() && navigationController()) {
         navigationController()->navigationBar()->setBackgroundColor(KVStyle::navigationBarBackgroundColor());
     }
     observe(KVStyle::kStyleDidChangeNotification, &ExerciseAddLogViewController::receiveNotification);
@@ -243,7 +239,7 @@ void ExerciseAddLogViewController::viewDidLoad() {
             }
         });
     exerciseNameLabel->addGestureRecognizer(tap);
-    if (!isTablet()) {
+    if (!KVStyle::isTablet()) {
         for (const auto& [direction, method] :
              {std::pair{platform::SwipeDirectionLeft, &ExerciseAddLogViewController::swipeToNextExercise},
               std::pair{platform::SwipeDirectionRight,
@@ -259,7 +255,7 @@ void ExerciseAddLogViewController::viewDidLoad() {
             &ExerciseAddLogViewController::receiveNotification);
     observe("DismissPopOver", &ExerciseAddLogViewController::receiveNotification);
     observe("WKaddLogChanges", &ExerciseAddLogViewController::receiveNotification);
-    if (!isTablet()) {
+    if (!KVStyle::isTablet()) {
         observeDeviceOrientation();
     }
     supersetFirstIndex = -1;
@@ -305,8 +301,8 @@ void ExerciseAddLogViewController::viewWillDisappear(bool animated) {
 }
 
 unsigned ExerciseAddLogViewController::supportedInterfaceOrientations() const {
-    return isTablet() ? platform::InterfaceOrientationMaskLandscape
-                      : platform::InterfaceOrientationMaskPortrait;
+    return KVStyle::isTablet() ? platform::InterfaceOrientationMaskLandscape
+                               : platform::InterfaceOrientationMaskPortrait;
 }
 
 void ExerciseAddLogViewController::reloadData() {
@@ -325,10 +321,10 @@ void ExerciseAddLogViewController::resignFirstResponderForAllFields() {
 }
 
 void ExerciseAddLogViewController::showExerciseDetailsWithName() {
-    if (isTablet() || currentEntry(separatorArray) != std::optional<std::string>("NO")) {
+    if (KVStyle::isTablet() || currentEntry(separatorArray) != std::optional<std::string>("NO")) {
         return;
     }
-    if (auto delegate = Kelvaro2AppDelegate::sharedDelegate()) {
+    if (auto delegate = KVApplicationState::shared()) {
         delegate->exerciseNameForDB = currentExerciseName();
     }
     auto detail = std::make_shared<ExerciseDetailViewController>();
@@ -360,7 +356,7 @@ void ExerciseAddLogViewController::changeDateInDateButton() {
         return;
     }
     auto tabs = tabBarController();
-    auto host = !isTablet() && tabs ? tabs->view() : view();
+    auto host = !KVStyle::isTablet() && tabs ? tabs->view() : view();
     datePickerView = PKHPickerContainerView::initWithinView(host, true);
     datePickerView->datePicker->setDate(KVStyle::currentDateWithOffset());
     datePickerView->datePicker->addAction(platform::ControlEvent::ValueChanged,

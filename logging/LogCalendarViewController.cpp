@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/Kelvaro2AppDelegate.h"
+#include "core/KVApplicationState.h"
 #include "core/KVReview.h"
 #include "core/KVStyle.h"
 #include "core/LogDateIndex.h"
@@ -37,10 +37,6 @@ constexpr double kSlideDuration = 0.4;
 constexpr double kExportDelay = 0.01;
 constexpr const char* kExportFileName = "Kelvaro.csv";
 constexpr const char* kWorkoutSelectedEvent = "Selected View: Logs -> Workout Selected";
-
-bool isTablet() {
-    return platform::Device::current().isTablet();
-}
 
 std::string logsText() {
     return platform::LocalizedUI("LOGS", "LOGS");
@@ -173,7 +169,7 @@ void LogCalendarViewController::viewWillAppear(bool animated) {
     workoutsFromTableLog.clear();
     tableView->reloadData();
     KVReview::defaultReview().logVersion(bundleVersion());
-    if (auto delegate = Kelvaro2AppDelegate::sharedDelegate()) {
+    if (auto delegate = KVApplicationState::shared()) {
         const auto date = delegate->myDate;
         monthView->selectDate(date);
         selectDay(date);
@@ -224,11 +220,11 @@ void LogCalendarViewController::selectDay(platform::Date date) {
     getWorkoutsFromTableLogForDate(key);
     getAllExerciseLogsFromTableLogForDate(key);
     slideTableIn();
-    if (auto delegate = Kelvaro2AppDelegate::sharedDelegate()) {
+    if (auto delegate = KVApplicationState::shared()) {
         delegate->myDate = date;
     }
     tableView->reloadData();
-    if (isTablet()) {
+    if (KVStyle::isTablet()) {
         showDayInDetailPane();
     }
 }
@@ -251,9 +247,8 @@ void LogCalendarViewController::showDayInDetailPane() {
     if (workoutsFromTableLog.empty()) {
         if (auto detail = detailPane()) {
             detail->workoutName.reset();
-            detail->dateSelected = Kelvaro2AppDelegate::sharedDelegate()
-                                       ? Kelvaro2AppDelegate::sharedDelegate()->myDate
-                                       : localNow();
+            detail->dateSelected =
+                KVApplicationState::shared() ? KVApplicationState::shared()->myDate : localNow();
             detail->workoutSet = true;
             detail->setTitle(std::nullopt);
             detail->reloadTable();
@@ -326,9 +321,9 @@ void LogCalendarViewController::didSelectRowAtIndexPath(platform::TableView& tab
         switchToDayView();
         return;
     }
-    auto delegate = Kelvaro2AppDelegate::sharedDelegate();
+    auto delegate = KVApplicationState::shared();
     const auto date = delegate ? delegate->myDate : localNow();
-    if (isTablet()) {
+    if (KVStyle::isTablet()) {
         if (auto detail = detailPane()) {
             detail->workoutName = *workout;
             detail->dateSelected = date;
@@ -378,7 +373,7 @@ void LogCalendarViewController::switchToDayView() {
         return;
     }
     platform::Analytics::logEvent("Selected View: Logs -> Dxray Button Pressed");
-    if (!isTablet()) {
+    if (!KVStyle::isTablet()) {
         if (auto navigation = navigationController()) {
             navigation->pushViewController(dayViewController(), true);
         }

@@ -44,10 +44,6 @@ namespace {
 constexpr double kRowHeight = 45;
 constexpr const char* kProductAddress = "https://kelvaro.app";
 
-bool detailsOnTablet() {
-    return platform::Device::current().isTablet();
-}
-
 bool isTorsa() {
     return KVConstants::sharedInstance().isKelvaroTorsa();
 }
@@ -60,9 +56,8 @@ std::string dropLeadingZero(std::string digits) {
 }
 
 double rowHeight() {
-    return platform::Device::current().systemMajorVersion() >= 11
-               ? platform::FontMetrics::defaultMetrics().scaledValue(kRowHeight)
-               : kRowHeight;
+    return KVStyle::usesDynamicType() ? platform::FontMetrics::defaultMetrics().scaledValue(kRowHeight)
+                                      : kRowHeight;
 }
 
 std::string withoutSurroundingBlanks(const std::string& text) {
@@ -136,9 +131,9 @@ void LogExerciseViewController::viewWillAppear(bool animated) {
 }
 
 unsigned LogExerciseViewController::supportedInterfaceOrientations() const {
-    return detailsOnTablet() ? platform::InterfaceOrientationMaskLandscapeLeft |
-                                   platform::InterfaceOrientationMaskLandscapeRight
-                             : platform::InterfaceOrientationMaskPortrait;
+    return KVStyle::isTablet() ? platform::InterfaceOrientationMaskLandscapeLeft |
+                                     platform::InterfaceOrientationMaskLandscapeRight
+                               : platform::InterfaceOrientationMaskPortrait;
 }
 
 void LogExerciseViewController::styleDidChangeNotification() {
@@ -451,7 +446,7 @@ void LogExerciseViewController::shareLogs() {
             }
             platform::Analytics::logEvent("Sharing", {{name, completed ? "done" : "canceled"}});
         });
-    if (detailsOnTablet()) {
+    if (KVStyle::isTablet()) {
         sheet->setModalPresentationStyle(platform::ModalPresentationStyle::Popover);
         auto popover = sheet->popoverPresentationController();
         popover->setBarButtonItem(navigationItem()->rightBarButtonItem());
@@ -493,7 +488,7 @@ void LogExerciseViewController::openSetLogging(const platform::IndexPath& indexP
         log->exerciseMusclegroupArray = {exerciseMusclegroupArray[section]};
         log->supersetArray = std::make_shared<std::vector<std::string>>(1, supersetArray[section]);
     }
-    if (detailsOnTablet()) {
+    if (KVStyle::isTablet()) {
         auto navigation = platform::NavigationController::create(log);
         navigation->setModalPresentationStyle(platform::ModalPresentationStyle::Popover);
         auto popover = navigation->popoverPresentationController();

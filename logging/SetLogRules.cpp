@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <regex>
 
+#include "core/KVStatusMessage.h"
 #include "core/KVStyle.h"
 #include "core/TrimmingZero.h"
 #include "core/VXConvertUnitUtility.h"
-#include "exercises/KVStatusMessage.h"
 #include "logging/WorkoutTimerButton.h"
 #include "platform/foundation/Bundle.h"
 

@@ -1,8 +1,8 @@
 #include "logging/TorsaAddLogViewControllerCollection.h"
 
 #include "core/KVDatabase.h"
+#include "core/KVStatusMessage.h"
 #include "core/KVStyle.h"
-#include "exercises/KVStatusMessage.h"
 #include "exercises/TorsaAddLogViewController.h"
 #include "platform/ui/View.h"
 

@@ -2,9 +2,8 @@
 
 #include <cstdio>
 
-#include "app/Kelvaro2AppDelegate.h"
+#include "core/KVApplicationTimers.h"
 #include "core/KVStyle.h"
-#include "logging/WorkoutTimer.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -24,9 +23,10 @@ void WorkoutTimerButton::configure() {
                      "WorkoutTimerValue");
     timerStartButton->setTitle(platform::LocalizedUI("Start", "Start"), platform::ControlStateNormal);
     setFontSize(17);
-    auto delegate = Kelvaro2AppDelegate::sharedDelegate();
-    if (delegate && delegate->workoutTimer) {
-        setTimerValue(delegate->workoutTimer->timerValue());
+    if (auto timers = KVApplicationTimers::shared()) {
+        if (const auto value = timers->workoutTimerValue()) {
+            setTimerValue(*value);
+        }
     }
     setAllowStartTitle(true);
     setAllowBorder(true);

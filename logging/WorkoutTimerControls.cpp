@@ -2,19 +2,17 @@
 
 #include <algorithm>
 
-#include "app/Kelvaro2AppDelegate.h"
 #include "core/CQScale.h"
+#include "core/KVApplicationTimers.h"
 #include "core/KVConnectivityService.h"
 #include "core/KVDatabase.h"
 #include "core/KVDefaults.h"
 #include "core/KVReview.h"
 #include "core/KVStyle.h"
-#include "logging/BreakTimer.h"
 #include "logging/KVWorkoutSummaryTotalValue.h"
 #include "logging/KVWorkoutSummaryViewController.h"
 #include "logging/LogStatements.h"
 #include "logging/SetLogRules.h"
-#include "logging/WorkoutTimer.h"
 #include "platform/components/FormSheetPresenter.h"
 #include "platform/foundation/Clock.h"
 #include "platform/graphics/Device.h"
@@ -61,8 +59,8 @@ std::optional<platform::Date> dateIn(const std::optional<platform::Dictionary>& 
 }  // namespace
 
 bool WorkoutTimerControls::workoutTimerRuns() {
-    auto delegate = Kelvaro2AppDelegate::sharedDelegate();
-    return delegate && delegate->workoutTimer && delegate->workoutTimer->isActive();
+    auto timers = KVApplicationTimers::shared();
+    return timers && timers->isWorkoutTimerActive();
 }
 
 bool WorkoutTimerControls::isSetOfRunningTraining(platform::Date logDate) {
@@ -81,10 +79,9 @@ void WorkoutTimerControls::startWorkoutTimer() {
     }
     group.setBool("WKworkoutTimerRunning", true);
     group.synchronize();
-    auto delegate = Kelvaro2AppDelegate::sharedDelegate();
-    if (delegate && delegate->workoutTimer && !delegate->workoutTimer->isActive()) {
-        delegate->workoutTimer->setCountUpFromDate(start);
-        delegate->workoutTimer->start();
+    auto timers = KVApplicationTimers::shared();
+    if (timers && !timers->isWorkoutTimerActive()) {
+        timers->startWorkoutTimerCountingUpFromDate(*start);
     }
 }
 
@@ -110,8 +107,8 @@ long WorkoutTimerControls::breakLengthForExercise(const std::string& exerciseNam
 }
 
 bool WorkoutTimerControls::startBreakTimer(long seconds) {
-    auto delegate = Kelvaro2AppDelegate::sharedDelegate();
-    if (delegate && delegate->breakTimer && delegate->breakTimer->isActive()) {
+    auto timers = KVApplicationTimers::shared();
+    if (timers && timers->isBreakTimerActive()) {
         return false;
     }
     auto& group = KVDefaults::group();
@@ -126,9 +123,8 @@ bool WorkoutTimerControls::startBreakTimer(long seconds) {
     group.setBool("WKbreakTimerRunning", true);
     group.setInteger("TimerSeconds", seconds);
     group.synchronize();
-    if (delegate && delegate->breakTimer) {
-        delegate->breakTimer->setCountDownToDate(end);
-        delegate->breakTimer->start();
+    if (timers) {
+        timers->startBreakTimerCountingDownToDate(end);
     }
     sendMessage("iOSbreakTimerStarted", {"WKbreakTimerStartDate"});
     return true;
@@ -139,9 +135,8 @@ void WorkoutTimerControls::stopBreakTimer() {
     group.removeObjectForKey("WKbreakTimerStartDate");
     group.setBool("WKbreakTimerRunning", false);
     group.synchronize();
-    auto delegate = Kelvaro2AppDelegate::sharedDelegate();
-    if (delegate && delegate->breakTimer) {
-        delegate->breakTimer->stop();
+    if (auto timers = KVApplicationTimers::shared()) {
+        timers->stopBreakTimer();
     }
 }
 
@@ -155,8 +150,8 @@ void WorkoutTimerControls::workoutTimerStoppedNotify(
     showSummary(presenting, workoutName);
     workoutTimerStopped(std::nullopt, workoutName);
     sendMessage("iOSworkoutTimerStopped");
-    auto delegate = Kelvaro2AppDelegate::sharedDelegate();
-    if (delegate && delegate->breakTimer && delegate->breakTimer->isActive()) {
+    auto timers = KVApplicationTimers::shared();
+    if (timers && timers->isBreakTimerActive()) {
         stopBreakTimerNotify();
     }
 }
@@ -250,8 +245,7 @@ void WorkoutTimerControls::workoutTimerStopped(const std::optional<platform::Dic
     }
     group.setBool("WKworkoutTimerRunning", false);
     group.synchronize();
-    auto delegate = Kelvaro2AppDelegate::sharedDelegate();
-    if (delegate && delegate->workoutTimer) {
-        delegate->workoutTimer->stop();
+    if (auto timers = KVApplicationTimers::shared()) {
+        timers->stopWorkoutTimer();
     }
 }

@@ -3,13 +3,13 @@
 #include <cctype>
 #include <variant>
 
-#include "app/KVSupportMail.h"
 #include "core/KVConnectivityService.h"
 #include "core/KVConstants.h"
 #include "core/KVDatabaseFix.h"
 #include "core/KVDefaults.h"
 #include "core/KVReview.h"
 #include "core/KVStyle.h"
+#include "core/KVSupportMail.h"
 #include "core/KVTableSettings.h"
 #include "platform/components/ProgressOverlay.h"
 #include "platform/foundation/Bundle.h"

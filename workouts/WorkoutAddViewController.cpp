@@ -7,9 +7,9 @@
 #include "core/KVDatabase.h"
 #include "core/KVImageUtility.h"
 #include "core/KVReview.h"
+#include "core/KVStatusMessage.h"
 #include "core/KVStyle.h"
 #include "core/SQLiteStatement.h"
-#include "exercises/KVStatusMessage.h"
 #include "platform/components/ProgressOverlay.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/graphics/Device.h"
@@ -34,10 +34,6 @@ constexpr const char* kWorkoutChanges = "iOSworkoutChanges";
 constexpr double kFormMargin = 15;
 constexpr double kFieldHeight = 40;
 constexpr double kDescriptionHeight = 120;
-
-bool isTablet() {
-    return platform::Device::current().isTablet();
-}
 
 platform::Font fieldFont() {
     return KVStyle::fontFollowingContentSize(KVStyle::regularFontWithSize(18, false));
@@ -214,7 +210,7 @@ void WorkoutAddViewController::saveRename(const std::string& name) {
 // A new workout made on a phone sits in a navigation controller of its own, presented modally.
 void WorkoutAddViewController::close() {
     auto navigation = navigationController();
-    if (workoutNameEmpty && !isTablet() && navigation && navigation->presentingViewController()) {
+    if (workoutNameEmpty && !KVStyle::isTablet() && navigation && navigation->presentingViewController()) {
         navigation->dismissViewController(true);
         return;
     }
@@ -349,7 +345,7 @@ void WorkoutAddViewController::viewDidLoad() {
         startEditingWorkout();
     } else {
         stopEditingWorkout();
-        if (isTablet() && !workoutName && descriptionTextView->text().empty()) {
+        if (KVStyle::isTablet() && !workoutName && descriptionTextView->text().empty()) {
             startEditingWorkout();
         }
     }
@@ -393,6 +389,6 @@ void WorkoutAddViewController::viewDidLayoutSubviews() {
 }
 
 unsigned WorkoutAddViewController::supportedInterfaceOrientations() const {
-    return isTablet() ? platform::InterfaceOrientationMaskLandscape
-                      : platform::InterfaceOrientationMaskPortrait;
+    return KVStyle::isTablet() ? platform::InterfaceOrientationMaskLandscape
+                               : platform::InterfaceOrientationMaskPortrait;
 }

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "app/Kelvaro2AppDelegate.h"
 #include "body/GraphController.h"
 #include "core/CQScale.h"
+#include "core/KVApplicationState.h"
 #include "core/KVConnectivityService.h"
 #include "core/KVConstants.h"
 #include "core/KVDatabase.h"
@@ -19,11 +19,9 @@
 #include "exercises/ExerciseViewController.h"
 #include "exercises/KVExerciseIconCache.h"
 #include "exercises/KVExerciseIconGenerator.h"
-#include "logging/BreakTimer.h"
 #include "logging/ExerciseAddLogViewController.h"
 #include "logging/KVWorkoutTimerView.h"
 #include "logging/TorsaAddLogViewControllerCollection.h"
-#include "logging/WorkoutTimer.h"
 #include "logging/WorkoutTimerControls.h"
 #include "platform/components/DropDownMenu.h"
 #include "platform/components/FormSheetPresenter.h"
@@ -112,33 +110,16 @@ void logShareAnalytics(std::string activityType, bool completed) {
                                    {"contentId", KVDefaults::group().stringForKey("UUID").value_or("")}});
 }
 
-bool listOnTablet() {
-    return platform::Device::current().isTablet();
-}
-
 bool isTorsa() {
     return KVConstants::sharedInstance().isKelvaroTorsa();
 }
 
-bool usesDynamicType() {
-    return platform::Device::current().systemMajorVersion() >= 11;
-}
-
-bool offersPreviews() {
-    const auto& device = platform::Device::current();
-    return !device.isTablet() && device.systemMajorVersion() >= 9 && device.forceTouchAvailable;
-}
-
 double scaledHeight(double height) {
-    return usesDynamicType() ? platform::FontMetrics::defaultMetrics().scaledValue(height) : height;
+    return KVStyle::usesDynamicType() ? platform::FontMetrics::defaultMetrics().scaledValue(height) : height;
 }
 
 platform::Font contentFont(double size) {
     return KVStyle::fontFollowingContentSize(KVStyle::regularFontWithSize(size, false));
-}
-
-std::shared_ptr<Kelvaro2AppDelegate> appDelegate() {
-    return Kelvaro2AppDelegate::sharedDelegate();
 }
 
 void tellWatch(const std::string& query, const std::optional<std::string>& notificationName) {
@@ -273,7 +254,7 @@ std::shared_ptr<platform::BarButtonItem> WorkoutExerciseListViewController::make
 }
 
 void WorkoutExerciseListViewController::registerPreviews() {
-    if (offersPreviews() && !previewingContext_) {
+    if (KVStyle::offersPreviews() && !previewingContext_) {
         previewingContext_ = registerForPreviewing(sharedAs<platform::PreviewingDelegate>(), tableView);
     }
 }
@@ -363,7 +344,7 @@ void WorkoutExerciseListViewController::addExercise() {
     groups->setWorkoutName(title().value_or(workoutName));
     groups->setTabBarItem(platform::TabBarItem::create("", std::nullopt, std::nullopt, 11));
     groups->navigationItem()->setHidesBackButton(true);
-    if (auto delegate = appDelegate()) {
+    if (auto delegate = KVApplicationState::shared()) {
         delegate->order_nr = WorkoutRowEntry::nextOrder(exercisesForWorkoutArray);
     }
     if (auto navigation = navigationController()) {
@@ -469,7 +450,7 @@ void WorkoutExerciseListViewController::actionSheetShare() {
     sheet->setCompletionWithItemsHandler(
         [](const std::optional<std::string>& activityType, bool completed,
            const std::optional<std::string>&) { logShareAnalytics(activityType.value_or(""), completed); });
-    if (listOnTablet()) {
+    if (KVStyle::isTablet()) {
         sheet->setModalPresentationStyle(platform::ModalPresentationStyle::Popover);
         auto popover = sheet->popoverPresentationController();
         popover->setBarButtonItem(rightButton);
@@ -658,7 +639,7 @@ void WorkoutExerciseListViewController::setBreakTimerSecondsForExercise() {
         return;
     }
     auto tabs = tabBarController();
-    auto host = !listOnTablet() && tabs ? tabs->view() : view();
+    auto host = !KVStyle::isTablet() && tabs ? tabs->view() : view();
     timerPickerView = PKHPickerContainerView::initWithinView(host, false);
     timerPickerView->pickerView->setDataSource(sharedAs<platform::PickerViewDataSource>());
     timerPickerView->pickerView->setDelegate(sharedAs<platform::PickerViewDelegate>());
@@ -732,9 +713,7 @@ void WorkoutExerciseListViewController::updateWorkoutTimerViewHeight() {
 }
 
 void WorkoutExerciseListViewController::didTapStartButtonInWorkoutTimerView(KVWorkoutTimerView&) {
-    auto delegate = appDelegate();
-    const bool idle = !(delegate && delegate->workoutTimer && delegate->workoutTimer->isActive());
-    if (idle) {
+    if (!WorkoutTimerControls::workoutTimerRuns()) {
         WorkoutTimerControls::startWorkoutTimerNotify();
     } else {
         WorkoutTimerControls::startWorkoutTimer();
@@ -818,7 +797,7 @@ void WorkoutExerciseListViewController::openExerciseDetail(long row) {
     if (entry.isBroken()) {
         return;
     }
-    if (auto delegate = appDelegate()) {
+    if (auto delegate = KVApplicationState::shared()) {
         delegate->exerciseNameForDB = entry.name();
     }
     auto detail = std::make_shared<ExerciseDetailViewController>();
@@ -831,7 +810,7 @@ void WorkoutExerciseListViewController::openExerciseDetail(long row) {
 
 void WorkoutExerciseListViewController::openSetLogging(long row) {
     const auto& entry = exercisesForWorkoutArray[std::size_t(row)];
-    if (!listOnTablet() && entry.isBroken()) {
+    if (!KVStyle::isTablet() && entry.isBroken()) {
         return;
     }
     if (!cacheOfSectionShowLevel) {
@@ -857,7 +836,7 @@ void WorkoutExerciseListViewController::openSetLogging(long row) {
     log->supersetArray = supersetArray;
     log->dateChanged = false;
     log->dateForDB = KVStyle::currentDateWithOffset();
-    if (listOnTablet()) {
+    if (KVStyle::isTablet()) {
         auto navigation = platform::NavigationController::create(log);
         navigation->setModalPresentationStyle(platform::ModalPresentationStyle::Popover);
         auto popover = navigation->popoverPresentationController();
@@ -916,14 +895,14 @@ void WorkoutExerciseListViewController::viewDidLoad() {
     for (const char* name : {"loadGraphWorkoutExerciseList", "nLogAdded", "DismissPopOver"}) {
         observe(name, [](auto& self, const auto& note) { self.receivedNotification(note); });
     }
-    if (listOnTablet()) {
+    if (KVStyle::isTablet()) {
         observe("TabBarControllerDidSelectNotification",
                 [](auto& self, const auto&) { self.resetCacheOfSectionShowLevel(); });
     }
     navigationItem()->setBackBarButtonItem(platform::BarButtonItem::withTitle(
         platform::LocalizedUI("BackButton", "Back"), platform::BarButtonItemStyle::Plain, {}));
     rightButton = makeMenuButton();
-    rightButton->setEnabled(!listOnTablet() || !workoutName.empty());
+    rightButton->setEnabled(!KVStyle::isTablet() || !workoutName.empty());
     navigationItem()->setRightBarButtonItem(rightButton);
     tableView->setDataSource(sharedAs<platform::TableViewDataSource>());
     tableView->setDelegate(sharedAs<platform::TableViewDelegate>());
@@ -944,9 +923,7 @@ void WorkoutExerciseListViewController::viewDidLoad() {
                                               platform::AutoresizingFlexibleTopMargin);
         workoutTimerView->delegate = sharedAs<KVWorkoutTimerViewDelegate>();
         view()->addSubview(workoutTimerView);
-        auto delegate = appDelegate();
-        workoutTimerView->setLayoutType(
-            delegate && delegate->workoutTimer && delegate->workoutTimer->isActive() ? 1 : 0);
+        workoutTimerView->setLayoutType(WorkoutTimerControls::workoutTimerRuns() ? 1 : 0);
     }
 }
 
@@ -985,8 +962,8 @@ void WorkoutExerciseListViewController::viewDidAppear(bool animated) {
 }
 
 unsigned WorkoutExerciseListViewController::supportedInterfaceOrientations() const {
-    return listOnTablet() ? platform::InterfaceOrientationMaskLandscape
-                          : platform::InterfaceOrientationMaskPortrait;
+    return KVStyle::isTablet() ? platform::InterfaceOrientationMaskLandscape
+                               : platform::InterfaceOrientationMaskPortrait;
 }
 
 // MARK: Table
@@ -1264,7 +1241,7 @@ WorkoutExerciseListViewController::previewingContextViewControllerForLocation(pl
     if (entry[WorkoutRowEntry::kIsSeparator] != "NO") {
         return nullptr;
     }
-    if (auto delegate = appDelegate()) {
+    if (auto delegate = KVApplicationState::shared()) {
         delegate->exerciseNameForDB = entry.name();
     }
     return std::make_shared<ExerciseDetailViewController>();

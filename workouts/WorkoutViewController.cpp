@@ -2,16 +2,15 @@
 
 #include <algorithm>
 
-#include "app/Kelvaro2AppDelegate.h"
-#include "app/TabBarViewController.h"
 #include "catalog/KVCatalogManager.h"
+#include "core/KVApplicationState.h"
 #include "core/KVConnectivityService.h"
 #include "core/KVConstants.h"
 #include "core/KVDatabase.h"
 #include "core/KVDefaults.h"
+#include "core/KVStatusMessage.h"
 #include "core/KVStyle.h"
 #include "core/SQLiteStatement.h"
-#include "exercises/KVStatusMessage.h"
 #include "generator/PersonalWorkoutViewController.h"
 #include "generator/TQFitnessTestController.h"
 #include "generator/TQWorkoutGenerator.h"
@@ -40,19 +39,6 @@ constexpr double kHeaderHeight = 30;
 constexpr const char* kWorkoutChanges = "iOSworkoutChanges";
 constexpr const char* kWorkoutCell = "Cell";
 constexpr const char* kEntryCell = "alertCellIdentifier";
-
-bool isTablet() {
-    return platform::Device::current().isTablet();
-}
-
-bool usesDynamicType() {
-    return platform::Device::current().systemMajorVersion() >= 11;
-}
-
-bool offersPreviews() {
-    const auto& device = platform::Device::current();
-    return !device.isTablet() && device.systemMajorVersion() >= 9 && device.forceTouchAvailable;
-}
 
 platform::Font rowFont() {
     return KVStyle::fontFollowingContentSize(KVStyle::regularFontWithSize(17, false));
@@ -142,7 +128,7 @@ void WorkoutViewController::stopEeditingTable() {
 }
 
 void WorkoutViewController::registerPreviews() {
-    if (offersPreviews() && !previewingContext_) {
+    if (KVStyle::offersPreviews() && !previewingContext_) {
         previewingContext_ = registerForPreviewing(sharedAs<platform::PreviewingDelegate>(), tableView());
     }
 }
@@ -158,7 +144,7 @@ void WorkoutViewController::insertNewWorkout() {
     auto editor = std::make_shared<WorkoutAddViewController>();
     editor->setWorkoutNameArray(workoutNameArray);
     editor->setTitle(platform::LocalizedUI("New", "New"));
-    if (isTablet()) {
+    if (KVStyle::isTablet()) {
         pushOntoStack(editor);
     } else {
         presentViewController(platform::NavigationController::create(editor), true);
@@ -205,10 +191,10 @@ void WorkoutViewController::personalWorkoutTorsa() {
         group.removeObjectForKey(key);
     }
     group.synchronize();
-    auto delegate = Kelvaro2AppDelegate::sharedDelegate();
+    auto delegate = KVApplicationState::shared();
     std::weak_ptr<platform::ViewController> root;
     if (delegate) {
-        root = delegate->tabController;
+        root = delegate->tabBarController();
     }
     fitnessTestController = std::make_shared<TQFitnessTestController>(root);
     fitnessTestController->show();
@@ -310,8 +296,8 @@ void WorkoutViewController::viewDidAppear(bool animated) {
 }
 
 unsigned WorkoutViewController::supportedInterfaceOrientations() const {
-    return isTablet() ? platform::InterfaceOrientationMaskLandscape
-                      : platform::InterfaceOrientationMaskPortrait;
+    return KVStyle::isTablet() ? platform::InterfaceOrientationMaskLandscape
+                               : platform::InterfaceOrientationMaskPortrait;
 }
 
 // MARK: Table
@@ -359,7 +345,7 @@ std::shared_ptr<platform::TableViewCell> WorkoutViewController::cellForRowAtInde
     label->setText(isWorkoutRow(indexPath) ? workoutNameArray[std::size_t(indexPath.row)] : "");
     label->setTextColor(KVStyle::cellTextColor());
     label->setFont(rowFont());
-    label->setAdjustsFontForContentSizeCategory(usesDynamicType());
+    label->setAdjustsFontForContentSizeCategory(KVStyle::usesDynamicType());
     cell->imageView()->setImage(platform::Image::named("809-clipboard"));
     cell->imageView()->setRenderingMode(platform::ImageRenderingMode::AlwaysTemplate);
     cell->imageView()->setTintColor(KVStyle::cellImageColor());
@@ -375,7 +361,8 @@ std::shared_ptr<platform::TableViewCell> WorkoutViewController::cellForRowAtInde
 
 std::optional<double> WorkoutViewController::heightForRowAtIndexPath(platform::TableView&,
                                                                      const platform::IndexPath&) {
-    return usesDynamicType() ? platform::FontMetrics::defaultMetrics().scaledValue(kRowHeight) : kRowHeight;
+    return KVStyle::usesDynamicType() ? platform::FontMetrics::defaultMetrics().scaledValue(kRowHeight)
+                                      : kRowHeight;
 }
 
 std::optional<double> WorkoutViewController::heightForHeaderInSection(platform::TableView&, long) {
@@ -385,7 +372,7 @@ std::optional<double> WorkoutViewController::heightForHeaderInSection(platform::
 // The tablet's detail shows the first workout once per list.
 void WorkoutViewController::willDisplayCell(platform::TableView& tableView, platform::TableViewCell&,
                                             const platform::IndexPath& indexPath) {
-    if (!isTablet() || addingToWorkout || cellSelected || indexPath.section != kWorkoutsSection ||
+    if (!KVStyle::isTablet() || addingToWorkout || cellSelected || indexPath.section != kWorkoutsSection ||
         indexPath.row != 0) {
         return;
     }
@@ -443,7 +430,7 @@ void WorkoutViewController::openWorkout(long row) {
         return;
     }
     platform::Analytics::logEvent("Selected View: Workout -> Workout Selected");
-    if (isTablet()) {
+    if (KVStyle::isTablet()) {
         showWorkoutInTabletDetail(workoutName);
         return;
     }
@@ -557,7 +544,7 @@ void WorkoutViewController::deleteWorkoutAtRow(platform::TableView& tableView, l
     db.close();
     workoutNameArray.erase(workoutNameArray.begin() + row);
     tableView.deleteRowsAtIndexPaths({{kWorkoutsSection, row}}, platform::TableViewRowAnimation::Fade);
-    if (isTablet()) {
+    if (KVStyle::isTablet()) {
         resetTabletDetail();
     }
 }

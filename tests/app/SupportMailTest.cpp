@@ -5,10 +5,10 @@
 #include <iterator>
 #include <string>
 
-#include "app/KVSupportMail.h"
 #include "app/LaunchedApplication.h"
 #include "app/TabBarViewController.h"
 #include "core/KVDatabase.h"
+#include "core/KVSupportMail.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/services/BinaryPropertyList.h"
 #include "platform/services/MailComposer.h"

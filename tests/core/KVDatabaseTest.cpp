@@ -3,7 +3,7 @@
 
 #include "core/KVDatabase.h"
 #include "core/KVTableSettings.h"
-#include "generator/TQRowModelExercise.h"
+#include "core/TQRowModelExercise.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/UserDefaults.h"

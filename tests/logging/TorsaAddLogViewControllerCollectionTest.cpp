@@ -3,7 +3,7 @@
 
 #include "LogScreenTest.h"
 #include "core/KVConstants.h"
-#include "exercises/KVStatusMessage.h"
+#include "core/KVStatusMessage.h"
 #include "exercises/TorsaAddLogViewController.h"
 #include "logging/TorsaAddLogViewControllerCollection.h"
 #include "platform/foundation/Clock.h"

@@ -1,4 +1,4 @@
-#include "exercises/KVExercisePicture.h"
+#include "core/KVExercisePicture.h"
 
 #include "core/KVImageUtility.h"
 #include "platform/ui/ImageView.h"

@@ -1,4 +1,4 @@
-#include "app/KVSupportMail.h"
+#include "core/KVSupportMail.h"
 
 #include <cctype>
 #include <fstream>

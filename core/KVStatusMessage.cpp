@@ -1,4 +1,4 @@
-#include "exercises/KVStatusMessage.h"
+#include "core/KVStatusMessage.h"
 
 #include "core/KVStyle.h"
 #include "platform/components/StatusBarMessage.h"
