@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "app/KVCommandURL.h"
-#include "app/Kelvaro2AppDelegate.h"
+#include "app/KVSchemaLadder.h"
 #include "core/KVConnectivityService.h"
 #include "core/KVDatabase.h"
 #include "core/KVDatabaseFix.h"
@@ -38,8 +38,6 @@ std::optional<std::filesystem::path> temporaryName(const std::filesystem::path& 
 
 }  // namespace
 
-KVDatabaseImporter::KVDatabaseImporter(Kelvaro2AppDelegate& delegate) : delegate_(delegate) {}
-
 std::filesystem::path KVDatabaseImporter::backupPath() {
     return withSuffix(KVDatabase::databasePath(), kBackupSuffix);
 }
@@ -68,7 +66,6 @@ bool KVDatabaseImporter::importDatabase(const std::optional<std::string>& encode
         }
         return false;
     }
-    bringToCurrentColumns();
     applyDataFixes();
     KVConnectivityService::defaultService().forceExportDatabase();
     return true;
@@ -130,32 +127,14 @@ bool KVDatabaseImporter::replaceDatabase(const std::filesystem::path& newFile,
     return !error;
 }
 
-void KVDatabaseImporter::bringToCurrentColumns() {
-    delegate_.openDB();
-    // Every other file of the system keeps its journal in rollback mode.
-    delegate_.runQuery("PRAGMA journal_mode=DELETE");
-    delegate_.createTableExercise();
-    delegate_.createTableWorkout();
-    delegate_.createTableLog();
-    delegate_.createTableWeightTracker();
-    delegate_.alterTablesDBversion1();
-    delegate_.alterTablesDBversion2();
-    delegate_.alterTablesDBversion3();
-    delegate_.alterTablesDBversion4();
-    delegate_.alterTablesDBversion5();
-    delegate_.alterTableLogAddCalories();
-    delegate_.alterTablesDBversion6Fix();
-    delegate_.closeDB();
-    KVDatabaseFix::defaultDatabaseFix().fixByVersion31();
-}
-
 void KVDatabaseImporter::applyDataFixes() {
+    // The file holds the catalogue of the version that wrote it; this edition's comes back whole.
     RZCSVParser parser;
-    parser.insertVeldeExercises();
-    parser.insertVeldeExercisesNew();
+    KVSchemaLadder::loadEditionCatalogue(parser);
     auto& fix = KVDatabaseFix::defaultDatabaseFix();
-    fix.fixByVersion36();
-    fix.fixByVersion41();
+    for (const int version : {31, 36, 41}) {
+        fix.fixByVersion(version);
+    }
     auto& settings = KVTableSettings::defaultTable();
     settings.createTableIfNotExists();
     if (!settings.imageOptimized()) {

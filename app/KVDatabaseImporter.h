@@ -6,16 +6,13 @@
 
 #include "core/KVImportedSchema.h"
 
-class Kelvaro2AppDelegate;
-
 // Takes over a whole database handed over by another edition as URL-safe base64 text. The file
-// is accepted only when KVImportedSchema takes it; its rows are copied into a fresh file, the
-// previous file is kept beside it as a backup, the fresh one moves into place in one step and is
-// brought to the current columns and data fixes. A rejected file leaves the database as it was.
+// is accepted only when KVImportedSchema takes it; its rows are copied into a fresh file of
+// today's tables, the previous file is kept beside it as a backup, the fresh one moves into place
+// in one step and gets the edition's whole built-in catalogue and the data fixes. A rejected file
+// leaves the database as it was.
 class KVDatabaseImporter {
 public:
-    explicit KVDatabaseImporter(Kelvaro2AppDelegate& delegate);
-
     // True when the database was replaced.
     bool importDatabase(const std::optional<std::string>& encodedFile);
     // Why the last import's file was refused; nullopt when it was taken or could not be decoded or
@@ -31,9 +28,7 @@ private:
     static void removeCompanions(const std::filesystem::path& file);
     static void removeWithCompanions(const std::filesystem::path& file);
     static bool replaceDatabase(const std::filesystem::path& newFile, const std::filesystem::path& database);
-    void bringToCurrentColumns();
-    void applyDataFixes();
+    static void applyDataFixes();
 
-    Kelvaro2AppDelegate& delegate_;
     std::optional<KVImportedSchema::Refusal> refusal_;
 };

@@ -11,6 +11,7 @@
 #include "core/KVDatabaseFix.h"
 #include "core/KVDefaults.h"
 #include "core/KVTableSettings.h"
+#include "core/RZCSVParser.h"
 #include "exercises/ExerciseViewController.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileContents.h"
@@ -25,6 +26,8 @@
 namespace {
 
 constexpr int kPictureMigrationStep = 27;
+// The steps that load exercise files, each for the editions it names.
+constexpr int kCatalogueSteps[] = {2, 5, 18, 42};
 constexpr const char* kDatabaseFileName = "database.sql";
 
 constexpr const char* kExerciseUpdateMessage =
@@ -135,7 +138,7 @@ void KVSchemaLadder::perform(int step) {
             break;
         case 2:
             delegate_.alterTablesDBversion2();
-            loadExercisesOfEdition(step);
+            loadExercisesOfEdition(*delegate_.csvParser, step);
             break;
         case 3:
             delegate_.alterTablesDBversion3();
@@ -146,7 +149,7 @@ void KVSchemaLadder::perform(int step) {
         case 5:
         case 18:
         case 42:
-            loadExercisesOfEdition(step);
+            loadExercisesOfEdition(*delegate_.csvParser, step);
             if (step == 18) {
                 storeTimerSecondsAndRow();
                 KVDefaults::standard().setBool("ShowTipps", false);
@@ -237,8 +240,15 @@ void KVSchemaLadder::storeDeviceIdentifier() {
     }
 }
 
-void KVSchemaLadder::loadExercisesOfEdition(int step) {
-    RZCSVParser& parser = *delegate_.csvParser;
+void KVSchemaLadder::loadEditionCatalogue(RZCSVParser& parser) {
+    parser.inOneTransaction([&parser] {
+        for (const int step : kCatalogueSteps) {
+            loadExercisesOfEdition(parser, step);
+        }
+    });
+}
+
+void KVSchemaLadder::loadExercisesOfEdition(RZCSVParser& parser, int step) {
     const bool torsa = edition().isKelvaroTorsa();
     if (step == 2) {
         torsa ? parser.insertTorsaExercises() : parser.insertBasicExercises();

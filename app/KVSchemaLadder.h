@@ -6,6 +6,7 @@
 #include "app/KVLadderCheckpoint.h"
 
 class Kelvaro2AppDelegate;
+class RZCSVParser;
 
 // The numbered steps that bring an installation up to date. The standard-defaults integer
 // "DBversion" names the next step. Within a pass each finished step is noted in a checkpoint
@@ -31,6 +32,9 @@ public:
 
     // The file move of step 27: the Documents database into the group container.
     static void moveDatabaseToGroupContainer();
+    // Every exercise file that the ladder loads in this edition, in the ladder's order: the
+    // built-in catalogue as a fresh installation has it.
+    static void loadEditionCatalogue(RZCSVParser& parser);
 
 private:
     bool isDue(int step);
@@ -38,7 +42,7 @@ private:
     void runStep(int step);
     void perform(int step);
     void storeDeviceIdentifier();
-    void loadExercisesOfEdition(int step);
+    static void loadExercisesOfEdition(RZCSVParser& parser, int step);
     void showUpdateAlertIfNeeded(int step);
     void storeTimerDefaults();
     void storeTimerSecondsAndRow();

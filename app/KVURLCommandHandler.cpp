@@ -82,7 +82,7 @@ void KVURLCommandHandler::openPendingURLs() {
 
 void KVURLCommandHandler::importDatabase(const KVCommandURL& url) {
     registerGreyOrangeStyle();
-    KVDatabaseImporter importer(delegate_);
+    KVDatabaseImporter importer;
     if (importer.importDatabase(url.query())) {
         showImportMessage(platform::LocalizedUI("TransferSuccess", "Data successfully imported."));
     } else if (const auto refusal = importer.refusal()) {

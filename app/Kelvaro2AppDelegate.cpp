@@ -27,7 +27,7 @@
 #include "core/KVReview.h"
 #include "core/KVStyle.h"
 #include "core/KVSupportMail.h"
-#include "core/LogDateIndex.h"
+#include "core/KVTableLayout.h"
 #include "core/SQLiteStatement.h"
 #include "core/VXConvertUnitUtility.h"
 #include "exercises/ExerciseListViewController.h"
@@ -749,112 +749,56 @@ void Kelvaro2AppDelegate::runQuery(const std::string& query, const std::function
     }
 }
 
-bool Kelvaro2AppDelegate::columnExists(const std::string& probe) {
-    return SQLiteStatement(database_.handle(), probe).isPrepared();
+KVTableLayout Kelvaro2AppDelegate::tables() {
+    return KVTableLayout(database_);
 }
 
 void Kelvaro2AppDelegate::createTableExercise() {
-    runQuery(
-        "CREATE TABLE IF NOT EXISTS 'EXERCISE' ('name' TEXT PRIMARY KEY, 'musclegroup' TEXT, "
-        "'primary_muscle' TEXT, "
-        "'secondary_muscle' TEXT, 'icon' TEXT, 'image' TEXT, 'video' TEXT, 'description' TEXT, 'skill_level' "
-        "TEXT);");
+    tables().createTableExercise();
 }
 
 void Kelvaro2AppDelegate::createTableWorkout() {
-    runQuery(
-        "CREATE TABLE IF NOT EXISTS 'WORKOUT' ('workout_id' INTEGER PRIMARY KEY, 'workout_name' TEXT , "
-        "'workout_exercise_name' TEXT, 'order_nr' TEXT, 'is_separator' TEXT)");
+    tables().createTableWorkout();
 }
 
 void Kelvaro2AppDelegate::createTableLog() {
-    runQuery(
-        "CREATE TABLE IF NOT EXISTS 'LOG' ('log_id' INTEGER PRIMARY KEY,'exercise_name' TEXT, 'workout_name' "
-        "TEXT, "
-        "'set_nr' TEXT, 'weight' TEXT, 'reps' TEXT, 'notes' TEXT, 'date' TEXT);");
-    runQuery(LogDateIndex::kCreateStatement);
+    tables().createTableLog();
 }
 
 void Kelvaro2AppDelegate::createTableWeightTracker() {
-    runQuery(
-        "CREATE TABLE IF NOT EXISTS 'TRACKER' ('tracker_id' INTEGER PRIMARY KEY,'date' TEXT, 'weight' TEXT, "
-        "'height' "
-        "TEXT, 'body_fat' TEXT, 'bmi' TEXT, 'lbm' TEXT, 'neck' TEXT, 'chest' TEXT, 'biceps_left' TEXT, "
-        "'biceps_right' TEXT, 'waist' TEXT, 'hips' TEXT, 'tighs_left' TEXT, 'tighs_right' TEXT, "
-        "'calves_left' "
-        "TEXT, 'calves_right' TEXT);");
+    tables().createTableWeightTracker();
 }
 
 void Kelvaro2AppDelegate::alterTablesDBversion1() {
-    database_.inTransaction([this] {
-        runQuery("ALTER TABLE WORKOUT ADD exercise_musclegroup TEXT",
-                 [this] { runQuery("UPDATE WORKOUT SET 'exercise_musclegroup'='musclegroup'"); });
-        runQuery("ALTER TABLE WORKOUT ADD target_set_nr TEXT",
-                 [this] { runQuery("UPDATE WORKOUT SET 'target_set_nr'='0'"); });
-        runQuery("ALTER TABLE WORKOUT ADD target_reps_nr TEXT",
-                 [this] { runQuery("UPDATE WORKOUT SET 'target_reps_nr'='0'"); });
-        runQuery("ALTER TABLE LOG ADD exercise_musclegroup TEXT",
-                 [this] { runQuery("UPDATE LOG SET 'exercise_musclegroup'='musclegroup'"); });
-    });
+    database_.inTransaction([this] { tables().alterTablesDBversion1(); });
 }
 
 void Kelvaro2AppDelegate::alterTablesDBversion2() {
-    database_.inTransaction([this] {
-        runQuery("ALTER TABLE EXERCISE ADD id TEXT", [this] { runQuery("UPDATE EXERCISE SET 'id'='id'"); });
-        runQuery("ALTER TABLE WORKOUT ADD exercise_id TEXT",
-                 [this] { runQuery("UPDATE WORKOUT SET 'exercise_id'='id'"); });
-        runQuery("ALTER TABLE LOG ADD exercise_id TEXT",
-                 [this] { runQuery("UPDATE LOG SET 'exercise_id' ='id'"); });
-    });
+    database_.inTransaction([this] { tables().alterTablesDBversion2(); });
 }
 
 void Kelvaro2AppDelegate::alterTablesDBversion3() {
-    database_.inTransaction([this] {
-        runQuery("ALTER TABLE WORKOUT ADD workout_description TEXT",
-                 [this] { runQuery("UPDATE WORKOUT SET 'workout_description'=''"); });
-    });
+    database_.inTransaction([this] { tables().alterTablesDBversion3(); });
 }
 
 void Kelvaro2AppDelegate::alterTablesDBversion4() {
-    database_.inTransaction([this] {
-        runQuery("ALTER TABLE WORKOUT ADD 'last_weight' TEXT",
-                 [this] { runQuery("UPDATE WORKOUT SET 'last_weight'=''"); });
-        runQuery("ALTER TABLE WORKOUT ADD 'last_reps' TEXT",
-                 [this] { runQuery("UPDATE WORKOUT SET 'last_reps'=''"); });
-        runQuery("ALTER TABLE WORKOUT ADD 'last_note' TEXT",
-                 [this] { runQuery("UPDATE WORKOUT SET 'last_note'=''"); });
-        runQuery("ALTER TABLE WORKOUT ADD 'superset' TEXT",
-                 [this] { runQuery("UPDATE WORKOUT SET 'superset'='NO'"); });
-        runQuery("ALTER TABLE LOG ADD 'superset' TEXT",
-                 [this] { runQuery("UPDATE LOG SET 'superset'='NO'"); });
-    });
+    database_.inTransaction([this] { tables().alterTablesDBversion4(); });
 }
 
 void Kelvaro2AppDelegate::alterTablesDBversion5() {
-    if (!columnExists("select workout_time from log")) {
-        runQuery("ALTER TABLE LOG ADD 'workout_time' TEXT");
-    }
+    tables().alterTablesDBversion5();
 }
 
 void Kelvaro2AppDelegate::alterTableLogAddCalories() {
-    if (!columnExists("select calories from log")) {
-        runQuery("ALTER TABLE LOG ADD 'calories' TEXT", [this] { updateLogSetCalories(); });
-    }
+    tables().alterTableLogAddCalories();
 }
 
 void Kelvaro2AppDelegate::alterTablesDBversion6Fix() {
-    runQuery("ALTER TABLE LOG ADD 'superset' TEXT", [this] {
-        createTableLog();
-        alterTablesDBversion1();
-        alterTablesDBversion2();
-        alterTablesDBversion4();
-        alterTablesDBversion5();
-        alterTableLogAddCalories();
-    });
+    database_.inTransaction([this] { tables().alterTablesDBversion6Fix(); });
 }
 
 void Kelvaro2AppDelegate::updateLogSetCalories() {
-    runQuery("UPDATE LOG SET 'calories'='0'");
+    tables().updateLogSetCalories();
 }
 
 void Kelvaro2AppDelegate::updateTableTracker() {

@@ -29,6 +29,7 @@ class TQFitnessTestController;
 class VXSetupWelcomeContoller;
 class VXConvertWelcomeController;
 class KVSchemaLadder;
+class KVTableLayout;
 class LaunchViewController;
 class BodyHealthImport;
 class CardioWorkoutImport;
@@ -225,7 +226,7 @@ public:
     bool didFinishLaunching = false;
 
 private:
-    bool columnExists(const std::string& probe);
+    KVTableLayout tables();
     void seedLocaleDefaults();
     void createTables();
     void reloadExerciseTextsIfLanguageChanged();

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "core/DatabaseFileCheck.h"
+#include "core/KVTableLayout.h"
 #include "core/SQLiteStatement.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileContents.h"
@@ -32,85 +33,15 @@ std::string commaSeparated(const std::vector<std::string>& parts) {
 
 }  // namespace
 
-const std::vector<KVImportedSchema::Column>* KVImportedSchema::knownColumns(const std::string& table) {
-    static const std::map<std::string, std::vector<Column>> tables = {
-        {"EXERCISE",
-         {{"name", "TEXT PRIMARY KEY"},
-          {"musclegroup", "TEXT"},
-          {"primary_muscle", "TEXT"},
-          {"secondary_muscle", "TEXT"},
-          {"icon", "TEXT"},
-          {"image", "TEXT"},
-          {"video", "TEXT"},
-          {"description", "TEXT"},
-          {"skill_level", "TEXT"},
-          {"id", "TEXT"}}},
-        {"WORKOUT",
-         {{"workout_id", "INTEGER PRIMARY KEY"},
-          {"workout_name", "TEXT"},
-          {"workout_exercise_name", "TEXT"},
-          {"order_nr", "TEXT"},
-          {"is_separator", "TEXT"},
-          {"exercise_musclegroup", "TEXT"},
-          {"target_set_nr", "TEXT"},
-          {"target_reps_nr", "TEXT"},
-          {"exercise_id", "TEXT"},
-          {"workout_description", "TEXT"},
-          {"last_weight", "TEXT"},
-          {"last_reps", "TEXT"},
-          {"last_note", "TEXT"},
-          {"superset", "TEXT"},
-          {"last_breaktimer", "text"}}},
-        {"LOG",
-         {{"log_id", "INTEGER PRIMARY KEY"},
-          {"exercise_name", "TEXT"},
-          {"workout_name", "TEXT"},
-          {"set_nr", "TEXT"},
-          {"weight", "TEXT"},
-          {"reps", "TEXT"},
-          {"notes", "TEXT"},
-          {"date", "TEXT"},
-          {"exercise_musclegroup", "TEXT"},
-          {"exercise_id", "TEXT"},
-          {"superset", "TEXT"},
-          {"workout_time", "TEXT"},
-          {"calories", "TEXT"}}},
-        {"TRACKER",
-         {{"tracker_id", "INTEGER PRIMARY KEY"},
-          {"date", "TEXT"},
-          {"weight", "TEXT"},
-          {"height", "TEXT"},
-          {"body_fat", "TEXT"},
-          {"bmi", "TEXT"},
-          {"lbm", "TEXT"},
-          {"neck", "TEXT"},
-          {"chest", "TEXT"},
-          {"biceps_left", "TEXT"},
-          {"biceps_right", "TEXT"},
-          {"waist", "TEXT"},
-          {"hips", "TEXT"},
-          {"tighs_left", "TEXT"},
-          {"tighs_right", "TEXT"},
-          {"calves_left", "TEXT"},
-          {"calves_right", "TEXT"}}},
-        {"SETTINGS",
-         {{"id", "integer primary key"},
-          {"flag", "text"},
-          {"value", "integer"},
-          {"unit_converted", "INTEGER DEFAULT 0"}}},
-    };
-    const auto found = tables.find(table);
-    return found == tables.end() ? nullptr : &found->second;
-}
-
-const KVImportedSchema::Column* KVImportedSchema::knownColumn(const std::string& table,
-                                                              const std::string& column) {
-    const auto* columns = knownColumns(table);
+const KVTableLayout::Column* KVImportedSchema::knownColumn(const std::string& table,
+                                                           const std::string& column) {
+    const auto* columns = KVTableLayout::columnsOf(table);
     if (columns == nullptr) {
         return nullptr;
     }
-    const auto found = std::find_if(columns->begin(), columns->end(),
-                                    [&column](const Column& known) { return known.name == column; });
+    const auto found =
+        std::find_if(columns->begin(), columns->end(),
+                     [&column](const KVTableLayout::Column& known) { return known.name == column; });
     return found == columns->end() ? nullptr : &*found;
 }
 
@@ -149,7 +80,7 @@ std::optional<KVImportedSchema::Refusal> KVImportedSchema::readObjects() {
             return Refusal::View;
         }
         const std::string table = upper(objects.textOrEmpty(2));
-        if (knownColumns(table) == nullptr || (type != "table" && type != "index")) {
+        if (KVTableLayout::columnsOf(table) == nullptr || (type != "table" && type != "index")) {
             return Refusal::UnknownTable;
         }
         if (type == "table") {
@@ -208,7 +139,7 @@ bool KVImportedSchema::copyTo(const std::filesystem::path& fresh) const {
                                  [this, &target](const auto& table) {
                                      return copyTable(table.first, table.second, target.handle());
                                  }) &&
-                     target.run("COMMIT") == SQLITE_DONE;
+                     KVTableLayout(target).bringToCurrentColumns() && target.run("COMMIT") == SQLITE_DONE;
         }
     }
     return copied && platform::FileContents::flush(fresh);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/KVTableLayout.h"
 #include "core/SQLiteConnection.h"
 
 // A database file from outside (handed over by another edition, or restored from the cloud
@@ -17,7 +18,8 @@
 // user_version newer than the program's, or holds a trigger, a view, a virtual table, any other
 // table or column, or a generated column. An accepted file's rows are copied into a fresh file
 // with the program's own column definitions, so nothing of its schema (constraints, defaults,
-// indexes) comes along.
+// indexes) comes along, and the copy is brought to today's tables (KVTableLayout) before it is
+// used, whichever version wrote the file.
 class KVImportedSchema {
 public:
     enum class Refusal { Unreadable, NewerVersion, Trigger, View, UnknownTable, UnknownColumn };
@@ -30,8 +32,9 @@ public:
 
     // Why the file is refused; nullopt when it is taken.
     const std::optional<Refusal>& refusal() const { return refusal_; }
-    // Creates the tables of an accepted file in the new, empty file, copies every row and flushes
-    // the file to the disk; false on any failure.
+    // Creates the tables of an accepted file in the new, empty file, copies every row, brings the
+    // tables to today's columns in the same transaction and flushes the file to the disk; false on
+    // any failure.
     bool copyTo(const std::filesystem::path& fresh) const;
 
     // The reason as the person reads it (string table "UI").
@@ -40,17 +43,12 @@ public:
 private:
     // Table name (upper case) → the file's columns of it, in the file's order (lower case).
     using Tables = std::map<std::string, std::vector<std::string>>;
-    struct Column {
-        const char* name;
-        const char* type;
-    };
 
     std::optional<Refusal> judge();
     std::optional<Refusal> readObjects();
     std::optional<Refusal> readTable(const std::string& table, const std::string& name,
                                      const std::string& sql);
-    static const std::vector<Column>* knownColumns(const std::string& table);
-    static const Column* knownColumn(const std::string& table, const std::string& column);
+    static const KVTableLayout::Column* knownColumn(const std::string& table, const std::string& column);
     std::optional<std::vector<std::string>> columnsOf(const std::string& table) const;
     bool copyTable(const std::string& table, const std::vector<std::string>& columns, sqlite3* target) const;
 

@@ -5,7 +5,6 @@
 #include "core/DatabaseFileCheck.h"
 #include "core/KVDatabase.h"
 #include "core/SQLiteConnection.h"
-#include "core/SQLiteStatement.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileContents.h"
 #include "platform/foundation/FileManager.h"
@@ -30,12 +29,6 @@ void removeWithJournals(const std::filesystem::path& database) {
     std::error_code ignored;
     std::filesystem::remove(database, ignored);
     removeJournals(database);
-}
-
-void addColumnWhenMissing(SQLiteConnection& connection, const std::string& column) {
-    if (!SQLiteStatement(connection.handle(), "select " + column + " from log").isPrepared()) {
-        connection.run("ALTER TABLE LOG ADD '" + column + "' TEXT");
-    }
 }
 
 }  // namespace
@@ -109,19 +102,8 @@ std::optional<SettingsCloudBackup::RestoreFailure> SettingsCloudBackup::checkedC
 
 bool SettingsCloudBackup::repairRestoredDatabase(const std::filesystem::path& database) {
     SQLiteConnection connection;
-    if (!connection.open(database, SQLITE_OPEN_READWRITE)) {
-        return false;
-    }
-    connection.run(
-        "CREATE TABLE IF NOT EXISTS 'TRACKER' ('tracker_id' INTEGER PRIMARY KEY,'date' TEXT, 'weight' TEXT, "
-        "'height' TEXT, 'body_fat' TEXT, 'bmi' TEXT, 'lbm' TEXT, 'neck' TEXT, 'chest' TEXT, 'biceps_left' "
-        "TEXT, "
-        "'biceps_right' TEXT, 'waist' TEXT, 'hips' TEXT, 'tighs_left' TEXT, 'tighs_right' TEXT, "
-        "'calves_left' "
-        "TEXT, 'calves_right' TEXT);");
-    addColumnWhenMissing(connection, "workout_time");
-    addColumnWhenMissing(connection, "calories");
-    return DatabaseFileCheck::hasSharedTables(connection.handle());
+    return connection.open(database, SQLITE_OPEN_READWRITE) &&
+           DatabaseFileCheck::hasSharedTables(connection.handle());
 }
 
 void SettingsCloudBackup::confirmRestore(const Files& files) {

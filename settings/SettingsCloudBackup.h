@@ -31,8 +31,8 @@ public:
     // Puts the rows of the cloud copy in place of the local database when KVImportedSchema takes
     // it; the old file stays beside it (keptFile) until confirmRestore or undoRestore.
     static std::optional<RestoreFailure> restore(const Files& files);
-    // The repairs of an older file: the TRACKER table and the later LOG columns. False when the
-    // restored file cannot be opened.
+    // Whether the restored file opens with its tables; the copy that restore put in place already
+    // has today's tables and columns, whichever version wrote the backup.
     static bool repairRestoredDatabase(const std::filesystem::path& database);
     static void confirmRestore(const Files& files);
     static void undoRestore(const Files& files);

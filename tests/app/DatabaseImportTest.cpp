@@ -17,6 +17,7 @@
 #include "platform/services/WatchPeer.h"
 #include "platform/services/WatchSession.h"
 #include "support/CoreTestSupport.h"
+#include "support/EarlyVersionDatabase.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ protected:
 };
 
 TEST_F(DatabaseImportTest, AValidDatabaseReplacesTheOldOneWhichIsKeptAsBackup) {
-    const std::string handedOver = olderDatabaseFile();
+    const std::string handedOver = earlyVersionDatabase();
 
     EXPECT_TRUE(importURL("kelvarovelde://localhost/importDatabase?" + encoded(handedOver)));
 
@@ -92,8 +93,8 @@ TEST_F(DatabaseImportTest, AValidDatabaseReplacesTheOldOneWhichIsKeptAsBackup) {
     EXPECT_THAT(leftovers(), ElementsAre());
     EXPECT_THAT(rows("SELECT workout_name FROM WORKOUT WHERE workout_exercise_name IS NULL"),
                 ElementsAre("Handed over"));
-    EXPECT_THAT(rows("SELECT exercise_name, notes, superset, calories, exercise_id FROM LOG"),
-                ElementsAre("Bench Press|heavy|NO|0|id"));
+    EXPECT_THAT(rows("SELECT exercise_name, notes, superset, calories, exercise_id FROM LOG ORDER BY log_id"),
+                ElementsAre("Bench Press|heavy|NO|0|id", "Towel Curl||NO|0|id"));
     EXPECT_THAT(columnsOf("LOG"), ElementsAre("log_id", "exercise_name", "workout_name", "set_nr", "weight",
                                               "reps", "notes", "date", "exercise_musclegroup", "exercise_id",
                                               "superset", "workout_time", "calories"));
@@ -105,6 +106,28 @@ TEST_F(DatabaseImportTest, AValidDatabaseReplacesTheOldOneWhichIsKeptAsBackup) {
     EXPECT_EQ(columnsOf("TRACKER").size(), 17u);
     EXPECT_EQ(value("SELECT count(*) FROM EXERCISE WHERE id IN ('100071', '1000300')"), "2");
     EXPECT_THAT(rows("SELECT value FROM SETTINGS WHERE flag = 'converted'"), ElementsAre("1"));
+}
+
+// The file holds the catalogue of the version that wrote it, and the person's own rows.
+TEST_F(DatabaseImportTest, AnEarlyVersionsFileGetsTheWholeCatalogueOfAFreshInstallationAndKeepsItsOwnRows) {
+    const auto builtIn = "SELECT name FROM EXERCISE WHERE id <> 'id' ORDER BY name";
+    const auto freshCatalogue = rows(builtIn);
+    ASSERT_EQ(freshCatalogue.size(), 408u);
+
+    EXPECT_TRUE(importURL("kelvarovelde://localhost/importDatabase?" + encoded(earlyVersionDatabase())));
+
+    EXPECT_THAT(shownMessages_, ElementsAre(kImported));
+    EXPECT_EQ(rows(builtIn), freshCatalogue);
+    EXPECT_THAT(rows("SELECT name, musclegroup, description FROM EXERCISE WHERE id = 'id'"),
+                ElementsAre("Towel Curl|Arms|Curl a towel"));
+    EXPECT_THAT(rows("SELECT exercise_name, weight, reps, date FROM LOG ORDER BY log_id"),
+                ElementsAre("Bench Press|80|5|2016-03-01 10:00:00 +0000",
+                            "Towel Curl|12|10|2016-03-01 10:10:00 +0000"));
+    EXPECT_THAT(
+        rows(
+            "SELECT workout_exercise_name FROM WORKOUT WHERE workout_name = 'Handed over' ORDER BY order_nr"),
+        ElementsAre("NULL", "Bench Press", "Towel Curl"));
+    EXPECT_THAT(rows("SELECT date, weight FROM TRACKER"), ElementsAre("2016-02-28 08:00:00 +0000|81.5"));
 }
 
 TEST_F(DatabaseImportTest, ADatabaseInWriteAheadModeIsTakenOverWithoutLeftovers) {
@@ -122,14 +145,14 @@ TEST_F(DatabaseImportTest, ADatabaseInWriteAheadModeIsTakenOverWithoutLeftovers)
 TEST_F(DatabaseImportTest, TheWatchReceivesTheImportedDatabase) {
     auto& watch = platform::WatchSession::defaultSession().peer();
     const int before = watch.state().databasesReceived;
-    importURL("kelvarovelde://localhost/importDatabase?" + encoded(olderDatabaseFile()));
+    importURL("kelvarovelde://localhost/importDatabase?" + encoded(earlyVersionDatabase()));
     platform::RunLoop::main().runUntilIdle();
     EXPECT_EQ(watch.state().databasesReceived, before + 1);
     EXPECT_EQ(bytesOf(watch.databasePath()), bytesOf(KVDatabase::databasePath()));
 }
 
 TEST_F(DatabaseImportTest, ARejectedFileLeavesTheDatabaseByteForByte) {
-    const std::string valid = olderDatabaseFile();
+    const std::string valid = earlyVersionDatabase();
     const std::vector<std::string> notDecoded = {kTransferError};
     const auto unreadable = refusedFor(Refusal::Unreadable);
     const struct {
@@ -170,7 +193,8 @@ TEST_F(DatabaseImportTest, ARejectedFileLeavesTheDatabaseByteForByte) {
 }
 
 TEST_F(DatabaseImportTest, AHostThatNamesACommandRunsOnlyTheImport) {
-    EXPECT_TRUE(importURL("kelvarovelde://changetabsecond/importDatabase?" + encoded(olderDatabaseFile())));
+    EXPECT_TRUE(
+        importURL("kelvarovelde://changetabsecond/importDatabase?" + encoded(earlyVersionDatabase())));
     EXPECT_THAT(shownMessages_, ElementsAre(kImported));
     EXPECT_EQ(platform::UserDefaults::standardUserDefaults().integerForKey("kWhichTab"), 0);
 }
@@ -220,7 +244,7 @@ TEST_F(DatabaseImportTest, TheRowsAreTakenIntoTheProgramsOwnTables) {
                 ElementsAre("Squat|Deep"));
     execute("INSERT INTO EXERCISE (name, musclegroup) VALUES ('Lunge', 'Legs')");
     execute("INSERT INTO TRACKER (date) VALUES ('2024-01-01')");
-    EXPECT_EQ(value("SELECT count(*) FROM EXERCISE WHERE musclegroup = 'Legs'"), "2");
+    EXPECT_EQ(value("SELECT count(*) FROM EXERCISE WHERE name IN ('Squat', 'Lunge') AND musclegroup = 'Legs'"), "2");
     EXPECT_EQ(value("SELECT count(*) FROM TRACKER"), "1");
     EXPECT_EQ(value("SELECT count(*) FROM sqlite_master WHERE name = 'one_per_group'"), "0");
 }

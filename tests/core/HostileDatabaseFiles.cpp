@@ -1,11 +1,5 @@
 #include "core/HostileDatabaseFiles.h"
 
-#include <gtest/gtest.h>
-#include <sqlite3.h>
-
-#include <filesystem>
-
-#include "platform/foundation/FileLocations.h"
 #include "support/CoreTestSupport.h"
 
 namespace {
@@ -21,20 +15,6 @@ std::string nestedViews(int depth) {
 
 }  // namespace
 
-std::string databaseMadeBy(const std::string& statements) {
-    const auto file = platform::FileLocations::dataDirectory() / "handed-over.sql";
-    sqlite3* handle = nullptr;
-    sqlite3_open(file.c_str(), &handle);
-    char* error = nullptr;
-    sqlite3_exec(handle, statements.c_str(), nullptr, nullptr, &error);
-    EXPECT_EQ(error, nullptr) << error;
-    sqlite3_free(error);
-    sqlite3_close(handle);
-    std::string bytes = bytesOf(file);
-    std::filesystem::remove(file);
-    return bytes;
-}
-
 std::string sharedTablesAnd(const std::string& statements) {
     return databaseMadeBy(
         "CREATE TABLE EXERCISE (name TEXT PRIMARY KEY, musclegroup TEXT, description TEXT, id TEXT);"
@@ -45,23 +25,6 @@ std::string sharedTablesAnd(const std::string& statements) {
         "INSERT INTO WORKOUT (workout_name) VALUES ('Legs day');"
         "INSERT INTO LOG (exercise_name) VALUES ('Squat');" +
         statements);
-}
-
-std::string olderDatabaseFile() {
-    return databaseMadeBy(
-        "CREATE TABLE 'EXERCISE' ('name' TEXT PRIMARY KEY, 'musclegroup' TEXT, 'primary_muscle' TEXT, "
-        "'secondary_muscle' TEXT, 'icon' TEXT, 'image' TEXT, 'video' TEXT, 'description' TEXT, 'skill_level' "
-        "TEXT);"
-        "CREATE TABLE 'WORKOUT' ('workout_id' INTEGER PRIMARY KEY, 'workout_name' TEXT , "
-        "'workout_exercise_name' "
-        "TEXT, 'order_nr' TEXT, 'is_separator' TEXT);"
-        "CREATE TABLE 'LOG' ('log_id' INTEGER PRIMARY KEY,'exercise_name' TEXT, 'workout_name' TEXT, "
-        "'set_nr' "
-        "TEXT, 'weight' TEXT, 'reps' TEXT, 'notes' TEXT, 'date' TEXT);"
-        "INSERT INTO WORKOUT (workout_name, order_nr) VALUES ('Handed over', '0');"
-        "INSERT INTO LOG (exercise_name, workout_name, set_nr, weight, reps, notes, date) VALUES ('Bench "
-        "Press', "
-        "'Handed over', '1', '80', '5', 'heavy', '2016-03-01 10:00:00 +0000');");
 }
 
 std::vector<HostileDatabaseFile> hostileDatabaseFiles() {

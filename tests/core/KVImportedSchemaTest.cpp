@@ -7,12 +7,14 @@
 
 #include "core/HostileDatabaseFiles.h"
 #include "core/KVDatabase.h"
+#include "core/KVTableLayout.h"
 #include "core/KVTableSettings.h"
 #include "core/LogDateIndex.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Locale.h"
 #include "support/CoreTestSupport.h"
+#include "support/EarlyVersionDatabase.h"
 
 namespace {
 
@@ -42,6 +44,22 @@ protected:
             &result, nullptr);
         sqlite3_close(handle);
         return result;
+    }
+
+    // The columns of a table in a file, joined by commas.
+    static std::string columnList(const std::filesystem::path& file, const std::string& table) {
+        std::string list;
+        for (const auto& column : rowsIn(file, "SELECT name FROM pragma_table_info('" + table + "')")) {
+            list += (list.empty() ? "" : ",") + column;
+        }
+        return list;
+    }
+    static std::string currentColumnList(const std::string& table) {
+        std::string list;
+        for (const auto& column : *KVTableLayout::columnsOf(table)) {
+            list += (list.empty() ? "" : ",") + std::string(column.name);
+        }
+        return list;
     }
 
     void SetUp() override {
@@ -76,7 +94,7 @@ TEST_F(KVImportedSchemaTest, FilesOfThisProgramAreTakenWithEveryRow) {
         const char* name;
         std::string bytes;
     } files[] = {{"this installation's database", bytesOf(databaseFile())},
-                 {"an older version's file", olderDatabaseFile()}};
+                 {"an older version's file", earlyVersionDatabase()}};
     for (const auto& file : files) {
         SCOPED_TRACE(file.name);
         std::filesystem::remove(fresh_);
@@ -84,11 +102,15 @@ TEST_F(KVImportedSchemaTest, FilesOfThisProgramAreTakenWithEveryRow) {
         const KVImportedSchema schema(incoming);
         EXPECT_EQ(schema.refusal(), std::nullopt);
         ASSERT_TRUE(schema.copyTo(fresh_));
-        for (const char* query : {"SELECT * FROM LOG", "SELECT * FROM WORKOUT", "SELECT * FROM EXERCISE"}) {
+        for (const std::string table : {"LOG", "WORKOUT", "EXERCISE", "TRACKER"}) {
+            const auto query = "SELECT " + columnList(incoming, table) + " FROM " + table;
             EXPECT_EQ(rowsIn(fresh_, query), rowsIn(incoming, query)) << query;
+            EXPECT_EQ(columnList(fresh_, table), currentColumnList(table)) << table;
         }
     }
-    EXPECT_THAT(rowsIn(fresh_, "SELECT weight FROM LOG"), ::testing::ElementsAre("80"));
+    EXPECT_THAT(
+        rowsIn(fresh_, "SELECT weight, exercise_musclegroup, exercise_id, superset, calories FROM LOG"),
+        ::testing::ElementsAre("80|musclegroup|id|NO|0", "12|musclegroup|id|NO|0"));
 }
 
 TEST_F(KVImportedSchemaTest, EveryReasonHasATextOfItsOwnInEnglishAndGerman) {

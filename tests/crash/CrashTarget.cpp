@@ -12,7 +12,6 @@
 
 #include "app/KVDatabaseImporter.h"
 #include "app/KVSchemaLadder.h"
-#include "app/Kelvaro2AppDelegate.h"
 #include "core/KVConstants.h"
 #include "core/KVDatabase.h"
 #include "core/SQLiteConnection.h"
@@ -116,8 +115,7 @@ void deleteForever() {
 
 // Each import hands over a database with one row more than the one before.
 void importForever() {
-    auto delegate = std::make_shared<Kelvaro2AppDelegate>();
-    KVDatabaseImporter importer(*delegate);
+    KVDatabaseImporter importer;
     const fs::path handedOver = platform::FileLocations::dataDirectory() / "handed-over.sql";
     for (long last = 1;; ++last) {
         fs::remove(handedOver);

@@ -7,14 +7,27 @@
 #include "core/HostileDatabaseFiles.h"
 #include "core/KVDatabase.h"
 #include "core/KVDefaults.h"
+#include "core/KVTableLayout.h"
 #include "core/KVTableSettings.h"
+#include "core/SQLiteConnection.h"
+#include "logging/KVLogCSVExporter.h"
+#include "logging/LogCalendarViewController.h"
 #include "platform/components/ProgressOverlay.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Locale.h"
 #include "platform/services/CloudDrive.h"
 #include "platform/services/Reachability.h"
+#include "platform/ui/TableViewCell.h"
 #include "settings/SettingsCloudBackup.h"
 #include "settings/SettingsViewController.h"
+#include "support/EarlyVersionDatabase.h"
+#include "workouts/WorkoutExerciseListViewController.h"
+#include "workouts/WorkoutViewController.h"
+
+using ::testing::AllOf;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 
 class SettingsCloudBackupTest : public SettingsScreenTest {
 protected:
@@ -160,21 +173,56 @@ TEST_F(SettingsCloudBackupTest, TheRefusalReadsInTheLanguageOfThePerson) {
     }
 }
 
-TEST_F(SettingsCloudBackupTest, AnOlderBackupIsRestoredAndBroughtUpToDate) {
+// Every screen reads today's columns: a backup of an early version shows its data only once its
+// tables have them, with the fills of the column additions.
+TEST_F(SettingsCloudBackupTest, AnEarlyVersionsBackupShowsItsDataOnEveryScreenAfterTheRestore) {
     auto settings = showSettings();
-    writeText(files().cloud, olderDatabaseFile());
+    writeText(files().cloud, earlyVersionDatabase());
     settings->restoreFromIcloud();
     settle();
     advance(1);
     EXPECT_TRUE(driver_->shows("Restore success"));
-    EXPECT_THAT(rows("SELECT exercise_name, weight, reps, notes, calories FROM LOG"),
-                ::testing::ElementsAre("Bench Press|80|5|heavy|NULL"));
-    EXPECT_THAT(columnsOf("LOG"), ::testing::IsSupersetOf({"workout_time", "calories"}));
-    EXPECT_EQ(columnsOf("TRACKER").size(), 17u);
     EXPECT_FALSE(std::filesystem::exists(SettingsCloudBackup::keptFile(files())));
+    for (const std::string table : {"EXERCISE", "WORKOUT", "LOG", "TRACKER"}) {
+        std::vector<std::string> current;
+        for (const auto& column : *KVTableLayout::columnsOf(table)) {
+            current.push_back(column.name);
+        }
+        EXPECT_EQ(columnsOf(table), current) << table;
+    }
+    EXPECT_THAT(rows("SELECT exercise_musclegroup, exercise_id, superset, calories FROM LOG"),
+                ElementsAre("musclegroup|id|NO|0", "musclegroup|id|NO|0"));
+    EXPECT_THAT(rows("SELECT target_set_nr, target_reps_nr, exercise_id, workout_description, last_weight, "
+                     "superset FROM WORKOUT WHERE workout_exercise_name = 'Towel Curl'"),
+                ElementsAre("0|0|id|||NO"));
     advance(2.5);
     EXPECT_EQ(value("SELECT count(*) FROM sqlite_master WHERE name = 'SETTINGS'"), "1");
     EXPECT_TRUE(settings->convertWelcomeController);
+
+    auto workouts = std::make_shared<WorkoutViewController>();
+    showStack({workouts}, 1);
+    EXPECT_THAT(namesIn(*workouts->tableView(), 1), ElementsAre("Handed over"));
+    auto workout = std::make_shared<WorkoutExerciseListViewController>();
+    workout->setWorkoutName("Handed over");
+    showStack({workouts, workout}, 1);
+    EXPECT_THAT(namesIn(*workout->tableView), ElementsAre("Bench Press", "Towel Curl"));
+    EXPECT_THAT(namesIn(*showList("Arms", 0)->tableView()), ElementsAre("Towel Curl"));
+
+    auto calendar = std::make_shared<LogCalendarViewController>(true);
+    showStack({calendar}, 2);
+    const auto day = gmt(2016, 3, 1, 12);
+    calendar->monthView->selectDate(day);
+    calendar->calendarMonthViewDidSelectDate(*calendar->monthView, day);
+    ASSERT_EQ(calendar->tableView->numberOfRowsInSection(0), 1);
+    EXPECT_EQ(calendar->cellForRowAtIndexPath(*calendar->tableView, {0, 0})->textLabel()->text(),
+              "Handed over");
+
+    SQLiteConnection connection;
+    ASSERT_TRUE(connection.open(KVDatabase::databasePath()));
+    const auto csv = platform::FileLocations::documents() / "Kelvaro.csv";
+    ASSERT_TRUE(KVLogCSVExporter::exportCsv(connection.handle(), csv));
+    EXPECT_THAT(bytesOf(csv), AllOf(HasSubstr("\"Bench Press\",\"1\",\"80\",\"5\",\"heavy\""),
+                                    HasSubstr("\"Towel Curl\",\"1\",\"12\",\"10\"")));
 }
 
 TEST_F(SettingsCloudBackupTest, TheDownloadWaitEndsWithTheRestoreError) {

@@ -10,6 +10,7 @@
 #include "core/KVDatabase.h"
 #include "core/KVDatabaseFix.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/FileLocations.h"
 #include "platform/foundation/GregorianCalendar.h"
 #include "platform/foundation/TimeZone.h"
 
@@ -97,6 +98,20 @@ std::vector<std::string> DatabaseTest::columnsOf(const std::string& table) const
 void writeFile(const std::filesystem::path& path, const std::string& contents) {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << contents;
+}
+
+std::string databaseMadeBy(const std::string& statements) {
+    const auto file = platform::FileLocations::dataDirectory() / "handed-over.sql";
+    sqlite3* handle = nullptr;
+    sqlite3_open(file.c_str(), &handle);
+    char* error = nullptr;
+    sqlite3_exec(handle, statements.c_str(), nullptr, nullptr, &error);
+    EXPECT_EQ(error, nullptr) << error;
+    sqlite3_free(error);
+    sqlite3_close(handle);
+    std::string bytes = bytesOf(file);
+    std::filesystem::remove(file);
+    return bytes;
 }
 
 std::string bytesOf(const std::filesystem::path& file) {

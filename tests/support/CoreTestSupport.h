@@ -31,6 +31,9 @@ void writeFile(const std::filesystem::path& path, const std::string& contents);
 // A file's bytes (empty when it cannot be read).
 std::string bytesOf(const std::filesystem::path& file);
 
+// The bytes of a database made by running the statements on a new file.
+std::string databaseMadeBy(const std::string& statements);
+
 // A moment of a day in GMT.
 platform::Date gmt(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
 

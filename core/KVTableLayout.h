@@ -1,0 +1,53 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/SQLiteConnection.h"
+
+// The tables of the program's database as they are today, and the statements that make them and
+// bring the tables of an older file there. Each column addition runs its fill only when it added
+// the column, so the additions can run any number of times and a column that exists keeps its
+// values. The statements run on the connection given, which the caller has opened; none of them
+// begins a transaction.
+class KVTableLayout {
+public:
+    struct Column {
+        const char* name;
+        const char* type;
+    };
+
+    // Today's columns of EXERCISE, WORKOUT, LOG, TRACKER and SETTINGS, in their order; nullptr for
+    // any other table name (upper case).
+    static const std::vector<Column>* columnsOf(const std::string& table);
+
+    explicit KVTableLayout(SQLiteConnection& connection);
+
+    void createTableExercise();
+    void createTableWorkout();
+    void createTableLog();
+    void createTableWeightTracker();
+    void alterTablesDBversion1();
+    void alterTablesDBversion2();
+    void alterTablesDBversion3();
+    void alterTablesDBversion4();
+    void alterTablesDBversion5();
+    void alterTableLogAddCalories();
+    // The LOG repair: a LOG without `superset` gains every later LOG column with its fill.
+    void alterTablesDBversion6Fix();
+    void updateLogSetCalories();
+
+    // Creates the missing tables, runs every column addition with its fill, then adds the columns
+    // of today's tables still missing (left NULL). True when the tables then have every column.
+    bool bringToCurrentColumns();
+
+private:
+    void runQuery(const std::string& query, const std::function<void()>& fill = nullptr);
+    bool columnExists(const std::string& probe);
+    std::vector<Column> missingColumns(const std::string& table);
+    void addMissingColumns();
+    bool hasCurrentColumns();
+
+    SQLiteConnection& connection_;
+};
