@@ -5,10 +5,10 @@
 #include <cstdlib>
 
 #include <string_view>
-#include <system_error>
 
 #include "app/KVCommandURL.h"
 #include "app/KVSchemaLadder.h"
+#include "core/DatabaseFileSwap.h"
 #include "core/KVConnectivityService.h"
 #include "core/KVDatabase.h"
 #include "core/KVDatabaseFix.h"
@@ -59,10 +59,10 @@ bool KVDatabaseImporter::importDatabase(const std::optional<std::string>& encode
     const bool written = platform::FileContents::writeDurably(
         *handedOver, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
     const auto rebuilt = written ? rebuiltCopy(*handedOver) : std::nullopt;
-    removeWithCompanions(*handedOver);
+    DatabaseFileSwap::removeWithJournals(*handedOver);
     if (!rebuilt || !replaceDatabase(*rebuilt, database)) {
         if (rebuilt) {
-            removeWithCompanions(*rebuilt);
+            DatabaseFileSwap::removeWithJournals(*rebuilt);
         }
         return false;
     }
@@ -83,48 +83,17 @@ std::optional<std::filesystem::path> KVDatabaseImporter::rebuiltCopy(const std::
         refusal_ = schema.refusal();
         copied = schema.copyTo(*fresh);
     }
-    removeCompanions(file);
+    DatabaseFileSwap::removeJournals(file);
     if (!copied) {
-        removeWithCompanions(*fresh);
+        DatabaseFileSwap::removeWithJournals(*fresh);
         return std::nullopt;
     }
     return fresh;
 }
 
-void KVDatabaseImporter::removeCompanions(const std::filesystem::path& file) {
-    std::error_code ignored;
-    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
-        std::filesystem::remove(withSuffix(file, suffix), ignored);
-    }
-}
-
-void KVDatabaseImporter::removeWithCompanions(const std::filesystem::path& file) {
-    std::error_code ignored;
-    std::filesystem::remove(file, ignored);
-    removeCompanions(file);
-}
-
 bool KVDatabaseImporter::replaceDatabase(const std::filesystem::path& newFile,
                                          const std::filesystem::path& database) {
-    std::error_code error;
-    if (std::filesystem::exists(database)) {
-        const bool backedUp = platform::FileContents::replace(
-            withSuffix(database, kBackupSuffix),
-            [&database](const std::filesystem::path& temporary) {
-                std::error_code copyError;
-                return std::filesystem::copy_file(
-                    database, temporary, std::filesystem::copy_options::overwrite_existing, copyError);
-            },
-            platform::FileContents::Durability::Durable);
-        if (!backedUp) {
-            return false;
-        }
-    }
-    // A journal the old file left behind would be played back into the new one.
-    removeCompanions(database);
-    std::filesystem::rename(newFile, database, error);
-    platform::FileContents::flush(database.parent_path());
-    return !error;
+    return !DatabaseFileSwap::replace(database, newFile, withSuffix(database, kBackupSuffix));
 }
 
 void KVDatabaseImporter::applyDataFixes() {

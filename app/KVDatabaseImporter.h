@@ -24,9 +24,6 @@ public:
 
 private:
     std::optional<std::filesystem::path> rebuiltCopy(const std::filesystem::path& file);
-    // The journal and write-ahead files SQLite keeps beside a database file.
-    static void removeCompanions(const std::filesystem::path& file);
-    static void removeWithCompanions(const std::filesystem::path& file);
     static bool replaceDatabase(const std::filesystem::path& newFile, const std::filesystem::path& database);
     static void applyDataFixes();
 

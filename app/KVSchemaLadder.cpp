@@ -340,6 +340,7 @@ void KVSchemaLadder::showWelcomeScreens() {
     } else {
         delegate_.convertWelcomeController =
             std::make_shared<VXConvertWelcomeController>(delegate_.tabController);
+        delegate_.convertWelcomeController->skipsConvertedData = true;
         delegate_.convertWelcomeController->show();
         delegate_.convertWelcomeController->setCompletionBlock(completion);
     }

@@ -160,6 +160,7 @@ Kelvaro2AppDelegate::~Kelvaro2AppDelegate() {
 
 bool Kelvaro2AppDelegate::didFinishLaunchingWithOptions(platform::Application& application,
                                                         const platform::LaunchOptions& options) {
+    KVDatabase::recoverInterruptedRestore();
     startReporting();
     KVStyle::configureStyle();
     KVConnectivityService::defaultService().activate();

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/DatabaseFileCheck.h"
+#include "core/DatabaseFileSwap.h"
 #include "core/KVConstants.h"
 #include "core/KVDefaults.h"
 #include "core/KVStyle.h"
@@ -87,6 +88,14 @@ std::filesystem::path KVDatabase::databasePath() {
         }
     }
     return documentsFile;
+}
+
+void KVDatabase::recoverInterruptedRestore() {
+    if (const auto container =
+            platform::FileLocations::containerForAppGroup(KVConstants::sharedInstance().appGroupID())) {
+        DatabaseFileSwap::recoverMissing(*container / kDatabaseFileName);
+    }
+    DatabaseFileSwap::recoverMissing(platform::FileLocations::documents() / kDatabaseFileName);
 }
 
 void KVDatabase::open() {

@@ -29,6 +29,9 @@ public:
     static KVDatabase& defaultDatabase();
     // The group container's database.sql when that file exists, else the Documents one.
     static std::filesystem::path databasePath();
+    // Puts back a database.sql that a kill in the middle of a restore left missing, in the group
+    // container and in Documents. Runs at start, before anything opens the database.
+    static void recoverInterruptedRestore();
 
     void open();
     void close();

@@ -3,10 +3,10 @@
 #include <system_error>
 
 #include "core/DatabaseFileCheck.h"
+#include "core/DatabaseFileSwap.h"
 #include "core/KVDatabase.h"
 #include "core/SQLiteConnection.h"
 #include "platform/foundation/Bundle.h"
-#include "platform/foundation/FileContents.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/services/CloudDrive.h"
 
@@ -16,19 +16,6 @@ constexpr const char* kFileName = "database.sql";
 
 platform::FileError failure(const std::string& description, const std::error_code& error) {
     return {description, error.message()};
-}
-
-void removeJournals(const std::filesystem::path& database) {
-    std::error_code ignored;
-    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
-        std::filesystem::remove(database.string() + suffix, ignored);
-    }
-}
-
-void removeWithJournals(const std::filesystem::path& database) {
-    std::error_code ignored;
-    std::filesystem::remove(database, ignored);
-    removeJournals(database);
 }
 
 }  // namespace
@@ -60,30 +47,22 @@ std::optional<SettingsCloudBackup::RestoreFailure> SettingsCloudBackup::restore(
     if (auto notTaken = checkedCopy(files)) {
         return notTaken;
     }
-    std::filesystem::remove(keptFile(files), ignored);
-    std::error_code error;
-    if (std::filesystem::exists(files.local)) {
-        std::filesystem::rename(files.local, keptFile(files), error);
-        if (error) {
-            removeWithJournals(restoringFile(files));
-            return failure(
-                platform::LocalizedUI("RestoreNotSetAside", "The database could not be set aside."), error);
-        }
+    if (!DatabaseFileSwap::keepCopy(files.local, keptFile(files))) {
+        DatabaseFileSwap::removeWithJournals(restoringFile(files));
+        return platform::FileError{
+            platform::LocalizedUI("RestoreNotSetAside", "The database could not be set aside."),
+            platform::LocalizedUI("RestorePreviousDataKept", "The previous data was kept.")};
     }
-    removeJournals(files.local);
-    std::filesystem::rename(restoringFile(files), files.local, error);
-    if (error) {
-        removeWithJournals(restoringFile(files));
-        undoRestore(files);
+    if (const auto error = DatabaseFileSwap::putInPlace(files.local, restoringFile(files))) {
+        DatabaseFileSwap::removeWithJournals(restoringFile(files));
         return failure(platform::LocalizedUI("RestoreNotPutInPlace", "The backup could not be put in place."),
                        error);
     }
-    platform::FileContents::flush(files.local.parent_path());
     return std::nullopt;
 }
 
 std::optional<SettingsCloudBackup::RestoreFailure> SettingsCloudBackup::checkedCopy(const Files& files) {
-    removeWithJournals(restoringFile(files));
+    DatabaseFileSwap::removeWithJournals(restoringFile(files));
     std::optional<RestoreFailure> failure;
     {
         const KVImportedSchema schema(files.temporary);
@@ -93,9 +72,9 @@ std::optional<SettingsCloudBackup::RestoreFailure> SettingsCloudBackup::checkedC
             failure = platform::FileError{"The backup could not be copied.", "The previous data was kept."};
         }
     }
-    removeWithJournals(files.temporary);
+    DatabaseFileSwap::removeWithJournals(files.temporary);
     if (failure) {
-        removeWithJournals(restoringFile(files));
+        DatabaseFileSwap::removeWithJournals(restoringFile(files));
     }
     return failure;
 }
@@ -112,20 +91,15 @@ void SettingsCloudBackup::confirmRestore(const Files& files) {
 }
 
 void SettingsCloudBackup::undoRestore(const Files& files) {
-    std::error_code ignored;
-    if (!std::filesystem::exists(keptFile(files))) {
-        return;
+    if (std::filesystem::exists(keptFile(files))) {
+        DatabaseFileSwap::putInPlace(files.local, keptFile(files));
     }
-    std::filesystem::remove(files.local, ignored);
-    removeJournals(files.local);
-    std::filesystem::rename(keptFile(files), files.local, ignored);
-    platform::FileContents::flush(files.local.parent_path());
 }
 
 std::filesystem::path SettingsCloudBackup::keptFile(const Files& files) {
-    return files.local.string() + ".before-restore";
+    return DatabaseFileSwap::keptFile(files.local);
 }
 
 std::filesystem::path SettingsCloudBackup::restoringFile(const Files& files) {
-    return files.local.string() + ".restoring";
+    return DatabaseFileSwap::restoringFile(files.local);
 }

@@ -29,7 +29,8 @@ public:
     using RestoreFailure = std::variant<KVImportedSchema::Refusal, platform::FileError>;
 
     // Puts the rows of the cloud copy in place of the local database when KVImportedSchema takes
-    // it; the old file stays beside it (keptFile) until confirmRestore or undoRestore.
+    // it, in one rename after a flushed copy of the old file was kept beside it (keptFile); the
+    // copy stays until confirmRestore or undoRestore.
     static std::optional<RestoreFailure> restore(const Files& files);
     // Whether the restored file opens with its tables; the copy that restore put in place already
     // has today's tables and columns, whichever version wrote the backup.

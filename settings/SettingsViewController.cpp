@@ -892,6 +892,7 @@ void SettingsViewController::showConversionAfterRestore() {
         return;
     }
     convertWelcomeController = std::make_shared<VXConvertWelcomeController>(root);
+    convertWelcomeController->skipsConvertedData = true;
     convertWelcomeController->show();
     std::weak_ptr<SettingsViewController> weak = sharedAs<SettingsViewController>();
     convertWelcomeController->setCompletionBlock([weak] {

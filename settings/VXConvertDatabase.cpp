@@ -86,10 +86,6 @@ long VXConvertDatabase::countConvertOperations() {
     return countLogOperations() + countTrackerOperations();
 }
 
-bool VXConvertDatabase::isConverted() {
-    return count("SELECT value FROM SETTINGS WHERE flag like 'converted'") == 1;
-}
-
 std::vector<LogModel> VXConvertDatabase::searchLog() {
     std::vector<LogModel> logs;
     SQLiteStatement statement(connection_.handle(),
@@ -132,22 +128,20 @@ bool VXConvertDatabase::convert(const Progress& progress) {
     if (failed_) {
         return false;
     }
-    if (!isConverted()) {
-        const auto logs = searchLog();
-        const auto trackers = searchTracker();
-        const double total = double(logs.size() + trackers.size());
-        double done = 0;
-        for (const auto& log : logs) {
-            convertLogObject(log);
-            progress(++done / total);
-        }
-        for (const auto& tracker : trackers) {
-            convertTrackerObject(tracker);
-            progress(++done / total);
-        }
-        run("DELETE FROM SETTINGS WHERE flag like 'converted'");
-        run("INSERT INTO SETTINGS (flag, value) VALUES ('converted', 1)");
+    const auto logs = searchLog();
+    const auto trackers = searchTracker();
+    const double total = double(logs.size() + trackers.size());
+    double done = 0;
+    for (const auto& log : logs) {
+        convertLogObject(log);
+        progress(++done / total);
     }
+    for (const auto& tracker : trackers) {
+        convertTrackerObject(tracker);
+        progress(++done / total);
+    }
+    run("DELETE FROM SETTINGS WHERE flag like 'converted'");
+    run("INSERT INTO SETTINGS (flag, value) VALUES ('converted', 1)");
     if (failed_ || connection_.run("COMMIT") != SQLITE_DONE) {
         connection_.run("ROLLBACK");
         return false;

@@ -13,7 +13,8 @@
 // Rewrites the LOG and TRACKER values of an installation from before units existed into the
 // database units, from the units the person names in the group defaults. The whole pass and the
 // SETTINGS flag "converted" are one transaction on the class's own connection: an interrupted
-// pass converts nothing, and a database already marked converted is left alone.
+// pass converts nothing. Whether data already marked converted is converted again is the
+// caller's decision.
 class VXConvertDatabase {
 public:
     using Progress = std::function<void(double fraction)>;
@@ -29,7 +30,6 @@ public:
     long countTrackerOperations();
     std::vector<LogModel> searchLog();
     std::vector<TrackerModel> searchTracker();
-    bool isConverted();
 
     // The pass; true when it committed. Reports the share of rows done after each row, and hands
     // the TRACKER statements to the watch once the pass has committed.

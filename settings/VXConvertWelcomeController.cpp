@@ -37,12 +37,13 @@ void VXConvertWelcomeController::convertUnitViewDidSelectNext(VXIntroPageView&) 
 }
 
 void VXConvertWelcomeController::convertAction() {
-    KVTableSettings::defaultTable().createTableIfNotExists();
+    auto& settings = KVTableSettings::defaultTable();
+    settings.createTableIfNotExists();
     auto& database = VXConvertDatabase::defaultDatabase();
     database.openDatabase();
     const long total = database.countConvertOperations();
     database.closeDatabase();
-    if (total < 1) {
+    if (total < 1 || (skipsConvertedData && settings.converted())) {
         nextPage();
         return;
     }

@@ -19,4 +19,7 @@ public:
     void convertAction();
 
     std::shared_ptr<platform::ProgressOverlay> hud;
+    // Set by the callers that start the introduction by themselves: data already marked
+    // converted is then left as it is. Asked for by the person, the pass always runs.
+    bool skipsConvertedData = false;
 };

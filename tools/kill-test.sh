@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Kills a program with SIGKILL at random moments of the database move, a save, a delete and an
-# import, then opens the database as the next start would: every committed row must be there and
-# integrity_check must answer ok. Usage: bash tools/kill-test.sh [RUNS per operation, default 25]
-# (needs a build: build/tests/crash_target).
+# Kills a program with SIGKILL at random moments of the database move, a save, a delete, an
+# import and a restore (which waits inside its file swap), then opens the database as the next
+# start would: every committed row must be there and integrity_check must answer ok.
+# Usage: bash tools/kill-test.sh [RUNS per operation, default 25] (needs a build:
+# build/tests/crash_target).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 RUNS="${1:-25}"
@@ -11,6 +12,7 @@ TARGET="${CRASH_TARGET:-build/tests/crash_target}"
 WORK="$(mktemp -d /tmp/kelvaro-kill-XXXXXX)"
 trap 'rm -rf "$WORK"' EXIT
 MOVE_ROWS=5000
+RESTORE_ROWS=2000
 
 survived=0
 tried=0
@@ -22,13 +24,22 @@ random_delay() {
   sleep "$(printf '%d.%03d' $((ms / 1000)) $((ms % 1000)))"
 }
 
-# Runs "$TARGET MODE DIR" in the background, kills it after a random delay, and answers the last
-# number it reported as committed (0 for none).
+# Waits until the program PID has told WORD on a line of OUT, or has ended.
+wait_for_word() {
+  local pid=$1 out=$2 word=$3
+  while kill -0 "$pid" 2>/dev/null && ! grep -q "^$word " "$out"; do
+    sleep 0.01
+  done
+}
+
+# Runs "$TARGET MODE DIR" in the background, kills it after a random delay (counted from when it
+# tells AFTER, when given), and answers the last number it reported as committed (0 for none).
 run_and_kill() {
-  local mode=$1 dir=$2 low=$3 high=$4
+  local mode=$1 dir=$2 low=$3 high=$4 after=${5:-}
   : >"$dir/out"
   "$TARGET" "$mode" "$dir" >"$dir/out" 2>/dev/null &
   local pid=$!
+  [[ -n "$after" ]] && wait_for_word "$pid" "$dir/out" "$after"
   random_delay "$low" "$high"
   kill -9 "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
@@ -47,16 +58,17 @@ record() {
   fi
 }
 
-# One run: set a data folder up with ROWS rows, run MODE and kill it after LOW to HIGH ms, then
-# verify with VERIFY and the last number the run reported (MOVE_ROWS for the move).
+# One run: set a data folder up with ROWS rows, run MODE and kill it after LOW to HIGH ms (from
+# when it tells AFTER, when given), then verify with VERIFY and the last number the run reported
+# (the rows set up for the move and the restore).
 killed_run() {
-  local name=$1 rows=$2 mode=$3 low=$4 high=$5 verify=$6
+  local name=$1 rows=$2 mode=$3 low=$4 high=$5 verify=$6 after=${7:-}
   local dir="$WORK/$name"
   mkdir -p "$dir"
   "$TARGET" setup "$dir" "$rows"
   local last
-  last=$(run_and_kill "$mode" "$dir" "$low" "$high")
-  [[ "$mode" == move ]] && last=$MOVE_ROWS
+  last=$(run_and_kill "$mode" "$dir" "$low" "$high" "$after")
+  [[ "$mode" == move || "$mode" == restore ]] && last=$rows
   record "$name" "$("$TARGET" "$verify" "$dir" "$last" | tail -n 1)"
   rm -rf "$dir"
 }
@@ -66,6 +78,7 @@ for run in $(seq "$RUNS"); do
   killed_run "save-$run" 0 save 50 600 verify-rows
   killed_run "delete-$run" 2000 delete 50 600 verify-deleted
   killed_run "import-$run" 0 import 100 2500 verify-rows
+  killed_run "restore-$run" "$RESTORE_ROWS" restore 0 1500 verify-restore swapping
 done
 
 echo "kills survived: $survived of $tried"

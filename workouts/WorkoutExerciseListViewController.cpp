@@ -72,7 +72,7 @@ constexpr const char* kRowsChanged = "iOSworkoutExercisesChanges";
 constexpr const char* kOutsideWorkoutName = "sommmmme workkkkkout";
 constexpr const char* kContentCell = "Cell";
 constexpr const char* kHeaderCell = "HeaderCell";
-constexpr double kRowHeight = 44;
+constexpr double kExerciseRowHeight = 44;
 constexpr double kSeparatorHeight = 25;
 constexpr double kBarHeight = 44;
 constexpr platform::Size kPencilSize{59, 44};
@@ -978,7 +978,7 @@ std::optional<double> WorkoutExerciseListViewController::heightForRowAtIndexPath
         exercisesForWorkoutArray[std::size_t(indexPath.row)][WorkoutRowEntry::kIsSeparator] == "YES") {
         return scaledHeight(kSeparatorHeight);
     }
-    return scaledHeight(kRowHeight);
+    return scaledHeight(kExerciseRowHeight);
 }
 
 std::shared_ptr<platform::TableViewCell> WorkoutExerciseListViewController::cellForRowAtIndexPath(

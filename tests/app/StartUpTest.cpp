@@ -7,6 +7,7 @@
 
 #include "app/Kelvaro2AppDelegate.h"
 #include "core/KVConstants.h"
+#include "core/KVTableSettings.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/FileLocations.h"
@@ -172,6 +173,23 @@ TEST_F(StartUpTest, AnInstallationStoppedAtStep14ShowsItsUpdateAlerts) {
     ASSERT_TRUE(delegate_->convertWelcomeController);
     EXPECT_FALSE(delegate_->setupWelcomeController);
     EXPECT_EQ(standard().integerForKey("DBversion"), 43);
+}
+
+TEST_F(StartUpTest, TheUpdatesConversionLeavesDataAlreadyConverted) {
+    launch(KVConstants::kVeldeBundleID);
+    execute("INSERT INTO LOG (exercise_name, exercise_musclegroup, weight) VALUES ('Squat', 'Legs', '100')");
+    group().setString("UnitWeight", "Lb");
+    for (const bool converted : {true, false}) {
+        SCOPED_TRACE(converted ? "marked converted" : "not marked");
+        standard().setInteger("DBversion", 30);
+        KVTableSettings::defaultTable().setConverted(converted);
+        launch(KVConstants::kVeldeBundleID);
+        ASSERT_TRUE(delegate_->convertWelcomeController);
+        delegate_->convertWelcomeController->convertAction();
+        platform::RunLoop::main().runUntilIdle();
+        EXPECT_EQ(value("SELECT weight FROM LOG WHERE exercise_name = 'Squat'"),
+                  converted ? "100" : "45.359237");
+    }
 }
 
 TEST(LanguageIndex, FirstMatchingCodeDecides) {

@@ -196,6 +196,17 @@ TEST_F(URLCommandsTest, ConversionShowsTheIntroductionWhoseEndMarksTheValuesConv
     EXPECT_TRUE(KVTableSettings::defaultTable().converted());
 }
 
+TEST_F(URLCommandsTest, ConversionConvertsTheValuesOfDataAlreadyMarkedConverted) {
+    launch();
+    ASSERT_TRUE(KVTableSettings::defaultTable().converted());
+    execute("INSERT INTO LOG (exercise_name, exercise_musclegroup, weight) VALUES ('Squat', 'Legs', '100')");
+    group().setString("UnitWeight", "Lb");
+    openURL("kelvarovelde://conversion");
+    passConversionIntroduction();
+    EXPECT_EQ(value("SELECT weight FROM LOG WHERE exercise_name = 'Squat'"), "45.359237");
+    EXPECT_TRUE(KVTableSettings::defaultTable().converted());
+}
+
 TEST_F(URLCommandsTest, AlterTable5AddsTheWorkoutTimeColumnWhenItIsMissing) {
     launch();
     execute(

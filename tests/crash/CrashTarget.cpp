@@ -1,17 +1,20 @@
-// A program for tools/kill-test.sh: it moves, saves, deletes or imports in a loop as the program
+// A program for tools/kill-test.sh: it moves, saves, deletes, imports or restores as the program
 // does, telling on its standard output what it has committed, until it is killed; the verify
 // modes then open the database as the next start would and check every committed row.
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "app/KVDatabaseImporter.h"
 #include "app/KVSchemaLadder.h"
+#include "core/DatabaseFileSwap.h"
 #include "core/KVConstants.h"
 #include "core/KVDatabase.h"
 #include "core/SQLiteConnection.h"
@@ -21,6 +24,7 @@
 #include "platform/foundation/FileContents.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/RunLoop.h"
+#include "settings/SettingsCloudBackup.h"
 
 namespace fs = std::filesystem;
 
@@ -127,6 +131,39 @@ void importForever() {
     }
 }
 
+// The backup restored over the person's rows holds this many rows.
+constexpr long kRestoredRows = 3000;
+
+// One restore as the Settings screen runs it, waiting inside the swap so that kills land there.
+void restoreOnce() {
+    const fs::path folder = platform::FileLocations::dataDirectory();
+    const SettingsCloudBackup::Files files{KVDatabase::databasePath(), folder / "restore-temporary.sql",
+                                           folder / "cloud.sql"};
+    execute(files.cloud, std::string(kTables) + rowsUpTo(kRestoredRows, 500));
+    DatabaseFileSwap::setBeforeRename([] {
+        tell("swapping", 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    });
+    if (!SettingsCloudBackup::restore(files) && SettingsCloudBackup::repairRestoredDatabase(files.local)) {
+        SettingsCloudBackup::confirmRestore(files);
+        tell("restored", kRestoredRows);
+    }
+}
+
+// The next start finds either the person's rows 1 to personRows or the restored ones, whole.
+int verifyRestore(long personRows) {
+    KVDatabase::recoverInterruptedRestore();
+    std::set<long> ids;
+    std::string fault = check(ids);
+    const auto holdsRowsUpTo = [&ids](long last) {
+        return long(ids.size()) == last && *ids.begin() == 1 && *ids.rbegin() == last;
+    };
+    if (fault.empty() && !holdsRowsUpTo(personRows) && !holdsRowsUpTo(kRestoredRows)) {
+        fault = "LOG holds " + std::to_string(ids.size()) + " rows, neither the person's nor the backup's";
+    }
+    return verdict(fault);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -163,6 +200,13 @@ int main(int argc, char** argv) {
     }
     if (mode == "import") {
         importForever();
+    }
+    if (mode == "restore") {
+        restoreOnce();
+        return 0;
+    }
+    if (mode == "verify-restore") {
+        return verifyRestore(count);
     }
     if (mode == "verify-rows") {
         return verifyRows(1, count);

@@ -225,6 +225,21 @@ TEST_F(SettingsCloudBackupTest, AnEarlyVersionsBackupShowsItsDataOnEveryScreenAf
                                     HasSubstr("\"Towel Curl\",\"1\",\"12\",\"10\"")));
 }
 
+TEST_F(SettingsCloudBackupTest, ABackupOfConvertedDataIsRestoredWithoutAConversion) {
+    auto settings = showSettings();
+    KVTableSettings::defaultTable().createTableIfNotExists();
+    KVTableSettings::defaultTable().setConverted(true);
+    KVDefaults::group().setString("UnitWeight", "Lb");
+    ASSERT_FALSE(SettingsCloudBackup::backup(files()));
+    settings->restoreFromIcloud();
+    settle();
+    advance(1);
+    EXPECT_TRUE(driver_->shows("Restore success"));
+    advance(2.5);
+    EXPECT_FALSE(settings->convertWelcomeController);
+    EXPECT_EQ(value("SELECT weight FROM LOG WHERE log_id = 1"), "80");
+}
+
 TEST_F(SettingsCloudBackupTest, TheDownloadWaitEndsWithTheRestoreError) {
     auto settings = showSettings();
     ASSERT_FALSE(SettingsCloudBackup::backup(files()));

@@ -59,11 +59,13 @@ TEST_F(VXConvertDatabaseTest, WritesOnlyNumbersAsQuotedTextsAndSendsTrackerState
     EXPECT_TRUE(KVTableSettings::defaultTable().converted());
 }
 
-TEST_F(VXConvertDatabaseTest, ACommittedPassIsNeverRunAgainOnTheSameData) {
+// Whether data marked converted is converted again is the caller's choice, not the pass's.
+TEST_F(VXConvertDatabaseTest, APassConvertsDataAlreadyMarkedConverted) {
     useUnits("Lb", "Km", "kcal", "Centimeter");
-    ASSERT_TRUE(convertOnce());
+    KVTableSettings::defaultTable().setConverted(true);
     ASSERT_TRUE(convertOnce());
     EXPECT_EQ(value("SELECT weight FROM LOG WHERE log_id = 1"), "45.359237");
+    EXPECT_THAT(rows("SELECT value FROM SETTINGS WHERE flag = 'converted'"), ElementsAre("1"));
 }
 
 TEST_F(VXConvertDatabaseTest, AnInterruptedPassConvertsNothing) {

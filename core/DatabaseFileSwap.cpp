@@ -1,0 +1,91 @@
+#include "core/DatabaseFileSwap.h"
+
+#include "core/DatabaseFileCheck.h"
+#include "platform/foundation/FileContents.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::function<void()>& beforeRename() {
+    static std::function<void()> step;
+    return step;
+}
+
+fs::path withSuffix(const fs::path& file, const char* suffix) {
+    return file.string() + suffix;
+}
+
+}  // namespace
+
+fs::path DatabaseFileSwap::keptFile(const fs::path& database) {
+    return withSuffix(database, ".before-restore");
+}
+
+fs::path DatabaseFileSwap::restoringFile(const fs::path& database) {
+    return withSuffix(database, ".restoring");
+}
+
+std::error_code DatabaseFileSwap::replace(const fs::path& database, const fs::path& incoming,
+                                          const fs::path& kept) {
+    if (!keepCopy(database, kept)) {
+        return std::make_error_code(std::errc::io_error);
+    }
+    return putInPlace(database, incoming);
+}
+
+bool DatabaseFileSwap::keepCopy(const fs::path& database, const fs::path& kept) {
+    std::error_code ignored;
+    return !fs::exists(database, ignored) ||
+           platform::FileContents::replace(
+               kept,
+               [&database](const fs::path& temporary) {
+                   std::error_code error;
+                   return fs::copy_file(database, temporary, fs::copy_options::overwrite_existing, error);
+               },
+               platform::FileContents::Durability::Durable);
+}
+
+std::error_code DatabaseFileSwap::putInPlace(const fs::path& database, const fs::path& file) {
+    if (beforeRename()) {
+        beforeRename()();
+    }
+    // A journal the replaced file left behind would be played back into the new one.
+    removeJournals(database);
+    std::error_code error;
+    fs::rename(file, database, error);
+    platform::FileContents::flush(database.parent_path());
+    return error;
+}
+
+bool DatabaseFileSwap::recoverMissing(const fs::path& database) {
+    std::error_code ignored;
+    if (fs::exists(database, ignored)) {
+        return false;
+    }
+    const auto kept = keptFile(database);
+    const auto restoring = restoringFile(database);
+    if (fs::exists(kept, ignored)) {
+        removeWithJournals(restoring);
+        return !putInPlace(database, kept);
+    }
+    return fs::exists(restoring, ignored) && DatabaseFileCheck::isSound(restoring) &&
+           !putInPlace(database, restoring);
+}
+
+void DatabaseFileSwap::removeJournals(const fs::path& database) {
+    std::error_code ignored;
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        fs::remove(withSuffix(database, suffix), ignored);
+    }
+}
+
+void DatabaseFileSwap::removeWithJournals(const fs::path& database) {
+    std::error_code ignored;
+    fs::remove(database, ignored);
+    removeJournals(database);
+}
+
+void DatabaseFileSwap::setBeforeRename(std::function<void()> step) {
+    beforeRename() = std::move(step);
+}

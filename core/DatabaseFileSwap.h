@@ -1,0 +1,35 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <system_error>
+
+// Puts a new database file in place of the one in use with a single rename, after a flushed copy
+// of the file it replaces has been kept beside it; and, at start, brings back a database that a
+// kill in the middle of an earlier restore left missing.
+class DatabaseFileSwap {
+public:
+    // The person's file kept by a restore, and the restored file before it is put in place.
+    static std::filesystem::path keptFile(const std::filesystem::path& database);
+    static std::filesystem::path restoringFile(const std::filesystem::path& database);
+
+    // keepCopy, then putInPlace. On failure database is as it was and the error tells why.
+    static std::error_code replace(const std::filesystem::path& database,
+                                   const std::filesystem::path& incoming, const std::filesystem::path& kept);
+    // Copies database (when there is one) to kept and flushes the copy; an earlier kept file is
+    // replaced only once the copy is whole. False when the copy failed.
+    static bool keepCopy(const std::filesystem::path& database, const std::filesystem::path& kept);
+    // Renames file over database in one step, dropping the journals database left, and flushes the
+    // folder.
+    static std::error_code putInPlace(const std::filesystem::path& database,
+                                      const std::filesystem::path& file);
+    // Where database is missing beside a restore's files: the kept file takes its place, and only
+    // when there is none a sound restoring file. True when a file was put back.
+    static bool recoverMissing(const std::filesystem::path& database);
+
+    static void removeJournals(const std::filesystem::path& database);
+    static void removeWithJournals(const std::filesystem::path& database);
+
+    // Runs before each putInPlace; the kill test waits there.
+    static void setBeforeRename(std::function<void()> step);
+};

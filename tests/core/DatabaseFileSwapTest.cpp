@@ -1,0 +1,142 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "core/DatabaseFileSwap.h"
+#include "support/CoreTestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A database of the program whose one LOG row holds the marker as its notes.
+void writeDatabase(const fs::path& file, const std::string& marker) {
+    fs::remove(file);
+    sqlite3* handle = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &handle), SQLITE_OK);
+    const std::string statements =
+        "CREATE TABLE EXERCISE (name TEXT PRIMARY KEY); CREATE TABLE WORKOUT (workout_id INTEGER PRIMARY "
+        "KEY); CREATE TABLE LOG (log_id INTEGER PRIMARY KEY, notes TEXT); INSERT INTO LOG (notes) VALUES ('" +
+        marker + "');";
+    EXPECT_EQ(sqlite3_exec(handle, statements.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(handle);
+}
+
+// The marker of the database in a file; none when there is no file or it holds no marker.
+std::optional<std::string> markerOf(const fs::path& file) {
+    if (!fs::exists(file)) {
+        return std::nullopt;
+    }
+    sqlite3* handle = nullptr;
+    std::optional<std::string> marker;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(handle, "SELECT notes FROM LOG", -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW) {
+        marker = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(handle);
+    return marker;
+}
+
+class DatabaseFileSwapTest : public FreshInstallation {
+protected:
+    void SetUp() override {
+        FreshInstallation::SetUp();
+        fs::create_directories(folder());
+    }
+    void TearDown() override {
+        DatabaseFileSwap::setBeforeRename(nullptr);
+        FreshInstallation::TearDown();
+    }
+    fs::path folder() const { return dataDirectory() / "swap"; }
+    fs::path database() const { return folder() / "database.sql"; }
+    fs::path kept() const { return DatabaseFileSwap::keptFile(database()); }
+    fs::path restoring() const { return DatabaseFileSwap::restoringFile(database()); }
+};
+
+// What a start finds after a kill at each moment of a restore, of this version or an earlier one.
+TEST_F(DatabaseFileSwapTest, AStartPutsBackTheKeptFileElseAWholeRestoredOne) {
+    enum class Restoring { None, Whole, Torn };
+    const struct Case {
+        const char* what;
+        bool database;
+        bool kept;
+        Restoring restoring;
+        std::optional<std::string> found;
+    } cases[] = {
+        {"missing database beside the kept file", false, true, Restoring::None, "person"},
+        {"missing database beside a whole restored file only", false, false, Restoring::Whole, "restored"},
+        {"missing database beside both", false, true, Restoring::Whole, "person"},
+        {"missing database beside both, the restored file torn", false, true, Restoring::Torn, "person"},
+        {"missing database beside a torn restored file only", false, false, Restoring::Torn, std::nullopt},
+        {"missing database and nothing beside it", false, false, Restoring::None, std::nullopt},
+        {"database beside both", true, true, Restoring::Whole, "current"},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        fs::remove_all(folder());
+        fs::create_directories(folder());
+        if (testCase.database) {
+            writeDatabase(database(), "current");
+        }
+        if (testCase.kept) {
+            writeDatabase(kept(), "person");
+        }
+        if (testCase.restoring != Restoring::None) {
+            writeDatabase(restoring(), "restored");
+        }
+        if (testCase.restoring == Restoring::Torn) {
+            const auto whole = bytesOf(restoring());
+            writeFile(restoring(), whole.substr(0, whole.size() / 2));
+        }
+        const bool putBack = DatabaseFileSwap::recoverMissing(database());
+        EXPECT_EQ(markerOf(database()), testCase.found);
+        EXPECT_EQ(putBack, !testCase.database && testCase.found.has_value());
+        if (putBack) {
+            EXPECT_FALSE(fs::exists(kept()));
+            EXPECT_FALSE(fs::exists(restoring()));
+        }
+    }
+}
+
+TEST_F(DatabaseFileSwapTest, TheNewFileTakesThePlaceInOneRenameAfterTheOldOneIsKept) {
+    writeDatabase(database(), "person");
+    writeDatabase(kept(), "kept by an earlier restore");
+    writeDatabase(restoring(), "restored");
+    std::optional<std::string> inUseAtTheRename;
+    std::optional<std::string> keptAtTheRename;
+    DatabaseFileSwap::setBeforeRename([&] {
+        inUseAtTheRename = markerOf(database());
+        keptAtTheRename = markerOf(kept());
+    });
+    EXPECT_FALSE(DatabaseFileSwap::replace(database(), restoring(), kept()));
+    EXPECT_EQ(inUseAtTheRename, "person");
+    EXPECT_EQ(keptAtTheRename, "person");
+    EXPECT_EQ(markerOf(database()), "restored");
+    EXPECT_EQ(markerOf(kept()), "person");
+    EXPECT_FALSE(fs::exists(restoring()));
+}
+
+// An earlier version's restore was killed between its renames and nothing put the database back.
+TEST_F(DatabaseFileSwapTest, AReplacementWithoutADatabaseLeavesTheKeptFileAlone) {
+    writeDatabase(kept(), "person");
+    writeDatabase(restoring(), "restored");
+    EXPECT_FALSE(DatabaseFileSwap::replace(database(), restoring(), kept()));
+    EXPECT_EQ(markerOf(database()), "restored");
+    EXPECT_EQ(markerOf(kept()), "person");
+}
+
+TEST_F(DatabaseFileSwapTest, AFailedRenameLeavesTheDatabaseInUse) {
+    writeDatabase(database(), "person");
+    EXPECT_TRUE(DatabaseFileSwap::replace(database(), restoring(), kept()));
+    EXPECT_EQ(markerOf(database()), "person");
+}
+
+}  // namespace
