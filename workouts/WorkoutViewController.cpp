@@ -34,7 +34,7 @@
 
 namespace {
 
-constexpr double kRowHeight = 45;
+constexpr double kWorkoutRowHeight = 45;
 constexpr double kHeaderHeight = 30;
 constexpr const char* kWorkoutChanges = "iOSworkoutChanges";
 constexpr const char* kWorkoutCell = "Cell";
@@ -361,8 +361,8 @@ std::shared_ptr<platform::TableViewCell> WorkoutViewController::cellForRowAtInde
 
 std::optional<double> WorkoutViewController::heightForRowAtIndexPath(platform::TableView&,
                                                                      const platform::IndexPath&) {
-    return KVStyle::usesDynamicType() ? platform::FontMetrics::defaultMetrics().scaledValue(kRowHeight)
-                                      : kRowHeight;
+    return KVStyle::usesDynamicType() ? platform::FontMetrics::defaultMetrics().scaledValue(kWorkoutRowHeight)
+                                      : kWorkoutRowHeight;
 }
 
 std::optional<double> WorkoutViewController::heightForHeaderInSection(platform::TableView&, long) {
