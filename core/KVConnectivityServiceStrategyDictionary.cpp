@@ -3,6 +3,8 @@
 #include "core/KVConnectivityService.h"
 #include "core/KVDatabase.h"
 #include "core/KVDefaults.h"
+#include "core/KVHealthWorkoutWriter.h"
+#include "core/KVReview.h"
 #include "core/SQLiteConnection.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -129,7 +131,21 @@ void KVConnectivityServiceStrategyDictionary::workoutTimerStopped() {
     if (appDelegate) {
         appDelegate->stopWorkoutTimer();
     }
+    saveFinishedTraining(finished);
     platform::NotificationCenter::defaultCenter().post(Service::kWorkoutTimerStopped, {}, finished);
+}
+
+// The training the watch ended is written here, whether or not a screen hears the notification.
+void KVConnectivityServiceStrategyDictionary::saveFinishedTraining(const platform::Dictionary& finished) {
+    KVReview::defaultReview().logEvent(KVReview::KVEventTypeUserStoppedWorkoutTimer);
+    const auto start = finished.find(Service::kWorkoutTimerStartDate);
+    if (start == finished.end() || !start->second.isDate()) {
+        return;
+    }
+    const auto calories = finished.find(Service::kWorkoutCaloriesDouble);
+    KVHealthWorkoutWriter::saveTrainingEndingNow(
+        *start->second.asDate(), calories == finished.end() ? 0 : calories->second.doubleValue(),
+        KVHealthWorkoutWriter::kBrandName);
 }
 
 void KVConnectivityServiceStrategyDictionary::importUserDefaults() {

@@ -39,6 +39,7 @@ private:
     void breakTimerStopped();
     void workoutTimerStarted();
     void workoutTimerStopped();
+    static void saveFinishedTraining(const platform::Dictionary& finished);
     void importUserDefaults();
     void replayQuery();
     static platform::SerialQueue& watchStatementQueue();

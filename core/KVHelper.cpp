@@ -29,11 +29,9 @@ void KVHelper::speakText(const std::string& text) {
     platform::SpeechSynthesizer synthesizer;
     platform::SpeechUtterance utterance;
     utterance.text = text;
-    const auto languages = KVDefaults::standard().arrayForKey("AppleLanguages");
-    const std::string first =
-        languages && !languages->empty() ? languages->front().stringValue().value_or("") : "";
+    const auto languages = platform::Locale::preferredLanguages();
     utterance.voice = platform::SpeechSynthesisVoice::voiceWithLanguage(
-        voiceLanguage(first, platform::Locale::current().countryCode));
+        voiceLanguage(languages.empty() ? "" : languages.front(), platform::Locale::current().countryCode));
     synthesizer.stopSpeakingAtBoundary(platform::SpeechBoundary::Immediate);
     synthesizer.speakUtterance(utterance);
 }

@@ -29,7 +29,10 @@ std::optional<double> energyOf(const platform::Dictionary& request) {
 
 void saveFinishedWorkout(const platform::Dictionary& request,
                          const KVWatchKitExtensionRequestHandler::SaveWorkout& saveWorkout) {
-    const auto start = dateOf(request, "WKhealthWorkoutStartDate");
+    auto start = dateOf(request, "WKhealthWorkoutStartDate");
+    if (!start) {
+        start = KVDefaults::group().dateForKey(KVConnectivityService::kWorkoutTimerStartDate);
+    }
     if (!saveWorkout || !start) {
         return;
     }

@@ -3,9 +3,12 @@
 #include <sys/socket.h>
 #include <nlohmann/json.hpp>
 
+#include <charconv>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <stdexcept>
+#include <system_error>
 
 #include "host/ConnectionPool.h"
 #include "host/DevicePanel.h"
@@ -116,7 +119,10 @@ void HostServer::configureServer() {
                                  {"X-Frame-Options", "DENY"}});
     server_.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
         limiter_.restartDeadline();
-        return guard(request, response);
+        if (guard(request, response) == httplib::Server::HandlerResponse::Handled) {
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        return refuseBodyBeyondEveryLimit(request, response);
     });
     if (!server_.set_mount_point("/", webDirectory_.string())) {
         throw std::runtime_error("no page files in " + webDirectory_.string());
@@ -181,6 +187,29 @@ httplib::Server::HandlerResponse HostServer::guard(const httplib::Request& reque
         return httplib::Server::HandlerResponse::Unhandled;
     }
     answerError(response, 403, refusal);
+    return httplib::Server::HandlerResponse::Handled;
+}
+
+// The library reads a body declared beyond its maximum to the end to throw it away, which outlasts
+// the read deadline, so the connection was cut without an answer. Such a body is refused before
+// it is read, and the connection closed after the answer. A body within the maximum is read, so
+// that a client that sends it whole receives the answer of its route.
+httplib::Server::HandlerResponse HostServer::refuseBodyBeyondEveryLimit(const httplib::Request& request,
+                                                                        httplib::Response& response) {
+    if (!request.has_header("Content-Length")) {
+        return httplib::Server::HandlerResponse::Unhandled;
+    }
+    const std::string declared = request.get_header_value("Content-Length");
+    std::uint64_t length = 0;
+    const auto [end, error] = std::from_chars(declared.data(), declared.data() + declared.size(), length);
+    const bool beyond = error == std::errc::result_out_of_range ||
+                        (error == std::errc() && end == declared.data() + declared.size() &&
+                         length > maximumOpenURLBodyLength);
+    if (!beyond) {
+        return httplib::Server::HandlerResponse::Unhandled;
+    }
+    answerError(response, 413, "the body is too large");
+    response.set_header("Connection", "close");
     return httplib::Server::HandlerResponse::Handled;
 }
 

@@ -48,7 +48,7 @@ public:
     // Requests served over one kept-open connection before the server closes it.
     static constexpr std::size_t keepAliveRequests = 100000;
     static constexpr std::size_t maximumBodyLength = 1 << 20;
-    // A handed-over database of 50 MB travels in base64 inside the URL.
+    // A handed-over database of 50 MB travels in base64 inside the URL. No route takes more.
     static constexpr std::size_t maximumOpenURLBodyLength = 96 << 20;
     // A picked picture travels in base64, a third longer than the file.
     static constexpr std::size_t maximumPictureBodyLength = 28 << 20;
@@ -93,6 +93,8 @@ private:
     void installRoutes();
     httplib::Server::HandlerResponse guard(const httplib::Request& request,
                                            httplib::Response& response) const;
+    static httplib::Server::HandlerResponse refuseBodyBeyondEveryLimit(const httplib::Request& request,
+                                                                       httplib::Response& response);
     void answerTree(httplib::Response& response, JsonWork work);
     void answerPanel(httplib::Response& response, JsonWork work);
     void answerEvent(const httplib::Request& request, httplib::Response& response);

@@ -16,7 +16,6 @@
 #include "logging/WorkoutTimerControls.h"
 #include "platform/components/FormSheetPresenter.h"
 #include "platform/foundation/Bundle.h"
-#include "platform/foundation/Clock.h"
 #include "platform/graphics/Device.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/AttributedString.h"
@@ -35,25 +34,6 @@ namespace {
 bool breakTimerRuns() {
     auto timers = KVApplicationTimers::shared();
     return timers && timers->isBreakTimerActive();
-}
-
-// Every open set-logging screen hears the watch's stop of a training; only the first handles it,
-// so its health workout is written once.
-bool isFirstToHandleWatchStop(const platform::Dictionary& userInfo) {
-    static std::optional<platform::Date> lastStart;
-    static std::optional<platform::Date> handledAt;
-    std::optional<platform::Date> start;
-    const auto found = userInfo.find("WKworkoutTimerStartDate");
-    if (found != userInfo.end() && found->second.isDate()) {
-        start = *found->second.asDate();
-    }
-    const auto now = platform::Clock::now();
-    if (handledAt && start == lastStart && now.secondsSince(*handledAt) < 1) {
-        return false;
-    }
-    lastStart = start;
-    handledAt = now;
-    return true;
 }
 
 std::vector<platform::MenuController::MenuItem> unitMenuItems() {
@@ -242,11 +222,9 @@ void ExerciseAddLogViewController::receiveNotification(const platform::Notificat
             WorkoutTimerControls::startWorkoutTimer();
         }
     } else if (name == "WKworkoutTimerStopped") {
-        if (!group.boolForKey("WKworkoutTimerRunning") && isFirstToHandleWatchStop(notification.userInfo)) {
-            caloriesDictionary = notification.userInfo;
+        // The watch's stop has written the health workout and cleared the training already.
+        if (!group.boolForKey("WKworkoutTimerRunning")) {
             workoutTimeIsRunning = false;
-            WorkoutTimerControls::workoutTimerStopped(caloriesDictionary, currentWorkoutName());
-            caloriesDictionary.reset();
         }
     } else if (name == platform::FormSheetPresenter::willDismissNotification) {
         setShowLevel(1);

@@ -214,7 +214,6 @@ public:
     long supersetFirstIndex = -1;
     bool shouldShowUnitMenu = false;
     bool workoutTimeIsRunning = false;
-    std::optional<platform::Dictionary> caloriesDictionary;
     platform::NotificationFeedbackGenerator feedbackgenerator;
 
 private:

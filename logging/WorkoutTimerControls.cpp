@@ -1,12 +1,15 @@
 #include "logging/WorkoutTimerControls.h"
 
-#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "core/CQScale.h"
 #include "core/KVApplicationTimers.h"
 #include "core/KVConnectivityService.h"
 #include "core/KVDatabase.h"
 #include "core/KVDefaults.h"
+#include "core/KVHealthWorkoutWriter.h"
 #include "core/KVReview.h"
 #include "core/KVStyle.h"
 #include "logging/KVWorkoutSummaryTotalValue.h"
@@ -15,11 +18,8 @@
 #include "logging/SetLogRules.h"
 #include "platform/components/FormSheetPresenter.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Value.h"
 #include "platform/graphics/Device.h"
-#include "platform/services/HealthMetadataKeys.h"
-#include "platform/services/HealthQuantitySample.h"
-#include "platform/services/HealthStore.h"
-#include "platform/services/HealthWorkout.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/View.h"
 
@@ -43,17 +43,6 @@ void sendMessage(const char* messageKey, const std::vector<const char*>& dateKey
             platform::Value(static_cast<long long>(group.integerForKey("TimerSeconds")));
     }
     KVConnectivityService::defaultService().sendMessageOrApplicationContext(message);
-}
-
-std::optional<platform::Date> dateIn(const std::optional<platform::Dictionary>& dictionary, const char* key) {
-    if (!dictionary) {
-        return std::nullopt;
-    }
-    const auto found = dictionary->find(key);
-    if (found == dictionary->end() || !found->second.isDate()) {
-        return std::nullopt;
-    }
-    return *found->second.asDate();
 }
 
 }  // namespace
@@ -148,7 +137,7 @@ void WorkoutTimerControls::stopBreakTimerNotify() {
 void WorkoutTimerControls::workoutTimerStoppedNotify(
     const std::shared_ptr<platform::ViewController>& presenting, const std::string& workoutName) {
     showSummary(presenting, workoutName);
-    workoutTimerStopped(std::nullopt, workoutName);
+    workoutTimerStopped(workoutName);
     sendMessage("iOSworkoutTimerStopped");
     auto timers = KVApplicationTimers::shared();
     if (timers && timers->isBreakTimerActive()) {
@@ -190,54 +179,18 @@ void WorkoutTimerControls::showSummary(const std::shared_ptr<platform::ViewContr
     sheet->presentFromViewController(presenting, true);
 }
 
-void WorkoutTimerControls::saveHealthWorkout(const std::optional<platform::Dictionary>& caloriesDictionary,
-                                             const std::string& workoutName) {
+void WorkoutTimerControls::saveHealthWorkout(const std::string& workoutName) {
     auto& group = KVDefaults::group();
-    auto start = dateIn(caloriesDictionary, "WKworkoutTimerStartDate");
-    if (!start) {
-        start = group.dateForKey("WKworkoutTimerStartDate");
+    if (const auto start = group.dateForKey("WKworkoutTimerStartDate")) {
+        KVHealthWorkoutWriter::saveTrainingEndingNow(
+            *start, group.doubleForKey("WKworkoutCaloriesDouble"),
+            workoutName == kOutsideWorkoutName ? KVHealthWorkoutWriter::kBrandName : workoutName);
     }
-    if (!start || !platform::HealthStore::isHealthDataAvailable()) {
-        return;
-    }
-    auto store = std::make_shared<platform::HealthStore>();
-    if (store->authorizationStatusForType(platform::HealthObjectType::workoutType()) !=
-        platform::HealthAuthorizationStatus::SharingAuthorized) {
-        return;
-    }
-    double kilocalories = 0;
-    if (group.boolForKey("settingCalories")) {
-        kilocalories = group.doubleForKey("WKworkoutCaloriesDouble");
-        if (caloriesDictionary) {
-            const auto found = caloriesDictionary->find("WKworkoutCaloriesDouble");
-            if (found != caloriesDictionary->end() && found->second.isNumber()) {
-                kilocalories = found->second.doubleValue();
-            }
-        }
-    }
-    const auto end = std::max(platform::Clock::now(), *start);
-    const auto energy =
-        platform::HealthQuantity::quantityWithUnit(platform::HealthUnit::kilocalorie(), kilocalories);
-    const std::string brand = workoutName == kOutsideWorkoutName ? "Kelvaro" : workoutName;
-    auto workout = platform::HealthWorkout::workoutWithActivityType(
-        platform::HealthWorkoutActivityType::TraditionalStrengthTraining, *start, end,
-        end.secondsSince(*start), energy, std::nullopt,
-        {{platform::kHealthMetadataKeyWorkoutBrandName, platform::Value(brand)}});
-    auto sample = platform::HealthQuantitySample::quantitySampleWithType(
-        platform::HealthObjectType::quantityTypeForIdentifier(
-            platform::HealthQuantityTypeIdentifier::ActiveEnergyBurned),
-        energy, *start, end);
-    store->saveObject(workout, [store, workout, sample](bool saved, const std::optional<std::string>&) {
-        if (saved) {
-            store->addSamples({sample}, workout, [](bool, const std::optional<std::string>&) {});
-        }
-    });
 }
 
-void WorkoutTimerControls::workoutTimerStopped(const std::optional<platform::Dictionary>& caloriesDictionary,
-                                               const std::string& workoutName) {
+void WorkoutTimerControls::workoutTimerStopped(const std::string& workoutName) {
     KVReview::defaultReview().logEvent(3);
-    saveHealthWorkout(caloriesDictionary, workoutName);
+    saveHealthWorkout(workoutName);
     auto& group = KVDefaults::group();
     for (const char* key :
          {"WKworkoutTimerStartDate", "WKworkoutTimerSavedDate", "WKworkoutCaloriesDouble"}) {

@@ -1,11 +1,9 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "platform/foundation/Date.h"
-#include "platform/foundation/Value.h"
 
 namespace platform {
 class HealthStore;
@@ -41,10 +39,7 @@ public:
     // The card of the sets saved since the training started; nothing when none were.
     static void showSummary(const std::shared_ptr<platform::ViewController>& presenting,
                             const std::string& workoutName);
-    // The health workout (start and calories from the watch's values where it gave them, else
-    // from the stored keys), then the training keys cleared and the workout timer stopped.
-    static void workoutTimerStopped(const std::optional<platform::Dictionary>& caloriesDictionary,
-                                    const std::string& workoutName);
-    static void saveHealthWorkout(const std::optional<platform::Dictionary>& caloriesDictionary,
-                                  const std::string& workoutName);
+    // The health workout of the stored keys, then the keys cleared and the workout timer stopped.
+    static void workoutTimerStopped(const std::string& workoutName);
+    static void saveHealthWorkout(const std::string& workoutName);
 };

@@ -12,29 +12,19 @@ namespace platform {
 
 namespace {
 
-// What the preferred languages are read from: the standard store, its change count and the
-// system languages' generation.
-struct LanguageSources {
+// The program's own language setting ("AppleLanguages") as the process found it: read once from
+// each standard store, at the first look-up (the launch makes it), so a choice written while the
+// program runs takes effect at the next start (a new store: the next process, or a test's reset).
+struct LaunchLanguages {
     const UserDefaults* store = nullptr;
-    std::uint64_t changeCount = 0;
-    std::uint64_t systemGeneration = 0;
-    bool operator==(const LanguageSources&) const = default;
-};
-
-// The preferred languages as last read: text look-ups ask for them all the time. chosen is the
-// first of them when the program's own language setting ("AppleLanguages") gave them.
-struct PreferredLanguages {
-    LanguageSources sources;
-    std::vector<std::string> languages;
-    std::optional<std::string> chosen;
+    std::optional<std::vector<std::string>> chosen;
 };
 
 struct LocaleState {
     std::mutex mutex;
     Locale current;
     std::vector<std::string> systemLanguages{"en"};
-    std::uint64_t systemGeneration = 0;
-    std::optional<PreferredLanguages> preferred;
+    std::optional<LaunchLanguages> launch;
     // The current locale in the chosen language, kept for the identifier it was made for.
     std::optional<Locale> chosenLocale;
 };
@@ -72,41 +62,36 @@ std::string regionOf(const std::string& identifier) {
     return isRegion(last) ? uppercased(last) : "";
 }
 
-// The standard defaults' "AppleLanguages" when it is a list of texts, else the languages the
-// process was started with.
-PreferredLanguages readPreferredLanguages(const UserDefaults& defaults, const LanguageSources& sources) {
-    if (const auto chosen = defaults.arrayForKey("AppleLanguages")) {
-        std::vector<std::string> languages;
-        for (const auto& entry : *chosen) {
-            if (const auto* language = entry.asString()) {
-                languages.push_back(*language);
-            }
-        }
-        if (!languages.empty() && languages.size() == chosen->size()) {
-            return {sources, languages, languages.front()};
-        }
+// The standard defaults' "AppleLanguages" when it is a list of texts.
+std::optional<std::vector<std::string>> chosenLanguages(const UserDefaults& defaults) {
+    const auto chosen = defaults.arrayForKey("AppleLanguages");
+    if (!chosen || chosen->empty()) {
+        return std::nullopt;
     }
-    std::lock_guard lock(state().mutex);
-    if (state().systemLanguages.empty()) {
-        return {sources, {"en"}, std::nullopt};
+    std::vector<std::string> languages;
+    for (const auto& entry : *chosen) {
+        const auto* language = entry.asString();
+        if (!language) {
+            return std::nullopt;
+        }
+        languages.push_back(*language);
     }
-    return {sources, state().systemLanguages, std::nullopt};
+    return languages;
 }
 
-PreferredLanguages cachedPreferredLanguages() {
+// The languages chosen in the program when the process started; none when it had no choice.
+std::optional<std::vector<std::string>> launchLanguages() {
     const UserDefaults& defaults = UserDefaults::standardUserDefaults();
-    LanguageSources sources{&defaults, defaults.changeCount(), 0};
     {
         std::lock_guard lock(state().mutex);
-        sources.systemGeneration = state().systemGeneration;
-        if (state().preferred && state().preferred->sources == sources) {
-            return *state().preferred;
+        if (state().launch && state().launch->store == &defaults) {
+            return state().launch->chosen;
         }
     }
-    auto preferred = readPreferredLanguages(defaults, sources);
+    auto chosen = chosenLanguages(defaults);
     std::lock_guard lock(state().mutex);
-    state().preferred = preferred;
-    return preferred;
+    state().launch = LaunchLanguages{&defaults, chosen};
+    return chosen;
 }
 
 std::string languageOf(const std::string& identifier) {
@@ -139,13 +124,13 @@ Locale Locale::withIdentifier(const std::string& identifier) {
 // The system locale, or the same region in the language chosen in the program's settings, so
 // that names of months and weekdays, date styles and separators follow that language.
 Locale Locale::current() {
-    const auto chosen = cachedPreferredLanguages().chosen;
+    const auto chosen = launchLanguages();
     std::lock_guard lock(state().mutex);
     const Locale& system = state().current;
-    if (!chosen || languageOf(*chosen) == system.languageCode) {
+    if (!chosen || languageOf(chosen->front()) == system.languageCode) {
         return system;
     }
-    const std::string identifier = chosenIdentifier(*chosen, system);
+    const std::string identifier = chosenIdentifier(chosen->front(), system);
     if (!state().chosenLocale || state().chosenLocale->identifier != identifier) {
         state().chosenLocale = withIdentifier(identifier);
     }
@@ -158,13 +143,16 @@ void Locale::setCurrent(const Locale& locale) {
 }
 
 std::vector<std::string> Locale::preferredLanguages() {
-    return cachedPreferredLanguages().languages;
+    if (auto chosen = launchLanguages()) {
+        return *chosen;
+    }
+    std::lock_guard lock(state().mutex);
+    return state().systemLanguages.empty() ? std::vector<std::string>{"en"} : state().systemLanguages;
 }
 
 void Locale::setSystemLanguages(std::vector<std::string> languages) {
     std::lock_guard lock(state().mutex);
     state().systemLanguages = std::move(languages);
-    ++state().systemGeneration;
 }
 
 }  // namespace platform

@@ -21,8 +21,8 @@ public:
     static Locale current();
     static void setCurrent(const Locale& locale);
 
-    // The first entry decides the interface language. Reads the standard defaults'
-    // "AppleLanguages" when set, else the languages the process was started with.
+    // The first entry decides the interface language: the standard defaults' "AppleLanguages" as
+    // the process found it (a change takes effect at the next start), else the system's languages.
     static std::vector<std::string> preferredLanguages();
     static void setSystemLanguages(std::vector<std::string> languages);
 };

@@ -1,6 +1,5 @@
 #include "platform/foundation/UserDefaults.h"
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
@@ -76,7 +75,6 @@ public:
         for (const auto& [key, value] : defaults) {
             registered_.insert_or_assign(key, value);
         }
-        ++changes_;
     }
 
     bool write() {
@@ -106,7 +104,6 @@ public:
     }
 
     const fs::path& file() const { return file_; }
-    std::uint64_t changeCount() const { return changes_; }
 
 private:
     Dictionary& loadedValues() const {
@@ -123,7 +120,6 @@ private:
     mutable Dictionary values_;
     Dictionary registered_;
     bool unsaved_ = false;
-    std::atomic<std::uint64_t> changes_ = 0;
 };
 
 namespace {
@@ -187,7 +183,6 @@ void UserDefaults::Impl::set(const std::string& key, Value value) {
         std::lock_guard lock(mutex_);
         loadedValues().insert_or_assign(key, std::move(value));
         unsaved_ = true;
-        ++changes_;
     }
     Autosave::shared().schedule(weak_from_this());
 }
@@ -199,7 +194,6 @@ void UserDefaults::Impl::remove(const std::string& key) {
             return;
         }
         unsaved_ = true;
-        ++changes_;
     }
     Autosave::shared().schedule(weak_from_this());
 }
@@ -321,10 +315,6 @@ bool UserDefaults::synchronize() {
 
 Dictionary UserDefaults::dictionaryRepresentation() const {
     return impl_->merged();
-}
-
-std::uint64_t UserDefaults::changeCount() const {
-    return impl_->changeCount();
 }
 
 const fs::path& UserDefaults::filePath() const {

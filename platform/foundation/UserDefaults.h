@@ -47,9 +47,6 @@ public:
     bool synchronize();
     // Set values over registered defaults.
     Dictionary dictionaryRepresentation() const;
-    // Grows with every change of the set values or the registered defaults, so that a reader can
-    // keep what it derived from them until the next change.
-    std::uint64_t changeCount() const;
 
     const std::filesystem::path& filePath() const;
 

@@ -198,6 +198,7 @@ TEST_F(HousePromotionTest, OpenURLOnClickIsStoredEvenWhenNoCampaignRuns) {
 
 TEST_F(HousePromotionTest, TheBannerOfTheLanguageIsUsedWhenTheServerHasIt) {
     standard().setObject("AppleLanguages", platform::List{"de"});
+    platform::UserDefaults::resetAll();
     serve(campaign("Spring"));
     ASSERT_TRUE(check());
     EXPECT_EQ(banner()->imageURL, loopback_.url("/promotion/velde/en_image.png"));

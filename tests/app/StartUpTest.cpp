@@ -162,6 +162,24 @@ TEST_F(StartUpTest, ALaterStartInAnotherLanguageRenamesEveryExercise) {
     EXPECT_EQ(watchCopyValue("SELECT name FROM EXERCISE WHERE id = '100025'"), "Bankdrücken");
 }
 
+// Texts, locale and exercise names change together, at the start after the choice.
+TEST_F(StartUpTest, ALanguageChosenInTheProgramTakesEffectAtTheNextStart) {
+    launch(KVConstants::kVeldeBundleID);
+    standard().setBool("LanguageChanged", true);
+    standard().setObject("AppleLanguages", platform::List{"de"});
+    standard().setInteger("Language", 1);
+    EXPECT_EQ(platform::LocalizedUI("Language", "Language"), "Language");
+    EXPECT_EQ(platform::Locale::current().decimalSeparator, ".");
+    EXPECT_EQ(value("SELECT name FROM EXERCISE WHERE id = '100025'"), "Bench Press");
+
+    platform::UserDefaults::resetAll();
+    launch(KVConstants::kVeldeBundleID);
+    EXPECT_EQ(platform::LocalizedUI("Language", "Language"), "Sprache");
+    EXPECT_EQ(platform::Locale::current().decimalSeparator, ",");
+    EXPECT_EQ(value("SELECT name FROM EXERCISE WHERE id = '100025'"), "Bankdrücken");
+    EXPECT_FALSE(standard().boolForKey("LanguageChanged"));
+}
+
 TEST_F(StartUpTest, AnInstallationStoppedAtStep14ShowsItsUpdateAlerts) {
     standard().setInteger("DBversion", 14);
     launch(KVConstants::kVeldeBundleID, "tr");

@@ -22,9 +22,13 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Device.h"
 #include "platform/services/Analytics.h"
+#include "platform/services/HealthMetadataKeys.h"
+#include "platform/services/HealthQuantity.h"
+#include "platform/services/HealthStore.h"
 #include "platform/services/WatchPeer.h"
 #include "platform/services/WatchSession.h"
 #include "support/CoreTestSupport.h"
+#include "support/HealthTestSupport.h"
 
 namespace {
 
@@ -401,6 +405,45 @@ TEST_F(KVConnectivityServiceTest, AStoppedWorkoutHandsItsKeysToTheNotification) 
     EXPECT_FALSE(group().objectForKey("WKworkoutTimerStartDate"));
     EXPECT_FALSE(group().boolForKey("WKworkoutTimerRunning"));
     EXPECT_THAT(timers_.calls, ElementsAre("workout from -600", "workout stop"));
+}
+
+TEST_F(KVConnectivityServiceTest, AWorkoutStoppedOnTheWatchIsWrittenToHealthWithNoScreenOpen) {
+    allowHealthWorkouts();
+    activate();
+    const platform::Date start = platform::Clock::now().addingSeconds(-1200);
+    struct Case {
+        const char* name;
+        bool settingCalories;
+        std::optional<double> stored;
+        double kilocalories;
+    };
+    for (const Case& energyCase :
+         {Case{"calories counted", true, 85.0, 85}, Case{"none stored", true, std::nullopt, 0},
+          Case{"calories off", false, 85.0, 0}}) {
+        SCOPED_TRACE(energyCase.name);
+        group().setBool("settingCalories", energyCase.settingCalories);
+        watch().send({{"messageKey", "WKworkoutTimerStarted"}, {"WKworkoutTimerStartDate", start}},
+                     WatchRoute::Message);
+        settle();
+        if (energyCase.stored) {
+            group().setDouble("WKworkoutCaloriesDouble", *energyCase.stored);
+        }
+        watch().stopWorkoutTimer();
+        settle();
+        const auto workouts = savedHealthWorkouts();
+        ASSERT_EQ(workouts.size(), 1u);
+        ASSERT_TRUE(workouts[0]);
+        EXPECT_EQ(workouts[0]->startDate(), start);
+        EXPECT_EQ(workouts[0]->endDate(), platform::Clock::now());
+        EXPECT_EQ(workouts[0]->totalEnergyBurned()->doubleValueForUnit(platform::HealthUnit::kilocalorie()),
+                  energyCase.kilocalories);
+        EXPECT_EQ(workouts[0]->metadata().at(platform::kHealthMetadataKeyWorkoutBrandName).stringValue(),
+                  "Kelvaro");
+        platform::HealthStore().deleteObject(workouts[0], {});
+    }
+    watch().stopWorkoutTimer();
+    settle();
+    EXPECT_TRUE(savedHealthWorkouts().empty()) << "a stop without a stored start writes nothing";
 }
 
 TEST_F(KVConnectivityServiceTest, SettingsFromTheWatchChangeOnlyTheirKeysWhateverTheRoute) {

@@ -67,6 +67,22 @@ TEST_F(KVWatchKitExtensionRequestHandlerTest, AStoppedWorkoutIsSavedWithItsEnerg
     }
 }
 
+TEST_F(KVWatchKitExtensionRequestHandlerTest, AStopWithoutAStartDateUsesTheStoredStart) {
+    timers_.workoutActive = true;
+    const platform::Date stored = inSeconds(-900);
+    group().setObject("WKworkoutTimerStartDate", stored);
+    handle({{"WKworkoutTimerStopped", true}, {"WKhealthWorkoutName", "Legs"}});
+    ASSERT_EQ(saved_.size(), 1u);
+    EXPECT_EQ(saved_[0].start, stored);
+    EXPECT_EQ(saved_[0].durationSeconds, 900);
+
+    timers_.workoutActive = true;
+    group().removeObjectForKey("WKworkoutTimerStartDate");
+    handle({{"WKworkoutTimerStopped", true}});
+    EXPECT_EQ(saved_.size(), 1u) << "no start anywhere: nothing saved";
+    EXPECT_FALSE(timers_.workoutActive);
+}
+
 TEST_F(KVWatchKitExtensionRequestHandlerTest, AWorkoutStopWithoutARunningTimerOrHealthDatabaseSavesNothing) {
     handle({{"WKworkoutTimerStopped", true}, {"WKhealthWorkoutStartDate", inSeconds(-60)}});
     EXPECT_TRUE(saved_.empty());

@@ -470,6 +470,30 @@ std::string request(const HostServer& server, const std::string& path) {
 
 }  // namespace
 
+// The library read a body declared beyond the largest limit to its end to throw it away, and the
+// connection was cut without an answer; such a body is refused before it is read.
+TEST_F(HostServerTest, ABodyDeclaredLargerThanAnyRouteTakesIsAnswered413) {
+    struct Case {
+        std::string path;
+        std::string declaredLength;
+    };
+    const std::vector<Case> cases = {
+        {"/api/event", "999999999999"},
+        {"/api/openURL", std::to_string(200 << 20)},
+        {"/api/event", "99999999999999999999999"},
+    };
+    for (const auto& [path, declaredLength] : cases) {
+        RawConnection connection(server->port());
+        ASSERT_TRUE(connection.send(
+            "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server->port()) + "\r\n" +
+            RequestGuard::tokenHeader + ": " + server->token().text() +
+            "\r\nContent-Type: application/json\r\nContent-Length: " + declaredLength +
+            "\r\n\r\n{\"type\": \"tap\""));
+        EXPECT_EQ(connection.statusLine(), "HTTP/1.1 413 Payload Too Large") << path << " " << declaredLength;
+    }
+    EXPECT_EQ(application.events, json::array());
+}
+
 // Forty clients that send half a request and wait, and more update streams than tabs anyone
 // opens, once took every worker: the tree did not answer while they stayed.
 TEST_F(HostServerTest, IdleClientsAndManyUpdateStreamsLeaveRoomForApiCalls) {

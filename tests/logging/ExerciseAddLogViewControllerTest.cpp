@@ -5,6 +5,7 @@
 
 #include "body/GraphController.h"
 #include "core/KVConnectivityService.h"
+#include "core/KVConnectivityServiceStrategyDictionary.h"
 #include "core/KVDatabase.h"
 #include "core/KVDefaults.h"
 #include "core/KVStyle.h"
@@ -22,6 +23,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/MenuController.h"
 #include "platform/ui/PickerView.h"
+#include "support/HealthTestSupport.h"
 #include "workouts/WorkoutScreenTest.h"
 
 using ::testing::ElementsAre;
@@ -481,11 +483,38 @@ TEST_F(SetLoggingTest, EndingTheTrainingShowsTheCardAndTellsTheWatchWorkoutBefor
     ASSERT_TRUE(driver_->alertActionTitled("OK")) << driver_->lastResult().reason;
     settle();
     EXPECT_THAT(timerMessageKeysSentToWatch(), ElementsAre("iOSworkoutTimerStarted", "iOSbreakTimerStarted",
-                                                      "iOSworkoutTimerStopped", "iOSbreakTimerStopped"));
+                                                           "iOSworkoutTimerStopped", "iOSbreakTimerStopped"));
     EXPECT_FALSE(group.dateForKey("WKworkoutTimerStartDate"));
     EXPECT_FALSE(delegate_->workoutTimer->isActive());
     EXPECT_TRUE(driver_->shows("Repetitions"));
     EXPECT_TRUE(driver_->shows("00:01:00"));
+}
+
+TEST_F(SetLoggingTest, ATrainingTheWatchEndsIsWrittenToHealthOnceWithTheScreenOpen) {
+    auto screen = open(3);
+    allowHealthWorkouts();
+    ASSERT_TRUE(driver_->tap(screen->workoutTimerButton->id())) << driver_->lastResult().reason;
+    const auto start = KVDefaults::group().dateForKey("WKworkoutTimerStartDate");
+    ASSERT_TRUE(start);
+    platform::Clock::advance(60);
+    logSet(*screen, "20", "10");
+    platform::Clock::advance(60);
+
+    KVConnectivityServiceStrategyDictionary fromWatch;
+    fromWatch.messageDictionary =
+        platform::Dictionary{{"messageKey", platform::Value("WKworkoutTimerStopped")}};
+    fromWatch.appDelegate = delegate_.get();
+    fromWatch.handle();
+    settle();
+
+    const auto workouts = savedHealthWorkouts();
+    ASSERT_EQ(workouts.size(), 1u);
+    EXPECT_EQ(workouts[0]->startDate(), *start);
+    EXPECT_EQ(workouts[0]->endDate(), platform::Clock::now());
+    EXPECT_FALSE(screen->workoutTimeIsRunning);
+    EXPECT_FALSE(delegate_->workoutTimer->isActive());
+    EXPECT_FALSE(screen->presentedViewController()) << "no summary card for the watch's end";
+    EXPECT_THAT(timerMessageKeysSentToWatch(), ElementsAre("iOSworkoutTimerStarted"));
 }
 
 TEST_F(SetLoggingTest, TheLandscapeGraphOpensWhenThePhoneTurnsAndClosesWhenItTurnsBack) {

@@ -7,6 +7,8 @@
 #include "core/PKHPickerContainerView.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Locale.h"
+#include "platform/foundation/NumberFormatter.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Device.h"
 #include "platform/graphics/TextMeasurer.h"
 #include "platform/ui/Label.h"
@@ -194,12 +196,14 @@ TEST_F(SettingsScreenTest, PreparationTimeIsPickedFromFiveToSixtySeconds) {
     EXPECT_TRUE(driver_->shows("20 sec"));
 }
 
-TEST_F(SettingsScreenTest, LanguageIsWrittenOnlyAfterBothConfirmations) {
-    KVDefaults::standard().setInteger("Language", 1);
+TEST_F(SettingsScreenTest, LanguageIsWrittenOnlyAfterBothConfirmationsAndChangesNothingBeforeTheNextStart) {
+    KVDefaults::standard().setInteger("Language", 5);
+    showSettings();
     auto language = std::make_shared<SettingsLanguageViewController>();
-    showStack({language}, 3);
-    EXPECT_EQ(language->selectedLanguageIndexPath->row, 1);
-    ASSERT_TRUE(driver_->tapText("Português"));
+    navigation_->pushViewController(language, false);
+    settle();
+    EXPECT_EQ(language->selectedLanguageIndexPath->row, 5);
+    ASSERT_TRUE(driver_->tapText("Deutsch"));
     language->changeLanguage();
     ASSERT_TRUE(answerAlert("Cancel"));
     EXPECT_FALSE(KVDefaults::standard().boolForKey("LanguageChanged"));
@@ -209,6 +213,20 @@ TEST_F(SettingsScreenTest, LanguageIsWrittenOnlyAfterBothConfirmations) {
     EXPECT_FALSE(KVDefaults::standard().boolForKey("LanguageChanged"));
     ASSERT_TRUE(answerAlert("OK"));
     EXPECT_TRUE(KVDefaults::standard().boolForKey("LanguageChanged"));
-    EXPECT_EQ(KVDefaults::standard().integerForKey("Language"), 5);
-    EXPECT_EQ(platform::Locale::preferredLanguages().front(), "pt");
+    EXPECT_EQ(KVDefaults::standard().integerForKey("Language"), 1);
+    EXPECT_EQ(KVDefaults::standard().arrayForKey("AppleLanguages"), platform::List{"de"});
+
+    ASSERT_TRUE(driver_->back());
+    settle();
+    EXPECT_TRUE(driver_->shows("Language"));
+    EXPECT_TRUE(driver_->shows("General"));
+    EXPECT_FALSE(driver_->shows("Sprache"));
+    EXPECT_FALSE(driver_->shows("Allgemein"));
+    EXPECT_EQ(platform::Locale::preferredLanguages().front(), "en");
+    EXPECT_EQ(platform::NumberFormatter().stringFromNumber(18.5), "18.5");
+
+    platform::UserDefaults::resetAll();
+    EXPECT_EQ(platform::Locale::preferredLanguages().front(), "de");
+    EXPECT_EQ(platform::NumberFormatter().stringFromNumber(18.5), "18,5");
+    EXPECT_EQ(platform::LocalizedUI("Language", "Language"), "Sprache");
 }

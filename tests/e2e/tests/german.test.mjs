@@ -1,11 +1,11 @@
 // The program in German: the main screens show no English interface word, and a language chosen in
-// Settings brings German month and weekday names from the next start on.
+// Settings brings German texts, month and weekday names and exercise names from the next start on.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
 import {
   idle, launchBrowser, openPage, passSetupWizard, rowTexts, startKelvaro, tapText, tapTextIn, textOnScreen, topLayer,
-  waitForText, withKelvaro,
+  waitForNoText, waitForText, withKelvaro,
 } from '../support/kelvaro.mjs';
 
 // English interface words; the program's name, units, platform names (Health, iCloud, Apple Watch,
@@ -93,7 +93,7 @@ describe('the program in German', () => {
     });
   });
 
-  test('Deutsch chosen in Settings shows the calendar in German from the next start', async () => {
+  test('Deutsch chosen in Settings changes nothing before the next start, then texts, calendar and exercises', async () => {
     const first = await startKelvaro();
     let browser = await launchBrowser();
     try {
@@ -104,6 +104,16 @@ describe('the program in German', () => {
       await tapText(page, 'Save');
       await tapTextIn(page, topLayer(page), 'OK');
       await tapTextIn(page, topLayer(page), 'OK');
+      await waitForNoText(page, 'OK');
+      await tapText(page, 'Exercises');
+      await tapText(page, 'Chest');
+      await waitForText(page, 'Bench Press');
+      await tapText(page, 'Settings');
+      await waitForText(page, 'To apply changes, quit the app and remove it from the multitasking bar.');
+      const shown = await textsOnScreen(page);
+      for (const german of ['Einstellungen', 'Sprache', 'Übungen', 'Protokoll', 'Sichern', 'beende']) {
+        assert.ok(!shown.some((text) => text.includes(german)), `"${german}" shows before the next start`);
+      }
       await browser.close();
       await first.stop();
 
@@ -119,6 +129,9 @@ describe('the program in German', () => {
         await tapText(page, 'Einstellungen');
         await waitForText(page, 'Sprache');
         await assertGerman(page, 'the settings after the language change');
+        await tapText(page, 'Übungen');
+        await tapText(page, 'Brust');
+        await waitForText(page, 'Bankdrücken');
       } finally {
         await second.stop();
       }

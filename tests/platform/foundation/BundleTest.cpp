@@ -70,8 +70,11 @@ TEST_F(BundleTest, CatalogueTextFallsBackToTheKeyAndIgnoresNonTexts) {
     EXPECT_EQ(LocalizedCatalogue("benchN"), "benchN");
 }
 
-TEST_F(BundleTest, ChosenLanguagesInTheStandardDefaultsWin) {
+TEST_F(BundleTest, ChosenLanguagesInTheStandardDefaultsWinFromTheNextStart) {
+    EXPECT_EQ(LocalizedUI("Save", "Save"), "Save");
     UserDefaults::standardUserDefaults().setObject("AppleLanguages", List{"de-DE", "en"});
+    EXPECT_EQ(LocalizedUI("Save", "Save"), "Save");
+    UserDefaults::resetAll();
     EXPECT_EQ(LocalizedUI("Save", "Save"), "Sichern");
 }
 

@@ -1,5 +1,9 @@
 #include "platform/foundation/Locale.h"
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/LocaleData.h"
 #include "platform/foundation/UserDefaults.h"
@@ -45,42 +49,54 @@ TEST_F(LocaleTest, CurrentLocaleIsSettable) {
     EXPECT_EQ(Locale::current().identifier, "de_DE");
 }
 
+// A start of the program with the standard defaults' "AppleLanguages" as given (none: removed).
+void startWithChosenLanguages(const std::optional<Value>& chosen) {
+    auto& defaults = UserDefaults::standardUserDefaults();
+    if (chosen) {
+        defaults.setObject("AppleLanguages", *chosen);
+    } else {
+        defaults.removeObjectForKey("AppleLanguages");
+    }
+    UserDefaults::resetAll();
+}
+
 TEST_F(LocaleTest, PreferredLanguagesComeFromAppleLanguagesOnlyWhenItIsAListOfTexts) {
     Locale::setSystemLanguages({"fr", "en"});
-    auto& defaults = UserDefaults::standardUserDefaults();
     EXPECT_EQ(Locale::preferredLanguages(), (std::vector<std::string>{"fr", "en"}));
 
     for (const Value& unusable : {Value(List{}), Value("de"), Value(List{"de", 3})}) {
-        defaults.setObject("AppleLanguages", unusable);
+        startWithChosenLanguages(unusable);
         EXPECT_EQ(Locale::preferredLanguages(), (std::vector<std::string>{"fr", "en"}));
     }
 
-    defaults.setObject("AppleLanguages", List{"de-DE", "en"});
+    startWithChosenLanguages(List{"de-DE", "en"});
     EXPECT_EQ(Locale::preferredLanguages(), (std::vector<std::string>{"de-DE", "en"}));
 }
 
-// The languages are kept between look-ups, so every way their sources change must show.
-TEST_F(LocaleTest, PreferredLanguagesFollowEveryChangeOfTheirSources) {
+// A language chosen while the program runs changes neither texts nor locale before the next start;
+// the system's languages (the device's setting) count at once where nothing was chosen.
+TEST_F(LocaleTest, AChosenLanguageTakesEffectAtTheNextStart) {
     Locale::setSystemLanguages({"fr"});
     auto& defaults = UserDefaults::standardUserDefaults();
-    defaults.setObject("AppleLanguages", List{"de"});
-    EXPECT_EQ(Locale::preferredLanguages(), std::vector<std::string>{"de"});
-
-    defaults.removeObjectForKey("AppleLanguages");
     EXPECT_EQ(Locale::preferredLanguages(), std::vector<std::string>{"fr"});
+    const Locale before = Locale::current();
+
+    defaults.setObject("AppleLanguages", List{"de"});
+    defaults.registerDefaults({{"AppleLanguages", List{"nl"}}});
+    EXPECT_EQ(Locale::preferredLanguages(), std::vector<std::string>{"fr"});
+    EXPECT_EQ(Locale::current().identifier, before.identifier);
+    EXPECT_EQ(Locale::current().decimalSeparator, before.decimalSeparator);
 
     Locale::setSystemLanguages({"es"});
     EXPECT_EQ(Locale::preferredLanguages(), std::vector<std::string>{"es"});
 
-    defaults.registerDefaults({{"AppleLanguages", List{"nl"}}});
-    EXPECT_EQ(Locale::preferredLanguages(), std::vector<std::string>{"nl"});
-
     ASSERT_TRUE(defaults.synchronize());
-    UserDefaults writtenElsewhere(defaults.filePath());
-    writtenElsewhere.setObject("AppleLanguages", List{"it"});
-    ASSERT_TRUE(writtenElsewhere.synchronize());
     UserDefaults::resetAll();
-    EXPECT_EQ(Locale::preferredLanguages(), std::vector<std::string>{"it"});
+    EXPECT_EQ(Locale::preferredLanguages(), std::vector<std::string>{"de"});
+    EXPECT_EQ(Locale::current().identifier, "de_US");
+
+    startWithChosenLanguages(std::nullopt);
+    EXPECT_EQ(Locale::preferredLanguages(), std::vector<std::string>{"es"});
 }
 
 // The language chosen in the program's settings decides the current locale's language; the system
@@ -98,15 +114,10 @@ TEST_F(LocaleTest, CurrentLocaleFollowsTheChosenLanguage) {
         {"en_US", "de-AT", "de-AT", ",", "Dezember"},      {"de_DE", "en", "en_DE", ",", "December"},
         {"de_DE", "de", "de_DE", ",", "Dezember"},         {"de", "en", "en", ".", "December"},
     };
-    auto& defaults = UserDefaults::standardUserDefaults();
     const Date december{1797206400};  // 14 December 2026
     for (const auto& test : table) {
         Locale::setCurrent(Locale::withIdentifier(test.system));
-        if (test.chosen) {
-            defaults.setObject("AppleLanguages", List{*test.chosen});
-        } else {
-            defaults.removeObjectForKey("AppleLanguages");
-        }
+        startWithChosenLanguages(test.chosen ? std::optional<Value>(List{*test.chosen}) : std::nullopt);
         const Locale current = Locale::current();
         EXPECT_EQ(current.identifier, test.identifier) << test.system;
         EXPECT_EQ(current.decimalSeparator, test.decimalSeparator) << test.identifier;

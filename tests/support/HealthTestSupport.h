@@ -1,0 +1,12 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/services/HealthWorkout.h"
+
+// Health data available, with sharing of workouts and of active energy allowed.
+void allowHealthWorkouts();
+
+// Every workout in the health store, once the store's queue has done what was asked of it.
+std::vector<std::shared_ptr<platform::HealthWorkout>> savedHealthWorkouts();
