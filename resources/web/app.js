@@ -152,6 +152,7 @@
       headers: { 'Content-Type': 'application/json' },
       body: JSON.stringify(event),
     });
+    item.answered = true;
     if (!response.ok && item.onRefused) {
       item.onRefused(await errorText(response));
       return;
@@ -295,11 +296,35 @@
     statusBar.style.width = width + 'px';
     statusBar.style.height = height + 'px';
     statusBar.classList.toggle('light', tree.statusBarStyle === 'lightContent');
+    if (tree.clock) {
+      setClock(tree.clock);
+    }
     showTime();
   }
 
+  // The clock reads as the program's locale has it, not as the browser's.
+  let clockFormat = null;
+  let clockKey = '';
+
+  function setClock(clock) {
+    const key = clock.locale + (clock.hour12 ? '-h12' : '-h23');
+    if (key === clockKey) {
+      return;
+    }
+    clockKey = key;
+    const options = { hour: clock.hour12 ? 'numeric' : '2-digit', minute: '2-digit', hourCycle: clock.hour12 ? 'h12' : 'h23' };
+    try {
+      clockFormat = new Intl.DateTimeFormat(clock.locale, options);
+    } catch (ignored) {
+      clockFormat = new Intl.DateTimeFormat('en', options);
+    }
+    document.getElementById('device').lang = clock.locale;
+  }
+
   function showTime() {
-    statusBarTime.textContent = new Date().toLocaleTimeString([], { hour: '2-digit', minute: '2-digit' });
+    if (clockFormat) {
+      statusBarTime.textContent = clockFormat.format(new Date());
+    }
   }
 
   setInterval(showTime, 15000);
@@ -404,8 +429,12 @@
     cover.el.style.animation = `flip-from-left ${flip.duration}s ease-in-out`;
   }
 
-  // Controls in the face are made anew; the one that had the focus gets it back.
+  // Controls in the face are made anew; the one that had the focus gets it back. A face that can
+  // follow the change where it stands keeps its elements, and what the person does on them.
   function redrawFace(entry, node, parent) {
+    if (FACE_UPDATES[entry.kind] && FACE_UPDATES[entry.kind](entry, node)) {
+      return;
+    }
     const focused = entry.face.contains(document.activeElement) ? document.activeElement.dataset.focusKey : null;
     entry.face.replaceChildren();
     stopAnimation(entry.id);
@@ -565,6 +594,11 @@
     toolbar: drawToolbar,
     layer: drawLayer,
     imagePicker: drawImagePicker,
+  };
+
+  const FACE_UPDATES = {
+    picker: turnWheelsInPlace,
+    datePicker: turnWheelsInPlace,
   };
 
   function drawFace(entry, node, parent) {
@@ -992,7 +1026,39 @@
     const lineGap = Math.max(0, ...heights);
     lines.style.height = lineGap + 'px';
     lines.style.top = (node.frame[3] - lineGap) / 2 + 'px';
-    components.forEach((component, index) => drawWheel(entry, node, picker, index, heights[index]));
+    entry.wheelLayout = wheelLayoutOf(node);
+    entry.wheels = components.map((component, index) => drawWheel(entry, node, picker, index, heights[index]));
+  }
+
+  // What a picker's wheels are drawn from, leaving out which rows are chosen.
+  function wheelLayoutOf(node) {
+    const rows = (node.components || []).map((component) => ({ ...component, selectedRow: undefined }));
+    return JSON.stringify([node.frame.slice(2), node.enabled, node.textColor, rows],
+      (key, value) => (key === 'id' ? undefined : value));
+  }
+
+  // Wheels whose rows stay turn to the rows the tree chooses where they stand, so a turn of the
+  // mouse wheel under way is not lost to a tree that comes meanwhile.
+  function turnWheelsInPlace(entry, node) {
+    if (!entry.wheels || entry.wheelLayout !== wheelLayoutOf(node)) {
+      return false;
+    }
+    node.components.forEach((component, index) => {
+      const turning = entry.wheels[index];
+      const to = Math.max(0, Math.min(turning.rows.length - 1, pendingRow(entry.id, index) ?? component.selectedRow));
+      if (to !== turning.selected && !turning.dragging()) {
+        turning.selected = to;
+        turning.place();
+      }
+    });
+    return true;
+  }
+
+  // The row of the wheel's latest turn the program has not answered yet.
+  function pendingRow(id, component) {
+    const turn = outbox.findLast((queued) => !queued.answered && queued.event.type === 'pickerRow' &&
+      queued.event.id === Number(id) && queued.event.component === component);
+    return turn ? turn.event.row : null;
   }
 
   // A wheel is a drum as high as the picker: rows further from the middle turn away, squeezed
@@ -1009,18 +1075,17 @@
     }
     const radius = node.frame[3] / 2;
     const rows = component.rows.map((row) => wheelRow(wheel, row, node, rowHeight));
-    // A turn not yet sent stays on show while the answers to earlier turns come in.
-    const waiting = outbox.find((queued) => !queued.sent && queued.event.type === 'pickerRow' &&
-      queued.event.id === Number(entry.id) && queued.event.component === index);
+    // A turn not yet answered stays on show while the answers to earlier turns come in.
     const turning = {
       rows,
       radius,
       rowHeight,
       // The angle between two rows on the drum.
       step: rowHeight / Math.max(radius, 1),
-      selected: Math.max(0, Math.min(rows.length - 1, waiting ? waiting.event.row : component.selectedRow)),
+      selected: Math.max(0, Math.min(rows.length - 1, pendingRow(entry.id, index) ?? component.selectedRow)),
       // How far a drag has carried the drum, in rows.
       travel: 0,
+      dragging: () => false,
       place() {
         rows.forEach((row, at) => {
           const turned = (at - turning.selected - turning.travel) * turning.step;
@@ -1046,6 +1111,7 @@
         send({ type: 'pickerRow', id: Number(entry.id), component: index, row: turning.selected });
       });
     }
+    return turning;
   }
 
   // A row shows its title, its attributed title, or the text of its view in the view's font,
@@ -1098,6 +1164,7 @@
   function turnByMouse(wheel, turning, pick) {
     let wheelTravel = 0;
     let drag = null;
+    turning.dragging = () => drag !== null;
     const last = turning.rows.length - 1;
     const turnTo = (row) => {
       const to = Math.max(0, Math.min(last, row));
@@ -1299,7 +1366,7 @@
     const [, , width, height] = node.frame;
     const chooser = element('label', 'file-chooser hit', entry.face);
     placeRect(chooser, [(width - CHOOSER_WIDTH) / 2, height / 2 + 8, CHOOSER_WIDTH, CHOOSER_HEIGHT]);
-    chooser.append(node.sourceType === 'camera' ? 'Take picture file…' : 'Choose picture file…');
+    chooser.append(node.texts.chooser);
     const input = element('input', '', chooser);
     input.type = 'file';
     input.accept = node.accept || 'image/png,image/jpeg';
@@ -1308,7 +1375,7 @@
     input.addEventListener('change', () => {
       const [file] = input.files;
       if (file) {
-        pickFile(file, entry.id);
+        pickFile(file, entry.id, node.texts);
       }
       input.value = '';
     });
@@ -1320,8 +1387,8 @@
   const PICTURE_LIMIT_BYTES = 20 * 1024 * 1024;
 
   // A file the picker cannot take is answered in the picker itself, which stays open.
-  function refusePicture(id, reason) {
-    state.pictureRefusal = { id, text: 'This file cannot be used: ' + reason + '.' };
+  function refusePicture(id, texts, reason) {
+    state.pictureRefusal = { id, text: texts.refusal.replace('%@', reason) };
     const entry = entries.get(id);
     if (entry) {
       drawPictureRefusal(entry);
@@ -1337,17 +1404,17 @@
     note.textContent = state.pictureRefusal.text;
   }
 
-  function pickFile(file, id) {
+  function pickFile(file, id, texts) {
     if (file.size > PICTURE_LIMIT_BYTES) {
-      refusePicture(id, 'the picture is larger than 20 MB');
+      refusePicture(id, texts, texts.large);
       return;
     }
     const reader = new FileReader();
     reader.onload = () => {
       const data = String(reader.result).replace(/^data:[^,]*,/, '');
-      send({ name: file.name, data }, { path: '/api/pickedFile', onRefused: (reason) => refusePicture(id, reason) });
+      send({ name: file.name, data }, { path: '/api/pickedFile', onRefused: (reason) => refusePicture(id, texts, reason) });
     };
-    reader.onerror = () => refusePicture(id, 'the file cannot be read');
+    reader.onerror = () => refusePicture(id, texts, texts.unreadable);
     reader.readAsDataURL(file);
   }
 
@@ -1425,7 +1492,7 @@
       handle.addEventListener('pointerdown', (event) => startRowDrag(event, entry));
     }
     const actions = Array.isArray(node.swipeActions) ? node.swipeActions
-      : state.deleteConfirmation === entry.id ? [{ title: 'Delete', style: 'destructive', confirm: true }] : [];
+      : state.deleteConfirmation === entry.id ? [{ title: node.deleteTitle, style: 'destructive', confirm: true }] : [];
     if (actions.length > 0) {
       const row = element('div', 'row-actions', overlay);
       if (node.canMove) row.style.right = REORDER_WIDTH + 'px';

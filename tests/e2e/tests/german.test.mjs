@@ -42,6 +42,24 @@ async function assertGerman(page, screen) {
   assert.deepEqual(english, [], `${screen} shows English`);
 }
 
+// What the page shows a person, also what it draws itself beside the tree: the visible lines of
+// the device (the status bar's clock among them) and the placeholders of its fields.
+function textsThePageShows(page) {
+  return page.evaluate(() => {
+    const device = document.getElementById('device');
+    const placeholders = Array.from(device.querySelectorAll('input, textarea'))
+      .filter((input) => input.checkVisibility() && input.value === '')
+      .map((input) => input.placeholder);
+    return [...device.innerText.split('\n'), ...placeholders].map((text) => text.trim()).filter(Boolean);
+  });
+}
+
+async function assertGermanOnPage(page, screen) {
+  await idle(page);
+  const english = (await textsThePageShows(page)).filter((text) => ENGLISH_WORD.test(text));
+  assert.deepEqual(english, [], `${screen} shows English`);
+}
+
 async function denyHealthAccess(page) {
   await new Promise((resolve) => setTimeout(resolve, 500));
   await idle(page);

@@ -138,6 +138,61 @@ describe('the wheels of set logging on a phone', () => {
   });
 });
 
+// The texts of the workout timer's button, which shows the time of the training.
+function workoutTime(page) {
+  return page.evaluate(() => {
+    const texts = [];
+    const visit = (node, inside) => {
+      const here = inside || node.type === 'WorkoutTimerButton';
+      if (here && (node.text || node.title)) texts.push(node.text || node.title);
+      (node.children || []).forEach((child) => visit(child, here));
+    };
+    visit(window.kelvaro.tree(), false);
+    return texts.join(' ');
+  });
+}
+
+describe('a wheel turned while the workout timer ticks', () => {
+  test('every notch of the mouse wheel turns the rest wheel a row, on the same elements', async () => {
+    await withKelvaro({}, async (page) => {
+      const picked = await openTraining(page, 'phone');
+      await tapText(page, 'Start');
+      await waitForText(page, picked[0]);
+      const [restButton] = await nodesOfType(page, 'BreakTimerButton');
+      await tapNode(page, restButton.id);
+      const restPicker = page.locator('#screen [data-type="PickerContainerView"] [data-type="PickerView"]');
+      const rests = wheelIn(restPicker);
+      const first = await selectedRowOf(rests);
+      const rowCount = await rests.locator('[data-row]').count();
+      const notches = Math.min(14, rowCount - 1 - first);
+      assert.ok(notches >= 10, `${rowCount} rows, row ${first} chosen`);
+      const wheelElement = await rests.elementHandle();
+      const timeBefore = await workoutTime(page);
+
+      const box = await rests.boundingBox();
+      await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+      // A person turns the wheel a notch at a time, over the timer's ticks.
+      for (let notch = 0; notch < notches; notch += 1) {
+        await page.mouse.wheel(0, 100);
+        await page.waitForTimeout(120);
+      }
+      await idle(page);
+      await page.waitForFunction(({ id, row }) => {
+        let chosen = null;
+        const visit = (node) => {
+          if (node.id === id) chosen = node.components[0].selectedRow;
+          (node.children || []).forEach(visit);
+        };
+        visit(window.kelvaro.tree());
+        return chosen === row;
+      }, { id: Number(await restPicker.getAttribute('data-id')), row: first + notches });
+      assert.equal(await selectedRowOf(rests), first + notches);
+      assert.notEqual(await workoutTime(page), timeBefore, 'the workout timer ticked meanwhile');
+      assert.ok(await wheelElement.evaluate((element) => element.isConnected), 'the wheel kept its elements');
+    });
+  });
+});
+
 describe('set logging on a tablet', () => {
   test('the popover is as wide as the room beside the row allows, 600 high, and points at the row', async () => {
     await withKelvaro({ args: ['--device', 'tablet'] }, async (page) => {
