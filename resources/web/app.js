@@ -264,8 +264,6 @@
     if (screen.firstChild !== root || screen.childNodes.length !== 1) {
       screen.replaceChildren(root);
     }
-    // Scroll positions take only once the views are in the page.
-    scrolling.forEach((entry) => syncScroll(entry, entry.node));
     const [, , width, height] = tree.frame || [0, 0, 375, 667];
     screen.style.width = width + 'px';
     screen.style.height = height + 'px';
@@ -280,6 +278,10 @@
     if (state.deleteConfirmation && !entries.has(state.deleteConfirmation)) {
       state.deleteConfirmation = null;
     }
+    // Scroll positions take only once the views are in the page; done last, the layout this
+    // needs is the one the next frame shows.
+    scrolling.forEach((entry) => sizeScroller(entry, entry.node));
+    scrolling.forEach((entry) => syncScroll(entry, entry.node));
   }
 
   const statusBar = document.getElementById('status-bar');
@@ -458,7 +460,7 @@
     own.frame = node.frame.slice(2);
     // A wheel's row views made anew for each tree are the same rows.
     if (own.components) {
-      own.components = JSON.stringify(own.components, (key, value) => (key === 'id' ? undefined : value));
+      own.components = [wheelRowsOf(node), own.components.map((component) => component.selectedRow)];
     }
     const context = parent && parent.kind === 'table'
       ? [parent.node.separatorStyle, parent.node.separatorColor, parent.node.editing]
@@ -1032,9 +1034,20 @@
 
   // What a picker's wheels are drawn from, leaving out which rows are chosen.
   function wheelLayoutOf(node) {
-    const rows = (node.components || []).map((component) => ({ ...component, selectedRow: undefined }));
-    return JSON.stringify([node.frame.slice(2), node.enabled, node.textColor, rows],
-      (key, value) => (key === 'id' ? undefined : value));
+    return JSON.stringify([node.frame.slice(2), node.enabled, node.textColor]) + wheelRowsOf(node);
+  }
+
+  // The rows of a picker's wheels as text, without the ids of their views; worked out once a tree.
+  const wheelRows = new WeakMap();
+
+  function wheelRowsOf(node) {
+    let rows = wheelRows.get(node);
+    if (rows === undefined) {
+      const components = (node.components || []).map((component) => ({ ...component, selectedRow: undefined }));
+      rows = JSON.stringify(components, (key, value) => (key === 'id' ? undefined : value));
+      wheelRows.set(node, rows);
+    }
+    return rows;
   }
 
   // Wheels whose rows stay turn to the rows the tree chooses where they stand, so a turn of the
@@ -1074,7 +1087,10 @@
       wheel.style.flex = `0 0 ${component.width}px`;
     }
     const radius = node.frame[3] / 2;
-    const rows = component.rows.map((row) => wheelRow(wheel, row, node, rowHeight));
+    const looks = component.rows.map((row) => rowLook(row, node, rowHeight));
+    // The look most rows share is the wheel's; a row of another look carries its own.
+    if (looks.length > 0) setRowLook(wheel, looks[0]);
+    const rows = component.rows.map((row, at) => wheelRow(wheel, row, looks[at], looks[0]));
     // A turn not yet answered stays on show while the answers to earlier turns come in.
     const turning = {
       rows,
@@ -1086,23 +1102,35 @@
       // How far a drag has carried the drum, in rows.
       travel: 0,
       dragging: () => false,
+      // The row marked chosen.
+      marked: null,
       place() {
         rows.forEach((row, at) => {
           const turned = (at - turning.selected - turning.travel) * turning.step;
-          // A row round the back of the drum stays where it was put away.
-          if (Math.abs(turned) > Math.PI / 2 && row.style.visibility === 'hidden' && row.dataset.away) return;
-          row.dataset.away = Math.abs(turned) > Math.PI / 2 ? 'yes' : '';
-          const angle = Math.max(-Math.PI / 2, Math.min(Math.PI / 2, turned));
-          const offset = radius * Math.sin(angle);
-          const squeeze = Math.cos(angle);
+          // A row round the back of the drum is put away, out of the page's layout.
+          const away = Math.abs(turned) > Math.PI / 2;
+          if (away !== row.away) {
+            row.away = away;
+            row.style.display = away ? 'none' : '';
+          }
+          if (away) {
+            row.show(false);
+            return;
+          }
+          const offset = radius * Math.sin(turned);
+          const squeeze = Math.cos(turned);
           const whole = Math.abs(offset) + (squeeze * rowHeight) / 2 <= radius + 0.5;
           const shown = whole && squeeze >= WHEEL_LEAST_SQUEEZE;
           row.style.visibility = shown ? '' : 'hidden';
           row.show(shown);
           row.style.transform = `translateY(${radius + offset - rowHeight / 2}px) scaleY(${squeeze})`;
           row.style.opacity = String(0.3 + 0.7 * squeeze);
-          row.setAttribute('aria-selected', String(at === turning.selected));
         });
+        if (turning.marked !== turning.selected) {
+          rows[turning.marked]?.setAttribute('aria-selected', 'false');
+          rows[turning.selected]?.setAttribute('aria-selected', 'true');
+          turning.marked = turning.selected;
+        }
       },
     };
     turning.place();
@@ -1116,23 +1144,11 @@
 
   // A row shows its title, its attributed title, or the text of its view in the view's font,
   // colour and alignment, the view standing in the middle of the row as the platform puts it.
-  function wheelRow(wheel, row, node, rowHeight) {
+  function wheelRow(wheel, row, look, wheelLook) {
     const option = element('div', 'wheel-row', wheel);
     option.setAttribute('role', 'option');
     option.dataset.row = String(row.row);
-    option.style.height = rowHeight + 'px';
-    const label = row.view ? firstLabel(row.view) : null;
-    if (label && label.font) option.style.font = label.font.css;
-    option.style.lineHeight = rowHeight + 'px';
-    option.style.color = (label && label.textColor) || node.textColor || '';
-    if (label && label.textAlignment) {
-      option.style.textAlign = ['left', 'right', 'center'].includes(label.textAlignment) ? label.textAlignment : 'left';
-    }
-    if (row.view) {
-      const margin = `max(0px, calc((100% - ${row.view.frame[2]}px) / 2))`;
-      option.style.paddingLeft = margin;
-      option.style.paddingRight = margin;
-    }
+    if (look.key !== wheelLook.key) setRowLook(option, look);
     const text = row.title !== undefined ? row.title : row.view ? textOf(row.view) : '';
     option.setAttribute('aria-label', text);
     // A row turned out of sight holds no text, so what the screen shows is what it holds.
@@ -1147,6 +1163,28 @@
       }
     };
     return option;
+  }
+
+  function rowLook(row, node, rowHeight) {
+    const label = row.view ? firstLabel(row.view) : null;
+    const alignment = label && label.textAlignment;
+    const look = {
+      font: label && label.font ? label.font.css : '',
+      lineHeight: rowHeight + 'px',
+      color: (label && label.textColor) || node.textColor || '',
+      textAlign: alignment ? (['left', 'right', 'center'].includes(alignment) ? alignment : 'left') : '',
+      height: rowHeight + 'px',
+      margin: row.view ? `max(0px, calc((100% - ${row.view.frame[2]}px) / 2))` : '0px',
+    };
+    look.key = Object.values(look).join('|');
+    return look;
+  }
+
+  // Font, colour and alignment pass on to the rows; their height and margins through variables.
+  function setRowLook(element, look) {
+    Object.assign(element.style, { font: look.font, lineHeight: look.lineHeight, color: look.color, textAlign: look.textAlign });
+    element.style.setProperty('--row-height', look.height);
+    element.style.setProperty('--row-margin', look.margin);
   }
 
   function firstLabel(node) {
@@ -1570,14 +1608,16 @@
 
   function drawDisplayList(entry, node, commands) {
     const [, , width, height] = node.frame;
-    const scale = Math.max(2, window.devicePixelRatio || 1);
+    const scale = window.devicePixelRatio || 1;
     const canvas = element('canvas', 'drawing', entry.face);
     canvas.width = Math.ceil(width * scale);
     canvas.height = Math.ceil(height * scale);
     canvas.style.width = width + 'px';
     canvas.style.height = height + 'px';
+    // Drawn by the processor: these small pictures are ready sooner than on a graphics context
+    // made for them first.
+    const context = canvas.getContext('2d', { willReadFrequently: true });
     const replay = () => {
-      const context = canvas.getContext('2d');
       context.setTransform(1, 0, 0, 1, 0, 0);
       context.clearRect(0, 0, canvas.width, canvas.height);
       context.scale(scale, scale);
@@ -1767,7 +1807,8 @@
 
   // ---- Scrolling ----
 
-  function syncScroll(entry, node) {
+  // Sizes first, for every scroller, then scroll positions: the page lays itself out once.
+  function sizeScroller(entry, node) {
     const [, , width, height] = node.frame;
     const [top, left, bottom, right] = node.contentInset || [0, 0, 0, 0];
     const [contentWidth, contentHeight] = node.contentSize || [width, height];
@@ -1777,6 +1818,10 @@
     entry.kids.style.top = top + 'px';
     entry.insets = { top, left };
     entry.scroller.classList.toggle('locked', node.scrollEnabled === false);
+  }
+
+  function syncScroll(entry, node) {
+    const { top, left } = entry.insets;
     const [offsetX, offsetY] = node.contentOffset || [0, 0];
     const wantedX = offsetX + left;
     const wantedY = offsetY + top;
