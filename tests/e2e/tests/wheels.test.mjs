@@ -77,17 +77,21 @@ async function selectedRowOf(wheel) {
   return Number(await wheel.locator('[aria-selected="true"]').getAttribute('data-row'));
 }
 
+// Starts a training of the new workout on a phone and opens the rest-length picker.
+async function startTrainingAtRest(page) {
+  const picked = await openTraining(page, 'phone');
+  await tapText(page, 'Start');
+  await waitForText(page, picked[0]);
+  const [restButton] = await nodesOfType(page, 'BreakTimerButton');
+  await tapNode(page, restButton.id);
+  const restPicker = page.locator('#screen [data-type="PickerContainerView"] [data-type="PickerView"]');
+  return { restPicker, rests: wheelIn(restPicker) };
+}
+
 describe('the wheels of set logging on a phone', () => {
   test('rows land in the band, the date wheel logs on the day chosen, the time wheels carry units', async () => {
     await withKelvaro({}, async (page, kelvaro) => {
-      const picked = await openTraining(page, 'phone');
-      await tapText(page, 'Start');
-      await waitForText(page, picked[0]);
-
-      const [restButton] = await nodesOfType(page, 'BreakTimerButton');
-      await tapNode(page, restButton.id);
-      const restPicker = page.locator('#screen [data-type="PickerContainerView"] [data-type="PickerView"]');
-      const rests = wheelIn(restPicker);
+      const { restPicker, rests } = await startTrainingAtRest(page);
       await clickRowIntoBand(page, restPicker, rests, (await selectedRowOf(rests)) + 1);
       await tapText(page, 'Cancel');
 
@@ -155,13 +159,7 @@ function workoutTime(page) {
 describe('a wheel turned while the workout timer ticks', () => {
   test('every notch of the mouse wheel turns the rest wheel a row, on the same elements', async () => {
     await withKelvaro({}, async (page) => {
-      const picked = await openTraining(page, 'phone');
-      await tapText(page, 'Start');
-      await waitForText(page, picked[0]);
-      const [restButton] = await nodesOfType(page, 'BreakTimerButton');
-      await tapNode(page, restButton.id);
-      const restPicker = page.locator('#screen [data-type="PickerContainerView"] [data-type="PickerView"]');
-      const rests = wheelIn(restPicker);
+      const { restPicker, rests } = await startTrainingAtRest(page);
       const first = await selectedRowOf(rests);
       const rowCount = await rests.locator('[data-row]').count();
       const notches = Math.min(14, rowCount - 1 - first);
