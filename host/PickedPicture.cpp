@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host/EventRejected.h"
+#include "platform/components/ImagePickerView.h"
 #include "platform/foundation/Base64.h"
 
 namespace {
@@ -38,17 +39,17 @@ PickedPicture PickedPicture::fromJson(const nlohmann::json& body) {
     std::string name = plainName(stringMember(body, "name"));
     const std::string& text = stringMember(body, "data");
     if (text.size() / 4 * 3 > maximumLength + 2) {
-        throw EventRejected("the picture is larger than 20 MB");
+        throw EventRejected(platform::ImagePickerView::largePictureReason());
     }
     auto bytes = platform::Base64::decode(text);
     if (!bytes) {
         throw EventRejected("\"data\" must be base64");
     }
     if (bytes->size() > maximumLength) {
-        throw EventRejected("the picture is larger than 20 MB");
+        throw EventRejected(platform::ImagePickerView::largePictureReason());
     }
     if (!isPicture(*bytes)) {
-        throw EventRejected("the file is no PNG or JPEG picture");
+        throw EventRejected(platform::ImagePickerView::noPictureReason());
     }
     return PickedPicture(std::move(name), std::move(*bytes));
 }

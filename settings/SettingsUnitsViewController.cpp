@@ -69,9 +69,15 @@ std::optional<double> SettingsUnitsViewController::heightForFooterInSection(plat
 
 std::shared_ptr<platform::View> SettingsUnitsViewController::viewForFooterInSection(
     platform::TableView& tableView, long section) {
+    const double width = tableView.bounds().width();
     const double height = *heightForFooterInSection(tableView, section);
-    return SettingsFooterView::make(unitsFooterText(), unitsFooterFont(),
-                                    {tableView.bounds().width(), height}, 0);
+    // The text keeps half the margin it was measured with on either side.
+    auto footer = platform::View::create(platform::Rect::make(0, 0, width, height));
+    auto text = SettingsFooterView::make(unitsFooterText(), unitsFooterFont(),
+                                         {width - kUnitsFooterMargin, height}, 0);
+    text->setFrame(platform::Rect::make(kUnitsFooterMargin / 2, 0, width - kUnitsFooterMargin, height));
+    footer->addSubview(text);
+    return footer;
 }
 
 void SettingsUnitsViewController::segmentedControlCellValueDidChange(PTSegmentedControlCell& cell) {

@@ -88,8 +88,10 @@ void TargetSetsRepsViewController::viewDidLoad() {
         platform::BarButtonSystemItem::Save, weak, &TargetSetsRepsViewController::save));
     hint = platform::Label::create(WorkoutEditorStyle::scaled(platform::Rect::make(20, 10, 260, 40)));
     exerciseName = platform::Label::create(WorkoutEditorStyle::scaled(platform::Rect::make(20, 55, 260, 25)));
-    sets = CustomTextField::create(WorkoutEditorStyle::scaled(platform::Rect::make(20, 90, 120, 40)));
-    reps = CustomTextField::create(WorkoutEditorStyle::scaled(platform::Rect::make(160, 90, 120, 40)));
+    // The repetitions field is the wider one: its placeholder is the longer word, in German
+    // "Wiederholungen".
+    sets = CustomTextField::create(WorkoutEditorStyle::scaled(platform::Rect::make(20, 90, 100, 40)));
+    reps = CustomTextField::create(WorkoutEditorStyle::scaled(platform::Rect::make(130, 90, 150, 40)));
     const bool torsa = KVConstants::sharedInstance().isKelvaroTorsa();
     for (const auto& field : {sets, reps}) {
         auto& traits = field->traits();

@@ -16,6 +16,10 @@ public:
     const std::string& sourceType() const { return sourceType_; }
     void snapshot(nlohmann::json& node) override;
 
+    // Why a picked file is refused, in the interface language.
+    static std::string largePictureReason();
+    static std::string noPictureReason();
+
 private:
     std::string sourceType_;
 };

@@ -19,10 +19,11 @@ std::string quoted(const fs::path& item) {
 }
 
 FileError missing(const fs::path& item) {
-    return {stringWithFormat(
-                LocalizedSystem("The file %@ couldn\u2019t be opened because there is no such file."),
-                {quoted(item)}),
-            LocalizedSystem("The file doesn\u2019t exist.")};
+    return {
+        stringWithFormat(
+            LocalizedSystem("The file \u201c%@\u201d couldn\u2019t be opened because there is no such file."),
+            {item.filename().string()}),
+        LocalizedSystem("The file doesn\u2019t exist.")};
 }
 
 FileError failure(const std::string& what, const std::error_code& error) {

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/StringFormat.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
@@ -43,8 +44,8 @@ std::string joinedAddresses(const std::vector<std::string>& addresses) {
 std::string attachmentsText(const std::vector<MailAttachment>& attachments) {
     std::string text;
     for (const auto& attachment : attachments) {
-        text += (text.empty() ? "" : "\n") + attachment.fileName + " (" +
-                std::to_string(attachment.data.size()) + " bytes)";
+        text += (text.empty() ? "" : "\n") + attachment.fileName + " " +
+                stringWithFormat(LocalizedSystem("(%@ bytes)"), {std::to_string(attachment.data.size())});
     }
     return text;
 }
@@ -56,7 +57,7 @@ MailComposeSheet::MailComposeSheet(std::function<void()> send, std::function<voi
 
 void MailComposeSheet::show(const MailMessage& message) {
     shown_ = message;
-    setTitle(message.subject.empty() ? "New Message" : message.subject);
+    setTitle(message.subject.empty() ? LocalizedSystem("New Message") : message.subject);
     if (isViewLoaded()) {
         refresh();
     }

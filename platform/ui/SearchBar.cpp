@@ -1,5 +1,7 @@
 #include "platform/ui/SearchBar.h"
 
+#include <algorithm>
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/Bundle.h"
@@ -7,6 +9,13 @@
 #include "platform/ui/SnapshotFormat.h"
 
 namespace platform {
+
+namespace {
+
+constexpr double minimumCancelWidth = 70;
+constexpr double cancelPadding = 8;
+
+}  // namespace
 
 SearchBar::Appearance& SearchBar::appearance() {
     static Appearance shared;
@@ -131,7 +140,10 @@ void SearchBar::layoutSubviews() {
         });
         addSubview(cancelButton_);
     }
-    cancelButton_->setFrame(Rect::make(bounds().width() - 70, 0, 70, height));
+    // As wide as its title needs in the interface language, "Cancel"'s 70 points at least.
+    const double width =
+        std::max(minimumCancelWidth, std::ceil(cancelButton_->sizeThatFits({}).width) + 2 * cancelPadding);
+    cancelButton_->setFrame(Rect::make(bounds().width() - width, 0, width, height));
 }
 
 void SearchBar::snapshot(nlohmann::json& node) {

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "platform/foundation/Bundle.h"
 #include "platform/ui/MainThread.h"
 #include "platform/ui/SnapshotFormat.h"
 #include "platform/ui/TableViewHeaderFooterView.h"
@@ -813,12 +814,9 @@ std::vector<std::shared_ptr<TableViewRowAction>> TableView::swipeActionsForRow(c
     TableViewCellEditingStyle style = delegate ? delegate->editingStyleForRowAtIndexPath(*this, indexPath)
                                                : TableViewCellEditingStyle::Delete;
     if (actions.empty() && style == TableViewCellEditingStyle::Delete) {
-        std::optional<std::string> title =
-            delegate ? delegate->titleForDeleteConfirmationButtonForRowAtIndexPath(*this, indexPath)
-                     : std::nullopt;
         std::weak_ptr<View> weak = shared_from_this();
         actions.push_back(TableViewRowAction::create(
-            TableViewRowActionStyle::Destructive, title.value_or("Delete"),
+            TableViewRowActionStyle::Destructive, deleteConfirmationTitle(indexPath),
             [weak](TableViewRowAction&, const IndexPath& path) {
                 auto self = std::static_pointer_cast<TableView>(weak.lock());
                 if (auto source = self ? self->dataSource() : nullptr) {
@@ -827,6 +825,14 @@ std::vector<std::shared_ptr<TableViewRowAction>> TableView::swipeActionsForRow(c
             }));
     }
     return actions;
+}
+
+std::string TableView::deleteConfirmationTitle(const IndexPath& indexPath) {
+    auto delegate = tableDelegate();
+    std::optional<std::string> title =
+        delegate ? delegate->titleForDeleteConfirmationButtonForRowAtIndexPath(*this, indexPath)
+                 : std::nullopt;
+    return title ? *title : LocalizedSystem("Delete");
 }
 
 bool TableView::userSwipeRow(const IndexPath& indexPath) {
@@ -855,6 +861,15 @@ bool TableView::userTapSwipeButton(const IndexPath& indexPath, std::size_t index
     auto keepAlive = shared_from_this();
     endSwipe();
     actions[index]->perform(indexPath);
+    return true;
+}
+
+bool TableView::handleTap(Point) {
+    if (!swipedRow_) {
+        return false;
+    }
+    auto keepAlive = shared_from_this();
+    endSwipe();
     return true;
 }
 
@@ -922,6 +937,9 @@ void TableView::snapshotChildren(nlohmann::json& children) {
                                                       ? delegate->editingStyleForRowAtIndexPath(*this, *path)
                                                       : TableViewCellEditingStyle::Delete;
                 node["editingStyle"] = editingStyleName(style);
+                if (style == TableViewCellEditingStyle::Delete) {
+                    node["deleteTitle"] = deleteConfirmationTitle(*path);
+                }
                 node["canMove"] = source->canMoveRowAtIndexPath(*this, *path);
             }
             if (swipedRow_ == path) {

@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "platform/ui/IndexPath.h"
@@ -116,6 +117,8 @@ public:
     bool userTapSwipeButton(const IndexPath& indexPath, std::size_t index);
     std::vector<std::shared_ptr<TableViewRowAction>> swipeActionsForRow(const IndexPath& indexPath);
     const std::optional<IndexPath>& swipedRow() const { return swipedRow_; }
+    // A tap on the table outside a row's buttons closes the row swiped open.
+    bool handleTap(Point location) override;
 
     void layoutSubviews() override;
     void snapshot(nlohmann::json& node) override;
@@ -153,6 +156,7 @@ private:
     void updateEach(const char* kind, const Items& items, TableViewRowAnimation animation, Step step);
     void apply(TableUpdate& update);
     void endSwipe();
+    std::string deleteConfirmationTitle(const IndexPath& indexPath);
     void forceLayout();
 
     TableViewStyle style_;

@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Locale.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Device.h"
 #include "platform/ui/Application.h"
@@ -18,6 +20,22 @@ namespace {
 std::weak_ptr<Window>& keyWindowSlot() {
     static std::weak_ptr<Window> slot;
     return slot;
+}
+
+// How the status bar's clock reads in the interface locale: its language tag and whether the
+// locale's short time has a 12-hour clock.
+nlohmann::json clockOf(const Locale& locale) {
+    static std::string identifier;
+    static nlohmann::json clock;
+    if (clock.is_null() || identifier != locale.identifier) {
+        const std::string pattern =
+            DateFormatter::patternForStyles(DateFormatterStyle::None, DateFormatterStyle::Short, locale);
+        std::string tag = locale.identifier;
+        std::replace(tag.begin(), tag.end(), '_', '-');
+        clock = {{"locale", tag}, {"hour12", pattern.find_first_of("hK") != std::string::npos}};
+        identifier = locale.identifier;
+    }
+    return clock;
 }
 
 bool decidesOrientation(ModalPresentationStyle style) {
@@ -282,6 +300,7 @@ void Window::snapshot(nlohmann::json& node) {
     node["statusBarHeight"] = isStatusBarHidden() ? 0 : statusBarHeight;
     node["statusBarStyle"] =
         Application::shared().statusBarStyle() == StatusBarContent::LightContent ? "lightContent" : "default";
+    node["clock"] = clockOf(Locale::current());
     if (auto responder = View::currentFirstResponder(); responder && responder->window().get() == this) {
         node["firstResponder"] = responder->id();
     }

@@ -152,6 +152,7 @@
       headers: { 'Content-Type': 'application/json' },
       body: JSON.stringify(event),
     });
+    item.answered = true;
     if (!response.ok && item.onRefused) {
       item.onRefused(await errorText(response));
       return;
@@ -263,8 +264,6 @@
     if (screen.firstChild !== root || screen.childNodes.length !== 1) {
       screen.replaceChildren(root);
     }
-    // Scroll positions take only once the views are in the page.
-    scrolling.forEach((entry) => syncScroll(entry, entry.node));
     const [, , width, height] = tree.frame || [0, 0, 375, 667];
     screen.style.width = width + 'px';
     screen.style.height = height + 'px';
@@ -279,6 +278,10 @@
     if (state.deleteConfirmation && !entries.has(state.deleteConfirmation)) {
       state.deleteConfirmation = null;
     }
+    // Scroll positions take only once the views are in the page; done last, the layout this
+    // needs is the one the next frame shows.
+    scrolling.forEach((entry) => sizeScroller(entry, entry.node));
+    scrolling.forEach((entry) => syncScroll(entry, entry.node));
   }
 
   const statusBar = document.getElementById('status-bar');
@@ -295,11 +298,35 @@
     statusBar.style.width = width + 'px';
     statusBar.style.height = height + 'px';
     statusBar.classList.toggle('light', tree.statusBarStyle === 'lightContent');
+    if (tree.clock) {
+      setClock(tree.clock);
+    }
     showTime();
   }
 
+  // The clock reads as the program's locale has it, not as the browser's.
+  let clockFormat = null;
+  let clockKey = '';
+
+  function setClock(clock) {
+    const key = clock.locale + (clock.hour12 ? '-h12' : '-h23');
+    if (key === clockKey) {
+      return;
+    }
+    clockKey = key;
+    const options = { hour: clock.hour12 ? 'numeric' : '2-digit', minute: '2-digit', hourCycle: clock.hour12 ? 'h12' : 'h23' };
+    try {
+      clockFormat = new Intl.DateTimeFormat(clock.locale, options);
+    } catch (ignored) {
+      clockFormat = new Intl.DateTimeFormat('en', options);
+    }
+    document.getElementById('device').lang = clock.locale;
+  }
+
   function showTime() {
-    statusBarTime.textContent = new Date().toLocaleTimeString([], { hour: '2-digit', minute: '2-digit' });
+    if (clockFormat) {
+      statusBarTime.textContent = clockFormat.format(new Date());
+    }
   }
 
   setInterval(showTime, 15000);
@@ -404,8 +431,12 @@
     cover.el.style.animation = `flip-from-left ${flip.duration}s ease-in-out`;
   }
 
-  // Controls in the face are made anew; the one that had the focus gets it back.
+  // Controls in the face are made anew; the one that had the focus gets it back. A face that can
+  // follow the change where it stands keeps its elements, and what the person does on them.
   function redrawFace(entry, node, parent) {
+    if (FACE_UPDATES[entry.kind] && FACE_UPDATES[entry.kind](entry, node)) {
+      return;
+    }
     const focused = entry.face.contains(document.activeElement) ? document.activeElement.dataset.focusKey : null;
     entry.face.replaceChildren();
     stopAnimation(entry.id);
@@ -429,7 +460,7 @@
     own.frame = node.frame.slice(2);
     // A wheel's row views made anew for each tree are the same rows.
     if (own.components) {
-      own.components = JSON.stringify(own.components, (key, value) => (key === 'id' ? undefined : value));
+      own.components = [wheelRowsOf(node), own.components.map((component) => component.selectedRow)];
     }
     const context = parent && parent.kind === 'table'
       ? [parent.node.separatorStyle, parent.node.separatorColor, parent.node.editing]
@@ -565,6 +596,11 @@
     toolbar: drawToolbar,
     layer: drawLayer,
     imagePicker: drawImagePicker,
+  };
+
+  const FACE_UPDATES = {
+    picker: turnWheelsInPlace,
+    datePicker: turnWheelsInPlace,
   };
 
   function drawFace(entry, node, parent) {
@@ -992,7 +1028,50 @@
     const lineGap = Math.max(0, ...heights);
     lines.style.height = lineGap + 'px';
     lines.style.top = (node.frame[3] - lineGap) / 2 + 'px';
-    components.forEach((component, index) => drawWheel(entry, node, picker, index, heights[index]));
+    entry.wheelLayout = wheelLayoutOf(node);
+    entry.wheels = components.map((component, index) => drawWheel(entry, node, picker, index, heights[index]));
+  }
+
+  // What a picker's wheels are drawn from, leaving out which rows are chosen.
+  function wheelLayoutOf(node) {
+    return JSON.stringify([node.frame.slice(2), node.enabled, node.textColor]) + wheelRowsOf(node);
+  }
+
+  // The rows of a picker's wheels as text, without the ids of their views; worked out once a tree.
+  const wheelRows = new WeakMap();
+
+  function wheelRowsOf(node) {
+    let rows = wheelRows.get(node);
+    if (rows === undefined) {
+      const components = (node.components || []).map((component) => ({ ...component, selectedRow: undefined }));
+      rows = JSON.stringify(components, (key, value) => (key === 'id' ? undefined : value));
+      wheelRows.set(node, rows);
+    }
+    return rows;
+  }
+
+  // Wheels whose rows stay turn to the rows the tree chooses where they stand, so a turn of the
+  // mouse wheel under way is not lost to a tree that comes meanwhile.
+  function turnWheelsInPlace(entry, node) {
+    if (!entry.wheels || entry.wheelLayout !== wheelLayoutOf(node)) {
+      return false;
+    }
+    node.components.forEach((component, index) => {
+      const turning = entry.wheels[index];
+      const to = Math.max(0, Math.min(turning.rows.length - 1, pendingRow(entry.id, index) ?? component.selectedRow));
+      if (to !== turning.selected && !turning.dragging()) {
+        turning.selected = to;
+        turning.place();
+      }
+    });
+    return true;
+  }
+
+  // The row of the wheel's latest turn the program has not answered yet.
+  function pendingRow(id, component) {
+    const turn = outbox.findLast((queued) => !queued.answered && queued.event.type === 'pickerRow' &&
+      queued.event.id === Number(id) && queued.event.component === component);
+    return turn ? turn.event.row : null;
   }
 
   // A wheel is a drum as high as the picker: rows further from the middle turn away, squeezed
@@ -1008,36 +1087,50 @@
       wheel.style.flex = `0 0 ${component.width}px`;
     }
     const radius = node.frame[3] / 2;
-    const rows = component.rows.map((row) => wheelRow(wheel, row, node, rowHeight));
-    // A turn not yet sent stays on show while the answers to earlier turns come in.
-    const waiting = outbox.find((queued) => !queued.sent && queued.event.type === 'pickerRow' &&
-      queued.event.id === Number(entry.id) && queued.event.component === index);
+    const looks = component.rows.map((row) => rowLook(row, node, rowHeight));
+    // The look most rows share is the wheel's; a row of another look carries its own.
+    if (looks.length > 0) setRowLook(wheel, looks[0]);
+    const rows = component.rows.map((row, at) => wheelRow(wheel, row, looks[at], looks[0]));
+    // A turn not yet answered stays on show while the answers to earlier turns come in.
     const turning = {
       rows,
       radius,
       rowHeight,
       // The angle between two rows on the drum.
       step: rowHeight / Math.max(radius, 1),
-      selected: Math.max(0, Math.min(rows.length - 1, waiting ? waiting.event.row : component.selectedRow)),
+      selected: Math.max(0, Math.min(rows.length - 1, pendingRow(entry.id, index) ?? component.selectedRow)),
       // How far a drag has carried the drum, in rows.
       travel: 0,
+      dragging: () => false,
+      // The row marked chosen.
+      marked: null,
       place() {
         rows.forEach((row, at) => {
           const turned = (at - turning.selected - turning.travel) * turning.step;
-          // A row round the back of the drum stays where it was put away.
-          if (Math.abs(turned) > Math.PI / 2 && row.style.visibility === 'hidden' && row.dataset.away) return;
-          row.dataset.away = Math.abs(turned) > Math.PI / 2 ? 'yes' : '';
-          const angle = Math.max(-Math.PI / 2, Math.min(Math.PI / 2, turned));
-          const offset = radius * Math.sin(angle);
-          const squeeze = Math.cos(angle);
+          // A row round the back of the drum is put away, out of the page's layout.
+          const away = Math.abs(turned) > Math.PI / 2;
+          if (away !== row.away) {
+            row.away = away;
+            row.style.display = away ? 'none' : '';
+          }
+          if (away) {
+            row.show(false);
+            return;
+          }
+          const offset = radius * Math.sin(turned);
+          const squeeze = Math.cos(turned);
           const whole = Math.abs(offset) + (squeeze * rowHeight) / 2 <= radius + 0.5;
           const shown = whole && squeeze >= WHEEL_LEAST_SQUEEZE;
           row.style.visibility = shown ? '' : 'hidden';
           row.show(shown);
           row.style.transform = `translateY(${radius + offset - rowHeight / 2}px) scaleY(${squeeze})`;
           row.style.opacity = String(0.3 + 0.7 * squeeze);
-          row.setAttribute('aria-selected', String(at === turning.selected));
         });
+        if (turning.marked !== turning.selected) {
+          rows[turning.marked]?.setAttribute('aria-selected', 'false');
+          rows[turning.selected]?.setAttribute('aria-selected', 'true');
+          turning.marked = turning.selected;
+        }
       },
     };
     turning.place();
@@ -1046,27 +1139,16 @@
         send({ type: 'pickerRow', id: Number(entry.id), component: index, row: turning.selected });
       });
     }
+    return turning;
   }
 
   // A row shows its title, its attributed title, or the text of its view in the view's font,
   // colour and alignment, the view standing in the middle of the row as the platform puts it.
-  function wheelRow(wheel, row, node, rowHeight) {
+  function wheelRow(wheel, row, look, wheelLook) {
     const option = element('div', 'wheel-row', wheel);
     option.setAttribute('role', 'option');
     option.dataset.row = String(row.row);
-    option.style.height = rowHeight + 'px';
-    const label = row.view ? firstLabel(row.view) : null;
-    if (label && label.font) option.style.font = label.font.css;
-    option.style.lineHeight = rowHeight + 'px';
-    option.style.color = (label && label.textColor) || node.textColor || '';
-    if (label && label.textAlignment) {
-      option.style.textAlign = ['left', 'right', 'center'].includes(label.textAlignment) ? label.textAlignment : 'left';
-    }
-    if (row.view) {
-      const margin = `max(0px, calc((100% - ${row.view.frame[2]}px) / 2))`;
-      option.style.paddingLeft = margin;
-      option.style.paddingRight = margin;
-    }
+    if (look.key !== wheelLook.key) setRowLook(option, look);
     const text = row.title !== undefined ? row.title : row.view ? textOf(row.view) : '';
     option.setAttribute('aria-label', text);
     // A row turned out of sight holds no text, so what the screen shows is what it holds.
@@ -1081,6 +1163,28 @@
       }
     };
     return option;
+  }
+
+  function rowLook(row, node, rowHeight) {
+    const label = row.view ? firstLabel(row.view) : null;
+    const alignment = label && label.textAlignment;
+    const look = {
+      font: label && label.font ? label.font.css : '',
+      lineHeight: rowHeight + 'px',
+      color: (label && label.textColor) || node.textColor || '',
+      textAlign: alignment ? (['left', 'right', 'center'].includes(alignment) ? alignment : 'left') : '',
+      height: rowHeight + 'px',
+      margin: row.view ? `max(0px, calc((100% - ${row.view.frame[2]}px) / 2))` : '0px',
+    };
+    look.key = Object.values(look).join('|');
+    return look;
+  }
+
+  // Font, colour and alignment pass on to the rows; their height and margins through variables.
+  function setRowLook(element, look) {
+    Object.assign(element.style, { font: look.font, lineHeight: look.lineHeight, color: look.color, textAlign: look.textAlign });
+    element.style.setProperty('--row-height', look.height);
+    element.style.setProperty('--row-margin', look.margin);
   }
 
   function firstLabel(node) {
@@ -1098,6 +1202,7 @@
   function turnByMouse(wheel, turning, pick) {
     let wheelTravel = 0;
     let drag = null;
+    turning.dragging = () => drag !== null;
     const last = turning.rows.length - 1;
     const turnTo = (row) => {
       const to = Math.max(0, Math.min(last, row));
@@ -1299,7 +1404,7 @@
     const [, , width, height] = node.frame;
     const chooser = element('label', 'file-chooser hit', entry.face);
     placeRect(chooser, [(width - CHOOSER_WIDTH) / 2, height / 2 + 8, CHOOSER_WIDTH, CHOOSER_HEIGHT]);
-    chooser.append(node.sourceType === 'camera' ? 'Take picture file…' : 'Choose picture file…');
+    chooser.append(node.texts.chooser);
     const input = element('input', '', chooser);
     input.type = 'file';
     input.accept = node.accept || 'image/png,image/jpeg';
@@ -1308,7 +1413,7 @@
     input.addEventListener('change', () => {
       const [file] = input.files;
       if (file) {
-        pickFile(file, entry.id);
+        pickFile(file, entry.id, node.texts);
       }
       input.value = '';
     });
@@ -1320,8 +1425,8 @@
   const PICTURE_LIMIT_BYTES = 20 * 1024 * 1024;
 
   // A file the picker cannot take is answered in the picker itself, which stays open.
-  function refusePicture(id, reason) {
-    state.pictureRefusal = { id, text: 'This file cannot be used: ' + reason + '.' };
+  function refusePicture(id, texts, reason) {
+    state.pictureRefusal = { id, text: texts.refusal.replace('%@', reason) };
     const entry = entries.get(id);
     if (entry) {
       drawPictureRefusal(entry);
@@ -1337,17 +1442,17 @@
     note.textContent = state.pictureRefusal.text;
   }
 
-  function pickFile(file, id) {
+  function pickFile(file, id, texts) {
     if (file.size > PICTURE_LIMIT_BYTES) {
-      refusePicture(id, 'the picture is larger than 20 MB');
+      refusePicture(id, texts, texts.large);
       return;
     }
     const reader = new FileReader();
     reader.onload = () => {
       const data = String(reader.result).replace(/^data:[^,]*,/, '');
-      send({ name: file.name, data }, { path: '/api/pickedFile', onRefused: (reason) => refusePicture(id, reason) });
+      send({ name: file.name, data }, { path: '/api/pickedFile', onRefused: (reason) => refusePicture(id, texts, reason) });
     };
-    reader.onerror = () => refusePicture(id, 'the file cannot be read');
+    reader.onerror = () => refusePicture(id, texts, texts.unreadable);
     reader.readAsDataURL(file);
   }
 
@@ -1425,7 +1530,7 @@
       handle.addEventListener('pointerdown', (event) => startRowDrag(event, entry));
     }
     const actions = Array.isArray(node.swipeActions) ? node.swipeActions
-      : state.deleteConfirmation === entry.id ? [{ title: 'Delete', style: 'destructive', confirm: true }] : [];
+      : state.deleteConfirmation === entry.id ? [{ title: node.deleteTitle, style: 'destructive', confirm: true }] : [];
     if (actions.length > 0) {
       const row = element('div', 'row-actions', overlay);
       if (node.canMove) row.style.right = REORDER_WIDTH + 'px';
@@ -1503,14 +1608,16 @@
 
   function drawDisplayList(entry, node, commands) {
     const [, , width, height] = node.frame;
-    const scale = Math.max(2, window.devicePixelRatio || 1);
+    const scale = window.devicePixelRatio || 1;
     const canvas = element('canvas', 'drawing', entry.face);
     canvas.width = Math.ceil(width * scale);
     canvas.height = Math.ceil(height * scale);
     canvas.style.width = width + 'px';
     canvas.style.height = height + 'px';
+    // Drawn by the processor: these small pictures are ready sooner than on a graphics context
+    // made for them first.
+    const context = canvas.getContext('2d', { willReadFrequently: true });
     const replay = () => {
-      const context = canvas.getContext('2d');
       context.setTransform(1, 0, 0, 1, 0, 0);
       context.clearRect(0, 0, canvas.width, canvas.height);
       context.scale(scale, scale);
@@ -1700,7 +1807,8 @@
 
   // ---- Scrolling ----
 
-  function syncScroll(entry, node) {
+  // Sizes first, for every scroller, then scroll positions: the page lays itself out once.
+  function sizeScroller(entry, node) {
     const [, , width, height] = node.frame;
     const [top, left, bottom, right] = node.contentInset || [0, 0, 0, 0];
     const [contentWidth, contentHeight] = node.contentSize || [width, height];
@@ -1710,6 +1818,10 @@
     entry.kids.style.top = top + 'px';
     entry.insets = { top, left };
     entry.scroller.classList.toggle('locked', node.scrollEnabled === false);
+  }
+
+  function syncScroll(entry, node) {
+    const { top, left } = entry.insets;
     const [offsetX, offsetY] = node.contentOffset || [0, 0];
     const wantedX = offsetX + left;
     const wantedY = offsetY + top;

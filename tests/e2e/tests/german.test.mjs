@@ -4,8 +4,8 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
 import {
-  idle, launchBrowser, openPage, passSetupWizard, rowTexts, startKelvaro, tapText, tapTextIn, textOnScreen, topLayer,
-  waitForNoText, waitForText, withKelvaro,
+  idle, launchBrowser, nodesOfType, openPage, passSetupWizard, rowTexts, startKelvaro, swipeLeft, tapNode, tapText,
+  tapTextIn, textOnScreen, topLayer, typeInto, waitForNoText, waitForText, withKelvaro,
 } from '../support/kelvaro.mjs';
 
 // English interface words; the program's name, units, platform names (Health, iCloud, Apple Watch,
@@ -17,7 +17,8 @@ const ENGLISH_WORD = new RegExp(`\\b(${[
   'Share', 'Close', 'Calories', 'Distance', 'Height', 'Time', 'Date', 'Week', 'Dark', 'Mode', 'Backup', 'Restore',
   'Monday', 'Tuesday', 'Wednesday', 'Thursday', 'Friday', 'Saturday', 'Sunday', 'Mon', 'Tue', 'Wed', 'Thu', 'Fri',
   'Sat', 'Sun', 'January', 'February', 'March', 'April', 'May', 'June', 'July', 'August', 'October', 'December',
-  'AM', 'PM', 'the', 'and', 'your', 'you', 'Please', 'Tap', 'Welcome',
+  'AM', 'PM', 'the', 'and', 'your', 'you', 'Please', 'Tap', 'Welcome', 'Choose', 'Take', 'picture', 'file', 'cannot',
+  'bytes', 'New', 'Message',
 ].join('|')})\\b`);
 
 // Every text the screen shows: labels, titles, placeholders.
@@ -39,6 +40,24 @@ function textsOnScreen(page) {
 async function assertGerman(page, screen) {
   await idle(page);
   const english = (await textsOnScreen(page)).filter((text) => ENGLISH_WORD.test(text));
+  assert.deepEqual(english, [], `${screen} shows English`);
+}
+
+// What the page shows a person, also what it draws itself beside the tree: the visible lines of
+// the device (the status bar's clock among them) and the placeholders of its fields.
+function textsThePageShows(page) {
+  return page.evaluate(() => {
+    const device = document.getElementById('device');
+    const placeholders = Array.from(device.querySelectorAll('input, textarea'))
+      .filter((input) => input.checkVisibility() && input.value === '')
+      .map((input) => input.placeholder);
+    return [...device.innerText.split('\n'), ...placeholders].map((text) => text.trim()).filter(Boolean);
+  });
+}
+
+async function assertGermanOnPage(page, screen) {
+  await idle(page);
+  const english = (await textsThePageShows(page)).filter((text) => ENGLISH_WORD.test(text));
   assert.deepEqual(english, [], `${screen} shows English`);
 }
 
@@ -90,6 +109,38 @@ describe('the program in German', () => {
       await assertGerman(page, 'the settings after a backup');
       await tapText(page, 'Training');
       await assertGerman(page, 'the workout settings');
+    });
+  });
+
+  test('what the page draws itself speaks German: the clock, a swiped row, the picture picker', async () => {
+    await withKelvaro({ language: 'de', viewport: { width: 500, height: 800 } }, async (page) => {
+      const clock = await page.locator('#status-bar-time').textContent();
+      assert.match(clock, /^\d\d:\d\d$/, 'the clock has 24 hours');
+
+      await tapText(page, 'Workouts');
+      await tapText(page, '+');
+      await typeInto(page, 'Workoutname eingeben', 'Brusttag');
+      await tapText(page, 'Sichern');
+      await swipeLeft(page, 'Brusttag');
+      await page.locator('#screen .row-action').first().waitFor();
+      await assertGermanOnPage(page, 'a swiped row');
+      assert.ok((await textsThePageShows(page)).includes('Löschen'));
+
+      await tapText(page, 'Übungen');
+      await tapText(page, 'Brust');
+      await tapText(page, 'Bearbeiten');
+      await tapText(page, '+');
+      await tapText(page, 'Bild');
+      const pictures = await nodesOfType(page, 'ImageView');
+      await tapNode(page, pictures.find((node) => !node.hidden && node.alpha !== 0 && (node.gestures || []).includes('tap')).id);
+      await tapTextIn(page, topLayer(page), 'Foto auswählen');
+      await page.locator('#screen .file-chooser').waitFor();
+      await assertGermanOnPage(page, 'the picture picker');
+      await page.locator('#screen [data-type="ImagePicker"] input[type=file]').setInputFiles({
+        name: 'moving.gif', mimeType: 'image/gif', buffer: Buffer.from('GIF89a\x01\x00\x01\x00\x00\x00\x00;', 'binary'),
+      });
+      await page.locator('#screen .picture-refusal').waitFor();
+      await assertGermanOnPage(page, 'a picture refused');
     });
   });
 

@@ -77,17 +77,21 @@ async function selectedRowOf(wheel) {
   return Number(await wheel.locator('[aria-selected="true"]').getAttribute('data-row'));
 }
 
+// Starts a training of the new workout on a phone and opens the rest-length picker.
+async function startTrainingAtRest(page) {
+  const picked = await openTraining(page, 'phone');
+  await tapText(page, 'Start');
+  await waitForText(page, picked[0]);
+  const [restButton] = await nodesOfType(page, 'BreakTimerButton');
+  await tapNode(page, restButton.id);
+  const restPicker = page.locator('#screen [data-type="PickerContainerView"] [data-type="PickerView"]');
+  return { restPicker, rests: wheelIn(restPicker) };
+}
+
 describe('the wheels of set logging on a phone', () => {
   test('rows land in the band, the date wheel logs on the day chosen, the time wheels carry units', async () => {
     await withKelvaro({}, async (page, kelvaro) => {
-      const picked = await openTraining(page, 'phone');
-      await tapText(page, 'Start');
-      await waitForText(page, picked[0]);
-
-      const [restButton] = await nodesOfType(page, 'BreakTimerButton');
-      await tapNode(page, restButton.id);
-      const restPicker = page.locator('#screen [data-type="PickerContainerView"] [data-type="PickerView"]');
-      const rests = wheelIn(restPicker);
+      const { restPicker, rests } = await startTrainingAtRest(page);
       await clickRowIntoBand(page, restPicker, rests, (await selectedRowOf(rests)) + 1);
       await tapText(page, 'Cancel');
 
@@ -134,6 +138,55 @@ describe('the wheels of set logging on a phone', () => {
         visit(window.kelvaro.tree());
         return /^\d\d:03:\d\d$/.test(text || '');
       }, timeField);
+    });
+  });
+});
+
+// The texts of the workout timer's button, which shows the time of the training.
+function workoutTime(page) {
+  return page.evaluate(() => {
+    const texts = [];
+    const visit = (node, inside) => {
+      const here = inside || node.type === 'WorkoutTimerButton';
+      if (here && (node.text || node.title)) texts.push(node.text || node.title);
+      (node.children || []).forEach((child) => visit(child, here));
+    };
+    visit(window.kelvaro.tree(), false);
+    return texts.join(' ');
+  });
+}
+
+describe('a wheel turned while the workout timer ticks', () => {
+  test('every notch of the mouse wheel turns the rest wheel a row, on the same elements', async () => {
+    await withKelvaro({}, async (page) => {
+      const { restPicker, rests } = await startTrainingAtRest(page);
+      const first = await selectedRowOf(rests);
+      const rowCount = await rests.locator('[data-row]').count();
+      const notches = Math.min(14, rowCount - 1 - first);
+      assert.ok(notches >= 10, `${rowCount} rows, row ${first} chosen`);
+      const wheelElement = await rests.elementHandle();
+      const timeBefore = await workoutTime(page);
+
+      const box = await rests.boundingBox();
+      await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+      // A person turns the wheel a notch at a time, over the timer's ticks.
+      for (let notch = 0; notch < notches; notch += 1) {
+        await page.mouse.wheel(0, 100);
+        await page.waitForTimeout(120);
+      }
+      await idle(page);
+      await page.waitForFunction(({ id, row }) => {
+        let chosen = null;
+        const visit = (node) => {
+          if (node.id === id) chosen = node.components[0].selectedRow;
+          (node.children || []).forEach(visit);
+        };
+        visit(window.kelvaro.tree());
+        return chosen === row;
+      }, { id: Number(await restPicker.getAttribute('data-id')), row: first + notches });
+      assert.equal(await selectedRowOf(rests), first + notches);
+      assert.notEqual(await workoutTime(page), timeBefore, 'the workout timer ticked meanwhile');
+      assert.ok(await wheelElement.evaluate((element) => element.isConnected), 'the wheel kept its elements');
     });
   });
 });

@@ -7,7 +7,8 @@ import { describe, test } from 'node:test';
 
 import {
   addChestExercises, createWorkout, idle, launchBrowser, nodeWithIdentifier, openPage, openWorkoutMenu, rowTexts,
-  startKelvaro, tapNode, tapText, tapTextIn, textOnScreen, topLayer, turnWheelTo, typeInto, waitForText, wheelIn,
+  startKelvaro, swipeLeft, tapNode, tapText, tapTextIn, textOnScreen, topLayer, turnWheelTo, typeInto, waitForText,
+  wheelIn, withKelvaro,
 } from '../support/kelvaro.mjs';
 
 // Whether the health store's file holds the text (a workout's brand name).
@@ -134,5 +135,31 @@ describe('the Workouts tab on a tablet', () => {
       await kelvaro.stop();
       kelvaro.remove();
     }
+  });
+});
+
+describe('a workout row swiped open', () => {
+  test('a tap below the rows closes it, and the next tap on the row opens the workout', async () => {
+    await withKelvaro({}, async (page) => {
+      await tapText(page, 'Workouts');
+      await waitForText(page, 'Create your personal workout');
+      await createWorkout(page, 'Push Day');
+      await swipeLeft(page, 'Push Day');
+      const buttons = page.locator('#screen .row-action');
+      await buttons.first().waitFor();
+
+      const table = page.locator('#screen .node[data-type="TableView"]', { hasText: 'Push Day' }).last();
+      const rows = await table.locator('.node[data-index-path]').evaluateAll((cells) =>
+        Math.max(...cells.map((cell) => cell.getBoundingClientRect().bottom)));
+      const box = await table.boundingBox();
+      assert.ok(box.y + box.height - rows > 60, 'the table has room below its rows');
+      await page.mouse.click(box.x + box.width / 2, (rows + box.y + box.height) / 2);
+      await idle(page);
+      await buttons.first().waitFor({ state: 'detached' });
+
+      await tapText(page, 'Push Day');
+      await tapTextIn(page, topLayer(page), 'Allow');
+      await waitForText(page, 'Start');
+    });
   });
 });
