@@ -278,7 +278,10 @@ void Kelvaro2AppDelegate::loadInBackground() {
         KVDefaults::standard().synchronize();
     }
     openDB();
-    database_.inTransaction([this] { createTables(); });
+    database_.inTransaction([this] {
+        createTables();
+        return true;
+    });
     ladder_->runSteps(1, 7);
     closeDB();
     ladder_->runSteps(8, 24);
@@ -795,6 +798,7 @@ void Kelvaro2AppDelegate::alterTablesDBversion1() {
                  [this] { runQuery("UPDATE WORKOUT SET 'target_reps_nr'='0'"); });
         runQuery("ALTER TABLE LOG ADD exercise_musclegroup TEXT",
                  [this] { runQuery("UPDATE LOG SET 'exercise_musclegroup'='musclegroup'"); });
+        return true;
     });
 }
 
@@ -805,6 +809,7 @@ void Kelvaro2AppDelegate::alterTablesDBversion2() {
                  [this] { runQuery("UPDATE WORKOUT SET 'exercise_id'='id'"); });
         runQuery("ALTER TABLE LOG ADD exercise_id TEXT",
                  [this] { runQuery("UPDATE LOG SET 'exercise_id' ='id'"); });
+        return true;
     });
 }
 
@@ -812,6 +817,7 @@ void Kelvaro2AppDelegate::alterTablesDBversion3() {
     database_.inTransaction([this] {
         runQuery("ALTER TABLE WORKOUT ADD workout_description TEXT",
                  [this] { runQuery("UPDATE WORKOUT SET 'workout_description'=''"); });
+        return true;
     });
 }
 
@@ -827,6 +833,7 @@ void Kelvaro2AppDelegate::alterTablesDBversion4() {
                  [this] { runQuery("UPDATE WORKOUT SET 'superset'='NO'"); });
         runQuery("ALTER TABLE LOG ADD 'superset' TEXT",
                  [this] { runQuery("UPDATE LOG SET 'superset'='NO'"); });
+        return true;
     });
 }
 
@@ -1025,6 +1032,7 @@ void Kelvaro2AppDelegate::updateAllExercises() {
                                 row.primaryMuscle, row.secondaryMuscle, row.slug, row.slug, "video",
                                 platform::LocalizedCatalogue(row.descriptionKey()), "skill", row.id);
         }
+        return true;
     });
 }
 
