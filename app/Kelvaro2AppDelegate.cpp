@@ -279,7 +279,10 @@ void Kelvaro2AppDelegate::loadInBackground() {
         KVDefaults::standard().synchronize();
     }
     openDB();
-    database_.inTransaction([this] { createTables(); });
+    database_.inTransaction([this] {
+        createTables();
+        return true;
+    });
     ladder_->runSteps(1, 7);
     closeDB();
     ladder_->runSteps(8, 24);
@@ -771,19 +774,31 @@ void Kelvaro2AppDelegate::createTableWeightTracker() {
 }
 
 void Kelvaro2AppDelegate::alterTablesDBversion1() {
-    database_.inTransaction([this] { tables().alterTablesDBversion1(); });
+    database_.inTransaction([this] {
+        tables().alterTablesDBversion1();
+        return true;
+    });
 }
 
 void Kelvaro2AppDelegate::alterTablesDBversion2() {
-    database_.inTransaction([this] { tables().alterTablesDBversion2(); });
+    database_.inTransaction([this] {
+        tables().alterTablesDBversion2();
+        return true;
+    });
 }
 
 void Kelvaro2AppDelegate::alterTablesDBversion3() {
-    database_.inTransaction([this] { tables().alterTablesDBversion3(); });
+    database_.inTransaction([this] {
+        tables().alterTablesDBversion3();
+        return true;
+    });
 }
 
 void Kelvaro2AppDelegate::alterTablesDBversion4() {
-    database_.inTransaction([this] { tables().alterTablesDBversion4(); });
+    database_.inTransaction([this] {
+        tables().alterTablesDBversion4();
+        return true;
+    });
 }
 
 void Kelvaro2AppDelegate::alterTablesDBversion5() {
@@ -795,7 +810,10 @@ void Kelvaro2AppDelegate::alterTableLogAddCalories() {
 }
 
 void Kelvaro2AppDelegate::alterTablesDBversion6Fix() {
-    database_.inTransaction([this] { tables().alterTablesDBversion6Fix(); });
+    database_.inTransaction([this] {
+        tables().alterTablesDBversion6Fix();
+        return true;
+    });
 }
 
 void Kelvaro2AppDelegate::updateLogSetCalories() {
@@ -970,6 +988,7 @@ void Kelvaro2AppDelegate::updateAllExercises() {
                                 row.primaryMuscle, row.secondaryMuscle, row.slug, row.slug, "video",
                                 platform::LocalizedCatalogue(row.descriptionKey()), "skill", row.id);
         }
+        return true;
     });
 }
 

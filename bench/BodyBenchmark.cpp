@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <stdexcept>
 #include <string>
 
 #include "BenchInstallation.h"
@@ -35,15 +36,16 @@ public:
         }
         auto& database = KVDatabase::defaultDatabase();
         database.open();
-        database.inTransaction([&] {
+        const bool written = database.inTransaction([&] {
+            bool succeeded = true;
             for (int day = 0; day < kDays; ++day) {
-                database.runQuery(
+                succeeded &= database.runQuery(
                     "INSERT INTO TRACKER (date, weight) VALUES (strftime('%Y-%m-%d 07:00:00 +0000', "
                     "'2010-01-01', '+" +
                     std::to_string(day) + " days'), '" + std::to_string(70 + day % 15) + ".5')");
             }
             for (int set = 0; set < kSets; ++set) {
-                database.runQuery(
+                succeeded &= database.runQuery(
                     "INSERT INTO LOG (exercise_name, workout_name, set_nr, weight, reps, date, "
                     "exercise_musclegroup) VALUES ('Bench Press', 'w', '" +
                     std::to_string(set % 5 + 1) + "', '" + std::to_string(60 + set % 40) + "', '" +
@@ -52,7 +54,11 @@ public:
                     "'2015-01-01', '+" +
                     std::to_string(set / 5) + " days'), 'Chest')");
             }
+            return succeeded;
         });
+        if (!written) {
+            throw std::runtime_error("The benchmark's rows were not written.");
+        }
         database.close();
         openWindow();
     }

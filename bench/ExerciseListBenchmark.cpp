@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "BenchInstallation.h"
@@ -27,19 +28,24 @@ void addCustomExercises(int count) {
             .jpegData(0.5));
     auto& database = KVDatabase::defaultDatabase();
     database.open();
-    database.inTransaction([&] {
+    const bool written = database.inTransaction([&] {
+        bool succeeded = true;
         for (int index = 0; index < count; ++index) {
             const std::string name =
                 std::string(1, char('A' + index % 26)) + " custom move " + std::to_string(index);
             const bool withPicture = index % 3 == 0;
-            database.runQuery(
+            succeeded &= database.runQuery(
                 "INSERT INTO EXERCISE (name, musclegroup, primary_muscle, secondary_muscle, icon, image, "
                 "video, "
                 "description, skill_level, id) VALUES ('" +
                 name + "', 'Chest', 'Pectoralis Major', 'SMMMMM', '" + (withPicture ? icon : "icon") +
                 "', '" + (withPicture ? "picture" : "image") + "', 'video', '', 'skill', 'id')");
         }
+        return succeeded;
     });
+    if (!written) {
+        throw std::runtime_error("The benchmark's rows were not written.");
+    }
     database.close();
 }
 

@@ -61,6 +61,7 @@ public:
                     insert.reset();
                 }
             }
+            return true;
         });
         openWindow();
         calendar = std::make_shared<LogCalendarViewController>(true);

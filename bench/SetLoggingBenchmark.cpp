@@ -2,6 +2,7 @@
 // set and a swipe to the next exercise, each measured with the new tree.
 #include <benchmark/benchmark.h>
 
+#include <stdexcept>
 #include <string>
 
 #include "BenchInstallation.h"
@@ -27,18 +28,23 @@ public:
         database.open();
         const platform::DateFormatter formatter("yyyy-MM-dd HH:mm:ss Z", platform::TimeZone::gmt());
         const auto today = KVStyle::currentDateWithOffset();
-        database.inTransaction([&] {
+        const bool written = database.inTransaction([&] {
+            bool succeeded = true;
             for (int set = 0; set < kSets; ++set) {
                 const int day = set / kSetsPerDay + 1;
                 const auto date = today.addingSeconds(-kDaysBetween * 86400 * day + set % kSetsPerDay * 120);
-                database.runQuery(
+                succeeded &= database.runQuery(
                     "INSERT INTO LOG (exercise_name, workout_name, set_nr, weight, reps, notes, date, "
                     "exercise_musclegroup, exercise_id, superset, workout_time, calories) VALUES ('Bench', "
                     "'Push', '" +
                     std::to_string(set % kSetsPerDay + 1) + "', '60', '10', '', '" +
                     formatter.stringFromDate(date) + "', 'Chest', '1', 'NO', '00:01:30', '8')");
             }
+            return succeeded;
         });
+        if (!written) {
+            throw std::runtime_error("The benchmark's rows were not written.");
+        }
         database.close();
         // The health question would cover the screen.
         platform::HealthStore::setHealthDataAvailable(false);

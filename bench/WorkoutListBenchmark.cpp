@@ -2,6 +2,7 @@
 // row and a superset toggle, each measured as EventDispatcher::apply with the new tree.
 #include <benchmark/benchmark.h>
 
+#include <stdexcept>
 #include <string>
 
 #include "BenchInstallation.h"
@@ -19,12 +20,13 @@ public:
     WorkoutInstallation() : BenchInstallation("kelvaro-workout-bench") {
         auto& database = KVDatabase::defaultDatabase();
         database.open();
-        database.inTransaction([&] {
-            database.runQuery(
+        const bool written = database.inTransaction([&] {
+            bool succeeded = true;
+            succeeded &= database.runQuery(
                 "INSERT INTO WORKOUT (workout_name, order_nr, is_separator) VALUES ('Big', '1', 'NO')");
             for (int row = 0; row < kRows; ++row) {
                 const bool header = row % 10 == 0;
-                database.runQuery(
+                succeeded &= database.runQuery(
                     "INSERT INTO WORKOUT (workout_name, workout_exercise_name, order_nr, is_separator, "
                     "exercise_musclegroup, target_set_nr, target_reps_nr, last_weight, last_reps, last_note, "
                     "superset) SELECT 'Big', " +
@@ -33,7 +35,11 @@ public:
                     "', musclegroup, '3', '10', '', '', '', 'NO' FROM EXERCISE LIMIT 1 OFFSET " +
                     std::to_string(row));
             }
+            return succeeded;
         });
+        if (!written) {
+            throw std::runtime_error("The benchmark's rows were not written.");
+        }
         database.close();
         // The person answered the health store's question before, so no permission alert covers the list.
         for (const auto& type : {platform::HealthObjectType::workoutType(),

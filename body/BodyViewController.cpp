@@ -10,6 +10,7 @@
 #include "core/KVDefaults.h"
 #include "core/KVStyle.h"
 #include "core/TrimmingZero.h"
+#include "core/WriteFailure.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/graphics/Device.h"
 #include "platform/services/HealthStore.h"
@@ -141,13 +142,11 @@ void BodyViewController::getLastDataFromTableTracker() {
     group.synchronize();
 }
 
-void BodyViewController::insertEntryIntoTrackerWithDate(const std::string& date, const std::string& withData,
+bool BodyViewController::insertEntryIntoTrackerWithDate(const std::string& date, const std::string& withData,
                                                         const std::string& forRow) {
-    if (!BodyTracker::isValueColumn(forRow)) {
-        return;
-    }
-    exportAndRunQuery(BodyTracker::insertStatement(
-        forRow, date, BodyTracker::storedValue(forRow, withData, forRow == "height")));
+    return BodyTracker::isValueColumn(forRow) &&
+           runAndExportQuery(BodyTracker::insertStatement(
+               forRow, date, BodyTracker::storedValue(forRow, withData, forRow == "height")));
 }
 
 void BodyViewController::enterName() {
@@ -157,8 +156,12 @@ void BodyViewController::enterName() {
         return;
     }
     openDB();
-    insertEntryIntoTrackerWithDate(BodyTracker::utcDateText(), name, "lbm");
+    const bool written = insertEntryIntoTrackerWithDate(BodyTracker::utcDateText(), name, "lbm");
     closeDB();
+    if (!written) {
+        WriteFailure::tell();
+        return;
+    }
     platform::NotificationCenter::defaultCenter().post(BodyTracker::kNewDataNotification);
 }
 
@@ -170,8 +173,12 @@ void BodyViewController::enterHeight() {
         return;
     }
     openDB();
-    insertEntryIntoTrackerWithDate(BodyTracker::utcDateText(), height, "height");
+    const bool written = insertEntryIntoTrackerWithDate(BodyTracker::utcDateText(), height, "height");
     closeDB();
+    if (!written) {
+        WriteFailure::tell();
+        return;
+    }
     platform::NotificationCenter::defaultCenter().post(BodyTracker::kNewDataNotification);
     auto& group = KVDefaults::group();
     group.setString("userHeight", BodyTracker::storedValue("height", height, true));

@@ -31,7 +31,8 @@ public:
     std::string className() const override { return "BodyViewController"; }
 
     void getLastDataFromTableTracker();
-    void insertEntryIntoTrackerWithDate(const std::string& date, const std::string& withData,
+    // Whether the value was written.
+    bool insertEntryIntoTrackerWithDate(const std::string& date, const std::string& withData,
                                         const std::string& forRow);
     // Store the alert's text; an empty entry changes nothing.
     void enterName();

@@ -162,8 +162,12 @@ void CardioWorkoutImport::importWorkout(const platform::HealthWorkout& workout,
     const std::string statement = logStatement(workout, exercise);
     auto& database = KVDatabase::defaultDatabase();
     database.open();
-    database.runQuery(statement);
+    const bool written = database.runQuery(statement);
     database.close();
+    // Unwritten, the workout stays behind the anchor, to be imported at the next pass.
+    if (!written) {
+        return;
+    }
     auto& defaults = KVDefaults::standard();
     if (workout.anchor() > defaults.integerForKey(kAnchorKey)) {
         defaults.setInteger(kAnchorKey, workout.anchor());

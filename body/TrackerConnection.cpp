@@ -19,7 +19,11 @@ int TrackerConnection::runQuery(const std::string& query) {
     return database.isOpen() ? database.run(query) : SQLITE_MISUSE;
 }
 
-int TrackerConnection::exportAndRunQuery(const std::string& query) {
+bool TrackerConnection::runAndExportQuery(const std::string& query) {
+    const int result = runQuery(query);
+    if (result != SQLITE_DONE && result != SQLITE_ROW) {
+        return false;
+    }
     KVConnectivityService::defaultService().needExportQuery(query, std::nullopt);
-    return runQuery(query);
+    return true;
 }

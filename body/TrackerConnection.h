@@ -7,7 +7,7 @@
 #include "core/SQLiteConnection.h"
 
 // The connection of a body screen of its own to database.sql, opened and closed around each
-// action. Statements that change TRACKER go to the watch first, then run here.
+// action. Statements that change TRACKER run here, and only when they ran go to the watch.
 class TrackerConnection {
 public:
     virtual ~TrackerConnection() = default;
@@ -18,8 +18,9 @@ public:
     void closeDB();
     // Runs one statement; SQLITE_DONE when it ran, an error code otherwise.
     virtual int runQuery(const std::string& query);
-    // Hands the statement to the watch (no notification), then runs it.
-    int exportAndRunQuery(const std::string& query);
+    // Runs the statement and, when it ran, hands it to the watch (no notification). Returns whether
+    // it ran.
+    bool runAndExportQuery(const std::string& query);
 
     SQLiteConnection database;
 };

@@ -12,6 +12,7 @@
 #include "core/KVStatusMessage.h"
 #include "core/KVStyle.h"
 #include "core/VXConvertUnitUtility.h"
+#include "core/WriteFailure.h"
 #include "platform/components/FormSheetPresenter.h"
 #include "platform/components/StatusBarMessage.h"
 #include "platform/foundation/Bundle.h"
@@ -249,10 +250,10 @@ void WeightTrackerAddEntryViewController::changeDateInDateButton() {
     dateButton->setText(dateText());
 }
 
-void WeightTrackerAddEntryViewController::insertEntryIntoTrackerWithDate(const std::string& date,
+bool WeightTrackerAddEntryViewController::insertEntryIntoTrackerWithDate(const std::string& date,
                                                                          const std::string& withData) {
     const bool converts = databaseRow != "body_fat";
-    exportAndRunQuery(BodyTracker::insertStatement(
+    return runAndExportQuery(BodyTracker::insertStatement(
         databaseRow, date, BodyTracker::storedValue(databaseRow, withData, converts)));
 }
 
@@ -261,10 +262,7 @@ void WeightTrackerAddEntryViewController::save() {
         dismissSheet();
         return;
     }
-    // What the wheels show is stored, whether or not the keychain keeps them for the next entry.
     const auto [whole, decimal] = selectedRows();
-    const bool wholeRemembered = rememberRow(0, whole);
-    const bool decimalRemembered = rememberRow(1, decimal);
     const std::string value = valueText(whole, decimal);
     const std::string unit =
         KVDefaults::group().stringForKey(VXConvertUnitUtility::kUnitWeightKey).value_or("");
@@ -274,10 +272,19 @@ void WeightTrackerAddEntryViewController::save() {
     const std::string kilograms = VXConvertUnitUtility::convertWeightValueFromUnitType(value, unitType);
 
     openDB();
-    insertEntryIntoTrackerWithDate(platform::DateFormatter("yyyy-MM-dd HH:mm:ss Z", platform::TimeZone::gmt())
-                                       .stringFromDate(weightTrackerDate),
-                                   value);
+    const bool written = insertEntryIntoTrackerWithDate(
+        platform::DateFormatter("yyyy-MM-dd HH:mm:ss Z", platform::TimeZone::gmt())
+            .stringFromDate(weightTrackerDate),
+        value);
     closeDB();
+    // Unwritten, the form stays open at the value picked, and nothing else changes.
+    if (!written) {
+        WriteFailure::tell();
+        return;
+    }
+    // What the wheels show is stored, whether or not the keychain keeps them for the next entry.
+    const bool wholeRemembered = rememberRow(0, whole);
+    const bool decimalRemembered = rememberRow(1, decimal);
     if (databaseRow == "weight") {
         storeLastWeight(KVStyle::normalizeValue(kilograms));
     }

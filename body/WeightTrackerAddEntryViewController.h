@@ -50,7 +50,8 @@ public:
     void save();
     void cancel();
     void changeDateInDateButton();
-    void insertEntryIntoTrackerWithDate(const std::string& date, const std::string& withData);
+    // Whether the value was written.
+    bool insertEntryIntoTrackerWithDate(const std::string& date, const std::string& withData);
 
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;

@@ -10,6 +10,7 @@
 #include "body/WeightTrackerGraphViewController.h"
 #include "core/KVStyle.h"
 #include "core/TrimmingZero.h"
+#include "core/WriteFailure.h"
 #include "platform/components/FormSheetPresenter.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DateFormatter.h"
@@ -140,11 +141,10 @@ void WeightTrackerViewController::getDataFromTableTracker() {
                                                    : std::vector<TrackerHistoryRow>{};
 }
 
-void WeightTrackerViewController::deleteEntryFromTableTrackerWithId(const std::string& trackerId,
+bool WeightTrackerViewController::deleteEntryFromTableTrackerWithId(const std::string& trackerId,
                                                                     const std::string& andEntryRow) {
-    if (BodyTracker::isValueColumn(andEntryRow)) {
-        exportAndRunQuery(BodyTracker::clearStatement(andEntryRow, trackerId));
-    }
+    return BodyTracker::isValueColumn(andEntryRow) &&
+           runAndExportQuery(BodyTracker::clearStatement(andEntryRow, trackerId));
 }
 
 void WeightTrackerViewController::calculateDifference() {
@@ -292,8 +292,13 @@ void WeightTrackerViewController::commitEditingStyle(platform::TableView& table,
         return;
     }
     openDB();
-    deleteEntryFromTableTrackerWithId(data[static_cast<std::size_t>(indexPath.row)].trackerId, databaseRow);
+    const bool deleted = deleteEntryFromTableTrackerWithId(
+        data[static_cast<std::size_t>(indexPath.row)].trackerId, databaseRow);
     closeDB();
+    if (!deleted) {
+        WriteFailure::tell();
+        return;
+    }
     data.erase(data.begin() + indexPath.row);
     table.deleteRowsAtIndexPaths({indexPath}, platform::TableViewRowAnimation::Fade);
     calculateDifference();

@@ -32,7 +32,8 @@ public:
 
     void reloadTable();
     void getDataFromTableTracker();
-    void deleteEntryFromTableTrackerWithId(const std::string& trackerId, const std::string& andEntryRow);
+    // Clears the value of the row; whether it was written.
+    bool deleteEntryFromTableTrackerWithId(const std::string& trackerId, const std::string& andEntryRow);
     void calculateDifference();
     void addNewEntry();
     void loadGraph(long row);

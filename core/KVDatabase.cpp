@@ -120,8 +120,8 @@ bool KVDatabase::isOpen() const {
     return connection_.isOpen();
 }
 
-void KVDatabase::rebuild() {
-    runQuery("VACUUM;");
+bool KVDatabase::rebuild() {
+    return runQuery("VACUUM;");
 }
 
 bool KVDatabase::checkIfTableExists(const std::string& tableName) {
@@ -134,38 +134,38 @@ bool KVDatabase::checkIfTableExists(const std::string& tableName,
     return runResultQuery(format("SELECT %s FROM %s", joined(columnArray, ",").c_str(), tableName.c_str()));
 }
 
-void KVDatabase::createTable(const std::string& tableName) {
-    runQuery(format("CREATE TABLE IF NOT EXISTS %s (id INTEGER PRIMARY KEY)", tableName.c_str()));
+bool KVDatabase::createTable(const std::string& tableName) {
+    return runQuery(format("CREATE TABLE IF NOT EXISTS %s (id INTEGER PRIMARY KEY)", tableName.c_str()));
 }
 
-void KVDatabase::alterTable(const std::string& tableName, const std::string& addColumn, int type) {
-    runQuery(format("ALTER TABLE %s ADD COLUMN %s %s", tableName.c_str(), addColumn.c_str(),
-                    stringFromColumnType(type).value_or("(null)").c_str()));
+bool KVDatabase::alterTable(const std::string& tableName, const std::string& addColumn, int type) {
+    return runQuery(format("ALTER TABLE %s ADD COLUMN %s %s", tableName.c_str(), addColumn.c_str(),
+                           stringFromColumnType(type).value_or("(null)").c_str()));
 }
 
-void KVDatabase::alterTable(const std::string& tableName, const std::string& addColumn, int type,
+bool KVDatabase::alterTable(const std::string& tableName, const std::string& addColumn, int type,
                             bool defaultBoolValue) {
-    runQuery(format("ALTER TABLE %s ADD COLUMN %s %s DEFAULT %d", tableName.c_str(), addColumn.c_str(),
-                    stringFromColumnType(type).value_or("(null)").c_str(), defaultBoolValue ? 1 : 0));
+    return runQuery(format("ALTER TABLE %s ADD COLUMN %s %s DEFAULT %d", tableName.c_str(), addColumn.c_str(),
+                           stringFromColumnType(type).value_or("(null)").c_str(), defaultBoolValue ? 1 : 0));
 }
 
-void KVDatabase::alterTableUpdateColumnBoolValueAtRowID(const std::string& tableName,
+bool KVDatabase::alterTableUpdateColumnBoolValueAtRowID(const std::string& tableName,
                                                         const std::string& updateColumn, bool boolValue,
                                                         long atRowID) {
-    runQuery(format("UPDATE %s SET %s = %d WHERE id = %ld", tableName.c_str(), updateColumn.c_str(),
-                    boolValue ? 1 : 0, atRowID));
+    return runQuery(format("UPDATE %s SET %s = %d WHERE id = %ld", tableName.c_str(), updateColumn.c_str(),
+                           boolValue ? 1 : 0, atRowID));
 }
 
 bool KVDatabase::checkTableIfExists(const std::string& tableName) {
     return checkIfTableExists(tableName);
 }
 
-void KVDatabase::createTableSettings() {
-    runQuery("CREATE TABLE IF NOT EXISTS 'settings' ('unit_converted' INTEGER DEFAULT 0)");
+bool KVDatabase::createTableSettings() {
+    return runQuery("CREATE TABLE IF NOT EXISTS 'settings' ('unit_converted' INTEGER DEFAULT 0)");
 }
 
-void KVDatabase::runQuery(const std::string& query) {
-    connection_.run(query);
+bool KVDatabase::runQuery(const std::string& query) {
+    return connection_.execute(query);
 }
 
 std::int32_t KVDatabase::runCountQuery(const std::string& query) {
@@ -211,9 +211,10 @@ std::optional<std::string> KVDatabase::stringFromColumnType(int type) {
     return names[type];
 }
 
-void KVDatabase::addColumn(const std::string& column, const std::string& ofType,
+bool KVDatabase::addColumn(const std::string& column, const std::string& ofType,
                            const std::string& forTable) {
-    runQuery(format("ALTER TABLE %s ADD COLUMN %s %s", forTable.c_str(), column.c_str(), ofType.c_str()));
+    return runQuery(
+        format("ALTER TABLE %s ADD COLUMN %s %s", forTable.c_str(), column.c_str(), ofType.c_str()));
 }
 
 platform::UserDefaults& KVDatabase::defaults() {
@@ -410,30 +411,36 @@ std::int32_t KVDatabase::countAllWorkout() {
     return runCountQuery("SELECT count(*) FROM WORKOUT WHERE workout_exercise_name IS NULL");
 }
 
-void KVDatabase::insertWorkoutName(const std::string& workoutName, const std::string& description,
+bool KVDatabase::insertWorkoutName(const std::string& workoutName, const std::string& description,
                                    const std::vector<TQRowModelExercise>& withArrayOfExercises) {
     const long workoutCount = countAllWorkout();
     const std::string name = normalized(workoutName);
-    runQuery(
-        format("INSERT OR REPLACE INTO WORKOUT ('workout_name', 'order_nr', 'is_separator', "
-               "'workout_description') VALUES ('%s', '%ld', 'NO', '%s')",
-               name.c_str(), workoutCount, normalized(description).c_str()));
-    long position = 0;
-    for (const auto& exercise : withArrayOfExercises) {
-        runQuery(
-            format("INSERT OR REPLACE INTO WORKOUT ('workout_name', 'workout_exercise_name', 'order_nr', "
-                   "'is_separator', "
-                   "'exercise_musclegroup', 'target_set_nr', 'target_reps_nr', 'exercise_id', "
-                   "'workout_description', "
-                   "'last_weight', 'last_reps', 'last_note', 'superset', 'last_breaktimer') VALUES ('%s', "
-                   "'%s', '%ld', 'NO', "
-                   "'%s', '1', '%s', '%s', '', '', '', '', 'NO', '%s')",
-                   name.c_str(), normalized(exercise.localizedName.value_or("")).c_str(), position++,
-                   normalized(exercise.musclegroup.value_or("")).c_str(),
-                   normalized(exercise.repTime.value_or("")).c_str(),
-                   normalized(exercise.exerciseID.value_or("")).c_str(),
-                   normalized(exercise.restTime.value_or("")).c_str()));
-    }
+    return inTransaction([&] {
+        if (!runQuery(format("INSERT OR REPLACE INTO WORKOUT ('workout_name', 'order_nr', 'is_separator', "
+                             "'workout_description') VALUES ('%s', '%ld', 'NO', '%s')",
+                             name.c_str(), workoutCount, normalized(description).c_str()))) {
+            return false;
+        }
+        long position = 0;
+        for (const auto& exercise : withArrayOfExercises) {
+            if (!runQuery(format(
+                    "INSERT OR REPLACE INTO WORKOUT ('workout_name', 'workout_exercise_name', 'order_nr', "
+                    "'is_separator', "
+                    "'exercise_musclegroup', 'target_set_nr', 'target_reps_nr', 'exercise_id', "
+                    "'workout_description', "
+                    "'last_weight', 'last_reps', 'last_note', 'superset', 'last_breaktimer') VALUES ('%s', "
+                    "'%s', '%ld', 'NO', "
+                    "'%s', '1', '%s', '%s', '', '', '', '', 'NO', '%s')",
+                    name.c_str(), normalized(exercise.localizedName.value_or("")).c_str(), position++,
+                    normalized(exercise.musclegroup.value_or("")).c_str(),
+                    normalized(exercise.repTime.value_or("")).c_str(),
+                    normalized(exercise.exerciseID.value_or("")).c_str(),
+                    normalized(exercise.restTime.value_or("")).c_str()))) {
+                return false;
+            }
+        }
+        return true;
+    });
 }
 
 std::optional<std::vector<std::string>> KVDatabase::dateKeyArrayForExerciseName(

@@ -36,22 +36,25 @@ public:
     void open();
     void close();
     bool isOpen() const;
-    void rebuild();
-    // Runs a bulk pass of statements in one transaction on the open connection.
-    void inTransaction(const std::function<void()>& work) { connection_.inTransaction(work); }
+    bool rebuild();
+    // Runs the work in one transaction on the open connection (SQLiteConnection::inTransaction).
+    [[nodiscard]] bool inTransaction(const std::function<bool()>& work) {
+        return connection_.inTransaction(work);
+    }
 
     bool checkIfTableExists(const std::string& tableName);
     bool checkIfTableExists(const std::string& tableName, const std::vector<std::string>& columnArray);
-    void createTable(const std::string& tableName);
-    void alterTable(const std::string& tableName, const std::string& addColumn, int type);
-    void alterTable(const std::string& tableName, const std::string& addColumn, int type,
+    bool createTable(const std::string& tableName);
+    bool alterTable(const std::string& tableName, const std::string& addColumn, int type);
+    bool alterTable(const std::string& tableName, const std::string& addColumn, int type,
                     bool defaultBoolValue);
-    void alterTableUpdateColumnBoolValueAtRowID(const std::string& tableName, const std::string& updateColumn,
+    bool alterTableUpdateColumnBoolValueAtRowID(const std::string& tableName, const std::string& updateColumn,
                                                 bool boolValue, long atRowID);
     bool checkTableIfExists(const std::string& tableName);
-    void createTableSettings();
+    bool createTableSettings();
 
-    void runQuery(const std::string& query);
+    // Whether the statement ran to its end.
+    [[nodiscard]] bool runQuery(const std::string& query);
     std::int32_t runCountQuery(const std::string& query);
     bool runResultQuery(const std::string& query);
     bool runBoolSingleSelectionQuery(const std::string& query);
@@ -60,7 +63,7 @@ public:
     std::optional<std::vector<std::string>> runStringMultySelectionQuery(const std::string& query);
 
     static std::optional<std::string> stringFromColumnType(int type);
-    void addColumn(const std::string& column, const std::string& ofType, const std::string& forTable);
+    bool addColumn(const std::string& column, const std::string& ofType, const std::string& forTable);
 
     platform::UserDefaults& defaults();
     void setDefaults(platform::UserDefaults& defaults);
@@ -86,7 +89,8 @@ public:
                                                            platform::Date fromDate);
     std::vector<std::string> trainedMusclesForWorkoutWithName(const std::string& workoutName);
     std::int32_t countAllWorkout();
-    void insertWorkoutName(const std::string& workoutName, const std::string& description,
+    // The workout and its exercise rows, all or none; whether they were written.
+    bool insertWorkoutName(const std::string& workoutName, const std::string& description,
                            const std::vector<TQRowModelExercise>& withArrayOfExercises);
     std::optional<std::vector<std::string>> dateKeyArrayForExerciseName(const std::string& exerciseName,
                                                                         const std::string& andWorkoutName,

@@ -1,5 +1,6 @@
 #include "core/KVDatabaseFix.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -87,30 +88,31 @@ void KVDatabaseFix::fixByVersion32() {
     }
 }
 
-void KVDatabaseFix::recompressPicture(const KVExerciseImage& exercise) {
+bool KVDatabaseFix::recompressPicture(const KVExerciseImage& exercise) {
     const auto picture = KVImageUtility::pictureFromStoredText(exercise.image);
     if (!picture) {
-        return;
+        return true;
     }
     auto& database = KVDatabase::defaultDatabase();
     const std::string name = q(exercise.name);
-    database.runQuery("UPDATE EXERCISE SET image = '" +
-                      q(KVImageUtility::storedPictureText(*picture, kPictureSize)) + "' WHERE name = '" +
-                      name + "'");
-    database.runQuery("UPDATE EXERCISE SET icon = '" +
-                      q(KVImageUtility::storedPictureText(*picture, kIconSize)) + "' WHERE name = '" + name +
-                      "'");
+    return database.runQuery("UPDATE EXERCISE SET image = '" +
+                             q(KVImageUtility::storedPictureText(*picture, kPictureSize)) +
+                             "' WHERE name = '" + name + "'") &&
+           database.runQuery("UPDATE EXERCISE SET icon = '" +
+                             q(KVImageUtility::storedPictureText(*picture, kIconSize)) + "' WHERE name = '" +
+                             name + "'");
 }
 
-void KVDatabaseFix::fixByVersion36() {
+bool KVDatabaseFix::fixByVersion36() {
     auto& database = KVDatabase::defaultDatabase();
     database.open();
     const auto names = database.arrayOfExerciseNameWithNullIcon().value_or(std::vector<std::string>{});
-    database.inTransaction([&] { fixNullIcons(names); });
+    const bool fixed = database.inTransaction([&] { return fixNullIcons(names); });
     database.close();
+    return fixed;
 }
 
-void KVDatabaseFix::fixNullIcons(const std::vector<std::string>& names) {
+bool KVDatabaseFix::fixNullIcons(const std::vector<std::string>& names) {
     auto& database = KVDatabase::defaultDatabase();
     for (const auto& name : names) {
         const auto picture = database.runStringSingleSelectionQuery(
@@ -124,31 +126,34 @@ void KVDatabaseFix::fixNullIcons(const std::vector<std::string>& names) {
             icon = decoded ? std::optional(KVImageUtility::storedPictureText(*decoded, kIconSize))
                            : std::nullopt;
         }
-        if (icon) {
-            database.runQuery("UPDATE EXERCISE SET icon = '" + q(*icon) + "' WHERE name = '" + q(name) + "'");
+        if (icon && !database.runQuery("UPDATE EXERCISE SET icon = '" + q(*icon) + "' WHERE name = '" +
+                                       q(name) + "'")) {
+            return false;
         }
     }
+    return true;
 }
 
-void KVDatabaseFix::fixByVersion41() {
+bool KVDatabaseFix::fixByVersion41() {
     auto& database = KVDatabase::defaultDatabase();
     database.open();
-    database.runQuery(
+    const bool fixed = database.runQuery(
         "UPDATE EXERCISE SET image = 'Single-Leg-Squat-Barbell', icon = 'Single-Leg-Squat-Barbell' WHERE id "
         "= "
         "'1000235'");
     database.close();
+    return fixed;
 }
 
-void KVDatabaseFix::fixForExerciseImage() {
+bool KVDatabaseFix::fixForExerciseImage() {
     auto& database = KVDatabase::defaultDatabase();
     database.open();
     const auto exercises = database.arrayOfExerciseImage().value_or(std::vector<KVExerciseImage>{});
-    database.inTransaction([&] {
-        for (const auto& exercise : exercises) {
-            recompressPicture(exercise);
-        }
+    const bool fixed = database.inTransaction([&] {
+        return std::all_of(exercises.begin(), exercises.end(),
+                           [this](const KVExerciseImage& exercise) { return recompressPicture(exercise); });
     });
     database.rebuild();
     database.close();
+    return fixed;
 }

@@ -23,9 +23,10 @@ public:
     void fixByVersion(int version);
     void fixByVersion31();
     void fixByVersion32();
-    void fixByVersion36();
-    void fixByVersion41();
-    void fixForExerciseImage();
+    // The repairs below say whether their writes were made (each all or none).
+    bool fixByVersion36();
+    bool fixByVersion41();
+    bool fixForExerciseImage();
 
     // Adds the edition's demo workout for fix 32; the application hands it over when it starts.
     std::function<void()> insertDemoWorkout;
@@ -36,6 +37,6 @@ public:
 
 private:
     KVDatabaseFix();
-    void fixNullIcons(const std::vector<std::string>& names);
-    void recompressPicture(const KVExerciseImage& exercise);
+    bool fixNullIcons(const std::vector<std::string>& names);
+    bool recompressPicture(const KVExerciseImage& exercise);
 };

@@ -21,14 +21,14 @@ std::optional<std::string> KVTable::prepareCreateTableQuery() {
     return "create table " + dataSource_->tableName() + " (" + columns + ")";
 }
 
-void KVTable::createTableIfNotExists() {
+bool KVTable::createTableIfNotExists() {
     if (dataSource_ == nullptr) {
-        return;
+        return false;
     }
     auto& database = KVDatabase::defaultDatabase();
     database.open();
-    if (!database.checkIfTableExists(dataSource_->tableName())) {
-        database.runQuery(*prepareCreateTableQuery());
-    }
+    const bool exists = database.checkIfTableExists(dataSource_->tableName()) ||
+                        database.runQuery(*prepareCreateTableQuery());
     database.close();
+    return exists;
 }

@@ -14,7 +14,8 @@ public:
     static KVTable& defaultTable();
 
     std::optional<std::string> prepareCreateTableQuery();
-    void createTableIfNotExists();
+    // Whether the table exists afterwards.
+    bool createTableIfNotExists();
 
     KVTableDataSource* dataSource() const { return dataSource_; }
     void setDataSource(KVTableDataSource* dataSource) { dataSource_ = dataSource; }

@@ -47,18 +47,16 @@ bool KVTableSettings::converted() {
     return readFlag("converted", converted_, &KVTableSettings::setConverted);
 }
 
-void KVTableSettings::setConverted(bool converted) {
-    converted_ = converted;
-    writeFlag("converted", converted);
+bool KVTableSettings::setConverted(bool converted) {
+    return writeFlag("converted", converted, converted_);
 }
 
 bool KVTableSettings::imageOptimized() {
     return readFlag("imageOptimized", imageOptimized_, &KVTableSettings::setImageOptimized);
 }
 
-void KVTableSettings::setImageOptimized(bool imageOptimized) {
-    imageOptimized_ = imageOptimized;
-    writeFlag("imageOptimized", imageOptimized);
+bool KVTableSettings::setImageOptimized(bool imageOptimized) {
+    return writeFlag("imageOptimized", imageOptimized, imageOptimized_);
 }
 
 std::int64_t KVTableSettings::rowIDOfFlag(const char* flag) {
@@ -66,11 +64,12 @@ std::int64_t KVTableSettings::rowIDOfFlag(const char* flag) {
                                                                         " WHERE flag like '" + flag + "'");
 }
 
-bool KVTableSettings::readFlag(const char* flag, bool& field, void (KVTableSettings::*setter)(bool)) {
+bool KVTableSettings::readFlag(const char* flag, bool& field, bool (KVTableSettings::*setter)(bool)) {
     auto& database = KVDatabase::defaultDatabase();
     database.open();
     const std::int64_t rowID = rowIDOfFlag(flag);
     if (rowID == KVDatabase::kNotFound) {
+        field = false;
         (this->*setter)(false);
     } else {
         field = database.runBoolSingleSelectionQuery("SELECT value FROM " + tableName() +
@@ -80,17 +79,19 @@ bool KVTableSettings::readFlag(const char* flag, bool& field, void (KVTableSetti
     return field;
 }
 
-void KVTableSettings::writeFlag(const char* flag, bool value) {
+bool KVTableSettings::writeFlag(const char* flag, bool value, bool& field) {
     auto& database = KVDatabase::defaultDatabase();
     database.open();
     const std::int64_t rowID = rowIDOfFlag(flag);
     const std::string number = value ? "1" : "0";
-    if (rowID == KVDatabase::kNotFound) {
-        database.runQuery("INSERT INTO " + tableName() + " (flag, value) VALUES ('" + flag + "', " + number +
-                          ")");
-    } else {
-        database.runQuery("UPDATE " + tableName() + " SET value=" + number +
-                          " WHERE id=" + std::to_string(rowID));
-    }
+    const bool written = rowID == KVDatabase::kNotFound
+                             ? database.runQuery("INSERT INTO " + tableName() + " (flag, value) VALUES ('" +
+                                                 flag + "', " + number + ")")
+                             : database.runQuery("UPDATE " + tableName() + " SET value=" + number +
+                                                 " WHERE id=" + std::to_string(rowID));
     database.close();
+    if (written) {
+        field = value;
+    }
+    return written;
 }

@@ -15,15 +15,16 @@ public:
     std::optional<std::string> columnNameAtIndex(int index) override;
     std::optional<std::string> columnTypeAtIndex(int index) override;
 
+    // The setters keep the new value only when it was written, and say whether it was.
     bool converted();
-    void setConverted(bool converted);
+    bool setConverted(bool converted);
     bool imageOptimized();
-    void setImageOptimized(bool imageOptimized);
+    bool setImageOptimized(bool imageOptimized);
 
 private:
     KVTableSettings();
-    bool readFlag(const char* flag, bool& field, void (KVTableSettings::*setter)(bool));
-    void writeFlag(const char* flag, bool value);
+    bool readFlag(const char* flag, bool& field, bool (KVTableSettings::*setter)(bool));
+    bool writeFlag(const char* flag, bool value, bool& field);
     std::int64_t rowIDOfFlag(const char* flag);
 
     bool converted_ = false;

@@ -126,7 +126,15 @@ void RZCSVParser::closeDB() {
 }
 
 void RZCSVParser::runQuery(const std::string& query) {
-    connection_.run(query);
+    noteResult(connection_.run(query));
+}
+
+// A row the tables' constraints refuse is left out, as the catalogue has always done; any other
+// failure means the database refused the writes.
+void RZCSVParser::noteResult(int result) {
+    if (result != SQLITE_DONE && result != SQLITE_ROW && (result & 0xff) != SQLITE_CONSTRAINT) {
+        failed_ = true;
+    }
 }
 
 void RZCSVParser::insertRecordIntoTableExercise(
@@ -188,7 +196,7 @@ void RZCSVParser::insertDBWorkoutWithName(const std::string& workoutName, const 
 void RZCSVParser::inOneTransaction(const std::function<void()>& work) {
     openDB();
     batching_ = true;
-    connection_.inTransaction(work);
+    writeInTransaction([&] { work(); });
     batching_ = false;
     closeDB();
 }
@@ -202,13 +210,22 @@ const std::vector<RZCSVParser::Line>* RZCSVParser::linesOfFile(const std::string
     return found->second ? &*found->second : nullptr;
 }
 
+void RZCSVParser::writeInTransaction(const std::function<void()>& work) {
+    if (!connection_.inTransaction([&] {
+            work();
+            return !failed_;
+        })) {
+        failed_ = true;
+    }
+}
+
 void RZCSVParser::passOverLines(const std::string& file,
                                 const std::function<void(const std::vector<Line>&)>& work) {
     if (!batching_) {
         openDB();
     }
     if (const auto* lines = linesOfFile(file)) {
-        connection_.inTransaction([&] { work(*lines); });
+        writeInTransaction([&] { work(*lines); });
     }
     if (!batching_) {
         closeDB();
@@ -258,7 +275,7 @@ void RZCSVParser::insertLine(SQLiteStatement& insert, const Line& line) {
     for (std::size_t index = 0; index < values.size(); ++index) {
         insert.bindText(int(index) + 1, values[index]);
     }
-    insert.step();
+    noteResult(insert.step());
     insert.reset();
 }
 

@@ -77,6 +77,9 @@ public:
 
     // Runs the work's passes over files on one connection in one transaction.
     void inOneTransaction(const std::function<void()>& work);
+    // Whether the database refused a write of this parser; the transaction of that pass was rolled
+    // back whole.
+    bool failed() const { return failed_; }
 
 private:
     using StatementHandler = std::function<void(SQLiteStatement&, const Line&)>;
@@ -96,8 +99,12 @@ private:
     void insertLinesOfFile(const std::string& file, const std::vector<std::string>* ids);
     void insertLine(SQLiteStatement& insert, const Line& line);
     void updateLine(const Line& line);
+    void noteResult(int result);
+    // Runs the work in one transaction, rolled back whole when a write was refused.
+    void writeInTransaction(const std::function<void()>& work);
 
     SQLiteConnection connection_;
     bool batching_ = false;
+    bool failed_ = false;
     std::map<std::string, std::optional<std::vector<Line>>> lines_;
 };

@@ -1,6 +1,14 @@
 #include "core/SQLiteConnection.h"
 
+#include <atomic>
+
 #include "core/SQLiteStatement.h"
+
+namespace {
+
+std::atomic<int> busyTimeoutMilliseconds{SQLiteConnection::kBusyTimeoutMilliseconds};
+
+}  // namespace
 
 SQLiteConnection::~SQLiteConnection() {
     close();
@@ -12,8 +20,12 @@ bool SQLiteConnection::open(const std::filesystem::path& path, int flags) {
         close();
         return false;
     }
-    sqlite3_busy_timeout(handle_, kBusyTimeoutMilliseconds);
+    sqlite3_busy_timeout(handle_, busyTimeoutMilliseconds);
     return true;
+}
+
+void SQLiteConnection::setBusyTimeout(int milliseconds) {
+    busyTimeoutMilliseconds = milliseconds;
 }
 
 void SQLiteConnection::close() {
@@ -31,27 +43,59 @@ int SQLiteConnection::run(const std::string& sql) {
     return statement.step();
 }
 
-bool SQLiteConnection::runAll(const std::vector<std::string>& statements) {
-    if (!isOpen() || !sqlite3_get_autocommit(handle_) || run("BEGIN") != SQLITE_DONE) {
-        return false;
-    }
-    for (const auto& statement : statements) {
-        if (run(statement) != SQLITE_DONE) {
-            run("ROLLBACK");
-            return false;
-        }
-    }
-    if (run("COMMIT") != SQLITE_DONE) {
-        run("ROLLBACK");
-        return false;
-    }
-    return true;
+bool SQLiteConnection::execute(const std::string& sql) {
+    const int result = run(sql);
+    return result == SQLITE_DONE || result == SQLITE_ROW;
 }
 
-void SQLiteConnection::inTransaction(const std::function<void()>& work) {
-    const bool began = isOpen() && sqlite3_get_autocommit(handle_) && run("BEGIN") == SQLITE_DONE;
-    work();
-    if (began && run("COMMIT") != SQLITE_DONE) {
+bool SQLiteConnection::runAll(const std::vector<std::string>& statements) {
+    return inTransaction([&] {
+        for (const auto& statement : statements) {
+            if (!execute(statement)) {
+                return false;
+            }
+        }
+        return true;
+    });
+}
+
+bool SQLiteConnection::inTransaction(const std::function<bool()>& work) {
+    if (!isOpen()) {
+        return false;
+    }
+    if (!sqlite3_get_autocommit(handle_)) {
+        return joinTransaction(work);
+    }
+    if (!execute("BEGIN IMMEDIATE")) {
+        return false;
+    }
+    joinedWorkFailed_ = false;
+    bool succeeded = false;
+    try {
+        succeeded = work() && !joinedWorkFailed_;
+    } catch (...) {
+        run("ROLLBACK");
+        throw;
+    }
+    // A statement that failed may already have ended the transaction (SQLite rolls back by itself
+    // after some errors); then there is nothing left to commit.
+    if (succeeded && !sqlite3_get_autocommit(handle_) && execute("COMMIT")) {
+        return true;
+    }
+    if (!sqlite3_get_autocommit(handle_)) {
         run("ROLLBACK");
     }
+    return false;
+}
+
+bool SQLiteConnection::joinTransaction(const std::function<bool()>& work) {
+    bool succeeded = false;
+    try {
+        succeeded = work();
+    } catch (...) {
+        joinedWorkFailed_ = true;
+        throw;
+    }
+    joinedWorkFailed_ = joinedWorkFailed_ || !succeeded;
+    return succeeded;
 }

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-// One SQLite connection, closed when it goes out of scope. Every connection waits up to five
-// seconds for a lock held by another connection to the same file.
+// One SQLite connection, closed when it goes out of scope. Every connection waits a while (five
+// seconds unless set otherwise) for a lock held by another connection to the same file.
 class SQLiteConnection {
 public:
     SQLiteConnection() = default;
@@ -26,13 +26,26 @@ public:
     // Prepares the text as one statement, steps it once and finalises it. Returns the step's
     // result code, or SQLITE_ERROR when the text does not compile.
     int run(const std::string& sql);
+    // Whether the statement ran to its end on an open connection.
+    [[nodiscard]] bool execute(const std::string& sql);
     // Runs the statements in one transaction: all of them take effect, or (when one fails) none.
-    bool runAll(const std::vector<std::string>& statements);
-    // Runs the work between BEGIN and COMMIT so that a bulk pass writes the file once.
-    void inTransaction(const std::function<void()>& work);
+    [[nodiscard]] bool runAll(const std::vector<std::string>& statements);
+    // Runs the work in one write transaction. The work returns whether everything it ran succeeded;
+    // the transaction commits only then, and rolls back whole when the work returns false, throws
+    // (the exception goes on) or the commit fails. The write lock is taken before the work starts,
+    // so a lock held elsewhere costs one wait and the work does not run. Inside another
+    // transaction the work joins it, and its failure makes the outer one roll back.
+    // Returns whether the work's writes stand.
+    bool inTransaction(const std::function<bool()>& work);
 
     static constexpr int kBusyTimeoutMilliseconds = 5000;
+    // The wait for a lock of every connection opened from now on.
+    static void setBusyTimeout(int milliseconds);
 
 private:
+    bool joinTransaction(const std::function<bool()>& work);
+
     sqlite3* handle_ = nullptr;
+    // A joined work failed: the outer transaction must not commit.
+    bool joinedWorkFailed_ = false;
 };

@@ -15,6 +15,7 @@
 #include "core/KVImageUtility.h"
 #include "core/KVStatusMessage.h"
 #include "core/KVStyle.h"
+#include "core/WriteFailure.h"
 #include "core/PKHPickerContainerView.h"
 #include "core/SQLiteStatement.h"
 #include "exercises/KVCatalogueMode.h"
@@ -523,7 +524,7 @@ void ExerciseAddViewController::saveEditedExercise() {
 
 // The database refused the statements: nothing was stored or sent, and the editor stays open.
 void ExerciseAddViewController::showSaveFailure() {
-    showStatus("ExerciseSaveFailed", "The exercise could not be saved. Please try again.");
+    WriteFailure::tell("ExerciseSaveFailed", "The exercise could not be saved. Please try again.");
 }
 
 void ExerciseAddViewController::finishSave(const std::string& statusKey, const std::string& statusText) {

@@ -13,6 +13,7 @@
 #include "core/KVStatusMessage.h"
 #include "core/KVStyle.h"
 #include "core/SQLiteStatement.h"
+#include "core/WriteFailure.h"
 #include "exercises/ExerciseAddViewController.h"
 #include "exercises/ExerciseDetailViewController.h"
 #include "exercises/KVCatalogueMode.h"
@@ -221,8 +222,8 @@ void ExerciseListViewController::closeDB() {
     db.close();
 }
 
-void ExerciseListViewController::runQuery(const std::string& query) {
-    db.run(query);
+bool ExerciseListViewController::runQuery(const std::string& query) {
+    return db.execute(query);
 }
 
 // MARK: Editing and deleting
@@ -302,7 +303,7 @@ void ExerciseListViewController::commitEditingStyle(platform::TableView& tableVi
     const bool deleted = deleteExerciseFromTableExerciseAndTableWorkoutWithName(name);
     closeDB();
     if (!deleted) {
-        KVStatusMessage::show("ExerciseNotDeleted", "The exercise could not be deleted. Please try again.");
+        WriteFailure::tell("ExerciseNotDeleted", "The exercise could not be deleted. Please try again.");
         return;
     }
     KVStatusMessage::show("ExerciseDelete",
@@ -351,13 +352,27 @@ void ExerciseListViewController::removeDocumentsPicture(const std::string& name)
 void ExerciseListViewController::popToMusclegroup() {
     auto delegate = KVApplicationState::shared();
     const long firstOrder = delegate ? delegate->order_nr : 0;
+    std::vector<std::string> statements;
     for (std::size_t index = 0; index < exercisesToSave.size(); ++index) {
-        openDB();
-        insertRecordIntoTableWorkout("Workout", "workout_name", workoutName.value_or(""),
-                                     "workout_exercise_name", exercisesToSave[index], "order_nr",
-                                     std::to_string(firstOrder + long(index)), "exercise_id",
-                                     exercisesIDsToSave[index]);
-        closeDB();
+        statements.push_back(insertRecordIntoTableWorkout(
+            "Workout", "workout_name", workoutName.value_or(""), "workout_exercise_name",
+            exercisesToSave[index], "order_nr", std::to_string(firstOrder + long(index)), "exercise_id",
+            exercisesIDsToSave[index]));
+    }
+    openDB();
+    const bool written = db.inTransaction([&] {
+        return std::all_of(statements.begin(), statements.end(),
+                           [this](const std::string& statement) { return runQuery(statement); });
+    });
+    closeDB();
+    // Unwritten, the picking stays open with its checks, to be saved again.
+    if (!written) {
+        WriteFailure::tell();
+        return;
+    }
+    for (const auto& statement : statements) {
+        KVConnectivityService::defaultService().needExportQuery(statement,
+                                                                std::string(kWorkoutExercisesChanges));
     }
     // A later Save of the same picking visit numbers its rows after these.
     if (delegate) {
@@ -387,21 +402,19 @@ void ExerciseListViewController::popToMusclegroup() {
 }
 
 // The third and the fourth field name do not enter the statement: order_nr and exercise_id are
-// written by name. The watch receives the statement before it runs here.
-void ExerciseListViewController::insertRecordIntoTableWorkout(
+// written by name.
+std::string ExerciseListViewController::insertRecordIntoTableWorkout(
     const std::string& tableName, const std::string& withField1, const std::string& field1Value,
     const std::string& andField2, const std::string& field2Value, const std::string& /*andField22*/,
     const std::string& field22Value, const std::string& /*andField3*/, const std::string& field3Value) {
     const auto quoted = [](const std::string& text) { return "'" + KVStyle::normalizeString(text) + "'"; };
-    const std::string query =
-        "INSERT OR REPLACE INTO " + quoted(tableName) + " (" + quoted(withField1) + ", " + quoted(andField2) +
-        ", 'order_nr', 'is_separator', 'exercise_musclegroup', 'target_set_nr', 'target_reps_nr', "
-        "'exercise_id', 'last_weight', 'last_reps', 'last_note', 'superset') VALUES (" +
-        quoted(field1Value) + ", " + quoted(field2Value) + ", '" + field22Value + "', 'NO', " +
-        quoted(musclegroupOfExercise(field2Value)) + ", '', '', " + quoted(field3Value) +
-        ", '', '', '', 'NO')";
-    KVConnectivityService::defaultService().needExportQuery(query, std::string(kWorkoutExercisesChanges));
-    runQuery(query);
+    return "INSERT OR REPLACE INTO " + quoted(tableName) + " (" + quoted(withField1) + ", " +
+           quoted(andField2) +
+           ", 'order_nr', 'is_separator', 'exercise_musclegroup', 'target_set_nr', 'target_reps_nr', "
+           "'exercise_id', 'last_weight', 'last_reps', 'last_note', 'superset') VALUES (" +
+           quoted(field1Value) + ", " + quoted(field2Value) + ", '" + field22Value + "', 'NO', " +
+           quoted(musclegroupOfExercise(field2Value)) + ", '', '', " + quoted(field3Value) +
+           ", '', '', '', 'NO')";
 }
 
 std::string ExerciseListViewController::musclegroupOfExercise(const std::string& name) const {

@@ -69,8 +69,8 @@ public:
     std::filesystem::path filePath();
     void openDB();
     void closeDB();
-    // Prepares, steps once and finalises; failures are ignored.
-    virtual void runQuery(const std::string& query);
+    // Prepares, steps once and finalises; whether the statement ran to its end.
+    virtual bool runQuery(const std::string& query);
 
     // Editing and deleting.
     void startEeditingTable();
@@ -80,11 +80,12 @@ public:
 
     // Workout picking.
     void popToMusclegroup();
-    void insertRecordIntoTableWorkout(const std::string& tableName, const std::string& withField1,
-                                      const std::string& field1Value, const std::string& andField2,
-                                      const std::string& field2Value, const std::string& andField22,
-                                      const std::string& field22Value, const std::string& andField3,
-                                      const std::string& field3Value);
+    // The statement adding a picked exercise to the workout; the picking runs them together.
+    std::string insertRecordIntoTableWorkout(const std::string& tableName, const std::string& withField1,
+                                             const std::string& field1Value, const std::string& andField2,
+                                             const std::string& field2Value, const std::string& andField22,
+                                             const std::string& field22Value, const std::string& andField3,
+                                             const std::string& field3Value);
 
     // Notifications and the progress graph.
     void receivedNotification(const platform::Notification& notification);

@@ -238,7 +238,9 @@ void TQFitnessTestController::finish() {
 void TQFitnessTestController::generateWorkout() {
     TQWorkoutGenerator generator;
     generator.prepare();
-    generator.generate();
+    if (!generator.generate()) {
+        return;
+    }
     const auto next = platform::Clock::now().addingSeconds(kNextTestInterval);
     auto keychain = TQKeychain();
     keychain.setData(platform::KeyedArchive::archivedDataWithRootValue(platform::Value(next)), kNextTestKey);

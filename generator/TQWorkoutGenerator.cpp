@@ -3,6 +3,7 @@
 #include "core/KVDatabase.h"
 #include "core/KVDefaults.h"
 #include "core/KVStyle.h"
+#include "core/WriteFailure.h"
 #include "generator/GeneratedWorkoutName.h"
 #include "generator/TQDatabase.h"
 #include "platform/foundation/Bundle.h"
@@ -22,8 +23,8 @@ struct MuscleBlock {
     const char* musclegroup;
 };
 constexpr MuscleBlock kMuscleBlocks[] = {
-    {TQRowModelAlgorithm::Abs, "Abdominals"}, {TQRowModelAlgorithm::Arms, "Arms"},
-    {TQRowModelAlgorithm::Back, "Back"},      {TQRowModelAlgorithm::Chest, "Chest"},
+    {TQRowModelAlgorithm::Abs, "Abdominals"},      {TQRowModelAlgorithm::Arms, "Arms"},
+    {TQRowModelAlgorithm::Back, "Back"},           {TQRowModelAlgorithm::Chest, "Chest"},
     {TQRowModelAlgorithm::Shoulders, "Shoulders"}, {TQRowModelAlgorithm::Legs, "Legs"},
 };
 
@@ -66,19 +67,19 @@ void TQWorkoutGenerator::prepare() {
 
     generatorDatabase.open();
     pushUpKey_ = generatorDatabase.selectSkillLevelFromTable("testpushups", gender, age,
-                                                              group.integerForKey("kTestPushUp"));
+                                                             group.integerForKey("kTestPushUp"));
     wallSitKey_ = generatorDatabase.selectSkillLevelFromTable("testwallsit", gender, age,
-                                                               group.integerForKey("kTestWallSit"));
+                                                              group.integerForKey("kTestWallSit"));
     plankKey_ = generatorDatabase.selectSkillLevelFromTable("testplank", gender, age,
-                                                             group.integerForKey("kTestPlank"));
+                                                            group.integerForKey("kTestPlank"));
     generatorDatabase.close();
 }
 
-void TQWorkoutGenerator::generate() {
+bool TQWorkoutGenerator::generate() {
     generatorDatabase.open();
     const auto algorithm = generatorDatabase.findAlgorithmForWorkoutGenerator(*this);
     generatorDatabase.close();
-    executeAlgorithm(algorithm);
+    return executeAlgorithm(algorithm);
 }
 
 std::vector<TQRowModelExercise> TQWorkoutGenerator::drawExercises(const TQRowModelAlgorithm& algorithm) {
@@ -91,58 +92,63 @@ std::vector<TQRowModelExercise> TQWorkoutGenerator::drawExercises(const TQRowMod
     }
     const auto& fullBody = algorithm.block(TQRowModelAlgorithm::FullBody);
     if (fullBody.count > 0) {
-        appendDrawn(exercises,
-                    generatorDatabase.arrayOfFullBodyExercisesWithSkillLevel(fullBody.skillLevel, fullBody.count),
-                    fullBody);
+        appendDrawn(
+            exercises,
+            generatorDatabase.arrayOfFullBodyExercisesWithSkillLevel(fullBody.skillLevel, fullBody.count),
+            fullBody);
     }
     for (const auto& muscle : kMuscleBlocks) {
         const auto& block = algorithm.block(muscle.block);
         if (block.count > 0) {
             appendDrawn(exercises,
-                        generatorDatabase.arrayOfExercisesWithMusclegroup(muscle.musclegroup, block.skillLevel,
-                                                                          block.count),
+                        generatorDatabase.arrayOfExercisesWithMusclegroup(muscle.musclegroup,
+                                                                          block.skillLevel, block.count),
                         block);
         }
     }
     return exercises;
 }
 
-void TQWorkoutGenerator::executeAlgorithm(const std::optional<TQRowModelAlgorithm>& algorithm) {
+bool TQWorkoutGenerator::executeAlgorithm(const std::optional<TQRowModelAlgorithm>& algorithm) {
     if (!algorithm) {
-        return;
+        return true;
     }
     generatorDatabase.open();
     const auto exercises = drawExercises(*algorithm);
     generatorDatabase.close();
     if (exercises.empty()) {
-        return;
+        return true;
     }
     const auto [name, description] = nameAndDescription();
-    insertWorkoutName(name, description, exercises);
+    return insertWorkoutName(name, description, exercises);
 }
 
 std::pair<std::string, std::string> TQWorkoutGenerator::nameAndDescription() {
     const std::string date = KVStyle::formattedStringFromDate(platform::Clock::now());
     const bool shortName = KVDefaults::standard().integerForKey("DBversion") >= kShortNameVersion;
-    const std::string name = shortName
-                                 ? catalogueText("personalworkoutExtraShortName")
-                                 : platform::LocalizedUI("WORKOUT", "Workout") + " " + date;
+    const std::string name = shortName ? catalogueText("personalworkoutExtraShortName")
+                                       : platform::LocalizedUI("WORKOUT", "Workout") + " " + date;
     const std::string firstBlock = platform::stringWithFormat(
         catalogueText(shortName ? "WBlockWorkoutBasicDescription" : "expertWorkoutDescription"), {date});
-    const std::string daysBlock = platform::stringWithFormat(catalogueText("WBlockDays"), {shortName ? "2 - 3" : "3"});
+    const std::string daysBlock =
+        platform::stringWithFormat(catalogueText("WBlockDays"), {shortName ? "2 - 3" : "3"});
     const std::string description = firstBlock + "\n\n" + daysBlock + "\n\n" +
                                     catalogueText("WBlockOneSideExercisesTorsa") + "\n\n" +
                                     catalogueText("WBlockFatFood");
     return {name, description};
 }
 
-void TQWorkoutGenerator::insertWorkoutName(const std::string& name, const std::string& description,
+bool TQWorkoutGenerator::insertWorkoutName(const std::string& name, const std::string& description,
                                            const std::vector<TQRowModelExercise>& withArrayOfExercises) {
     regularDatabase.open();
     const std::string freeName = GeneratedWorkoutName::unique(name, [this](const std::string& candidate) {
         return regularDatabase.runCountQuery("SELECT count(*) FROM WORKOUT WHERE workout_name = '" +
                                              KVStyle::normalizeString(candidate) + "'") > 0;
     });
-    regularDatabase.insertWorkoutName(freeName, description, withArrayOfExercises);
+    const bool written = regularDatabase.insertWorkoutName(freeName, description, withArrayOfExercises);
     regularDatabase.close();
+    if (!written) {
+        WriteFailure::tell();
+    }
+    return written;
 }

@@ -21,11 +21,12 @@ public:
 
     // Reads the goal, gender, age and the three results from the application-group defaults.
     void prepare();
-    void generate();
+    // False when the database refused the new workout (the person was told); true otherwise.
+    bool generate();
     // Draws the plan's exercises and stores them as a new workout; nothing without a plan or
     // without a drawn exercise.
-    void executeAlgorithm(const std::optional<TQRowModelAlgorithm>& algorithm);
-    void insertWorkoutName(const std::string& name, const std::string& description,
+    bool executeAlgorithm(const std::optional<TQRowModelAlgorithm>& algorithm);
+    bool insertWorkoutName(const std::string& name, const std::string& description,
                            const std::vector<TQRowModelExercise>& withArrayOfExercises);
 
     const std::optional<std::string>& goalKey() const { return goalKey_; }

@@ -8,6 +8,7 @@
 #include "core/KVStyle.h"
 #include "core/TrimmingZero.h"
 #include "core/VXConvertUnitUtility.h"
+#include "core/WriteFailure.h"
 #include "logging/AddLogTableViewCell.h"
 #include "logging/ExerciseAddLogViewController.h"
 #include "logging/ExerciseEditLogViewController.h"
@@ -369,27 +370,30 @@ platform::IndexPath ExerciseAddLogViewController::targetIndexPathForMoveFromRowA
     return proposed.section == from.section ? proposed : from;
 }
 
-std::vector<std::string> ExerciseAddLogViewController::renumberStatements(
-    const LogSectionModel& section) const {
-    const auto numbers = SetLogRules::setNumbersForListing(
-        section.logArray.size(), KVDefaults::group().boolForKey("sortLogsSettings"));
+std::vector<std::string> ExerciseAddLogViewController::renumberStatements(const LogRows& rows) const {
+    const auto numbers =
+        SetLogRules::setNumbersForListing(rows.size(), KVDefaults::group().boolForKey("sortLogsSettings"));
     std::vector<std::string> statements;
-    for (std::size_t i = 0; i < section.logArray.size(); ++i) {
-        statements.push_back(LogStatements::updateSetNumber(
-            numbers[i], std::atol(column(section.logArray[i], kLogID).c_str())));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        statements.push_back(
+            LogStatements::updateSetNumber(numbers[i], std::atol(column(rows[i], kLogID).c_str())));
     }
     return statements;
 }
 
-void ExerciseAddLogViewController::runAndTellWatch(const std::vector<std::string>& statements) {
+bool ExerciseAddLogViewController::runStatements(const std::vector<std::string>& statements) {
     auto& database = KVDatabase::defaultDatabase();
-    // One transaction: the rows are renumbered together, with one write to the disk.
-    database.inTransaction([&] {
-        for (const auto& statement : statements) {
-            database.runQuery(statement);
-        }
+    database.open();
+    // One transaction: the rows change together, with one write to the disk.
+    const bool written = database.inTransaction([&] {
+        return std::all_of(statements.begin(), statements.end(),
+                           [&](const std::string& statement) { return database.runQuery(statement); });
     });
-    tellWatchInOrder(statements);
+    database.close();
+    if (!written) {
+        WriteFailure::tell(feedbackgenerator);
+    }
+    return written;
 }
 
 void ExerciseAddLogViewController::commitEditingStyle(platform::TableView& table,
@@ -403,17 +407,19 @@ void ExerciseAddLogViewController::commitEditingStyle(platform::TableView& table
     if (indexPath.row >= long(section->logArray.size())) {
         return;
     }
-    const auto row = section->logArray[std::size_t(indexPath.row)];
-    section->logArray.erase(section->logArray.begin() + indexPath.row);
-    auto& database = KVDatabase::defaultDatabase();
-    database.open();
+    auto remaining = section->logArray;
+    const auto row = remaining[std::size_t(indexPath.row)];
+    remaining.erase(remaining.begin() + indexPath.row);
     const std::string remove = LogStatements::deleteLog(std::atol(column(row, kLogID).c_str()));
-    database.inTransaction([&] {
-        database.runQuery(remove);
-        KVConnectivityService::defaultService().needExportQuery(remove, std::string("iOSaddLogChanges"));
-        runAndTellWatch(renumberStatements(*section));
-    });
-    database.close();
+    const auto renumbered = renumberStatements(remaining);
+    std::vector<std::string> statements{remove};
+    statements.insert(statements.end(), renumbered.begin(), renumbered.end());
+    if (!runStatements(statements)) {
+        return;
+    }
+    KVConnectivityService::defaultService().needExportQuery(remove, std::string("iOSaddLogChanges"));
+    tellWatchInOrder(renumbered);
+    section->logArray = std::move(remaining);
     if (!section->logArray.empty()) {
         table.beginUpdates();
         table.deleteRowsAtIndexPaths({indexPath}, platform::TableViewRowAnimation::Left);
@@ -440,22 +446,27 @@ void ExerciseAddLogViewController::commitEditingStyle(platform::TableView& table
     table.reloadData();
 }
 
-void ExerciseAddLogViewController::moveRowAtIndexPath(platform::TableView&, const platform::IndexPath& from,
+void ExerciseAddLogViewController::moveRowAtIndexPath(platform::TableView& table,
+                                                      const platform::IndexPath& from,
                                                       const platform::IndexPath& to) {
     if (sectionArray.empty()) {
         return;
     }
-    auto& rows = sectionArray.front()->logArray;
+    auto rows = sectionArray.front()->logArray;
     if (from.row >= long(rows.size()) || to.row >= long(rows.size())) {
         return;
     }
     auto moved = rows[std::size_t(from.row)];
     rows.erase(rows.begin() + from.row);
     rows.insert(rows.begin() + to.row, std::move(moved));
-    auto& database = KVDatabase::defaultDatabase();
-    database.open();
-    runAndTellWatch(renumberStatements(*sectionArray.front()));
-    database.close();
+    const auto statements = renumberStatements(rows);
+    if (!runStatements(statements)) {
+        // The rows go back to where they are stored.
+        table.reloadData();
+        return;
+    }
+    tellWatchInOrder(statements);
+    sectionArray.front()->logArray = std::move(rows);
 }
 
 void ExerciseAddLogViewController::didSelectRowAtIndexPath(platform::TableView& table,

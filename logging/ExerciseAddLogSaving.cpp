@@ -1,11 +1,13 @@
 // Saving a set on the set-logging screen.
 #include <cmath>
+#include <cstdio>
 
 #include "core/KVConnectivityService.h"
 #include "core/KVDatabase.h"
 #include "core/KVDefaults.h"
 #include "core/KVStyle.h"
 #include "core/VXConvertUnitUtility.h"
+#include "core/WriteFailure.h"
 #include "logging/ExerciseAddLogViewController.h"
 #include "logging/LogStatements.h"
 #include "logging/SetLogRules.h"
@@ -25,6 +27,12 @@ constexpr const char* kDefaultWorkoutName = "Kelvaro";
 void sendGroupDefaultsToWatch() {
     KVDefaults::group().synchronize();
     KVConnectivityService::defaultService().needExportUserDefaultsToWatchAsApplicationContext();
+}
+
+std::string caloriesText(double kcal) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.0f", kcal);
+    return text;
 }
 
 }  // namespace
@@ -49,34 +57,39 @@ void ExerciseAddLogViewController::addLog() {
     }
 }
 
-std::string ExerciseAddLogViewController::workoutTimeOfSet(double& seconds) {
+std::string ExerciseAddLogViewController::workoutTimeOfSet(platform::Date now, double& seconds) const {
     seconds = 0;
     if (!WorkoutTimerControls::workoutTimerRuns()) {
         return "00:00:00";
     }
-    auto& group = KVDefaults::group();
-    const auto now = platform::Clock::now();
     // A running training without a saved date counts the set as taking no time.
-    const auto saved = group.dateForKey("WKworkoutTimerSavedDate").value_or(now);
+    const auto saved = KVDefaults::group().dateForKey("WKworkoutTimerSavedDate").value_or(now);
     seconds = std::max(0.0, std::trunc(now.secondsSince(saved)));
-    group.setObject("WKworkoutTimerSavedDate", platform::Value(now));
-    sendGroupDefaultsToWatch();
     return SetLogRules::workoutTimeFromSeconds(std::int64_t(seconds));
 }
 
-std::string ExerciseAddLogViewController::caloriesOfSet(double seconds) {
+std::optional<double> ExerciseAddLogViewController::caloriesOfSet(double seconds) const {
     auto& group = KVDefaults::group();
     const auto lastWeight = group.stringForKey("lastWeight");
     if (seconds == 0 || !lastWeight) {
-        return "";
+        return std::nullopt;
     }
-    const double kcal = SetLogRules::caloriesForSeconds(
+    return SetLogRules::caloriesForSeconds(
         *lastWeight, group.stringForKey(VXConvertUnitUtility::kUnitWeightKey).value_or(""), seconds);
-    group.setDouble("WKworkoutCaloriesDouble", group.doubleForKey("WKworkoutCaloriesDouble") + kcal);
-    sendGroupDefaultsToWatch();
-    char text[64];
-    std::snprintf(text, sizeof text, "%.0f", kcal);
-    return text;
+}
+
+void ExerciseAddLogViewController::recordSavedSet(platform::Date now, std::optional<double> kcal,
+                                                  const std::string& note) {
+    auto& group = KVDefaults::group();
+    if (WorkoutTimerControls::workoutTimerRuns()) {
+        group.setObject("WKworkoutTimerSavedDate", platform::Value(now));
+        sendGroupDefaultsToWatch();
+    }
+    if (kcal) {
+        group.setDouble("WKworkoutCaloriesDouble", group.doubleForKey("WKworkoutCaloriesDouble") + *kcal);
+        sendGroupDefaultsToWatch();
+    }
+    addNoteForWatch(note);
 }
 
 void ExerciseAddLogViewController::addNoteForWatch(const std::string& note) {
@@ -109,20 +122,17 @@ void ExerciseAddLogViewController::addLogFunction() {
         refuseEntry();
         return;
     }
-    platform::Analytics::logEvent("Selected View: Add Logs -> Log Added");
-    feedbackgenerator.notificationOccurred(platform::NotificationFeedbackType::Success);
-    feedbackgenerator.prepare();
     if (!workoutName) {
         workoutName = kDefaultWorkoutName;
     }
     if (!dateChanged) {
         dateForDB = KVStyle::currentDateWithOffset();
     }
+    const auto now = platform::Clock::now();
     double seconds = 0;
-    const std::string workoutTime = workoutTimeOfSet(seconds);
-    const std::string calories = caloriesOfSet(seconds);
+    const std::string workoutTime = workoutTimeOfSet(now, seconds);
+    const auto kcal = caloriesOfSet(seconds);
     const std::string note = SetLogRules::withoutNulBytes(notesTextField->text());
-    addNoteForWatch(note);
 
     const std::string weight = SetLogRules::weightForDatabase(typedWeight, currentMusclegroup());
     // The date's description: the local wall-clock time it holds, labelled +0000.
@@ -148,14 +158,21 @@ void ExerciseAddLogViewController::addLogFunction() {
     columns.exercise_id = KVStyle::normalizeString(currentEntry(exerciseIDsArray).value_or(""));
     columns.superset = KVStyle::normalizeString(currentSuperset().value_or(""));
     columns.workout_time = workoutTime;
-    columns.calories = calories;
+    columns.calories = kcal ? caloriesText(*kcal) : "";
     const std::string insert = LogStatements::insertLog(columns);
     const std::string update = LogStatements::updateWorkoutLastValues(
         columns.weight, columns.reps, columns.notes, columns.exercise_name, columns.workout_name);
-    database.inTransaction([&] {
-        database.runQuery(insert);
-        database.runQuery(update);
-    });
+    const bool saved =
+        database.inTransaction([&] { return database.runQuery(insert) && database.runQuery(update); });
+    if (!saved) {
+        database.close();
+        WriteFailure::tell(feedbackgenerator);
+        return;
+    }
+    platform::Analytics::logEvent("Selected View: Add Logs -> Log Added");
+    feedbackgenerator.notificationOccurred(platform::NotificationFeedbackType::Success);
+    feedbackgenerator.prepare();
+    recordSavedSet(now, kcal, note);
     auto& service = KVConnectivityService::defaultService();
     service.needExportQuery(insert, std::nullopt);
     service.needExportQuery(update, std::string("iOSaddLogChanges"));

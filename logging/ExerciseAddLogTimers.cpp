@@ -9,6 +9,7 @@
 #include "core/KVStyle.h"
 #include "core/PKHPickerContainerView.h"
 #include "core/VXConvertUnitUtility.h"
+#include "core/WriteFailure.h"
 #include "logging/ExerciseAddLogViewController.h"
 #include "logging/LogStatements.h"
 #include "logging/SetLogRules.h"
@@ -153,9 +154,13 @@ void ExerciseAddLogViewController::timerDoneButtonPressed() {
                                       KVStyle::normalizeString(currentWorkoutName()));
     auto& database = KVDatabase::defaultDatabase();
     database.open();
-    database.runQuery(query);
-    KVConnectivityService::defaultService().needExportQuery(query, std::nullopt);
+    const bool written = database.runQuery(query);
     database.close();
+    if (written) {
+        KVConnectivityService::defaultService().needExportQuery(query, std::nullopt);
+    } else {
+        WriteFailure::tell(feedbackgenerator);
+    }
     startBreakTimerNotify();
     if (timerPickerView) {
         timerPickerView->hidePickerContainerView();

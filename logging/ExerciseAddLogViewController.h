@@ -239,15 +239,22 @@ private:
     void showStatusMessage(const std::string& key, const std::string& defaultText);
     void observeDeviceOrientation();
     void stopObservingDeviceOrientation();
+    using LogRows = std::vector<std::vector<std::string>>;
     // The set numbers of a day's rows in their listed order, as statements.
-    std::vector<std::string> renumberStatements(const LogSectionModel& section) const;
-    // Runs the statements, then hands them to the watch, the last one with "iOSaddLogChanges".
-    void runAndTellWatch(const std::vector<std::string>& statements);
+    std::vector<std::string> renumberStatements(const LogRows& rows) const;
+    // Runs the statements in one transaction; when they fail, nothing is written and the person is
+    // told. Returns whether they were written.
+    bool runStatements(const std::vector<std::string>& statements);
     void updateHistoryAfterSave(const std::string& dateKey);
     // "EnterWeightReps" with the error haptic: what was typed is no weight or count to log.
     void refuseEntry();
-    std::string workoutTimeOfSet(double& seconds);
-    std::string caloriesOfSet(double seconds);
+    // The time since the previous set of the running training ("00:00:00" and no seconds outside one).
+    std::string workoutTimeOfSet(platform::Date now, double& seconds) const;
+    // The set's kilocalories: only for a set that took time, with a body weight known.
+    std::optional<double> caloriesOfSet(double seconds) const;
+    // A written set moves the training on: its time and calories count, and its note joins the
+    // watch's list; the watch receives the group defaults after each change.
+    void recordSavedSet(platform::Date now, std::optional<double> kcal, const std::string& note);
     void addNoteForWatch(const std::string& note);
     std::string currentWorkoutName() const;
 

@@ -14,6 +14,7 @@
 #include "core/SQLiteConnection.h"
 #include "core/SQLiteStatement.h"
 #include "core/VXConvertUnitUtility.h"
+#include "core/WriteFailure.h"
 #include "logging/LogStatements.h"
 #include "logging/SetLogRules.h"
 #include "logging/WorkoutTimerControls.h"
@@ -329,7 +330,11 @@ void ExerciseEditLogViewController::saveLogEdit() {
     const bool written = UpdateTableLogWithweightValue(
         weight, repsValue, KVStyle::normalizeString(SetLogRules::withoutNulBytes(notesTextField->text())),
         KVStyle::normalizeString(time), calories);
-    if (written && stored && stored->date && WorkoutTimerControls::isSetOfRunningTraining(*stored->date)) {
+    if (!written) {
+        WriteFailure::tell();
+        return;
+    }
+    if (stored && stored->date && WorkoutTimerControls::isSetOfRunningTraining(*stored->date)) {
         adjustTrainingCalories(std::atof(calories.c_str()) -
                                std::atof(KVStyle::normalizeValue(caloriesString).c_str()));
     }
@@ -377,10 +382,10 @@ bool ExerciseEditLogViewController::UpdateTableLogWithweightValue(const std::str
                                                                   const std::string& calories) {
     const std::string query =
         LogStatements::updateLog(weight, reps, notes, timer, calories, KVStyle::normalizeString(logID));
-    KVConnectivityService::defaultService().needExportQuery(query, std::string("iOSaddLogChanges"));
     SQLiteConnection connection;
-    if (!connection.open(KVDatabase::databasePath())) {
+    if (!connection.open(KVDatabase::databasePath()) || !connection.execute(query)) {
         return false;
     }
-    return connection.run(query) == SQLITE_DONE;
+    KVConnectivityService::defaultService().needExportQuery(query, std::string("iOSaddLogChanges"));
+    return true;
 }

@@ -43,7 +43,7 @@ public:
     void saveLogEdit();
     void cancelLogEdit();
     std::string caloriesCalculate();
-    // Writes the row; false when the statement did not run here.
+    // Writes the row, then hands the statement to the watch; false (and nothing sent) when it did not run.
     bool UpdateTableLogWithweightValue(const std::string& weight, const std::string& reps,
                                        const std::string& notes, const std::string& timer,
                                        const std::string& calories);

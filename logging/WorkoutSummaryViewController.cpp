@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr double kRowHeight = 30;
+constexpr double kSummaryRowHeight = 30;
 constexpr double kButtonHeight = 44;
 
 std::string numberText(std::int64_t value) {
@@ -41,10 +41,10 @@ void WorkoutSummaryViewController::loadView() {
     double y = 10;
     for (auto* label : {&workoutNameLabel, &exercisesLabel, &setsLabel, &repsLabel, &volumeLabel, &timeLabel,
                         &caloriesLabel}) {
-        *label = platform::Label::create(platform::Rect::make(15, y, 290, kRowHeight));
+        *label = platform::Label::create(platform::Rect::make(15, y, 290, kSummaryRowHeight));
         (*label)->setTextAlignment(platform::TextAlignment::Center);
         root->addSubview(*label);
-        y += kRowHeight;
+        y += kSummaryRowHeight;
     }
     double x = 15;
     for (auto* button : {&shareButtonFacebook, &shareButtonTwitter, &shareButtonMore}) {

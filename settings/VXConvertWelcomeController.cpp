@@ -2,6 +2,7 @@
 
 #include "core/KVStyle.h"
 #include "core/KVTableSettings.h"
+#include "core/WriteFailure.h"
 #include "platform/components/IntroView.h"
 #include "platform/components/ProgressOverlay.h"
 #include "platform/foundation/Bundle.h"
@@ -53,22 +54,30 @@ void VXConvertWelcomeController::convertAction() {
     hud->setRemovesFromSuperviewOnHide(true);
     std::weak_ptr<platform::ProgressOverlay> overlay = hud;
     std::weak_ptr<VXWelcomeController> weak = weak_from_this();
+    auto converted = std::make_shared<bool>(false);
     hud->showWhileExecuting(
-        [overlay] {
+        [overlay, converted] {
             auto& pass = VXConvertDatabase::defaultDatabase();
             pass.openDatabase();
-            pass.convert([overlay](double fraction) {
+            *converted = pass.convert([overlay](double fraction) {
                 if (auto shown = overlay.lock()) {
                     shown->setProgress(fraction);
                 }
             });
             pass.closeDatabase();
         },
-        [weak] {
-            if (auto self = std::static_pointer_cast<VXConvertWelcomeController>(weak.lock())) {
-                self->hud.reset();
-                self->nextPage();
+        [weak, converted] {
+            auto self = std::static_pointer_cast<VXConvertWelcomeController>(weak.lock());
+            if (!self) {
+                return;
             }
+            self->hud.reset();
+            // Unconverted, the page stays, to be tried again.
+            if (!*converted) {
+                WriteFailure::tell();
+                return;
+            }
+            self->nextPage();
         },
         true);
 }

@@ -2,9 +2,9 @@
 
 #include "core/CQScale.h"
 #include "core/CustomTextField.h"
-#include "core/KVConnectivityService.h"
 #include "core/KVDatabase.h"
 #include "core/KVStyle.h"
+#include "core/WatchedWrite.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/AttributedString.h"
@@ -16,34 +16,26 @@
 SeparatorAddViewController::SeparatorAddViewController() = default;
 SeparatorAddViewController::~SeparatorAddViewController() = default;
 
-void SeparatorAddViewController::runQuery(const std::string& query) {
-    db.run(query);
-}
-
-void SeparatorAddViewController::insertSeparatorInWorkout(const std::string& heading,
+bool SeparatorAddViewController::insertSeparatorInWorkout(const std::string& heading,
                                                           unsigned long andOrderNumber) {
-    const auto query = WorkoutStatements::insertSeparator(workoutName, heading, andOrderNumber);
-    KVConnectivityService::defaultService().needExportQuery(query,
-                                                            std::string(WorkoutEditorStyle::kRowsChanged));
-    runQuery(query);
+    return WatchedWrite::run(db, {{WorkoutStatements::insertSeparator(workoutName, heading, andOrderNumber),
+                                   WorkoutEditorStyle::kRowsChanged}});
 }
 
-void SeparatorAddViewController::updateSeparator(const std::string& heading, long andID) {
-    const auto query = WorkoutStatements::renameSeparator(heading, workoutName, andID);
-    KVConnectivityService::defaultService().needExportQuery(query,
-                                                            std::string(WorkoutEditorStyle::kRowsChanged));
-    runQuery(query);
+bool SeparatorAddViewController::updateSeparator(const std::string& heading, long andID) {
+    return WatchedWrite::run(db, {{WorkoutStatements::renameSeparator(heading, workoutName, andID),
+                                   WorkoutEditorStyle::kRowsChanged}});
 }
 
 void SeparatorAddViewController::saveSeparator() {
     platform::Analytics::logEvent("Selected View: Workout Separator Saved");
     db.open(KVDatabase::databasePath());
-    if (isEditing()) {
-        updateSeparator(separatorNameTextfield->text(), separatorID);
-    } else {
-        insertSeparatorInWorkout(separatorNameTextfield->text(), orderNumber);
-    }
+    const bool written = isEditing() ? updateSeparator(separatorNameTextfield->text(), separatorID)
+                                     : insertSeparatorInWorkout(separatorNameTextfield->text(), orderNumber);
     db.close();
+    if (!written) {
+        return;
+    }
     platform::NotificationCenter::defaultCenter().post("DismissPopOver");
     dismissViewController(true);
 }

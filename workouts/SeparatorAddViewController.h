@@ -26,9 +26,9 @@ public:
 
     void saveSeparator();
     void cancelSeparator();
-    void insertSeparatorInWorkout(const std::string& heading, unsigned long andOrderNumber);
-    void updateSeparator(const std::string& heading, long andID);
-    virtual void runQuery(const std::string& query);
+    // Whether the row was written (WatchedWrite).
+    bool insertSeparatorInWorkout(const std::string& heading, unsigned long andOrderNumber);
+    bool updateSeparator(const std::string& heading, long andID);
 
     void viewDidLoad() override;
     bool shouldReturn(platform::TextField& textField) override;

@@ -1,11 +1,11 @@
 #include "workouts/TargetSetsRepsViewController.h"
 
 #include "core/CustomTextField.h"
-#include "core/KVConnectivityService.h"
 #include "core/KVConstants.h"
 #include "core/KVDatabase.h"
 #include "core/KVDefaults.h"
 #include "core/KVStyle.h"
+#include "core/WatchedWrite.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
@@ -23,23 +23,21 @@ platform::Font editorFont(double size) {
 TargetSetsRepsViewController::TargetSetsRepsViewController() = default;
 TargetSetsRepsViewController::~TargetSetsRepsViewController() = default;
 
-void TargetSetsRepsViewController::runQuery(const std::string& query) {
-    db.run(query);
-}
-
-void TargetSetsRepsViewController::setSetsRepsinTableWorkoutForExercise_withSets(const std::string& setsText,
+bool TargetSetsRepsViewController::setSetsRepsinTableWorkoutForExercise_withSets(const std::string& setsText,
                                                                                  const std::string& andReps,
                                                                                  long withID) {
-    const auto query = WorkoutStatements::setTargets(setsText, andReps, withID);
-    KVConnectivityService::defaultService().needExportQuery(query,
-                                                            std::string(WorkoutEditorStyle::kRowsChanged));
-    runQuery(query);
+    return WatchedWrite::run(
+        db, {{WorkoutStatements::setTargets(setsText, andReps, withID), WorkoutEditorStyle::kRowsChanged}});
 }
 
 void TargetSetsRepsViewController::save() {
     db.open(KVDatabase::databasePath());
-    setSetsRepsinTableWorkoutForExercise_withSets(sets->text(), reps->text(), exerciseID);
+    const bool written =
+        setSetsRepsinTableWorkoutForExercise_withSets(sets->text(), reps->text(), exerciseID);
     db.close();
+    if (!written) {
+        return;
+    }
     dismissViewController(true, [] { platform::NotificationCenter::defaultCenter().post("DismissPopOver"); });
 }
 

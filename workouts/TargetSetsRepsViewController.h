@@ -30,9 +30,9 @@ public:
 
     void save();
     void cancel();
-    void setSetsRepsinTableWorkoutForExercise_withSets(const std::string& sets, const std::string& andReps,
+    // Whether the targets were written (WatchedWrite).
+    bool setSetsRepsinTableWorkoutForExercise_withSets(const std::string& sets, const std::string& andReps,
                                                        long withID);
-    virtual void runQuery(const std::string& query);
 
     void viewDidLoad() override;
     bool shouldReturn(platform::TextField& textField) override;

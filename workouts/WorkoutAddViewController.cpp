@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "core/CustomTextField.h"
-#include "core/KVConnectivityService.h"
 #include "core/KVDatabase.h"
 #include "core/KVImageUtility.h"
 #include "core/KVReview.h"
 #include "core/KVStatusMessage.h"
 #include "core/KVStyle.h"
 #include "core/SQLiteStatement.h"
+#include "core/WatchedWrite.h"
 #include "platform/components/ProgressOverlay.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/graphics/Device.h"
@@ -39,21 +39,12 @@ platform::Font fieldFont() {
     return KVStyle::fontFollowingContentSize(KVStyle::regularFontWithSize(18, false));
 }
 
-void tellWatch(const std::string& query, const char* notificationName) {
-    KVConnectivityService::defaultService().needExportQuery(
-        query, notificationName ? std::optional<std::string>(notificationName) : std::nullopt);
-}
-
 }  // namespace
 
 WorkoutAddViewController::WorkoutAddViewController() = default;
 WorkoutAddViewController::~WorkoutAddViewController() = default;
 
 // MARK: Statements
-
-void WorkoutAddViewController::runQuery(const std::string& query) {
-    db.run(query);
-}
 
 void WorkoutAddViewController::getAllWorkoutNamesFromTableWorkout() {
     allWorkoutNamesArray.clear();
@@ -70,17 +61,14 @@ void WorkoutAddViewController::getWorkoutDescriptionFromTableWorkout(const std::
     }
 }
 
-void WorkoutAddViewController::setOrderinTableWorkout(long position, const std::string& withWorkoutName) {
-    const auto query = WorkoutStatements::setWorkoutOrder(position, withWorkoutName);
-    tellWatch(query, kWorkoutChanges);
-    runQuery(query);
+WatchedStatement WorkoutAddViewController::setOrderinTableWorkout(long position,
+                                                                  const std::string& withWorkoutName) {
+    return {WorkoutStatements::setWorkoutOrder(position, withWorkoutName), kWorkoutChanges};
 }
 
-void WorkoutAddViewController::insertRecordIntoTableWorkoutWithName(const std::string& name,
-                                                                    const std::string& andDescription) {
-    const auto query = WorkoutStatements::insertWorkout(name, andDescription);
-    tellWatch(query, kWorkoutChanges);
-    runQuery(query);
+WatchedStatement WorkoutAddViewController::insertRecordIntoTableWorkoutWithName(
+    const std::string& name, const std::string& andDescription) {
+    return {WorkoutStatements::insertWorkout(name, andDescription), kWorkoutChanges};
 }
 
 void WorkoutAddViewController::getExerciseFromTableWorkoutForWorkoutWithName(const std::string& name) {
@@ -104,29 +92,23 @@ void WorkoutAddViewController::getExerciseFromTableWorkoutForWorkoutWithName(con
 
 // The copy's rows are not sent to the watch one by one: the copy is announced with the workout
 // list's notification after them, so the watch's copy holds them too.
-void WorkoutAddViewController::insertWorkoutWithName(const std::string& name,
-                                                     const WorkoutStatements::CopiedRow& row,
-                                                     const std::string& description) {
+WatchedStatement WorkoutAddViewController::insertWorkoutWithName(const std::string& name,
+                                                                 const WorkoutStatements::CopiedRow& row,
+                                                                 const std::string& description) {
     WorkoutStatements::CopiedRow copied = row;
     if (row.isSeparator == "YES") {
         copied = {row.exerciseName, row.orderNr, "YES", "musclegroup", "", "", "id"};
     } else {
         copied.isSeparator = "NO";
     }
-    const auto query = WorkoutStatements::insertCopiedRow(name, copied, description);
-    tellWatch(query, kWorkoutChanges);
-    runQuery(query);
+    return {WorkoutStatements::insertCopiedRow(name, copied, description), kWorkoutChanges};
 }
 
-void WorkoutAddViewController::updateTableWorkoutwithName(const std::string& name,
-                                                          const std::string& andDescription) {
+std::vector<WatchedStatement> WorkoutAddViewController::updateTableWorkoutwithName(
+    const std::string& name, const std::string& andDescription) {
     const std::string oldName = workoutName.value_or("");
-    const auto rename = WorkoutStatements::renameWorkout(name, andDescription, oldName);
-    const auto logs = WorkoutStatements::renameWorkoutLogs(name, oldName);
-    tellWatch(rename, kWorkoutChanges);
-    tellWatch(logs, nullptr);
-    runQuery(rename);
-    runQuery(logs);
+    return {{WorkoutStatements::renameWorkout(name, andDescription, oldName), kWorkoutChanges},
+            {WorkoutStatements::renameWorkoutLogs(name, oldName), std::nullopt}};
 }
 
 // MARK: Actions
@@ -155,10 +137,12 @@ void WorkoutAddViewController::saveWorkout() {
     KVReview::defaultReview().logEvent(0);
 }
 
-void WorkoutAddViewController::renumberStoredWorkouts() {
+std::vector<WatchedStatement> WorkoutAddViewController::renumberStoredWorkouts() const {
+    std::vector<WatchedStatement> statements;
     for (std::size_t position = 0; position < allWorkoutNamesArray.size(); ++position) {
-        setOrderinTableWorkout(long(position) + 1, allWorkoutNamesArray[position]);
+        statements.push_back(setOrderinTableWorkout(long(position) + 1, allWorkoutNamesArray[position]));
     }
+    return statements;
 }
 
 void WorkoutAddViewController::saveNewWorkout(const std::string& name) {
@@ -167,8 +151,11 @@ void WorkoutAddViewController::saveNewWorkout(const std::string& name) {
                               "Workout with this name already exists. Please choose another name.");
         return;
     }
-    renumberStoredWorkouts();
-    insertRecordIntoTableWorkoutWithName(name, descriptionTextView->text());
+    auto statements = renumberStoredWorkouts();
+    statements.push_back(insertRecordIntoTableWorkoutWithName(name, descriptionTextView->text()));
+    if (!WatchedWrite::run(db, statements)) {
+        return;
+    }
     KVStatusMessage::show("WorkoutSaved", "Workout saved");
     platform::Analytics::logEvent("Selected View: Workout -> New Workout Created");
     close();
@@ -185,14 +172,17 @@ void WorkoutAddViewController::saveCopy(const std::string& name) {
     auto overlayHost = navigation ? navigation->view() : view();
     platform::ProgressOverlay::showAddedTo(overlayHost, true);
     getExerciseFromTableWorkoutForWorkoutWithName(workoutName.value_or(""));
-    renumberStoredWorkouts();
+    auto statements = renumberStoredWorkouts();
     const std::string description = descriptionTextView->text();
-    insertRecordIntoTableWorkoutWithName(name, description);
+    statements.push_back(insertRecordIntoTableWorkoutWithName(name, description));
     for (const auto& row : exercisesForWorkoutArray) {
-        insertWorkoutWithName(name, row, description);
+        statements.push_back(insertWorkoutWithName(name, row, description));
     }
+    const bool written = WatchedWrite::run(db, statements);
     platform::ProgressOverlay::hideFor(*overlayHost, true);
-    close();
+    if (written) {
+        close();
+    }
 }
 
 void WorkoutAddViewController::saveRename(const std::string& name) {
@@ -201,7 +191,9 @@ void WorkoutAddViewController::saveRename(const std::string& name) {
                               "Workout with this name already exists. Please choose another name.");
         return;
     }
-    updateTableWorkoutwithName(name, descriptionTextView->text());
+    if (!WatchedWrite::run(db, updateTableWorkoutwithName(name, descriptionTextView->text()))) {
+        return;
+    }
     KVStatusMessage::show("WNupdated", "Workout name updated");
     platform::Analytics::logEvent("Selected View: Workout -> Workout Edited");
     close();

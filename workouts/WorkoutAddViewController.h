@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/SQLiteConnection.h"
+#include "core/WatchedWrite.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TextFieldDelegate.h"
 #include "platform/ui/ViewController.h"
@@ -38,14 +39,16 @@ public:
 
     void getAllWorkoutNamesFromTableWorkout();
     void getWorkoutDescriptionFromTableWorkout(const std::string& name);
-    void setOrderinTableWorkout(long position, const std::string& withWorkoutName);
-    void insertRecordIntoTableWorkoutWithName(const std::string& name, const std::string& andDescription);
+    // The statements of a save, run together by WatchedWrite.
+    static WatchedStatement setOrderinTableWorkout(long position, const std::string& withWorkoutName);
+    static WatchedStatement insertRecordIntoTableWorkoutWithName(const std::string& name,
+                                                                 const std::string& andDescription);
     void getExerciseFromTableWorkoutForWorkoutWithName(const std::string& name);
-    void insertWorkoutWithName(const std::string& name, const WorkoutStatements::CopiedRow& row,
-                               const std::string& description);
-    void updateTableWorkoutwithName(const std::string& name, const std::string& andDescription);
-    // Runs one statement on the screen's connection; the watch is told by the callers.
-    virtual void runQuery(const std::string& query);
+    static WatchedStatement insertWorkoutWithName(const std::string& name,
+                                                  const WorkoutStatements::CopiedRow& row,
+                                                  const std::string& description);
+    std::vector<WatchedStatement> updateTableWorkoutwithName(const std::string& name,
+                                                             const std::string& andDescription);
 
     void loadView() override;
     void viewDidLoad() override;
@@ -71,7 +74,7 @@ private:
     void setFieldsEditable(bool editable);
     void applyStyle();
     void showTrainedMuscles();
-    void renumberStoredWorkouts();
+    std::vector<WatchedStatement> renumberStoredWorkouts() const;
     void saveNewWorkout(const std::string& name);
     void saveCopy(const std::string& name);
     void saveRename(const std::string& name);

@@ -15,6 +15,8 @@
 #include "core/KVStyle.h"
 #include "core/PKHPickerContainerView.h"
 #include "core/SQLiteStatement.h"
+#include "core/WatchedWrite.h"
+#include "core/WriteFailure.h"
 #include "exercises/ExerciseDetailViewController.h"
 #include "exercises/ExerciseViewController.h"
 #include "exercises/KVExerciseIconCache.h"
@@ -158,10 +160,6 @@ void WorkoutExerciseListViewController::closeDB() {
     db.close();
 }
 
-void WorkoutExerciseListViewController::runQuery(const std::string& query) {
-    db.run(query);
-}
-
 void WorkoutExerciseListViewController::getExerciseFromTableWorkoutForWorkoutWithName(
     const std::string& name) {
     exercisesForWorkoutArray.clear();
@@ -188,17 +186,14 @@ void WorkoutExerciseListViewController::getAllLogsForTodayandWorkout(const std::
     }
 }
 
-void WorkoutExerciseListViewController::deleteExerciseFromTableWorkoutwithName(
+bool WorkoutExerciseListViewController::deleteExerciseFromTableWorkoutwithName(
     const std::string& exerciseName, long workoutID) {
-    const auto query = WorkoutStatements::deleteRow(exerciseName, workoutID);
-    tellWatch(query, kRowsChanged);
-    runQuery(query);
+    return WatchedWrite::run(db, {{WorkoutStatements::deleteRow(exerciseName, workoutID), kRowsChanged}});
 }
 
-void WorkoutExerciseListViewController::setOrderinTableWorkoutForExercise(long order, long withID) {
-    const auto query = WorkoutStatements::setRowOrder(order, withID);
-    tellWatch(query, kRowsChanged);
-    runQuery(query);
+WatchedStatement WorkoutExerciseListViewController::setOrderinTableWorkoutForExercise(long order,
+                                                                                      long withID) {
+    return {WorkoutStatements::setRowOrder(order, withID), kRowsChanged};
 }
 
 void WorkoutExerciseListViewController::resetCacheOfSectionShowLevel() {
@@ -564,20 +559,19 @@ void WorkoutExerciseListViewController::supersetCheck() {
 }
 
 void WorkoutExerciseListViewController::writeSupersets(const std::vector<std::string>& marks) {
-    auto& database = KVDatabase::defaultDatabase();
-    // Held open around the rows' own open and close, so that all rows go to the disk at once.
-    database.open();
-    database.inTransaction([&] {
-        for (std::size_t row = 0; row < marks.size() && row < exercisesForWorkoutArray.size(); ++row) {
-            const auto query = WorkoutStatements::setSuperset(
-                marks[row] == "YES", exercisesForWorkoutArray[row].name(), workoutName);
-            database.open();
-            database.runQuery(query);
-            database.close();
-            tellWatch(query, kRowsChanged);
-        }
-    });
-    database.close();
+    std::vector<WatchedStatement> statements;
+    for (std::size_t row = 0; row < marks.size() && row < exercisesForWorkoutArray.size(); ++row) {
+        statements.push_back({WorkoutStatements::setSuperset(
+                                  marks[row] == "YES", exercisesForWorkoutArray[row].name(), workoutName),
+                              kRowsChanged});
+    }
+    openDB();
+    const bool written = WatchedWrite::run(db, statements);
+    closeDB();
+    // Unwritten, the marks go back to the stored ones.
+    if (!written) {
+        reloadTable();
+    }
 }
 
 long WorkoutExerciseListViewController::preselectedRestRow(const std::string& storedSeconds,
@@ -673,9 +667,13 @@ void WorkoutExerciseListViewController::timerDoneButtonPressed() {
             seconds, exercisesForWorkoutArray[std::size_t(selectedRow)].name(), workoutName);
         auto& database = KVDatabase::defaultDatabase();
         database.open();
-        database.runQuery(query);
-        tellWatch(query, std::nullopt);
+        const bool written = database.runQuery(query);
         database.close();
+        if (written) {
+            tellWatch(query, std::nullopt);
+        } else {
+            WriteFailure::tell();
+        }
     }
     timerPickerView->hidePickerContainerView();
     timerPickerView.reset();
@@ -1124,8 +1122,11 @@ void WorkoutExerciseListViewController::commitEditingStyle(platform::TableView& 
     }
     const auto entry = exercisesForWorkoutArray[std::size_t(indexPath.row)];
     openDB();
-    deleteExerciseFromTableWorkoutwithName(entry.name(), entry.workoutID());
+    const bool deleted = deleteExerciseFromTableWorkoutwithName(entry.name(), entry.workoutID());
     closeDB();
+    if (!deleted) {
+        return;
+    }
     exercisesForWorkoutArray.erase(exercisesForWorkoutArray.begin() + indexPath.row);
     if (std::size_t(indexPath.row) < supersetArray->size()) {
         supersetArray->erase(supersetArray->begin() + indexPath.row);
@@ -1152,9 +1153,23 @@ void WorkoutExerciseListViewController::moveRowAtIndexPath(platform::TableView&,
         return;
     }
     const long destination = std::clamp(to.row, 0L, long(exercisesForWorkoutArray.size()) - 1);
-    auto moved = exercisesForWorkoutArray[std::size_t(from.row)];
-    exercisesForWorkoutArray.erase(exercisesForWorkoutArray.begin() + from.row);
-    exercisesForWorkoutArray.insert(exercisesForWorkoutArray.begin() + destination, std::move(moved));
+    auto rows = exercisesForWorkoutArray;
+    auto moved = rows[std::size_t(from.row)];
+    rows.erase(rows.begin() + from.row);
+    rows.insert(rows.begin() + destination, std::move(moved));
+    std::vector<WatchedStatement> statements;
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        statements.push_back(setOrderinTableWorkoutForExercise(long(row), rows[row].workoutID()));
+    }
+    openDB();
+    // One transaction: the rows are renumbered together, with one write to the disk.
+    const bool written = WatchedWrite::run(db, statements);
+    closeDB();
+    if (!written) {
+        reloadTable();
+        return;
+    }
+    exercisesForWorkoutArray = std::move(rows);
     if (std::size_t(from.row) < supersetArray->size()) {
         auto mark = (*supersetArray)[std::size_t(from.row)];
         supersetArray->erase(supersetArray->begin() + from.row);
@@ -1167,14 +1182,6 @@ void WorkoutExerciseListViewController::moveRowAtIndexPath(platform::TableView&,
             self->supersetCheck();
         }
     });
-    openDB();
-    // One transaction: the rows are renumbered together, with one write to the disk.
-    db.inTransaction([this] {
-        for (std::size_t row = 0; row < exercisesForWorkoutArray.size(); ++row) {
-            setOrderinTableWorkoutForExercise(long(row), exercisesForWorkoutArray[row].workoutID());
-        }
-    });
-    closeDB();
 }
 
 void WorkoutExerciseListViewController::didSelectRowAtIndexPath(platform::TableView& table,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/SQLiteConnection.h"
+#include "core/WatchedWrite.h"
 #include "logging/KVWorkoutTimerViewDelegate.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/BarButtonItem.h"
@@ -57,11 +58,11 @@ public:
     // Rows.
     void openDB();
     void closeDB();
-    virtual void runQuery(const std::string& query);
     void getExerciseFromTableWorkoutForWorkoutWithName(const std::string& name);
     void getAllLogsForTodayandWorkout(const std::string& name);
-    void deleteExerciseFromTableWorkoutwithName(const std::string& exerciseName, long workoutID);
-    void setOrderinTableWorkoutForExercise(long order, long withID);
+    // Whether the row was deleted (WatchedWrite).
+    bool deleteExerciseFromTableWorkoutwithName(const std::string& exerciseName, long workoutID);
+    static WatchedStatement setOrderinTableWorkoutForExercise(long order, long withID);
     // Today's local date as "yyyy-MM-dd".
     static std::string todayDayKey();
 

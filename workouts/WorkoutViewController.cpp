@@ -11,6 +11,7 @@
 #include "core/KVStatusMessage.h"
 #include "core/KVStyle.h"
 #include "core/SQLiteStatement.h"
+#include "core/WatchedWrite.h"
 #include "generator/PersonalWorkoutViewController.h"
 #include "generator/TQFitnessTestController.h"
 #include "generator/TQWorkoutGenerator.h"
@@ -78,29 +79,22 @@ void WorkoutViewController::getAllWorkoutsFromTableWorkout() {
     }
 }
 
-void WorkoutViewController::runQuery(const std::string& query) {
-    db.run(query);
+bool WorkoutViewController::deleteWorkoutFromTableWorkoutWithName(const std::string& name) {
+    return WatchedWrite::run(db, {{WorkoutStatements::deleteWorkout(name), kWorkoutChanges}});
 }
 
-void WorkoutViewController::deleteWorkoutFromTableWorkoutWithName(const std::string& name) {
-    const auto query = WorkoutStatements::deleteWorkout(name);
-    KVConnectivityService::defaultService().needExportQuery(query, std::string(kWorkoutChanges));
-    runQuery(query);
+WatchedStatement WorkoutViewController::setOrderinTableWorkout(long position,
+                                                               const std::string& withWorkoutName) {
+    return {WorkoutStatements::setWorkoutOrder(position, withWorkoutName), kWorkoutChanges};
 }
 
-void WorkoutViewController::setOrderinTableWorkout(long position, const std::string& withWorkoutName) {
-    const auto query = WorkoutStatements::setWorkoutOrder(position, withWorkoutName);
-    KVConnectivityService::defaultService().needExportQuery(query, std::string(kWorkoutChanges));
-    runQuery(query);
-}
-
-void WorkoutViewController::insertExerciseIntoWorkoutWithName(const std::string& name,
+bool WorkoutViewController::insertExerciseIntoWorkoutWithName(const std::string& name,
                                                               const std::string& exerciseName,
                                                               const std::string& musclegroup,
                                                               const std::string& exerciseID) {
-    const auto query = WorkoutStatements::insertExerciseAtEnd(name, exerciseName, musclegroup, exerciseID);
-    KVConnectivityService::defaultService().needExportQuery(query, std::string(kWorkoutChanges));
-    runQuery(query);
+    return WatchedWrite::run(
+        db, {{WorkoutStatements::insertExerciseAtEnd(name, exerciseName, musclegroup, exerciseID),
+              kWorkoutChanges}});
 }
 
 // MARK: Buttons
@@ -159,13 +153,16 @@ void WorkoutViewController::addExerciseToWorkout() {
         KVStatusMessage::show("AlertSelectWorkout", "Please select workout first");
         return;
     }
-    KVStatusMessage::show("AlertExerciseAdded", "Exercise was added to workout");
     auto field = [this](std::size_t index) {
         return index < exerciseArray.size() ? exerciseArray[index] : "";
     };
     db.open(KVDatabase::databasePath());
-    insertExerciseIntoWorkoutWithName(workoutName, field(0), field(1), field(9));
+    const bool added = insertExerciseIntoWorkoutWithName(workoutName, field(0), field(1), field(9));
     db.close();
+    if (!added) {
+        return;
+    }
+    KVStatusMessage::show("AlertExerciseAdded", "Exercise was added to workout");
     if (auto navigation = navigationController()) {
         navigation->popViewController(true);
     }
@@ -540,8 +537,11 @@ void WorkoutViewController::commitEditingStyle(platform::TableView& tableView,
 void WorkoutViewController::deleteWorkoutAtRow(platform::TableView& tableView, long row) {
     const std::string name = workoutNameArray[std::size_t(row)];
     db.open(KVDatabase::databasePath());
-    deleteWorkoutFromTableWorkoutWithName(name);
+    const bool deleted = deleteWorkoutFromTableWorkoutWithName(name);
     db.close();
+    if (!deleted) {
+        return;
+    }
     workoutNameArray.erase(workoutNameArray.begin() + row);
     tableView.deleteRowsAtIndexPaths({{kWorkoutsSection, row}}, platform::TableViewRowAnimation::Fade);
     if (KVStyle::isTablet()) {
@@ -562,19 +562,29 @@ platform::IndexPath WorkoutViewController::targetIndexPathForMoveFromRowAtIndexP
     return {kWorkoutsSection, std::clamp(proposed.row, 0L, last)};
 }
 
-void WorkoutViewController::moveRowAtIndexPath(platform::TableView&, const platform::IndexPath& from,
+void WorkoutViewController::moveRowAtIndexPath(platform::TableView& tableView,
+                                               const platform::IndexPath& from,
                                                const platform::IndexPath& to) {
     if (!isWorkoutRow(from) || !isWorkoutRow(to)) {
         return;
     }
-    const std::string moved = workoutNameArray[std::size_t(from.row)];
-    workoutNameArray.erase(workoutNameArray.begin() + from.row);
-    workoutNameArray.insert(workoutNameArray.begin() + to.row, moved);
-    for (std::size_t position = 0; position < workoutNameArray.size(); ++position) {
-        db.open(KVDatabase::databasePath());
-        setOrderinTableWorkout(long(position) + 1, workoutNameArray[position]);
-        db.close();
+    auto names = workoutNameArray;
+    const std::string moved = names[std::size_t(from.row)];
+    names.erase(names.begin() + from.row);
+    names.insert(names.begin() + to.row, moved);
+    std::vector<WatchedStatement> statements;
+    for (std::size_t position = 0; position < names.size(); ++position) {
+        statements.push_back(setOrderinTableWorkout(long(position) + 1, names[position]));
     }
+    db.open(KVDatabase::databasePath());
+    const bool written = WatchedWrite::run(db, statements);
+    db.close();
+    if (!written) {
+        // The rows go back to their stored order.
+        tableView.reloadData();
+        return;
+    }
+    workoutNameArray = std::move(names);
 }
 
 std::vector<std::shared_ptr<platform::TableViewRowAction>>

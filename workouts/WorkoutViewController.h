@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/SQLiteConnection.h"
+#include "core/WatchedWrite.h"
 #include "generator/PersonalWorkoutViewControllerDelegate.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -40,12 +41,13 @@ public:
 
     void loadData();
     void getAllWorkoutsFromTableWorkout();
-    void deleteWorkoutFromTableWorkoutWithName(const std::string& name);
-    void setOrderinTableWorkout(long position, const std::string& withWorkoutName);
-    void insertExerciseIntoWorkoutWithName(const std::string& workoutName, const std::string& exerciseName,
+    // The writers run on the screen's connection and tell the watch only what was written (WatchedWrite);
+    // each returns whether it wrote.
+    bool deleteWorkoutFromTableWorkoutWithName(const std::string& name);
+    bool insertExerciseIntoWorkoutWithName(const std::string& workoutName, const std::string& exerciseName,
                                            const std::string& musclegroup, const std::string& exerciseID);
-    // Hands the statement to the watch first, then runs it on the screen's connection.
-    virtual void runQuery(const std::string& query);
+    // The statement that gives the workout its place in the list.
+    static WatchedStatement setOrderinTableWorkout(long position, const std::string& withWorkoutName);
 
     void startEeditingTable();
     void stopEeditingTable();

@@ -9,6 +9,7 @@
 #include "body/WeightTrackerGraphViewController.h"
 #include "body/WeightTrackerViewController.h"
 #include "core/CustomTextField.h"
+#include "core/HeldWriteLock.h"
 #include "core/KVDefaults.h"
 #include "platform/components/FormSheetPresenter.h"
 #include "platform/foundation/Clock.h"
@@ -76,7 +77,7 @@ protected:
 
 namespace {
 
-TEST_F(WeightTrackerScreensTest, SavingAPoundWeightStoresKilogramsTellsTheWatchFirstAndSavesASample) {
+TEST_F(WeightTrackerScreensTest, SavingAPoundWeightStoresKilogramsThenTellsTheWatchAndSavesASample) {
     setUnits("Lb", "Centimeter");
     auto history = showHistory("weight");
     auto form = openForm(history, "weight");
@@ -90,7 +91,8 @@ TEST_F(WeightTrackerScreensTest, SavingAPoundWeightStoresKilogramsTellsTheWatchF
     EXPECT_EQ(value("SELECT weight FROM TRACKER"), "75.069537");
     auto* recording = static_cast<Recording<WeightTrackerAddEntryViewController>*>(form.get());
     ASSERT_EQ(recording->handedBeforeRun.size(), 1U);
-    EXPECT_THAT(recording->handedBeforeRun[0], ElementsAre(insert));
+    EXPECT_THAT(recording->handedBeforeRun[0], ElementsAre());
+    EXPECT_THAT(queriesHandedToWatch(), ElementsAre(insert));
     EXPECT_EQ(KVDefaults::group().stringForKey("lastWeight"), "75.069537");
     EXPECT_EQ(KVDefaults::standard().stringForKey("lastWeight"), "75.069537");
     const auto samples = bodyMassSamples();
@@ -100,6 +102,33 @@ TEST_F(WeightTrackerScreensTest, SavingAPoundWeightStoresKilogramsTellsTheWatchF
     EXPECT_FALSE(platform::FormSheetPresenter::topmostFormSheet());
     EXPECT_EQ(history->data.size(), 1U);
     EXPECT_FALSE(KVDefaults::standard().boolForKey("settingCalories"));
+}
+
+TEST_F(WeightTrackerScreensTest, AValueTheDatabaseRefusesSaysNothingWasSavedAndKeepsTheFormOpen) {
+    auto history = showHistory("weight");
+    auto form = openForm(history, "weight");
+    form->setCaloriesCheck(true);
+    pick(*form, 80, 5);
+    {
+        const HeldWriteLock lock(databaseFile());
+        ASSERT_TRUE(lock.isHeld());
+        tapBarButton(form->navigationItem()->rightBarButtonItem());
+        settle();
+        EXPECT_EQ(statusMessage(), "Nothing was saved: the data could not be written. Please try again.");
+    }
+    EXPECT_THAT(rows("SELECT count(*) FROM TRACKER"), ElementsAre("0"));
+    EXPECT_EQ(platform::FormSheetPresenter::topmostFormSheet() != nullptr, true);
+    EXPECT_EQ(form->weightButton->text(), "80.5 Kg");
+    EXPECT_THAT(queriesHandedToWatch(), ElementsAre());
+    EXPECT_FALSE(KVDefaults::group().stringForKey("lastWeight"));
+    EXPECT_FALSE(KVDefaults::standard().boolForKey("settingCalories"));
+    EXPECT_TRUE(bodyMassSamples().empty());
+    EXPECT_TRUE(history->data.empty());
+
+    tapBarButton(form->navigationItem()->rightBarButtonItem());
+    settle();
+    EXPECT_THAT(rows("SELECT weight FROM TRACKER"), ElementsAre("80.5"));
+    EXPECT_FALSE(platform::FormSheetPresenter::topmostFormSheet());
 }
 
 TEST_F(WeightTrackerScreensTest, AKilogramWeightWithADecimalCommaKeepsAPointInLastWeight) {
@@ -257,7 +286,7 @@ TEST_F(WeightTrackerScreensTest, TheHeaderShowsTheChangeBetweenTheTwoNewestValue
     }
 }
 
-TEST_F(WeightTrackerScreensTest, ASwipeClearsTheValueAfterTellingTheWatch) {
+TEST_F(WeightTrackerScreensTest, ASwipeClearsTheValueThenTellsTheWatch) {
     insertValue("weight", "2020-01-01 10:00:00 +0000", "80");
     insertValue("weight", "2020-02-01 10:00:00 +0000", "81");
     auto history = showHistory("weight");
@@ -265,7 +294,8 @@ TEST_F(WeightTrackerScreensTest, ASwipeClearsTheValueAfterTellingTheWatch) {
     const std::string clear = "UPDATE TRACKER SET weight=NULL where tracker_id = '2'";
     auto* recording = static_cast<Recording<WeightTrackerViewController>*>(history.get());
     ASSERT_EQ(recording->handedBeforeRun.size(), 1U);
-    EXPECT_THAT(recording->handedBeforeRun[0], ElementsAre(clear));
+    EXPECT_THAT(recording->handedBeforeRun[0], ElementsAre());
+    EXPECT_THAT(queriesHandedToWatch(), ElementsAre(clear));
     EXPECT_THAT(rows("SELECT tracker_id, date, weight FROM TRACKER WHERE tracker_id = 2"),
                 ElementsAre("2|2020-02-01 10:00:00 +0000|NULL"));
     EXPECT_EQ(history->data.size(), 1U);

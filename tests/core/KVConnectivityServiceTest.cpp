@@ -105,7 +105,7 @@ protected:
     static void change(const std::string& sql,
                        const std::optional<std::string>& notification = std::nullopt) {
         KVDatabase::defaultDatabase().open();
-        KVDatabase::defaultDatabase().runQuery(sql);
+        EXPECT_TRUE(KVDatabase::defaultDatabase().runQuery(sql)) << sql;
         KVDatabase::defaultDatabase().close();
         service().needExportQuery(sql, notification);
     }
@@ -608,7 +608,8 @@ TEST_F(KVConnectivityServiceTest, TheMirrorEqualsThePhoneAfterAScriptedSession) 
         "INSERT OR REPLACE INTO EXERCISE ('name', 'musclegroup', 'icon', 'image', 'id') VALUES ('" +
         exercise + "', 'Arms', 'icon', '%s', 'id')";
     KVDatabase::defaultDatabase().open();
-    KVDatabase::defaultDatabase().runQuery(std::string(insert).replace(insert.find("%s"), 2, picture));
+    EXPECT_TRUE(
+        KVDatabase::defaultDatabase().runQuery(std::string(insert).replace(insert.find("%s"), 2, picture)));
     KVDatabase::defaultDatabase().close();
     const fs::path pictureFile =
         *platform::FileLocations::containerForAppGroup(KVConstants::sharedInstance().appGroupID()) /

@@ -56,7 +56,8 @@ TEST_F(KVDatabaseTest, RunnersReturnTheirFailureValues) {
     EXPECT_EQ(database().runCountQuery("SELECT nonsense FROM"), 0);
     EXPECT_FALSE(database().runStringSingleSelectionQuery("SELECT t FROM numbers WHERE n = 5"));
     EXPECT_FALSE(database().runResultQuery("SELECT missing FROM numbers"));
-    database().runQuery("INSERT INTO numbers VALUES (9, 'a'); INSERT INTO numbers VALUES (11, 'b')");
+    EXPECT_TRUE(
+        database().runQuery("INSERT INTO numbers VALUES (9, 'a'); INSERT INTO numbers VALUES (11, 'b')"));
     EXPECT_EQ(value("SELECT count(*) FROM numbers"), "4");
 }
 

@@ -29,9 +29,9 @@ public:
     };
     std::vector<Run> runs;
 
-    void runQuery(const std::string& query) override {
+    bool runQuery(const std::string& query) override {
         runs.push_back({query, statementsHandedToWatch()});
-        ExerciseListViewController::runQuery(query);
+        return ExerciseListViewController::runQuery(query);
     }
 };
 

@@ -7,6 +7,7 @@
 
 #include "CatalogueScreenTest.h"
 #include "core/CustomTextField.h"
+#include "core/HeldWriteLock.h"
 #include "core/KVConstants.h"
 #include "core/KVStyle.h"
 #include "core/PKHPickerContainerView.h"
@@ -20,6 +21,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Device.h"
+#include "platform/services/DeviceOutputs.h"
 #include "platform/services/WatchSession.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/BarButtonItem.h"
@@ -526,28 +528,49 @@ TEST_F(ExerciseAddViewControllerTest, OnTabletsThePickerAndThePictureScreensOpen
 
 namespace {
 
-// A statement the database refuses is never reported as saved, nor sent to the watch.
+// A save the database refuses, by a failing statement or by another process's write lock, is never
+// reported as saved nor sent to the watch; the editor stays with what was typed, and the error
+// haptic plays.
 TEST_F(ExerciseAddViewControllerTest, ARefusedSaveShowsAnErrorAndTheEditorStays) {
     insertExercise("Curl", "Arms");
     execute("INSERT INTO LOG (exercise_name, workout_name) VALUES ('Curl', 'Monday')");
-    execute("CREATE TRIGGER no_new BEFORE INSERT ON EXERCISE BEGIN SELECT RAISE(ABORT, 'full'); END");
-    execute("CREATE TRIGGER no_rename BEFORE UPDATE ON WORKOUT BEGIN SELECT RAISE(ABORT, 'busy'); END");
     execute("INSERT INTO WORKOUT (workout_name, workout_exercise_name) VALUES ('Monday', 'Curl')");
+    // The refusing statements: a new exercise, and the rename of its workout rows after the exercise's own.
+    const std::vector<std::pair<std::string, std::string>> triggers = {
+        {"no_new", "BEFORE INSERT ON EXERCISE BEGIN SELECT RAISE(ABORT, 'full'); END"},
+        {"no_rename", "BEFORE UPDATE ON WORKOUT BEGIN SELECT RAISE(ABORT, 'busy'); END"}};
     struct Case {
         const char* name;
         std::vector<std::string> record;
         const char* typed;
+        bool locked;
     };
     for (const Case& attempt :
-         {Case{"new exercise", {}, "Dips"}, Case{"edit", recordOf("Curl"), "Hammer Curl"}}) {
+         {Case{"new exercise", {}, "Dips", false}, Case{"edit", recordOf("Curl"), "Hammer Curl", false},
+          Case{"new exercise, locked", {}, "Dips", true},
+          Case{"edit, locked", recordOf("Curl"), "Hammer Curl", true}}) {
         SCOPED_TRACE(attempt.name);
+        for (const auto& [name, body] : triggers) {
+            execute(attempt.locked ? "DROP TRIGGER IF EXISTS " + name
+                                   : "CREATE TRIGGER IF NOT EXISTS " + name + " " + body);
+        }
         openEditor(attempt.record);
         typeName(attempt.typed);
         chooseMusclegroup(1);
-        save();
+        const auto outputsBefore = platform::DeviceOutputs::lastSequence();
+        {
+            const auto lock = attempt.locked ? std::make_unique<HeldWriteLock>(databaseFile()) : nullptr;
+            ASSERT_TRUE(!lock || lock->isHeld());
+            save();
+        }
         EXPECT_EQ(takeStatus(), "The exercise could not be saved. Please try again.");
         EXPECT_TRUE(editorShown());
+        EXPECT_EQ(editor_->exerciseNameTextField->text(), attempt.typed);
         EXPECT_THAT(statementsHandedToWatch(), IsEmpty());
+        const auto outputs = platform::DeviceOutputs::since(outputsBefore);
+        ASSERT_EQ(outputs.size(), 1u);
+        EXPECT_EQ(outputs[0].kind, "haptic");
+        EXPECT_EQ(outputs[0].details.at("type"), "error");
     }
     EXPECT_THAT(rows("SELECT name FROM EXERCISE"), ElementsAre("Curl"));
     EXPECT_THAT(rows("SELECT exercise_name FROM LOG"), ElementsAre("Curl"));

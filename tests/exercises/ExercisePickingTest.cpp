@@ -93,7 +93,7 @@ TEST_F(ExercisePickingTest, SaveInsertsTheCheckedExercisesFromTheWorkoutsRowCoun
     EXPECT_EQ(navigation_->topViewController(), groups_);
 }
 
-TEST_F(ExercisePickingTest, EachInsertReachesTheWatchBeforeItRunsAndQuotesArriveIntact) {
+TEST_F(ExercisePickingTest, TheInsertsReachTheWatchAfterTheyWereWrittenAndQuotesArriveIntact) {
     startPicking("Joe's Day", 0);
     auto list = std::make_shared<RecordingList>();
     list->setMuscleGroup("Legs");
@@ -108,9 +108,10 @@ TEST_F(ExercisePickingTest, EachInsertReachesTheWatchBeforeItRunsAndQuotesArrive
     const auto second = insertStatement("Joe''s Day", "Squat", "1", "Legs", "103");
     ASSERT_EQ(list->runs.size(), 2u);
     EXPECT_EQ(list->runs[0].statement, first);
-    EXPECT_THAT(list->runs[0].handedToWatch, ElementsAre(first));
+    EXPECT_THAT(list->runs[0].handedToWatch, ElementsAre());
     EXPECT_EQ(list->runs[1].statement, second);
-    EXPECT_THAT(list->runs[1].handedToWatch, ElementsAre(first, second));
+    EXPECT_THAT(list->runs[1].handedToWatch, ElementsAre());
+    EXPECT_THAT(statementsHandedToWatch(), ElementsAre(first, second));
     EXPECT_THAT(rows("SELECT workout_name, workout_exercise_name FROM WORKOUT ORDER BY order_nr"),
                 ElementsAre("Joe's Day|Farmer's Walk", "Joe's Day|Squat"));
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "body/GraphController.h"
+#include "core/HeldWriteLock.h"
 #include "core/KVConnectivityService.h"
 #include "core/KVConnectivityServiceStrategyDictionary.h"
 #include "core/KVDatabase.h"
@@ -17,6 +18,7 @@
 #include "platform/components/FormSheetPresenter.h"
 #include "platform/foundation/Clock.h"
 #include "platform/graphics/Device.h"
+#include "platform/services/DeviceOutputs.h"
 #include "platform/services/HealthStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DeviceOrientationSensor.h"
@@ -179,6 +181,51 @@ TEST_F(SetLoggingTest, SavingASetWritesTheLogRowThenTheWorkoutRowAndTellsTheWatc
                 ElementsAre("1|60.5|10", "2||8"));
     ASSERT_EQ(screen->sectionArray.size(), 1u);
     EXPECT_EQ(screen->sectionArray.front()->logArray.size(), 2u);
+}
+
+TEST_F(SetLoggingTest, ASetTheDatabaseRefusesSaysNothingWasSavedAndKeepsTheScreenWhereItWas) {
+    auto& group = KVDefaults::group();
+    group.setBool("TimerAutostart", true);
+    group.setString("lastWeight", "80");
+    auto screen = open(1);
+    ASSERT_TRUE(driver_->tap(screen->workoutTimerButton->id())) << driver_->lastResult().reason;
+    settle();
+    platform::Clock::advance(90);
+    const auto savedDate = group.dateForKey("WKworkoutTimerSavedDate");
+    const auto outputsBefore = platform::DeviceOutputs::lastSequence();
+    {
+        const HeldWriteLock lock(databaseFile());
+        ASSERT_TRUE(lock.isHeld());
+        logSet(*screen, "60", "10", "Joe's");
+        EXPECT_EQ(statusMessage(), "Nothing was saved: the data could not be written. Please try again.");
+    }
+    EXPECT_THAT(rows("SELECT count(*) FROM LOG"), ElementsAre("0"));
+    EXPECT_THAT(rows("SELECT last_weight FROM WORKOUT WHERE workout_exercise_name = 'Bench'"),
+                ElementsAre(""));
+    EXPECT_THAT(statementsHandedToWatch(), ElementsAre());
+    std::vector<std::string> haptics;
+    for (const auto& output : platform::DeviceOutputs::since(outputsBefore)) {
+        if (output.kind == "haptic") {
+            haptics.push_back(output.details.at("type"));
+        }
+    }
+    EXPECT_THAT(haptics, ElementsAre("error"));
+    EXPECT_EQ(screen->weightTextField->text(), "60");
+    EXPECT_EQ(screen->repsTextField->text(), "10");
+    EXPECT_EQ(screen->notesTextField->text(), "Joe's");
+    EXPECT_TRUE(screen->sectionArray.empty());
+    EXPECT_EQ(screen->swipeIndex, 1u);
+    EXPECT_FALSE(delegate_->breakTimer->isActive());
+    EXPECT_EQ(group.dateForKey("WKworkoutTimerSavedDate"), savedDate);
+    EXPECT_EQ(group.doubleForKey("WKworkoutCaloriesDouble"), 0);
+
+    // Once the lock is gone, the same press saves the set as the first of the day.
+    ASSERT_TRUE(driver_->tap(screen->addButton->id())) << driver_->lastResult().reason;
+    settle();
+    EXPECT_THAT(rows("SELECT set_nr, weight, reps, notes, workout_time, calories FROM LOG"),
+                ElementsAre("1|60|10|Joe's|00:01:30|8"));
+    EXPECT_EQ(statementsHandedToWatch().size(), 2u);
+    EXPECT_EQ(screen->swipeIndex, 2u);
 }
 
 TEST_F(SetLoggingTest, AWorkoutTimerGivesEachSetItsTimeAndCalories) {

@@ -1,8 +1,11 @@
 // Set logging in the browser: a superset of two exercises logged three times through a training,
 // short rests ended on screen and in the background, a set edited and one deleted, and the
 // training ended with its summary card; entries that are no weight or count refused, a weight
-// edited in another unit, and a note at its length limit.
+// edited in another unit, and a note at its length limit; a set the database refuses while another
+// process holds its write lock.
 import assert from 'node:assert/strict';
+import { execFileSync, spawn } from 'node:child_process';
+import path from 'node:path';
 import { describe, test } from 'node:test';
 
 import {
@@ -307,6 +310,81 @@ describe('set logging keeps what a person entered', () => {
       await idle(page);
       assert.equal((await note.inputValue()).length, 10000);
       assert.equal(await page.locator('#status.error').count(), 0);
+    });
+  });
+});
+
+// The database in use: the database.sql that holds the logs (not the watch's mirrored copy).
+function databaseOf(kelvaro) {
+  const watchCopies = path.join(kelvaro.dataDirectory, 'Watch') + path.sep;
+  const inUse = execFileSync('find', [kelvaro.dataDirectory, '-name', 'database.sql'])
+    .toString()
+    .trim()
+    .split('\n')
+    .filter((file) => !file.startsWith(watchCopies))
+    .filter((file) => sql(file, "SELECT count(*) FROM sqlite_master WHERE name = 'LOG'") === '1');
+  assert.equal(inUse.length, 1, inUse.join(', '));
+  return inUse[0];
+}
+
+function sql(database, query) {
+  return execFileSync('sqlite3', [database, query]).toString().trim();
+}
+
+// Another process holding the database's write lock until release() is called.
+async function holdWriteLock(database) {
+  const holder = spawn('sqlite3', [database], { stdio: ['pipe', 'pipe', 'inherit'] });
+  const held = new Promise((resolve) => {
+    holder.stdout.on('data', (data) => {
+      if (data.toString().includes('held')) resolve();
+    });
+  });
+  holder.stdin.write("BEGIN IMMEDIATE;\nSELECT 'held';\n");
+  await held;
+  return {
+    release: () => new Promise((resolve) => {
+      holder.on('exit', resolve);
+      holder.stdin.end('ROLLBACK;\n.quit\n');
+    }),
+  };
+}
+
+describe('set logging while the database refuses writes', () => {
+  test('says nothing was saved and keeps the typed set, which saves once the lock is gone', async () => {
+    await withKelvaro({}, async (page, kelvaro) => {
+      await tapText(page, 'Workouts');
+      await waitForText(page, 'Create your personal workout');
+      await createWorkout(page, 'Leg Day');
+      await tapText(page, 'Leg Day');
+      await tapTextIn(page, topLayer(page), 'Allow');
+      const [exercise] = await addChestExercises(page, 1);
+      await tapText(page, 'Done');
+      await tapText(page, 'Start');
+      await waitForText(page, exercise);
+
+      const database = databaseOf(kelvaro);
+      await chooseUnit(page, 'Kg');
+      const weight = page.locator('#screen input').nth(0);
+      await weight.click();
+      await idle(page);
+      await weight.fill('42');
+      await idle(page);
+      await typeInto(page, 'reps.', '8');
+      const lock = await holdWriteLock(database);
+      try {
+        await tapNode(page, await nodeWithIdentifier(page, 'addLogButton'));
+        await waitForText(page, 'Nothing was saved: the data could not be written. Please try again.', 20000);
+        assert.equal(await weight.inputValue(), '42');
+        assert.equal(await page.locator('#screen input[placeholder="reps."]').inputValue(), '8');
+        assert.deepEqual(await rowTexts(page), []);
+      } finally {
+        await lock.release();
+      }
+      assert.equal(sql(database, 'SELECT count(*) FROM LOG'), '0');
+
+      await tapNode(page, await nodeWithIdentifier(page, 'addLogButton'));
+      await waitForText(page, '#1: 42 Kg x 8 reps.');
+      assert.equal(sql(database, 'SELECT weight || \'x\' || reps FROM LOG'), '42x8');
     });
   });
 });

@@ -1,0 +1,28 @@
+#include "core/WriteFailure.h"
+
+#include "core/KVStatusMessage.h"
+#include "platform/components/StatusBarMessage.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/services/NotificationFeedbackGenerator.h"
+
+void WriteFailure::tell() {
+    tell(kMessageKey, kDefaultText);
+}
+
+void WriteFailure::tell(platform::NotificationFeedbackGenerator& generator) {
+    show(kMessageKey, kDefaultText, generator);
+}
+
+void WriteFailure::tell(const std::string& key, const std::string& defaultText) {
+    platform::NotificationFeedbackGenerator generator;
+    show(key, defaultText, generator);
+}
+
+void WriteFailure::show(const std::string& key, const std::string& defaultText,
+                        platform::NotificationFeedbackGenerator& generator) {
+    KVStatusMessage::registerGreyOrangeStyle();
+    platform::StatusBarMessage::show(platform::LocalizedUI(key, defaultText),
+                                     KVStatusMessage::kGreyOrangeStyle, kMessageSeconds);
+    generator.notificationOccurred(platform::NotificationFeedbackType::Error);
+    generator.prepare();
+}

@@ -1,0 +1,14 @@
+#include "core/HeldWriteLock.h"
+
+HeldWriteLock::HeldWriteLock(const std::filesystem::path& database) {
+    SQLiteConnection::setBusyTimeout(kShortBusyTimeoutMilliseconds);
+    held_ = holder_.open(database) && holder_.execute("BEGIN IMMEDIATE");
+}
+
+HeldWriteLock::~HeldWriteLock() {
+    if (held_) {
+        holder_.run("ROLLBACK");
+    }
+    holder_.close();
+    SQLiteConnection::setBusyTimeout(SQLiteConnection::kBusyTimeoutMilliseconds);
+}

@@ -1,0 +1,102 @@
+#include "core/SQLiteConnection.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "core/HeldWriteLock.h"
+#include "core/KVDatabase.h"
+#include "support/CoreTestSupport.h"
+
+using ::testing::ElementsAre;
+
+namespace {
+
+class SQLiteConnectionTest : public DatabaseTest {
+protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        execute("CREATE TABLE IF NOT EXISTS T (v TEXT UNIQUE)");
+        ASSERT_TRUE(connection_.open(databaseFile()));
+    }
+    void TearDown() override {
+        connection_.close();
+        DatabaseTest::TearDown();
+    }
+    bool insert(const std::string& value) {
+        return connection_.execute("INSERT INTO T VALUES ('" + value + "')");
+    }
+
+    SQLiteConnection connection_;
+};
+
+TEST_F(SQLiteConnectionTest, ATransactionCommitsOnlyWhenItsWorkSucceedsAndRollsBackWholeOtherwise) {
+    EXPECT_TRUE(connection_.inTransaction([&] { return insert("a") && insert("b"); }));
+    // The second statement breaks the unique column: the first one goes too.
+    EXPECT_FALSE(connection_.inTransaction([&] { return insert("c") && insert("a"); }));
+    // The work itself says it failed after a statement that ran.
+    EXPECT_FALSE(connection_.inTransaction([&] { return insert("d") && false; }));
+    EXPECT_THROW(connection_.inTransaction([&]() -> bool {
+        insert("e");
+        throw std::runtime_error("interrupted");
+    }),
+                 std::runtime_error);
+    EXPECT_THAT(rows("SELECT v FROM T ORDER BY v"), ElementsAre("a", "b"));
+    // After each failure the connection is out of the transaction and writes again.
+    EXPECT_TRUE(connection_.inTransaction([&] { return insert("f"); }));
+    EXPECT_THAT(rows("SELECT v FROM T ORDER BY v"), ElementsAre("a", "b", "f"));
+}
+
+TEST_F(SQLiteConnectionTest, AJoinedWorkThatFailsRollsBackTheOuterTransaction) {
+    const bool outer = connection_.inTransaction([&] {
+        const bool joined = connection_.inTransaction([&] { return insert("x") && insert("x"); });
+        EXPECT_FALSE(joined);
+        // The outer work does not look at the joined result and reports success.
+        return insert("y");
+    });
+    EXPECT_FALSE(outer);
+    EXPECT_THROW(connection_.inTransaction([&] {
+        return connection_.inTransaction([]() -> bool { throw std::runtime_error("joined"); });
+    }),
+                 std::runtime_error);
+    EXPECT_THAT(rows("SELECT v FROM T"), ElementsAre());
+}
+
+TEST_F(SQLiteConnectionTest, AHeldWriteLockFailsATransactionOnceBeforeItsWorkRuns) {
+    int worked = 0;
+    {
+        const HeldWriteLock lock(databaseFile());
+        ASSERT_TRUE(lock.isHeld());
+        // Opened now, the connection waits as briefly as the lock allows.
+        ASSERT_TRUE(connection_.open(databaseFile()));
+        EXPECT_FALSE(connection_.inTransaction([&] {
+            ++worked;
+            return insert("a");
+        }));
+        EXPECT_FALSE(connection_.runAll({"INSERT INTO T VALUES ('b')"}));
+        EXPECT_FALSE(insert("c"));
+        // Reads go on.
+        EXPECT_EQ(connection_.run("SELECT count(*) FROM T"), SQLITE_ROW);
+    }
+    EXPECT_EQ(worked, 0);
+    EXPECT_THAT(rows("SELECT v FROM T"), ElementsAre());
+    EXPECT_TRUE(connection_.runAll({"INSERT INTO T VALUES ('b')"}));
+}
+
+TEST_F(SQLiteConnectionTest, TheSharedDatabaseReportsEveryRefusedStatement) {
+    auto& database = KVDatabase::defaultDatabase();
+    database.open();
+    EXPECT_TRUE(database.runQuery("INSERT INTO T VALUES ('a')"));
+    EXPECT_FALSE(database.runQuery("INSERT INTO T VALUES ('a')"));
+    EXPECT_FALSE(database.runQuery("INSERT INTO Missing VALUES ('a')"));
+    database.close();
+    const HeldWriteLock lock(databaseFile());
+    database.open();
+    EXPECT_FALSE(database.runQuery("INSERT INTO T VALUES ('b')"));
+    EXPECT_FALSE(database.inTransaction([&] { return database.runQuery("INSERT INTO T VALUES ('c')"); }));
+    database.close();
+    EXPECT_THAT(rows("SELECT v FROM T"), ElementsAre("a"));
+}
+
+}  // namespace
