@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "core/LogSectionModel.h"
+#include "logging/SetLogRules.h"
+#include "logging/WeightEntryUnit.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
@@ -245,13 +247,16 @@ private:
     // Runs the statements, then hands them to the watch, the last one with "iOSaddLogChanges".
     void runAndTellWatch(const std::vector<std::string>& statements);
     void updateHistoryAfterSave(const std::string& dateKey);
-    // "EnterWeightReps" with the error haptic: what was typed is no weight or count to log.
-    void refuseEntry();
+    // The refusal's message with the error haptic: what was typed is no weight or count to log.
+    void refuseEntry(SetLogRules::EntryRefusal refusal);
     std::string workoutTimeOfSet(double& seconds);
     std::string caloriesOfSet(double seconds);
     void addNoteForWatch(const std::string& note);
     std::string currentWorkoutName() const;
+    // The display unit of the current row's weight (distance) field in the group defaults.
+    std::string currentWeightUnit() const;
 
+    WeightEntryUnit weightEntryUnit_;
     std::vector<platform::ObservationToken> observations_;
     std::vector<platform::ObservationToken> orientationObservations_;
     bool generatesOrientationNotifications_ = false;
