@@ -109,6 +109,36 @@ std::string BodyTracker::unitText(const std::string& column) {
     return unitNameText(VXConvertUnitUtility::kUnitHeightKey);
 }
 
+std::optional<std::string> BodyTracker::unitKey(const std::string& column) {
+    if (column == "weight") {
+        return VXConvertUnitUtility::kUnitWeightKey;
+    }
+    if (column == "height" || isGirthColumn(column)) {
+        return VXConvertUnitUtility::kUnitHeightKey;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> BodyTracker::valueInUnit(const std::string& column, const std::string& value,
+                                                    const std::string& fromUnit, const std::string& toUnit) {
+    if (column == "weight") {
+        const auto from = VXConvertUnitUtility::weightUnitTypeOf(fromUnit);
+        const auto to = VXConvertUnitUtility::weightUnitTypeOf(toUnit);
+        if (from && to) {
+            return VXConvertUnitUtility::convertWeightValueToUnitType(
+                VXConvertUnitUtility::convertWeightValueFromUnitType(value, *from), *to);
+        }
+    } else if (unitKey(column)) {
+        const auto from = VXConvertUnitUtility::heightUnitTypeOf(fromUnit);
+        const auto to = VXConvertUnitUtility::heightUnitTypeOf(toUnit);
+        if (from && to) {
+            return VXConvertUnitUtility::convertHeightValueToUnitType(
+                VXConvertUnitUtility::convertHeightValueFromUnitType(value, *from), *to);
+        }
+    }
+    return std::nullopt;
+}
+
 std::vector<std::string> BodyTracker::newestValues(SQLiteConnection& connection) {
     std::vector<std::string> values;
     for (const char* column : newestValueColumns()) {

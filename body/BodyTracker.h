@@ -42,6 +42,13 @@ public:
     // The unit text shown after a value of the column: the weight or height unit's "UI" text,
     // "%" for body fat.
     static std::string unitText(const std::string& column);
+    // The group key of the unit a column is shown in: "UnitWeight" for the weight, "UnitHeight"
+    // for the height and the girths; none for the others.
+    static std::optional<std::string> unitKey(const std::string& column);
+    // A value of a weight or length column moved from one named unit into another ("%f"); none
+    // when either names no unit of the column's kind.
+    static std::optional<std::string> valueInUnit(const std::string& column, const std::string& value,
+                                                  const std::string& fromUnit, const std::string& toUnit);
 
     // The fourteen newest values in the shown unit, placeholders where a column has none.
     static std::vector<std::string> newestValues(SQLiteConnection& connection);

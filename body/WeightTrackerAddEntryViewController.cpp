@@ -1,6 +1,8 @@
 #include "body/WeightTrackerAddEntryViewController.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 
 #include "body/BodyHealthImport.h"
 #include "body/BodyTracker.h"
@@ -41,6 +43,8 @@ constexpr long kDecimalRows = 10;
 constexpr double kWheelWidth = 80;
 constexpr double kPickerHeight = 216;
 constexpr double kKeychainMessageSeconds = 3;
+// The keychain key of the unit of a column's remembered rows: the column followed by this.
+constexpr const char* kRememberedUnitSuffix = "Unit";
 
 platform::Keychain wheelKeychain() {
     return platform::Keychain(KVConstants::sharedInstance().bundleID());
@@ -122,8 +126,9 @@ void WeightTrackerAddEntryViewController::viewDidLoad() {
     weightPicker->setBackgroundColor(KVStyle::pickerViewBackgroundColor());
     weightPicker->setDataSource(sharedAs<platform::PickerViewDataSource>());
     weightPicker->setDelegate(sharedAs<platform::PickerViewDelegate>());
-    weightPicker->selectRow(rememberedRow(0), 0, true);
-    weightPicker->selectRow(rememberedRow(1), 1, true);
+    const auto [wholeRow, decimalRow] = openingRows();
+    weightPicker->selectRow(wholeRow, 0, true);
+    weightPicker->selectRow(decimalRow, 1, true);
     addPickerDecoration(*weightPicker);
     weightButton->setInputView(weightPicker);
 
@@ -174,8 +179,40 @@ long WeightTrackerAddEntryViewController::rememberedRow(long component) const {
     return row >= 0 && row < rows ? row : 0;
 }
 
+std::pair<long, long> WeightTrackerAddEntryViewController::openingRows() const {
+    const std::pair<long, long> remembered{rememberedRow(0), rememberedRow(1)};
+    const auto rememberedUnit = wheelKeychain().stringForKey(databaseRow + kRememberedUnitSuffix);
+    const auto unit = shownUnit();
+    if (!rememberedUnit || !unit || *rememberedUnit == *unit) {
+        return remembered;
+    }
+    const auto converted = BodyTracker::valueInUnit(
+        databaseRow, std::to_string(remembered.first) + "." + std::to_string(remembered.second),
+        *rememberedUnit, *unit);
+    if (!converted) {
+        return remembered;
+    }
+    const long tenths = std::clamp(std::lround(BodyTracker::decimalValue(*converted) * kDecimalRows), 0L,
+                                   kWholeRows * kDecimalRows - 1);
+    return {tenths / kDecimalRows, tenths % kDecimalRows};
+}
+
+bool WeightTrackerAddEntryViewController::rememberRows(long wholeRow, long decimalRow) const {
+    const bool wholeRemembered = rememberRow(0, wholeRow);
+    const bool decimalRemembered = rememberRow(1, decimalRow);
+    const bool unitRemembered =
+        !BodyTracker::unitKey(databaseRow) ||
+        wheelKeychain().setString(shownUnit().value_or(""), databaseRow + kRememberedUnitSuffix);
+    return wholeRemembered && decimalRemembered && unitRemembered;
+}
+
 bool WeightTrackerAddEntryViewController::rememberRow(long component, long row) const {
     return wheelKeychain().setString(std::to_string(row), databaseRow + std::to_string(component));
+}
+
+std::optional<std::string> WeightTrackerAddEntryViewController::shownUnit() const {
+    const auto key = BodyTracker::unitKey(databaseRow);
+    return key ? KVDefaults::group().stringForKey(*key) : std::nullopt;
 }
 
 std::pair<long, long> WeightTrackerAddEntryViewController::selectedRows() const {
@@ -283,15 +320,14 @@ void WeightTrackerAddEntryViewController::save() {
         return;
     }
     // What the wheels show is stored, whether or not the keychain keeps them for the next entry.
-    const bool wholeRemembered = rememberRow(0, whole);
-    const bool decimalRemembered = rememberRow(1, decimal);
+    const bool rowsRemembered = rememberRows(whole, decimal);
     if (databaseRow == "weight") {
         storeLastWeight(KVStyle::normalizeValue(kilograms));
     }
     platform::NotificationCenter::defaultCenter().post(BodyTracker::kNewDataNotification);
     saveHealthSample(value);
     dismissSheet();
-    if (!wholeRemembered || !decimalRemembered) {
+    if (!rowsRemembered) {
         tellKeychainFailed();
     }
     if (caloriesCheck) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -81,8 +82,13 @@ public:
 
 private:
     long rememberedRow(long component) const;
-    // False when the keychain could not keep the row.
+    // The rows the wheels open at: the remembered rows, converted into the shown unit when they
+    // were saved in another one.
+    std::pair<long, long> openingRows() const;
+    // The rows and the unit they are in; false when the keychain could not keep them.
+    bool rememberRows(long wholeRow, long decimalRow) const;
     bool rememberRow(long component, long row) const;
+    std::optional<std::string> shownUnit() const;
     std::pair<long, long> selectedRows() const;
     std::string valueText(long wholeRow, long decimalRow) const;
     std::string dateText() const;

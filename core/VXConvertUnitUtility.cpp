@@ -136,9 +136,9 @@ std::string divided(const std::string& value, double factor) {
     return fixedSixDecimals(valueOf(value) / factor);
 }
 
-// The position of the key's text among the unit texts, the first being type 0.
-std::optional<int> unitTypeForKey(const char* key, std::initializer_list<const char*> unitTexts) {
-    const auto unit = KVDefaults::group().stringForKey(key);
+// The position of the unit among the unit texts, the first being type 0.
+std::optional<int> unitTypeOf(const std::optional<std::string>& unit,
+                              std::initializer_list<const char*> unitTexts) {
     if (!unit) {
         return std::nullopt;
     }
@@ -152,14 +152,21 @@ std::optional<int> unitTypeForKey(const char* key, std::initializer_list<const c
     return std::nullopt;
 }
 
+std::optional<int> distanceUnitTypeOf(const std::optional<std::string>& unit) {
+    return unitTypeOf(unit, {VXConvertUnitUtility::kUnitKilometer, VXConvertUnitUtility::kUnitMile});
+}
+
+std::optional<std::string> groupUnit(const char* key) {
+    return KVDefaults::group().stringForKey(key);
+}
+
 std::optional<int> distanceUnitType() {
-    return unitTypeForKey(VXConvertUnitUtility::kUnitDistanceKey,
-                          {VXConvertUnitUtility::kUnitKilometer, VXConvertUnitUtility::kUnitMile});
+    return distanceUnitTypeOf(groupUnit(VXConvertUnitUtility::kUnitDistanceKey));
 }
 
 std::optional<int> caloriesUnitType() {
-    return unitTypeForKey(VXConvertUnitUtility::kUnitCaloriesKey,
-                          {VXConvertUnitUtility::kUnitKilocalorie, VXConvertUnitUtility::kUnitKilojoule});
+    return unitTypeOf(groupUnit(VXConvertUnitUtility::kUnitCaloriesKey),
+                      {VXConvertUnitUtility::kUnitKilocalorie, VXConvertUnitUtility::kUnitKilojoule});
 }
 
 using Conversion = std::string (*)(const std::string&, int);
@@ -232,12 +239,24 @@ std::string VXConvertUnitUtility::convertCaloriesValueToUnitType(const std::stri
     return type == 1 ? multiplied(value, kKilojoulesPerKilocalorie) : value;
 }
 
+std::optional<int> VXConvertUnitUtility::weightUnitTypeOf(const std::optional<std::string>& unit) {
+    return unitTypeOf(unit, {kUnitKilogram, kUnitPound, kUnitStone});
+}
+
+std::optional<int> VXConvertUnitUtility::heightUnitTypeOf(const std::optional<std::string>& unit) {
+    return unitTypeOf(unit, {kUnitCentimeter, kUnitInch});
+}
+
 std::optional<int> VXConvertUnitUtility::weightUnitType() {
-    return unitTypeForKey(kUnitWeightKey, {kUnitKilogram, kUnitPound, kUnitStone});
+    return weightUnitTypeOf(groupUnit(kUnitWeightKey));
 }
 
 std::optional<int> VXConvertUnitUtility::heightUnitType() {
-    return unitTypeForKey(kUnitHeightKey, {kUnitCentimeter, kUnitInch});
+    return heightUnitTypeOf(groupUnit(kUnitHeightKey));
+}
+
+const char* VXConvertUnitUtility::weightOrDistanceUnitKey(const std::string& nameOfMuscleGroup) {
+    return isCardio(nameOfMuscleGroup) ? kUnitDistanceKey : kUnitWeightKey;
 }
 
 std::function<std::string(const std::string&, const std::string&)>
@@ -270,18 +289,30 @@ std::optional<std::string> VXConvertUnitUtility::convertHeightValueToDatabase(co
 
 std::optional<std::string> VXConvertUnitUtility::convertWeightOrDistanceValueFromDatabase(
     const std::string& value, const std::string& nameOfMuscleGroup) {
-    if (isCardio(nameOfMuscleGroup)) {
-        return convertedWithUnitType(distanceUnitType(), value, convertDistanceValueToUnitType);
-    }
-    return convertWeightValueFromDatabase(value);
+    return convertWeightOrDistanceValueFromDatabase(value, nameOfMuscleGroup,
+                                                    groupUnit(weightOrDistanceUnitKey(nameOfMuscleGroup)));
 }
 
 std::optional<std::string> VXConvertUnitUtility::convertWeightOrDistanceValueToDatabase(
     const std::string& value, const std::string& nameOfMuscleGroup) {
+    return convertWeightOrDistanceValueToDatabase(value, nameOfMuscleGroup,
+                                                  groupUnit(weightOrDistanceUnitKey(nameOfMuscleGroup)));
+}
+
+std::optional<std::string> VXConvertUnitUtility::convertWeightOrDistanceValueFromDatabase(
+    const std::string& value, const std::string& nameOfMuscleGroup, const std::optional<std::string>& unit) {
     if (isCardio(nameOfMuscleGroup)) {
-        return convertedWithUnitType(distanceUnitType(), value, convertDistanceValueFromUnitType);
+        return convertedWithUnitType(distanceUnitTypeOf(unit), value, convertDistanceValueToUnitType);
     }
-    return convertWeightValueToDatabase(value);
+    return convertedWithUnitType(weightUnitTypeOf(unit), value, convertWeightValueToUnitType);
+}
+
+std::optional<std::string> VXConvertUnitUtility::convertWeightOrDistanceValueToDatabase(
+    const std::string& value, const std::string& nameOfMuscleGroup, const std::optional<std::string>& unit) {
+    if (isCardio(nameOfMuscleGroup)) {
+        return convertedWithUnitType(distanceUnitTypeOf(unit), value, convertDistanceValueFromUnitType);
+    }
+    return convertedWithUnitType(weightUnitTypeOf(unit), value, convertWeightValueFromUnitType);
 }
 
 std::optional<std::string> VXConvertUnitUtility::convertCaloriesValueFromDatabase(const std::string& value) {

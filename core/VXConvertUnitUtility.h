@@ -42,6 +42,11 @@ public:
     // For loops that convert many values with one reading of the defaults.
     static std::optional<int> weightUnitType();
     static std::optional<int> heightUnitType();
+    // The same for a named unit.
+    static std::optional<int> weightUnitTypeOf(const std::optional<std::string>& unit);
+    static std::optional<int> heightUnitTypeOf(const std::optional<std::string>& unit);
+    // The group key of the unit of a weight field: "UnitDistance" for "Cardio", else "UnitWeight".
+    static const char* weightOrDistanceUnitKey(const std::string& nameOfMuscleGroup);
     // convertWeightOrDistanceValueFromDatabase with both units read once (value, muscle group);
     // a value whose unit is unknown stays as stored.
     static std::function<std::string(const std::string&, const std::string&)>
@@ -57,6 +62,13 @@ public:
         const std::string& value, const std::string& nameOfMuscleGroup);
     static std::optional<std::string> convertWeightOrDistanceValueToDatabase(
         const std::string& value, const std::string& nameOfMuscleGroup);
+    // The same in a named display unit of the group's kind; nullopt when it names none.
+    static std::optional<std::string> convertWeightOrDistanceValueFromDatabase(
+        const std::string& value, const std::string& nameOfMuscleGroup,
+        const std::optional<std::string>& unit);
+    static std::optional<std::string> convertWeightOrDistanceValueToDatabase(
+        const std::string& value, const std::string& nameOfMuscleGroup,
+        const std::optional<std::string>& unit);
     static std::optional<std::string> convertCaloriesValueFromDatabase(const std::string& value);
     static std::optional<std::string> convertCaloriesValueToDatabase(const std::string& value);
 

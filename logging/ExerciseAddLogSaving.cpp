@@ -108,8 +108,8 @@ void ExerciseAddLogViewController::addNoteForWatch(const std::string& note) {
     sendGroupDefaultsToWatch();
 }
 
-void ExerciseAddLogViewController::refuseEntry() {
-    SetLogRules::showEntryRefused();
+void ExerciseAddLogViewController::refuseEntry(SetLogRules::EntryRefusal refusal) {
+    SetLogRules::showEntryRefused(refusal, currentMusclegroup());
     feedbackgenerator.notificationOccurred(platform::NotificationFeedbackType::Error);
     feedbackgenerator.prepare();
 }
@@ -118,8 +118,9 @@ void ExerciseAddLogViewController::addLogFunction() {
     const std::string reps = SetLogRules::withoutNulBytes(repsTextField->text());
     const std::string typedWeight = SetLogRules::withoutNulBytes(weightTextField->text());
     // What is refused stays in the fields, to be put right.
-    if (!SetLogRules::isLoggableEntry(typedWeight, reps)) {
-        refuseEntry();
+    if (const auto refusal = SetLogRules::entryRefusal(typedWeight, reps);
+        refusal != SetLogRules::EntryRefusal::None) {
+        refuseEntry(refusal);
         return;
     }
     if (!workoutName) {
@@ -134,7 +135,7 @@ void ExerciseAddLogViewController::addLogFunction() {
     const auto kcal = caloriesOfSet(seconds);
     const std::string note = SetLogRules::withoutNulBytes(notesTextField->text());
 
-    const std::string weight = SetLogRules::weightForDatabase(typedWeight, currentMusclegroup());
+    const std::string weight = weightEntryUnit_.valueForDatabase(typedWeight, currentMusclegroup());
     // The date's description: the local wall-clock time it holds, labelled +0000.
     const std::string date =
         platform::DateFormatter("yyyy-MM-dd HH:mm:ss Z", platform::TimeZone::gmt()).stringFromDate(dateForDB);

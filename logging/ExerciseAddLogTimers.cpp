@@ -243,18 +243,24 @@ void ExerciseAddLogViewController::receiveNotification(const platform::Notificat
         logListTableView->reloadData();
     } else if (name == "WKaddLogChanges") {
         reloadData();
+    } else if (name == KVConnectivityService::kFinishImportUserDefaults &&
+               currentWeightUnit() != weightEntryUnit_.unit()) {
+        reloadData();
     }
 }
 
 // MARK: Entry fields
 
+std::string ExerciseAddLogViewController::currentWeightUnit() const {
+    return KVDefaults::group()
+        .stringForKey(VXConvertUnitUtility::weightOrDistanceUnitKey(currentMusclegroup()))
+        .value_or("");
+}
+
 void ExerciseAddLogViewController::setPlaceholdersForCurrentRow() {
-    auto& group = KVDefaults::group();
     const bool cardio = currentMusclegroup() == VXConvertUnitUtility::kCardioMuscleGroup;
-    const std::string unit = group
-                                 .stringForKey(cardio ? VXConvertUnitUtility::kUnitDistanceKey
-                                                      : VXConvertUnitUtility::kUnitWeightKey)
-                                 .value_or("");
+    const std::string unit = currentWeightUnit();
+    weightTextField->setText(weightEntryUnit_.follow(unit, weightTextField->text(), currentMusclegroup()));
     weightTextField->setPlaceholder(platform::LocalizedUI(unit, unit));
     repsTextField->setPlaceholder(cardio ? platform::LocalizedUI("Min", "Min.")
                                          : platform::LocalizedUI("Reps", "reps."));
@@ -318,6 +324,9 @@ void ExerciseAddLogViewController::unitSelected(const std::string& key, const st
     auto& group = KVDefaults::group();
     group.setString(key, unit);
     group.synchronize();
+    if (key == VXConvertUnitUtility::weightOrDistanceUnitKey(currentMusclegroup())) {
+        weightEntryUnit_.adopt(unit);
+    }
     reloadData();
     KVConnectivityService::defaultService().needExportUserDefaultsToWatchAsApplicationContext();
 }
@@ -353,12 +362,8 @@ bool ExerciseAddLogViewController::shouldChangeCharacters(platform::TextField& f
     if (&field != weightTextField.get() && &field != repsTextField.get()) {
         return true;
     }
-    if (!SetLogRules::isAcceptedNumberText(
-            platform::TextRange::replacing(field.text(), range, replacement))) {
-        refuseEntry();
-        return false;
-    }
-    return true;
+    return SetLogRules::isAcceptedNumberText(
+        platform::TextRange::replacing(field.text(), range, replacement));
 }
 
 void ExerciseAddLogViewController::styleDidChangeNotification() {

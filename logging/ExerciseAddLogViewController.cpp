@@ -4,6 +4,7 @@
 #include "core/CQScale.h"
 #include "core/IOS7BorderedRevertColorButton.h"
 #include "core/KVApplicationState.h"
+#include "core/KVConnectivityService.h"
 #include "core/KVDefaults.h"
 #include "core/KVStatusMessage.h"
 #include "core/KVStyle.h"
@@ -255,6 +256,8 @@ void ExerciseAddLogViewController::viewDidLoad() {
             &ExerciseAddLogViewController::receiveNotification);
     observe("DismissPopOver", &ExerciseAddLogViewController::receiveNotification);
     observe("WKaddLogChanges", &ExerciseAddLogViewController::receiveNotification);
+    observe(KVConnectivityService::kFinishImportUserDefaults,
+            &ExerciseAddLogViewController::receiveNotification);
     if (!KVStyle::isTablet()) {
         observeDeviceOrientation();
     }

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "core/LogSectionModel.h"
+#include "logging/SetLogRules.h"
+#include "logging/WeightEntryUnit.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
@@ -246,8 +248,8 @@ private:
     // told. Returns whether they were written.
     bool runStatements(const std::vector<std::string>& statements);
     void updateHistoryAfterSave(const std::string& dateKey);
-    // "EnterWeightReps" with the error haptic: what was typed is no weight or count to log.
-    void refuseEntry();
+    // The refusal's message with the error haptic: what was typed is no weight or count to log.
+    void refuseEntry(SetLogRules::EntryRefusal refusal);
     // The time since the previous set of the running training ("00:00:00" and no seconds outside one).
     std::string workoutTimeOfSet(platform::Date now, double& seconds) const;
     // The set's kilocalories: only for a set that took time, with a body weight known.
@@ -257,7 +259,10 @@ private:
     void recordSavedSet(platform::Date now, std::optional<double> kcal, const std::string& note);
     void addNoteForWatch(const std::string& note);
     std::string currentWorkoutName() const;
+    // The display unit of the current row's weight (distance) field in the group defaults.
+    std::string currentWeightUnit() const;
 
+    WeightEntryUnit weightEntryUnit_;
     std::vector<platform::ObservationToken> observations_;
     std::vector<platform::ObservationToken> orientationObservations_;
     bool generatesOrientationNotifications_ = false;

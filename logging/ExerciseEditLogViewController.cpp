@@ -290,14 +290,8 @@ bool ExerciseEditLogViewController::shouldChangeCharacters(platform::TextField& 
                                                            platform::TextRange range,
                                                            const std::string& replacement) {
     const std::string after = platform::TextRange::replacing(field.text(), range, replacement);
-    if (&field == weightTextField.get() || &field == repsTextField.get()) {
-        if (!SetLogRules::isAcceptedNumberText(after)) {
-            SetLogRules::showEntryRefused();
-            return false;
-        }
-        return true;
-    }
-    if (&field == caloriesTextField.get()) {
+    if (&field == weightTextField.get() || &field == repsTextField.get() ||
+        &field == caloriesTextField.get()) {
         return SetLogRules::isAcceptedNumberText(after);
     }
     if (&field == timeTextField.get()) {
@@ -310,8 +304,9 @@ bool ExerciseEditLogViewController::shouldChangeCharacters(platform::TextField& 
 void ExerciseEditLogViewController::saveLogEdit() {
     const std::string reps = SetLogRules::withoutNulBytes(repsTextField->text());
     const std::string typedWeight = SetLogRules::withoutNulBytes(weightTextField->text());
-    if (!SetLogRules::isLoggableEntry(typedWeight, reps)) {
-        SetLogRules::showEntryRefused();
+    if (const auto refusal = SetLogRules::entryRefusal(typedWeight, reps);
+        refusal != SetLogRules::EntryRefusal::None) {
+        SetLogRules::showEntryRefused(refusal, musclegroup);
         return;
     }
     const auto stored = storedEntry();

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <regex>
 
+#include "core/KVDefaults.h"
 #include "core/KVStatusMessage.h"
 #include "core/KVStyle.h"
 #include "core/TrimmingZero.h"
@@ -29,20 +30,38 @@ bool SetLogRules::isLoggableNumber(const std::string& text) {
     return std::strtod(KVStyle::normalizeValue(text).c_str(), nullptr) < kLargestLoggableValue;
 }
 
-bool SetLogRules::isLoggableEntry(const std::string& weight, const std::string& reps) {
-    return isLoggableNumber(reps) && (weight.empty() || isLoggableNumber(weight));
+SetLogRules::EntryRefusal SetLogRules::entryRefusal(const std::string& weight, const std::string& reps) {
+    if (!isLoggableNumber(reps)) {
+        return EntryRefusal::Repetitions;
+    }
+    return weight.empty() || isLoggableNumber(weight) ? EntryRefusal::None : EntryRefusal::Weight;
 }
 
-void SetLogRules::showEntryRefused() {
-    KVStatusMessage::show("EnterWeightReps", "Please enter repetitions to save the log");
+void SetLogRules::showEntryRefused(EntryRefusal refusal, const std::string& musclegroup) {
+    if (refusal == EntryRefusal::Repetitions) {
+        KVStatusMessage::show("EnterWeightReps", "Please enter repetitions to save the log");
+    } else if (refusal == EntryRefusal::Weight && musclegroup == VXConvertUnitUtility::kCardioMuscleGroup) {
+        KVStatusMessage::show("EnterValidDistance", "Please enter a distance below 100,000 to save the log");
+    } else if (refusal == EntryRefusal::Weight) {
+        KVStatusMessage::show("EnterValidWeight", "Please enter a weight below 100,000 to save the log");
+    }
 }
 
 std::string SetLogRules::weightForDatabase(const std::string& typedWeight, const std::string& musclegroup) {
+    return weightForDatabase(typedWeight, musclegroup,
+                             KVDefaults::group()
+                                 .stringForKey(VXConvertUnitUtility::weightOrDistanceUnitKey(musclegroup))
+                                 .value_or(""));
+}
+
+std::string SetLogRules::weightForDatabase(const std::string& typedWeight, const std::string& musclegroup,
+                                           const std::string& unit) {
     const std::string weight = KVStyle::normalizeValue(typedWeight);
     if (weight.empty()) {
         return "";
     }
-    return VXConvertUnitUtility::convertWeightOrDistanceValueToDatabase(weight, musclegroup).value_or(weight);
+    return VXConvertUnitUtility::convertWeightOrDistanceValueToDatabase(weight, musclegroup, unit)
+        .value_or(weight);
 }
 
 std::optional<SetLogRules::WorkoutTime> SetLogRules::workoutTimeParts(const std::string& text) {

@@ -18,15 +18,20 @@ public:
     // A weight, distance, count or minutes a person could log: the filter's shape with at least
     // one digit, below kLargestLoggableValue. "." alone, "1e308", "NaN" or 20 digits are not.
     static bool isLoggableNumber(const std::string& text);
-    // The entry of a set that may be saved: repetitions (minutes) loggable, the weight (distance)
-    // empty or loggable.
-    static bool isLoggableEntry(const std::string& weight, const std::string& reps);
+    // What keeps an entry of a set from being saved: repetitions (minutes) that are no loggable
+    // number, else a weight (distance) that is neither empty nor loggable.
+    enum class EntryRefusal { None, Repetitions, Weight };
+    static EntryRefusal entryRefusal(const std::string& weight, const std::string& reps);
     static constexpr double kLargestLoggableValue = 100000;
-    // The brief message "EnterWeightReps" that refuses an entry.
-    static void showEntryRefused();
+    // The brief message of the refusal: "EnterWeightReps" for the repetitions; for the weight
+    // "EnterValidWeight", or "EnterValidDistance" in the muscle group "Cardio".
+    static void showEntryRefused(EntryRefusal refusal, const std::string& musclegroup);
     // The typed weight (distance) in stored units, escaped for a statement; empty stays empty, and
     // a unit the conversion does not know keeps the typed value.
     static std::string weightForDatabase(const std::string& typedWeight, const std::string& musclegroup);
+    // The same for a weight (distance) typed in the named unit.
+    static std::string weightForDatabase(const std::string& typedWeight, const std::string& musclegroup,
+                                         const std::string& unit);
 
     // The parts of a time since the previous set, "HH:MM:SS" with two to six hour digits.
     struct WorkoutTime {

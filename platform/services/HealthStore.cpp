@@ -117,8 +117,27 @@ void settleDetermined() {
         }
     }
     for (auto& request : settled) {
-        request.alert->dismiss();
+        if (request.alert) {
+            request.alert->dismiss();
+        }
         completeWithStatuses(requestedTypes(request.request), std::move(request.completion));
+    }
+}
+
+bool answerWaiting(std::optional<std::uint64_t> number, bool allow);
+
+std::shared_ptr<PermissionAlert> askPerson(const HealthAuthorizationRequest& request) {
+    return PermissionAlert::show(LocalizedSystem("Health Access"), permissionMessage(request),
+                                 [number = request.number](bool allowed) { answerWaiting(number, allowed); });
+}
+
+// The person is asked one question at a time, as the system's sheet does: the oldest waiting
+// request is asked once the one before it has been answered.
+void askOldestWaiting() {
+    std::lock_guard lock(shared().mutex);
+    auto& waiting = shared().waiting;
+    if (!waiting.empty() && !waiting.front().alert) {
+        waiting.front().alert = askPerson(waiting.front().request);
     }
 }
 
@@ -137,7 +156,9 @@ bool answerWaiting(std::optional<std::uint64_t> number, bool allow) {
         answered = std::move(*found);
         waiting.erase(found);
     }
-    answered.alert->dismiss();
+    if (answered.alert) {
+        answered.alert->dismiss();
+    }
     const auto status =
         allow ? HealthAuthorizationStatus::SharingAuthorized : HealthAuthorizationStatus::SharingDenied;
     for (const auto& type : answered.undetermined) {
@@ -147,6 +168,7 @@ bool answerWaiting(std::optional<std::uint64_t> number, bool allow) {
     }
     completeWithStatuses(requestedTypes(answered.request), std::move(answered.completion));
     settleDetermined();
+    askOldestWaiting();
     return true;
 }
 
@@ -190,10 +212,9 @@ void HealthStore::requestAuthorization(const std::set<HealthObjectType>& shareTy
         std::move(undetermined),
         std::move(completion),
         nullptr};
-    const std::uint64_t number = waiting.request.number;
-    waiting.alert =
-        PermissionAlert::show(LocalizedSystem("Health Access"), permissionMessage(waiting.request),
-                              [number](bool allowed) { answerWaiting(number, allowed); });
+    if (shared().waiting.empty()) {
+        waiting.alert = askPerson(waiting.request);
+    }
     shared().waiting.push_back(std::move(waiting));
 }
 

@@ -30,8 +30,10 @@ struct HealthAuthorizationRequest {
 // background queue, never on the caller's thread.
 //
 // An authorisation request asks the person (the permission alert, or the developer panel) only
-// while one of its types is not determined yet; it then succeeds when at least one requested type
-// is authorised and fails when every one is denied or health data is not available.
+// while one of its types is not determined yet, one request at a time: a request made while another
+// waits is asked after that one's answer, and not at all when the answer determined its types. It
+// succeeds when at least one requested type is authorised and fails when every one is denied or
+// health data is not available.
 class HealthStore {
 public:
     using Completion = std::function<void(bool success, std::optional<std::string> error)>;

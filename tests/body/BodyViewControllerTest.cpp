@@ -9,8 +9,10 @@
 #include "core/KVConstants.h"
 #include "core/KVDefaults.h"
 #include "platform/graphics/Device.h"
+#include "platform/services/HealthStore.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/SplitViewController.h"
 #include "platform/ui/TextField.h"
 
@@ -34,6 +36,19 @@ protected:
         ASSERT_TRUE(driver_->typeInto(alert->textFields()[0]->id(), text)) << driver_->lastResult().reason;
         ASSERT_TRUE(driver_->alertActionTitled("OK")) << driver_->lastResult().reason;
         settle();
+    }
+    // The Body Stats tab of a tablet: the list beside the weight history.
+    std::pair<std::shared_ptr<BodyViewController>, std::shared_ptr<WeightTrackerViewController>>
+    showTabletBodyStats() {
+        platform::Device::setCurrent(platform::Device::tablet());
+        auto body = std::make_shared<BodyViewController>();
+        auto history = std::make_shared<WeightTrackerViewController>();
+        history->setDatabaseRow("weight");
+        auto split = platform::SplitViewController::create();
+        split->setViewControllers(
+            {platform::NavigationController::create(body), platform::NavigationController::create(history)});
+        window_->setRootViewController(split);
+        return {body, history};
     }
     long trackerRows(const std::string& column) const {
         return std::stol(value("SELECT COUNT(*) FROM TRACKER WHERE " + column + " IS NOT NULL"));
@@ -134,14 +149,7 @@ TEST_F(BodyViewControllerTest, EveryValueRowOpensTheOneHistoryOnItsColumn) {
 }
 
 TEST_F(BodyViewControllerTest, OnATabletTheDetailHistoryFollowsTheTappedRow) {
-    platform::Device::setCurrent(platform::Device::tablet());
-    auto body = std::make_shared<BodyViewController>();
-    auto history = std::make_shared<WeightTrackerViewController>();
-    history->setDatabaseRow("weight");
-    auto split = platform::SplitViewController::create();
-    split->setViewControllers(
-        {platform::NavigationController::create(body), platform::NavigationController::create(history)});
-    window_->setRootViewController(split);
+    const auto [body, history] = showTabletBodyStats();
     insertValue("neck", "2020-01-01 10:00:00 +0000", "38");
     settle();
     ASSERT_TRUE(driver_->tapRow(body->tableView()->id(), 1, 0)) << driver_->lastResult().reason;
@@ -149,6 +157,36 @@ TEST_F(BodyViewControllerTest, OnATabletTheDetailHistoryFollowsTheTappedRow) {
     EXPECT_EQ(history->databaseRow, "neck");
     EXPECT_EQ(history->title(), "Neck");
     EXPECT_EQ(history->data.size(), 1U);
+}
+
+TEST_F(BodyViewControllerTest, TheTabletsFirstVisitAsksForHealthAccessOnce) {
+    for (const auto& type : BodyHealthImport::bodyTypes()) {
+        platform::HealthStore::setAuthorizationStatus(type,
+                                                      platform::HealthAuthorizationStatus::NotDetermined);
+    }
+    showTabletBodyStats();
+    settle();
+    auto healthAlerts = [this] {
+        std::vector<std::shared_ptr<platform::AlertController>> alerts;
+        for (auto shown = window_->rootViewController()->presentedViewController(); shown;
+             shown = shown->presentedViewController()) {
+            if (auto alert = std::dynamic_pointer_cast<platform::AlertController>(shown);
+                alert && alert->title() == "Health Access") {
+                alerts.push_back(alert);
+            }
+        }
+        return alerts;
+    };
+    ASSERT_EQ(healthAlerts().size(), 1U);
+
+    ASSERT_TRUE(driver_->alertActionTitled("Allow")) << driver_->lastResult().reason;
+    settle();
+    EXPECT_TRUE(healthAlerts().empty());
+    EXPECT_TRUE(platform::HealthStore::pendingAuthorizationRequests().empty());
+    for (const auto& type : BodyHealthImport::bodyTypes()) {
+        EXPECT_EQ(platform::HealthStore().authorizationStatusForType(type),
+                  platform::HealthAuthorizationStatus::SharingAuthorized);
+    }
 }
 
 TEST_F(BodyViewControllerTest, ForeignSamplesArriveOnceAndOwnSamplesOnlyMoveTheAnchor) {

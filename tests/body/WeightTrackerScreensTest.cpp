@@ -173,6 +173,55 @@ TEST_F(WeightTrackerScreensTest, TheFormRemembersTheWheelsPerColumnOnlyWhenSaved
     EXPECT_EQ(openForm(history, "neck")->weightButton->text(), "0.0 Centimeter");
 }
 
+TEST_F(WeightTrackerScreensTest, AfterAUnitChangeTheFormOpensAtTheRememberedValueInTheShownUnit) {
+    struct Case {
+        std::string column;
+        std::string savedIn;
+        long whole;
+        long decimal;
+        std::string shownIn;
+        std::string opensAt;
+    };
+    const std::vector<Case> cases = {
+        {"weight", "Kg", 77, 9, "Lb", "171.7 Lb"},
+        {"weight", "Lb", 165, 5, "Stone", "11.8 st."},
+        {"weight", "Stone", 11, 8, "Kg", "74.9 Kg"},
+        {"weight", "Kg", 300, 0, "Lb", "500.9 Lb"},
+        {"weight", "Lb", 165, 5, "Lb", "165.5 Lb"},
+        {"waist", "Centimeter", 90, 5, "Inch", "35.6 Inch"},
+        {"neck", "Inch", 15, 0, "Centimeter", "38.1 Centimeter"},
+        {"body_fat", "Kg", 21, 5, "Lb", "21.5 %"},
+    };
+    auto history = showHistory("weight");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column + " " + c.savedIn + " to " + c.shownIn);
+        const bool weight = c.column == "weight" || c.column == "body_fat";
+        setUnits(weight ? c.savedIn : "Kg", weight ? "Centimeter" : c.savedIn);
+        auto form = openForm(history, c.column);
+        pick(*form, c.whole, c.decimal);
+        tapBarButton(form->navigationItem()->rightBarButtonItem());
+        settle();
+        setUnits(weight ? c.shownIn : "Kg", weight ? "Centimeter" : c.shownIn);
+        form = openForm(history, c.column);
+        EXPECT_EQ(form->weightButton->text(), c.opensAt);
+        tapBarButton(form->navigationItem()->leftBarButtonItem());
+        settle();
+    }
+
+    // Saved at once, the converted value is the weight remembered.
+    execute("DELETE FROM TRACKER");
+    setUnits("Kg", "Centimeter");
+    auto form = openForm(history, "weight");
+    pick(*form, 77, 9);
+    tapBarButton(form->navigationItem()->rightBarButtonItem());
+    settle();
+    setUnits("Lb", "Centimeter");
+    form = openForm(history, "weight");
+    tapBarButton(form->navigationItem()->rightBarButtonItem());
+    settle();
+    EXPECT_NEAR(std::stod(value("SELECT weight FROM TRACKER ORDER BY tracker_id DESC LIMIT 1")), 77.9, 0.05);
+}
+
 TEST_F(WeightTrackerScreensTest, TheValueFieldTakesNoTypingAndSaveStoresWhatTheWheelsShow) {
     auto history = showHistory("weight");
     auto form = openForm(history, "weight");

@@ -20,11 +20,19 @@
 #include "platform/graphics/Device.h"
 #include "platform/services/DeviceOutputs.h"
 #include "platform/services/HealthStore.h"
+#include "platform/services/WatchPeer.h"
+#include "platform/services/WatchSession.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DeviceOrientationSensor.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/MenuController.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/PickerView.h"
+#include "platform/ui/SegmentedControl.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/TableView.h"
+#include "settings/PTSegmentedControlCell.h"
+#include "settings/SettingsUnitsViewController.h"
 #include "support/HealthTestSupport.h"
 #include "workouts/WorkoutScreenTest.h"
 
@@ -621,6 +629,81 @@ TEST_F(SetLoggingTest, TheUnitFieldsRefuseWhatIsNoNumberAndTheMenuOffersTheRowsU
     EXPECT_NE(screen->weightTextField->text(), "5a");
 }
 
+TEST_F(SetLoggingTest, AWeightTypedBeforeAUnitChangeInSettingsIsShownConvertedAndSavedAsTyped) {
+    struct Case {
+        std::string typedUnit;
+        std::string typed;
+        long settingsSegment;
+        std::string shown;
+        std::string stored;
+    };
+    const std::vector<Case> cases = {
+        {"Lb", "40", 2, "2.857", "18.143695"},
+        {"Kg", "60", 1, "132.277", "60"},
+        {"Stone", "10", 0, "63.503", "63.502950"},
+        {"Lb", "40", 1, "40", "18.143695"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typedUnit + " " + c.typed);
+        execute("DELETE FROM LOG");
+        KVDefaults::group().setString("UnitWeight", c.typedUnit);
+        auto screen = std::make_shared<ExerciseAddLogViewController>();
+        screen->exerciseListForWorkout = {"Dip"};
+        screen->exerciseMusclegroupArray = {"Arms"};
+        screen->dateForDB = KVStyle::currentDateWithOffset();
+        auto units = std::make_shared<SettingsUnitsViewController>();
+        auto tabs = platform::TabBarController::create();
+        tabs->setViewControllers(
+            {platform::NavigationController::create(screen), platform::NavigationController::create(units)});
+        window_->setRootViewController(tabs);
+        settle();
+        ASSERT_TRUE(driver_->typeInto(screen->weightTextField->id(), c.typed))
+            << driver_->lastResult().reason;
+        ASSERT_TRUE(driver_->typeInto(screen->repsTextField->id(), "10")) << driver_->lastResult().reason;
+
+        ASSERT_TRUE(driver_->tapTab(1)) << driver_->lastResult().reason;
+        settle();
+        auto weightRow = std::static_pointer_cast<PTSegmentedControlCell>(
+            units->tableView()->cellForRowAtIndexPath(platform::IndexPath::forRow(0, 0)));
+        ASSERT_TRUE(weightRow->segmentedControl()->userSelect(c.settingsSegment));
+        ASSERT_TRUE(driver_->tapTab(0)) << driver_->lastResult().reason;
+        settle();
+        EXPECT_EQ(screen->weightTextField->text(), c.shown);
+        ASSERT_TRUE(driver_->tap(screen->addButton->id())) << driver_->lastResult().reason;
+        settle();
+        EXPECT_THAT(rows("SELECT weight FROM LOG"), ElementsAre(c.stored));
+    }
+}
+
+TEST_F(SetLoggingTest, AWeightTypedAfterTheConversionOrBeforeTheScreensOwnMenuIsSavedInTheShownUnit) {
+    auto screen = open(3);
+    logSet(*screen, "40", "10");
+    // The watch changes the unit while the screen shows: the typed number follows at once.
+    KVConnectivityService::defaultService().activate();
+    platform::WatchSession::defaultSession().peer().setAsleep(false);
+    ASSERT_TRUE(driver_->typeInto(screen->weightTextField->id(), "50")) << driver_->lastResult().reason;
+    ASSERT_TRUE(platform::WatchSession::defaultSession().peer().sendUserDefaults(
+        {{"UnitWeight", std::string("Lb")}}));
+    settle();
+    EXPECT_EQ(screen->weightTextField->text(), "110.231");
+    EXPECT_EQ(screen->weightTextField->placeholder(), "Lb");
+    // Typed anew, the number is read in the unit shown.
+    ASSERT_TRUE(driver_->typeInto(screen->weightTextField->id(), "110")) << driver_->lastResult().reason;
+    ASSERT_TRUE(driver_->tap(screen->addButton->id())) << driver_->lastResult().reason;
+    settle();
+    // The screen's own menu takes the typed number as it stands, in the unit chosen.
+    ASSERT_TRUE(driver_->tap(screen->weightTextField->id())) << driver_->lastResult().reason;
+    ASSERT_TRUE(driver_->typeInto(screen->weightTextField->id(), "40")) << driver_->lastResult().reason;
+    ASSERT_TRUE(driver_->apply(platform::Event::of("doubleTap", screen->weightTextField->id())).accepted)
+        << driver_->lastResult().reason;
+    auto& menu = platform::MenuController::sharedMenuController();
+    ASSERT_TRUE(driver_->tap(menu.buttonForAction("unitSTSelected")->id())) << driver_->lastResult().reason;
+    EXPECT_EQ(screen->weightTextField->text(), "40");
+    ASSERT_TRUE(driver_->tap(screen->addButton->id())) << driver_->lastResult().reason;
+    settle();
+    EXPECT_THAT(rows("SELECT weight FROM LOG ORDER BY log_id"), ElementsAre("40", "49.895161", "254.011799"));
+}
+
 TEST_F(SetLoggingTest, OpenedWithoutWorkoutNameOrListsTheScreenStoresKelvaroAndReadsNoValue) {
     auto screen = std::make_shared<ExerciseAddLogViewController>();
     screen->exerciseListForWorkout = {"Dip"};
@@ -633,21 +716,34 @@ TEST_F(SetLoggingTest, OpenedWithoutWorkoutNameOrListsTheScreenStoresKelvaroAndR
 }
 
 TEST_F(SetLoggingTest, WhatIsNoWeightOrCountIsRefusedAndStaysInTheFields) {
+    const std::string reps = "Please enter repetitions to save the log";
+    const std::string weight = "Please enter a weight below 100,000 to save the log";
     struct Case {
         std::string weight;
         std::string reps;
-        bool saved;
+        std::string refusal;
     };
     const std::vector<Case> cases = {
-        {",", "10", false},      {".", "10", false},
-        {"60", ".", false},      {"60", ",", false},
-        {"", ".", false},        {"1e308", "10", false},
-        {"NaN", "10", false},    {"12abc", "10", false},
-        {"60", "inf", false},    {"12345678901234567890", "10", false},
-        {"100000", "10", false}, {"60", "100000", false},
-        {"60", "", false},       {"", "8", true},
-        {"0", "12", true},       {"60,5", "10", true},
-        {".5", "1", true},       {"99999.999", "99999", true},
+        {",", "10", weight},
+        {".", "10", weight},
+        {"60", ".", reps},
+        {"60", ",", reps},
+        {"", ".", reps},
+        {"1e308", "10", weight},
+        {"NaN", "10", weight},
+        {"12abc", "10", weight},
+        {"60", "inf", reps},
+        {"12345678901234567890", "10", weight},
+        {"99999999", "10", weight},
+        {"100000", "10", weight},
+        {"60", "100000", reps},
+        {"60", "", reps},
+        {"1e308", "", reps},
+        {"", "8", ""},
+        {"0", "12", ""},
+        {"60,5", "10", ""},
+        {".5", "1", ""},
+        {"99999.999", "99999", ""},
     };
     auto screen = open(3);
     for (const auto& c : cases) {
@@ -661,11 +757,11 @@ TEST_F(SetLoggingTest, WhatIsNoWeightOrCountIsRefusedAndStaysInTheFields) {
         screen->repsTextField->setText(c.reps);
         ASSERT_TRUE(driver_->tap(screen->addButton->id())) << driver_->lastResult().reason;
         settle();
-        if (c.saved) {
-            EXPECT_EQ(statusMessage(), "");
+        EXPECT_EQ(statusMessage(), c.refusal);
+        if (c.refusal.empty()) {
             EXPECT_NE(rows("SELECT COUNT(*) FROM LOG"), before);
         } else {
-            EXPECT_EQ(statusMessage(), "Please enter repetitions to save the log");
+            EXPECT_EQ(platform::DeviceOutputs::ofKind("haptic").back().details["type"], "error");
             EXPECT_EQ(rows("SELECT COUNT(*) FROM LOG"), before);
             EXPECT_EQ(screen->weightTextField->text(), c.weight);
             EXPECT_EQ(screen->repsTextField->text(), c.reps);
@@ -675,11 +771,63 @@ TEST_F(SetLoggingTest, WhatIsNoWeightOrCountIsRefusedAndStaysInTheFields) {
                 ElementsAre("|8", "0|12", "60.5|10", ".5|1", "99999.999|99999"));
     EXPECT_THAT(rows("SELECT last_weight, last_reps FROM WORKOUT WHERE workout_exercise_name = 'Dip'"),
                 ElementsAre("99999.999|99999"));
+}
 
-    // Typed, what is no number never enters the field, and the refusal says so.
+TEST_F(SetLoggingTest, AKeystrokeTheNumberFilterRefusesOnlyLeavesTheFieldAsItWas) {
+    const std::vector<std::string> refused = {"1e308", "-5", "5a", "1.2.3", "12.5055"};
+    auto typeRefused = [this, &refused](platform::TextField& field) {
+        for (const auto& text : refused) {
+            SCOPED_TRACE(text);
+            platform::Clock::advance(2);
+            settle();
+            ASSERT_TRUE(driver_->typeInto(field.id(), "7")) << driver_->lastResult().reason;
+            const auto outputs = platform::DeviceOutputs::lastSequence();
+            driver_->typeInto(field.id(), "7" + text);
+            settle();
+            EXPECT_EQ(field.text(), "7");
+            EXPECT_EQ(statusMessage(), "");
+            EXPECT_TRUE(platform::DeviceOutputs::since(outputs).empty());
+        }
+    };
+    insertSet("60");
+    auto screen = open(3);
+    typeRefused(*screen->weightTextField);
+    typeRefused(*screen->repsTextField);
+    auto editor = openEditor(*screen);
+    ASSERT_TRUE(editor);
+    typeRefused(*editor->weightTextField);
+    typeRefused(*editor->repsTextField);
+}
+
+TEST_F(SetLoggingTest, TheEditorRefusesAWeightAtSaveWithAMessageAboutTheWeight) {
+    insertSet("60");
+    auto screen = open(3);
+    auto editor = openEditor(*screen);
+    ASSERT_TRUE(editor);
+    editor->weightTextField->setText("99999999");
+    saveEditor(*editor);
+    EXPECT_EQ(statusMessage(), "Please enter a weight below 100,000 to save the log");
+    EXPECT_EQ(rows("SELECT weight FROM LOG"), std::vector<std::string>{"60"});
+    EXPECT_TRUE(platform::FormSheetPresenter::topmostFormSheet()) << "the editor stays open";
+
     platform::Clock::advance(2);
     settle();
-    ASSERT_TRUE(driver_->typeInto(screen->weightTextField->id(), "1e308")) << driver_->lastResult().reason;
-    EXPECT_EQ(screen->weightTextField->text(), "");
+    editor->weightTextField->setText("61");
+    editor->repsTextField->setText("");
+    saveEditor(*editor);
     EXPECT_EQ(statusMessage(), "Please enter repetitions to save the log");
+}
+
+TEST_F(SetLoggingTest, ACardioDistanceRefusedAtSaveSaysDistance) {
+    insertExercise("Run", "Cardio", "Cardio", "104");
+    auto screen = std::make_shared<ExerciseAddLogViewController>();
+    screen->exerciseListForWorkout = {"Run"};
+    screen->exerciseMusclegroupArray = {"Cardio"};
+    screen->dateForDB = KVStyle::currentDateWithOffset();
+    showStack({screen}, 2);
+    screen->weightTextField->setText("100000");
+    screen->repsTextField->setText("30");
+    ASSERT_TRUE(driver_->tap(screen->addButton->id())) << driver_->lastResult().reason;
+    EXPECT_EQ(statusMessage(), "Please enter a distance below 100,000 to save the log");
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM LOG"), std::vector<std::string>{"0"});
 }

@@ -282,7 +282,7 @@ describe('set logging keeps what a person entered', () => {
       await idle(page);
       await typeInto(page, 'reps.', '10');
       await tapNode(page, await nodeWithIdentifier(page, 'addLogButton'));
-      await waitForText(page, 'Please enter repetitions to save the log');
+      await waitForText(page, 'Please enter a weight below 100,000 to save the log');
       assert.equal(await weight.inputValue(), '.');
       assert.deepEqual(await rowTexts(page), []);
 

@@ -33,6 +33,18 @@ protected:
         return std::dynamic_pointer_cast<platform::AlertController>(
             platform::Application::shared().window()->topViewController());
     }
+
+    // The alerts presented over the screen, however deep.
+    static int alertsShown() {
+        platform::RunLoop::main().runUntilIdle();
+        int alerts = 0;
+        auto presented =
+            platform::Application::shared().window()->rootViewController()->presentedViewController();
+        for (; presented; presented = presented->presentedViewController()) {
+            alerts += std::dynamic_pointer_cast<platform::AlertController>(presented) ? 1 : 0;
+        }
+        return alerts;
+    }
 };
 
 TEST_F(PermissionAlertTest, TheHealthSheetAsksOverTheScreenAndItsAnswerIsTheRequests) {
@@ -54,6 +66,36 @@ TEST_F(PermissionAlertTest, TheHealthSheetAsksOverTheScreenAndItsAnswerIsTheRequ
     EXPECT_EQ(platform::HealthStore().authorizationStatusForType(weight),
               platform::HealthAuthorizationStatus::SharingAuthorized);
     EXPECT_FALSE(shownAlert());
+}
+
+TEST_F(PermissionAlertTest, HealthRequestsMadeAtOnceAreAskedOneAtATime) {
+    const auto weight = platform::HealthObjectType::quantityTypeForIdentifier(
+        platform::HealthQuantityTypeIdentifier::BodyMass);
+    const auto workouts = platform::HealthObjectType::workoutType();
+    std::optional<bool> first;
+    std::optional<bool> second;
+    std::optional<bool> third;
+    platform::HealthStore().requestAuthorization({weight}, {weight},
+                                                 [&first](bool success, auto) { first = success; });
+    platform::HealthStore().requestAuthorization({weight}, {weight},
+                                                 [&second](bool success, auto) { second = success; });
+    platform::HealthStore().requestAuthorization({workouts}, {},
+                                                 [&third](bool success, auto) { third = success; });
+    EXPECT_EQ(alertsShown(), 1);
+
+    // The answer settles the request that asked for the same type; the one it left open asks next.
+    ASSERT_TRUE(shownAlert()->userTapAction(1));
+    platform::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(first, true);
+    EXPECT_EQ(second, true);
+    EXPECT_FALSE(third);
+    ASSERT_EQ(alertsShown(), 1);
+    EXPECT_NE(shownAlert()->message()->find("Write: Workouts"), std::string::npos);
+    ASSERT_TRUE(shownAlert()->userTapAction(0));
+    platform::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(third, false);
+    EXPECT_EQ(alertsShown(), 0);
+    EXPECT_TRUE(platform::HealthStore::pendingAuthorizationRequests().empty());
 }
 
 TEST_F(PermissionAlertTest, AnAnswerFromThePanelTakesTheNotificationAlertAway) {
