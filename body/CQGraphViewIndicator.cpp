@@ -18,6 +18,14 @@ CQGraphViewIndicator::CQGraphViewIndicator(platform::Rect frame, const std::stri
     const platform::Size imageSize = image ? image->size() : platform::Size{frame.size.width, kHeight};
     backgroundImageView->setFrame(platform::Rect{{0, 0}, imageSize});
 
+    // The picture's body: a rounded box one point inside its edges, above or below its arrow.
+    constexpr double bodyHeight = 32;
+    constexpr double arrowHeight = 9;
+    groundView = platform::View::create(
+        platform::Rect::make(1, sideUp ? 1 : 1 + arrowHeight, imageSize.width - 2, bodyHeight));
+    groundView->setBackgroundColor(KVStyle::backgroundColor());
+    groundView->setCornerRadius(3);
+
     const double top = sideUp ? 5 : 14;
     textLabel = platform::Label::create(platform::Rect::make(3, top, twoTexts ? 134 : 74, 20));
     textLabel->setText(twoTexts ? title + " " + *title2 : title);
@@ -35,6 +43,7 @@ std::shared_ptr<CQGraphViewIndicator> CQGraphViewIndicator::create(platform::Rec
                                                                    const std::optional<std::string>& title2,
                                                                    bool sideUp) {
     auto indicator = std::make_shared<CQGraphViewIndicator>(frame, title, title2, sideUp);
+    indicator->addSubview(indicator->groundView);
     indicator->addSubview(indicator->backgroundImageView);
     indicator->addSubview(indicator->textLabel);
     return indicator;

@@ -11,7 +11,8 @@ class ImageView;
 class Label;
 }  // namespace platform
 
-// The value bubble over (sideUp) or under one point: a tinted bubble picture and its text.
+// The value bubble over (sideUp) or under one point: a tinted bubble picture on an opaque ground,
+// and its text.
 class CQGraphViewIndicator : public platform::View {
 public:
     static constexpr double kHeight = 43;
@@ -29,6 +30,8 @@ public:
     static std::string imageName(bool sideUp, bool twoTexts);
 
     bool sideUp;
+    // The graph's ground under the bubble's body, so that no line shows through its text.
+    std::shared_ptr<platform::View> groundView;
     std::shared_ptr<platform::ImageView> backgroundImageView;
     std::shared_ptr<platform::Label> textLabel;
 };

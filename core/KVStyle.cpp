@@ -15,12 +15,16 @@
 #include "platform/foundation/TimeZone.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Device.h"
+#include "platform/services/ActivityViewController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/FontMetrics.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/PopoverPresentationController.h"
+#include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
+#include "platform/ui/TableViewHeaderFooterView.h"
 #include "platform/ui/ViewController.h"
 
 namespace {
@@ -164,6 +168,21 @@ platform::Color KVStyle::segmentControlTintColor() {
 }
 platform::Color KVStyle::graphArrowColor() {
     return cellTextColor();
+}
+
+platform::Color KVStyle::sectionHeaderTextColor() {
+    return themed(cellTextColor(), platform::Color::darkGray());
+}
+
+platform::Color KVStyle::menuButtonColor() {
+    return navigationBarTitleColor();
+}
+
+std::optional<platform::Color> KVStyle::selectedSegmentTitleColor() {
+    if (!checkIfDarkTheme()) {
+        return std::nullopt;
+    }
+    return backgroundColor();
 }
 
 platform::Color KVStyle::cellTextColorForPastLog() {
@@ -348,7 +367,7 @@ void styleNavigationBar(platform::NavigationBar& bar) {
 }
 
 void styleTabBar(platform::TabBar& bar) {
-    bar.setBarTintColor(KVStyle::navigationBarBackgroundColor());
+    bar.setBackgroundImage(KVStyle::tabBarBackgroundImage());
     bar.setTintColor(KVStyle::navigationBarTintColor());
     bar.setTranslucent(false);
 }
@@ -386,6 +405,16 @@ void KVStyle::configureStyle() {
     tabBar.backgroundImage = tabBarBackgroundImage();
     tabBar.tintColor = tabBarTintColor();
     tabBar.translucent = false;
+    platform::SegmentedControl::appearance().selectedTitleColor = selectedSegmentTitleColor();
+    platform::PopoverPresentationController::appearance().backgroundColor =
+        checkIfDarkTheme() ? std::optional(navigationBarBackgroundColor()) : std::nullopt;
+    platform::ActivityViewController::appearance() =
+        checkIfDarkTheme()
+            ? platform::ActivityViewController::Appearance{tableViewBackgroundColor(), cellBackgroundColor(),
+                                                           cellTextColor()}
+            : platform::ActivityViewController::Appearance{};
+    platform::TableViewHeaderFooterView::appearance().groupedTextColor =
+        checkIfDarkTheme() ? std::optional(sectionHeaderTextColor()) : std::nullopt;
 }
 
 void KVStyle::configureStyleForViewController(platform::ViewController* viewController) {

@@ -54,6 +54,13 @@ public:
     static platform::Color pickerViewSelectViewColor();
     static platform::Color workoutListBottomViewLineColor();
     static platform::Color navigationBarTitleColor();
+    // Titles of section headers and of the selected segment, which the dark theme's grounds need
+    // lighter, respectively darker, to be read.
+    static platform::Color sectionHeaderTextColor();
+    // The "•••" menu button's picture: in the bar title's colour, which either theme's bar lets
+    // be read.
+    static platform::Color menuButtonColor();
+    static std::optional<platform::Color> selectedSegmentTitleColor();
     static platform::Font navigationBarTitleFont();
 
     // Bars: the appearance of bars made from now on, and the bars of one screen that exist.

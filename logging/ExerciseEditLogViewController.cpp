@@ -79,21 +79,32 @@ void ExerciseEditLogViewController::layoutFields() {
     // fields out of the sheet.
     const double labelWidth = KVStyle::scaleValue(90);
     const double fieldWidth = KVStyle::scaleValue(180);
-    // Five rows fit the sheet's 180 points less its navigation bar.
-    const double rowHeight = KVStyle::scaleValue(24);
+    const double margin = KVStyle::scaleValue(10);
     const std::vector<std::pair<std::shared_ptr<platform::Label>, std::shared_ptr<CustomTextField>>> rows = {
         {weightLabel, weightTextField},
         {repsLabel, repsTextField},
         {timeLabel, timeTextField},
         {caloriesLabel, caloriesTextField},
         {notesLabel, notesTextField}};
-    const double margin = KVStyle::scaleValue(10);
-    double y = KVStyle::scaleValue(3);
+    // The rows share the sheet below its bar: each at least a line of its field's font high and
+    // apart from the next by an even gap, so that each can be read and tapped.
+    constexpr double minimumGap = 4;
+    const double count = double(rows.size());
+    const double available = view()->bounds().height();
+    const double rowHeight =
+        std::max(weightTextField->font().lineHeight(),
+                 std::min(KVStyle::scaleValue(30), (available - (count + 1) * minimumGap) / count));
+    const double gap = std::max(0.0, (available - count * rowHeight) / (count + 1));
+    double y = gap;
     for (const auto& [label, field] : rows) {
         label->setFrame(platform::Rect::make(margin, y, labelWidth, rowHeight));
         field->setFrame(platform::Rect::make(margin + labelWidth, y, fieldWidth, rowHeight));
-        y += rowHeight + KVStyle::scaleValue(2);
+        y += rowHeight + gap;
     }
+}
+
+void ExerciseEditLogViewController::viewDidLayoutSubviews() {
+    layoutFields();
 }
 
 void ExerciseEditLogViewController::viewDidLoad() {
@@ -172,7 +183,6 @@ void ExerciseEditLogViewController::viewDidLoad() {
         seconds = twoDigits(time->seconds);
     }
     applyTimeToPicker();
-    layoutFields();
 }
 
 // A line across the top, the selection band and the unit of each wheel beside its middle row.

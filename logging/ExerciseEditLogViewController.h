@@ -38,6 +38,7 @@ public:
 
     void loadView() override;
     void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
     unsigned supportedInterfaceOrientations() const override;
 
     void saveLogEdit();

@@ -24,6 +24,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/ViewRenderer.h"
 
 namespace {
@@ -249,6 +250,14 @@ void KVWorkoutSummaryViewController::setCaloriesValue(double value) {
 
 // MARK: Building
 
+void KVWorkoutSummaryViewController::loadView() {
+    setView(platform::ScrollView::create());
+}
+
+std::shared_ptr<platform::ScrollView> KVWorkoutSummaryViewController::cardView() {
+    return std::static_pointer_cast<platform::ScrollView>(view());
+}
+
 void KVWorkoutSummaryViewController::viewDidLoad() {
     if (workoutName == kPlaceholderWorkoutName) {
         setWorkoutName(workoutName);
@@ -443,8 +452,12 @@ double KVWorkoutSummaryViewController::contentHeight() const {
 }
 
 void KVWorkoutSummaryViewController::layoutView() {
-    auto root = view();
-    const double width = preferredWidth > 0 ? preferredWidth : root->bounds().width();
+    auto root = cardView();
+    // A card placed by its container (a sheet, the table header that follows its pane) takes the
+    // container's width; an unsized one its preferred width.
+    const auto frame = root->frame();
+    const bool sized = frame.height() > 0 && frame.width() > 0;
+    const double width = sized || preferredWidth <= 0 ? frame.width() : preferredWidth;
     layoutHeader(width);
     const double inner = width - 2 * kSpacing;
     const double rowHeight = tileRowHeight();
@@ -461,9 +474,8 @@ void KVWorkoutSummaryViewController::layoutView() {
     layoutRow(*horizontalStackView2, tileRows_.row2, inner, row2);
     frontMuscleImageView->setFrame(platform::Rect::make(0, 0, inner / 2, row3));
     backMuscleImageView->setFrame(platform::Rect::make(inner / 2, 0, inner / 2, row3));
-    // An unsized card takes the size of its content; a container's frame is kept.
-    const auto frame = root->frame();
-    if (frame.height() == 0 || frame.width() == 0) {
+    root->setContentSize({width, contentHeight()});
+    if (!sized) {
         root->setFrame(platform::Rect::make(frame.minX(), frame.minY(), width, contentHeight()));
     }
 }
@@ -477,7 +489,7 @@ void KVWorkoutSummaryViewController::viewDidLayoutSubviews() {
 // MARK: Sharing and closing
 
 platform::Image KVWorkoutSummaryViewController::generateScreenshot() {
-    return platform::ViewRenderer::image(*view(), platform::Device::current().scale);
+    return platform::ViewRenderer::contentImage(*cardView(), platform::Device::current().scale, false);
 }
 
 void KVWorkoutSummaryViewController::didTapCancel() {

@@ -16,6 +16,7 @@ class KVWorkoutSummaryTotalValue;
 namespace platform {
 class ImageView;
 class Label;
+class ScrollView;
 class View;
 }  // namespace platform
 
@@ -41,6 +42,8 @@ public:
     KVWorkoutSummaryViewController() = default;
     ~KVWorkoutSummaryViewController() override;
     std::string className() const override { return "KVWorkoutSummaryViewController"; }
+    // The card scrolls where its container is lower than its content.
+    void loadView() override;
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;
 
@@ -69,6 +72,7 @@ public:
     void didTapShare();
     void didTapTwitter();
     void didTapFacebook();
+    // The whole card, also where its container shows only part of it.
     platform::Image generateScreenshot();
     void showMessage(const std::string& message);
     void styleDidChangeNotification();
@@ -114,6 +118,8 @@ private:
     double headerBottom() const;
     double tileRowHeight() const;
     void layoutRow(platform::View& row, const std::vector<Tile>& tiles, double width, double height);
+
+    std::shared_ptr<platform::ScrollView> cardView();
 
     TileRows tileRows_;
     std::vector<platform::ObservationToken> observations_;

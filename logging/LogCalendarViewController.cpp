@@ -177,6 +177,7 @@ void LogCalendarViewController::viewWillAppear(bool animated) {
 }
 
 void LogCalendarViewController::styleDidChangeNotification() {
+    view()->setBackgroundColor(KVStyle::backgroundColor());
     monthView->setBackgroundColor(KVStyle::backgroundColor());
     monthView->reload();
     tableView->setBackgroundColor(KVStyle::tableViewBackgroundColor());

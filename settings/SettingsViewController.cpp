@@ -343,7 +343,7 @@ std::shared_ptr<platform::View> SettingsViewController::viewForHeaderInSection(p
     auto label = platform::Label::create(platform::Rect::make(0, 0, width, height));
     label->setText(headerOfType(arrayOfSections.at(std::size_t(section)).type).value_or(""));
     label->setTextAlignment(platform::TextAlignment::Center);
-    label->setTextColor(platform::Color::darkGray());
+    label->setTextColor(KVStyle::sectionHeaderTextColor());
     label->setBackgroundColor(KVStyle::headerBackgroundColor());
     label->setFont(KVStyle::fontFollowingContentSize(KVStyle::regularFontWithSize(18, true)));
     return label;

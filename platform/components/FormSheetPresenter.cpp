@@ -124,9 +124,12 @@ Rect FormSheetPresenter::formSheetFrame() const {
     Rect area = background ? background->bounds() : Device::current().screenBounds();
     auto window = background ? background->window() : nullptr;
     double visibleHeight = area.height() - (window ? keyboardHeight(*window) : 0);
-    double y = centersVertically_ ? (visibleHeight - size_.height) / 2
-                                  : std::min(topInset_, visibleHeight - size_.height);
-    return Rect::make((area.width() - size_.width) / 2, std::max(0.0, y), size_.width, size_.height);
+    // A sheet taller than the screen stands between the status bar and an equal margin below;
+    // what it shows then scrolls.
+    const double height = std::min(size_.height, std::max(0.0, area.height() - 2 * Window::statusBarHeight));
+    double y =
+        centersVertically_ ? (visibleHeight - height) / 2 : std::min(topInset_, visibleHeight - height);
+    return Rect::make((area.width() - size_.width) / 2, std::max(0.0, y), size_.width, height);
 }
 
 void FormSheetPresenter::placeFormSheet() {

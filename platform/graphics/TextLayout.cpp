@@ -157,6 +157,22 @@ double TextLayout::baseline() const {
     return static_cast<double>(pango_layout_get_baseline(layout_.get())) / PANGO_SCALE;
 }
 
+std::vector<std::string> TextLayout::lineTexts() const {
+    const std::string_view text = pango_layout_get_text(layout_.get());
+    std::vector<std::string> lines;
+    for (GSList* entry = pango_layout_get_lines_readonly(layout_.get()); entry; entry = entry->next) {
+        const auto* line = static_cast<const PangoLayoutLine*>(entry->data);
+        std::string shown(
+            text.substr(static_cast<std::size_t>(line->start_index), static_cast<std::size_t>(line->length)));
+        for (std::size_t found; (found = shown.find(zeroWidthSpace)) != std::string::npos;)
+            shown.erase(found, zeroWidthSpace.size());
+        while (!shown.empty() && isBreakingSpace(shown.back()))
+            shown.pop_back();
+        lines.push_back(std::move(shown));
+    }
+    return lines;
+}
+
 void TextLayout::show(cairo_t* cairoContext, double x, double y) const {
     cairo_move_to(cairoContext, x, y);
     pango_cairo_show_layout(cairoContext, layout_.get());

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Geometry.h"
@@ -25,6 +26,9 @@ public:
     Size size() const;
     // From the top of the first line to its baseline.
     double baseline() const;
+    // The text of each line as laid out, without the break opportunities added for wrapping and
+    // without the blanks and line break that end a line.
+    std::vector<std::string> lineTexts() const;
     // Draws the text with its top-left corner at (x, y) in the context's source colour.
     void show(cairo_t* cairoContext, double x, double y) const;
 

@@ -7,6 +7,7 @@
 #include "platform/services/ActivityType.h"
 #include "platform/services/SharedItemsOutbox.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 
 namespace platform {
@@ -112,9 +113,17 @@ void ActivityViewController::finish(const std::optional<std::string>& activityTy
     }
 }
 
+ActivityViewController::Appearance& ActivityViewController::appearance() {
+    static Appearance shared;
+    return shared;
+}
+
 void ActivityViewController::viewDidLoad() {
     TableViewController::viewDidLoad();
     setTitle(LocalizedSystem("Share"));
+    if (appearance().backgroundColor) {
+        tableView()->setBackgroundColor(*appearance().backgroundColor);
+    }
 }
 
 long ActivityViewController::numberOfRowsInSection(TableView&, long section) {
@@ -124,6 +133,12 @@ long ActivityViewController::numberOfRowsInSection(TableView&, long section) {
 std::shared_ptr<TableViewCell> ActivityViewController::cellForRowAtIndexPath(TableView&,
                                                                              const IndexPath& indexPath) {
     auto cell = TableViewCell::create(TableViewCellStyle::Default, "Activity");
+    if (appearance().rowColor) {
+        cell->setBackgroundColor(*appearance().rowColor);
+    }
+    if (appearance().textColor) {
+        cell->textLabel()->setTextColor(*appearance().textColor);
+    }
     if (indexPath.section == kActivitiesSection) {
         cell->textLabel()->setText(
             LocalizedSystem(activities().at(static_cast<std::size_t>(indexPath.row)).title));

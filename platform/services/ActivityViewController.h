@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/graphics/Color.h"
 #include "platform/services/ActivityItem.h"
 #include "platform/ui/TableViewController.h"
 
@@ -20,6 +21,15 @@ public:
     // activityType (none on Cancel), completed, the error of a share that could not be written.
     using CompletionHandler = std::function<void(const std::optional<std::string>& activityType,
                                                  bool completed, const std::optional<std::string>& error)>;
+
+    // Colours of sheets loaded from now on, where the application gives them; the platform's own
+    // otherwise.
+    struct Appearance {
+        std::optional<Color> backgroundColor;
+        std::optional<Color> rowColor;
+        std::optional<Color> textColor;
+    };
+    static Appearance& appearance();
 
     struct Activity {
         std::string type;

@@ -159,11 +159,12 @@ void BarButtonItem::refreshButton() {
     button_->setTintColor(tint);
     button_->titleLabel()->setFont(
         Font{style_ == BarButtonItemStyle::Done ? "HelveticaNeue-Bold" : "HelveticaNeue", 17});
+    // A bar draws its items' pictures in their tint, as their titles.
+    if (image()) {
+        button_->imageView()->setRenderingMode(ImageRenderingMode::AlwaysTemplate);
+    }
     if (systemItem_) {
         button_->setAccessibilityIdentifier(systemName(*systemItem_));
-        if (image()) {
-            button_->imageView()->setRenderingMode(ImageRenderingMode::AlwaysTemplate);
-        }
     }
     Size fitting = button_->sizeThatFits(Size{200, 44});
     double width = width_ > 0 ? width_ : std::max(fitting.width + 16, 44.0);

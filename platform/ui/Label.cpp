@@ -154,12 +154,12 @@ void Label::renderContent(Canvas& canvas) {
         }
         return;
     }
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text_.find('\n', start)) != std::string::npos; start = end + 1) {
-        lines.push_back(text_.substr(start, end - start));
-    }
-    lines.push_back(text_.substr(start));
+    // As the page draws it: a label of any number of lines shows as many as its height holds.
+    const int maxLines =
+        numberOfLines_ > 0
+            ? numberOfLines_
+            : std::max(1, static_cast<int>(std::floor((bounds().height() + 0.5) / lineHeight)));
+    const auto lines = TextMeasurer::linesOfText(text_, font_, bounds().width(), maxLines);
     TextAnchor anchor = alignment_ == TextAlignment::Center  ? TextAnchor::Center
                         : alignment_ == TextAlignment::Right ? TextAnchor::Right
                                                              : TextAnchor::Left;

@@ -41,6 +41,15 @@ public:
 // Where a popover points: a rectangle of a source view or a bar button item.
 class PopoverPresentationController {
 public:
+    struct Appearance {
+        // The box and arrow of popovers without a colour of their own.
+        std::optional<Color> backgroundColor;
+    };
+    static Appearance& appearance() {
+        static Appearance shared;
+        return shared;
+    }
+
     std::shared_ptr<View> sourceView() const { return sourceView_.lock(); }
     void setSourceView(std::weak_ptr<View> view) { sourceView_ = std::move(view); }
     Rect sourceRect() const { return sourceRect_; }

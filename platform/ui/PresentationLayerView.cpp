@@ -222,8 +222,11 @@ void PresentationLayerView::snapshot(nlohmann::json& node) {
             node["arrowDirection"] = popover->arrowDirection();
             node["anchor"] = SnapshotFormat::rect(popoverAnchor());
             node["popoverBackground"] = popoverBackgroundName(popover->backgroundStyle());
-            if (popover->backgroundColor()) {
-                node["popoverColor"] = SnapshotFormat::color(*popover->backgroundColor());
+            const auto colour = popover->backgroundColor()
+                                    ? popover->backgroundColor()
+                                    : PopoverPresentationController::appearance().backgroundColor;
+            if (colour) {
+                node["popoverColor"] = SnapshotFormat::color(*colour);
             }
         }
     }

@@ -175,6 +175,15 @@ bool SegmentedControl::handleTap(Point location) {
     return userSelect(std::min(index, long(segments_.size()) - 1));
 }
 
+SegmentedControl::Appearance& SegmentedControl::appearance() {
+    static Appearance shared;
+    return shared;
+}
+
+std::optional<Color> SegmentedControl::selectedTitleColor() const {
+    return selectedTitleColor_ ? selectedTitleColor_ : appearance().selectedTitleColor;
+}
+
 void SegmentedControl::snapshot(nlohmann::json& node) {
     Control::snapshot(node);
     nlohmann::json segments = nlohmann::json::array();
@@ -193,6 +202,9 @@ void SegmentedControl::snapshot(nlohmann::json& node) {
     node["segments"] = std::move(segments);
     node["selectedSegmentIndex"] = selected_;
     node["tintColor"] = SnapshotFormat::color(tintColor());
+    if (auto color = selectedTitleColor()) {
+        node["selectedTitleColor"] = SnapshotFormat::color(*color);
+    }
     if (titleFont_) {
         node["font"] = SnapshotFormat::font(*titleFont_);
     }

@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/graphics/Color.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/Control.h"
@@ -13,6 +14,11 @@ namespace platform {
 class SegmentedControl : public Control {
 public:
     static constexpr long noSegment = -1;
+
+    struct Appearance {
+        std::optional<Color> selectedTitleColor;
+    };
+    static Appearance& appearance();
 
     explicit SegmentedControl(std::vector<std::string> titles = {});
     static std::shared_ptr<SegmentedControl> create(std::vector<std::string> titles = {});
@@ -39,6 +45,10 @@ public:
     void setMomentary(bool momentary) { momentary_ = momentary; }
     const std::optional<Font>& titleFont() const { return titleFont_; }
     void setTitleFont(std::optional<Font> font) { titleFont_ = std::move(font); }
+    // The selected segment's title and picture, on the tint: its own colour, else the
+    // appearance's, else white.
+    std::optional<Color> selectedTitleColor() const;
+    void setSelectedTitleColor(std::optional<Color> color) { selectedTitleColor_ = color; }
 
     // The user taps a segment: it becomes selected and ValueChanged is sent (also for the
     // selected one in momentary mode); false for a disabled or missing segment.
@@ -63,6 +73,7 @@ private:
     long selected_ = noSegment;
     bool momentary_ = false;
     std::optional<Font> titleFont_;
+    std::optional<Color> selectedTitleColor_;
 };
 
 }  // namespace platform

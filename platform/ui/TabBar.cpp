@@ -60,6 +60,10 @@ std::optional<Color> TabBar::unselectedItemTintColor() const {
     return unselectedTint_ ? unselectedTint_ : appearance().unselectedItemTintColor;
 }
 
+std::optional<Image> TabBar::backgroundImage() const {
+    return backgroundImage_ ? backgroundImage_ : appearance().backgroundImage;
+}
+
 bool TabBar::isTranslucent() const {
     return translucent_.value_or(appearance().translucent.value_or(true));
 }
@@ -117,6 +121,9 @@ void TabBar::snapshot(nlohmann::json& node) {
         node["barTintColor"] = SnapshotFormat::color(*color);
     }
     node["translucent"] = isTranslucent();
+    if (auto background = backgroundImage()) {
+        node["backgroundImage"] = SnapshotFormat::image(*background);
+    }
     nlohmann::json items = nlohmann::json::array();
     auto selected = selectedItem();
     for (std::size_t index = 0; index < items_.size(); ++index) {

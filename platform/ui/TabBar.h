@@ -40,6 +40,9 @@ public:
     void setBarTintColor(std::optional<Color> color) { barTintColor_ = color; }
     std::optional<Color> unselectedItemTintColor() const;
     void setUnselectedItemTintColor(std::optional<Color> color) { unselectedTint_ = color; }
+    // Drawn over the bar's whole area; its own, else the appearance's.
+    std::optional<Image> backgroundImage() const;
+    void setBackgroundImage(std::optional<Image> image) { backgroundImage_ = std::move(image); }
     bool isTranslucent() const;
     void setTranslucent(bool translucent) { translucent_ = translucent; }
 
@@ -61,6 +64,7 @@ private:
     std::optional<Color> barTintColor_;
     std::optional<Color> unselectedTint_;
     std::optional<bool> translucent_;
+    std::optional<Image> backgroundImage_;
 };
 
 }  // namespace platform

@@ -17,6 +17,11 @@ std::string uppercased(std::string text) {
 
 }  // namespace
 
+TableViewHeaderFooterView::Appearance& TableViewHeaderFooterView::appearance() {
+    static Appearance shared;
+    return shared;
+}
+
 TableViewHeaderFooterView::TableViewHeaderFooterView(std::string title, bool grouped, bool header)
     : View(Rect::make(0, 0, 320, 28)) {
     textLabel_ = Label::create();
@@ -24,7 +29,7 @@ TableViewHeaderFooterView::TableViewHeaderFooterView(std::string title, bool gro
     if (grouped) {
         textLabel_->setText(header ? uppercased(std::move(title)) : std::move(title));
         textLabel_->setFont(Font{"HelveticaNeue", 13});
-        textLabel_->setTextColor(Color::rgb(0.43, 0.43, 0.45));
+        textLabel_->setTextColor(appearance().groupedTextColor.value_or(Color::rgb(0.43, 0.43, 0.45)));
     } else {
         textLabel_->setText(std::move(title));
         textLabel_->setFont(Font{"HelveticaNeue-Bold", 17});

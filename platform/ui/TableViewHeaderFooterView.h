@@ -1,5 +1,9 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
+#include "platform/graphics/Color.h"
 #include "platform/ui/View.h"
 
 namespace platform {
@@ -9,6 +13,13 @@ class Label;
 // The view a table shows for a section's header or footer title.
 class TableViewHeaderFooterView : public View {
 public:
+    struct Appearance {
+        // The title's colour in grouped tables.
+        std::optional<Color> groupedTextColor;
+    };
+    // Read when a view is made: tables make them anew on every reload.
+    static Appearance& appearance();
+
     TableViewHeaderFooterView(std::string title, bool grouped, bool header);
     std::string typeName() const override { return "TableViewHeaderFooterView"; }
 

@@ -967,6 +967,7 @@
   function drawSegmented(entry, node) {
     const row = element('div', 'segments', entry.face);
     row.style.setProperty('--tint', node.tintColor || DEFAULT_TINT);
+    row.style.setProperty('--selected-title', node.selectedTitleColor || '#fff');
     node.segments.forEach((segment, index) => {
       const cell = element('div', 'segment', row);
       if (segment.width > 0) cell.style.flex = `0 1 ${segment.width}px`;

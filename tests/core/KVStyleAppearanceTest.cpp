@@ -1,16 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 #include "core/KVStyle.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/SegmentedControl.h"
 #include "platform/ui/SnapshotFormat.h"
 #include "platform/ui/TabBar.h"
+#include "platform/ui/TableViewHeaderFooterView.h"
 #include "platform/ui/UITestDriver.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "support/ColorContrast.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -20,6 +27,8 @@ protected:
     void TearDown() override {
         platform::NavigationBar::appearance() = {};
         platform::TabBar::appearance() = {};
+        platform::SegmentedControl::appearance() = {};
+        platform::TableViewHeaderFooterView::appearance() = {};
         platform::Application::shared().reset();
         FreshInstallation::TearDown();
     }
@@ -72,6 +81,43 @@ TEST_F(KVStyleAppearanceTest, TitlesOfBarsAlreadyShownTakeTheNewTheme) {
         platform::RunLoop::main().runUntilIdle();
         EXPECT_EQ(titleColor(), platform::SnapshotFormat::color(platform::Color::white(0.8)));
     }
+}
+
+// Texts the dark theme drew too faint to be read reach the contrast a text needs there; the
+// normal theme keeps its colours.
+TEST_F(KVStyleAppearanceTest, DarkThemeTextsCanBeReadOnTheirGrounds) {
+    struct Case {
+        const char* text;
+        platform::Color colour;
+        platform::Color ground;
+    };
+    auto selectedSegment = [] {
+        return platform::SegmentedControl({"Image", "Muscle"}).selectedTitleColor();
+    };
+    auto groupedHeader = [] {
+        return platform::TableViewHeaderFooterView("General Information", true, true)
+            .textLabel()
+            ->textColor();
+    };
+    platform::UserDefaults::standardUserDefaults().setBool("isDarkTheme", true);
+    KVStyle::configureStyle();
+    const std::vector<Case> cases = {
+        {"the Settings section header", KVStyle::sectionHeaderTextColor(), KVStyle::headerBackgroundColor()},
+        {"the selected segment", selectedSegment().value_or(platform::Color::white(1)),
+         KVStyle::segmentControlTintColor()},
+        {"a grouped table's section header", groupedHeader(), KVStyle::tableViewBackgroundColor()},
+        {"the menu button", KVStyle::menuButtonColor(), KVStyle::navigationBarBackgroundColor()},
+    };
+    for (const Case& c : cases) {
+        EXPECT_GE(contrast(c.colour, c.ground), 4.5) << c.text;
+    }
+
+    platform::UserDefaults::standardUserDefaults().setBool("isDarkTheme", false);
+    KVStyle::configureStyle();
+    EXPECT_EQ(KVStyle::sectionHeaderTextColor(), platform::Color::darkGray());
+    EXPECT_EQ(selectedSegment(), std::nullopt) << "white on the tint";
+    EXPECT_EQ(groupedHeader(), platform::Color::rgb(0.43, 0.43, 0.45));
+    EXPECT_GE(contrast(KVStyle::menuButtonColor(), KVStyle::navigationBarBackgroundColor()), 4.5);
 }
 
 }  // namespace

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "core/KVDefaults.h"
+#include "core/KVStyle.h"
 #include "platform/graphics/Device.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
 #include "support/TestEnvironment.h"
 
 using Tile = KVWorkoutSummaryViewController::Tile;
@@ -88,4 +90,62 @@ TEST_F(SummaryCardTest, TheCardSizesItselfAndLeavesZeroValuesEmpty) {
     EXPECT_TRUE(embedded->logoTitleLabel->isHidden()) << "the application's name would lie over the tiles";
     EXPECT_TRUE(embedded->workoutNameLabel->isHidden());
     EXPECT_TRUE(embedded->dateLabel->isHidden());
+}
+
+// The tablet's card is taller than its sheet can be: it scrolls there, and the picture it shares
+// is the whole card, figures included, at the card's size.
+TEST_F(SummaryCardTest, ACardLowerThanItsContentScrollsAndSharesTheWholeCard) {
+    auto card = std::make_shared<KVWorkoutSummaryViewController>();
+    card->setWorkoutName("Push Day");
+    card->exersicesValue = 3;
+    card->setsValue = 9;
+    card->repsValue = 90;
+    card->volumeValue = 4500;
+    card->timeValue = 1800;
+    card->arrayOfFrontMuscle = {"Pectoralis Major"};
+    card->preferredWidth = 600;
+    card->willDoubleSize = true;
+    card->view()->setFrame({});
+    card->view()->layoutIfNeeded();
+    const double height = card->contentHeight();
+    ASSERT_GT(height, 700);
+
+    auto root = std::static_pointer_cast<platform::ScrollView>(card->view());
+    root->setFrame(platform::Rect::make(0, 44, 600, 640));
+    root->layoutIfNeeded();
+    EXPECT_EQ(root->contentSize(), (platform::Size{600, height}));
+    EXPECT_EQ(card->horizontalStackView3->frame().height(), 350);
+
+    const auto picture = card->generateScreenshot();
+    EXPECT_EQ(picture.size(), (platform::Size{600, height}));
+    EXPECT_EQ(picture.scale(), platform::Device::current().scale);
+    const auto ground = KVStyle::backgroundColor();
+    const auto bottom = picture.pixelAt(picture.pixelWidth() / 2, picture.pixelHeight() - 2);
+    EXPECT_NEAR(bottom.red, ground.red, 0.02) << "the card's ground reaches the picture's foot";
+    EXPECT_EQ(bottom.alpha, 1);
+    EXPECT_EQ(root->frame(), platform::Rect::make(0, 44, 600, 640)) << "the card keeps its place";
+}
+
+// Embedded in a table header, the card follows the width its container gets.
+TEST_F(SummaryCardTest, APlacedCardTakesItsContainersWidth) {
+    auto card = std::make_shared<KVWorkoutSummaryViewController>();
+    card->hideHeader = true;
+    card->exersicesValue = 2;
+    card->setsValue = 6;
+    card->repsValue = 48;
+    card->volumeValue = 2400;
+    card->preferredWidth = 1016;
+    card->view()->setFrame({});
+    card->view()->layoutIfNeeded();
+    EXPECT_EQ(card->view()->frame().width(), 1016);
+
+    for (const double width : {703.0, 400.0}) {
+        card->view()->setFrame(platform::Rect::make(0, 0, width, card->contentHeight()));
+        card->view()->layoutIfNeeded();
+        for (const auto& row : {card->horizontalStackView1, card->horizontalStackView2}) {
+            const auto& tiles = row->subviews();
+            ASSERT_FALSE(tiles.empty());
+            EXPECT_EQ(tiles.back()->frame().maxX(), width - 8) << "tiles within the width " << width;
+        }
+    }
 }

@@ -1,7 +1,7 @@
 // Helpers of the browser tests: start the real kelvaro in a fresh data directory, open its page
 // in headless Chromium, find and tap what the screen shows.
 import { spawn } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync, readdirSync, rmSync } from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
@@ -453,4 +453,52 @@ export function cutTexts(page) {
     }
     return cut;
   });
+}
+
+// The colour the page shows at a point of the window, as [red, green, blue] of 0..255: read from
+// a screenshot, so whatever draws it (a colour, a picture, a canvas) counts.
+export async function drawnColour(page, { x, y }) {
+  const shot = await page.screenshot({ clip: { x: Math.round(x), y: Math.round(y), width: 1, height: 1 } });
+  return page.evaluate(async (source) => {
+    const picture = new Image();
+    picture.src = source;
+    await picture.decode();
+    const canvas = document.createElement('canvas');
+    canvas.width = 1;
+    canvas.height = 1;
+    const context = canvas.getContext('2d');
+    context.drawImage(picture, 0, 0);
+    return Array.from(context.getImageData(0, 0, 1, 1).data.slice(0, 3));
+  }, `data:image/png;base64,${shot.toString('base64')}`);
+}
+
+// The path of the first file of that name below the directory, or null.
+export function findFile(directory, name) {
+  for (const entry of readdirSync(directory, { withFileTypes: true })) {
+    const full = path.join(directory, entry.name);
+    if (entry.isDirectory()) {
+      const found = findFile(full, name);
+      if (found) return found;
+    } else if (entry.name === name) {
+      return full;
+    }
+  }
+  return null;
+}
+
+// Turns the Dark Mode switch of the Settings tab.
+export async function switchToDarkTheme(page) {
+  await tapText(page, 'Settings');
+  await waitForText(page, 'Dark Mode');
+  const [darkSwitch] = await page.evaluate(() => {
+    const found = [];
+    const visit = (node, row) => {
+      const inRow = node.type === 'SettingsSwitchCell' ? node : row;
+      if (inRow && node.type === 'Switch' && JSON.stringify(inRow).includes('Dark Mode')) found.push(node.id);
+      (node.children || []).forEach((child) => visit(child, inRow));
+    };
+    visit(window.kelvaro.tree(), null);
+    return found;
+  });
+  await tapNode(page, darkSwitch);
 }

@@ -4,7 +4,8 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
 import {
-  idle, nodesOfType, rowTexts, swipeLeft, tapNode, tapText, textOnScreen, waitForNoText, waitForText, withKelvaro,
+  idle, nodesOfType, rowTexts, swipeLeft, switchToDarkTheme, tapNode, tapText, textOnScreen, waitForNoText,
+  waitForText, withKelvaro,
 } from '../support/kelvaro.mjs';
 
 const DARK_TITLE = 'rgb(204, 204, 204)';
@@ -88,22 +89,6 @@ function barTitleColor(page) {
     const title = bars[bars.length - 1].querySelector('.node[data-type="Label"] .lines');
     return getComputedStyle(title).color;
   });
-}
-
-async function switchToDarkTheme(page) {
-  await tapText(page, 'Settings');
-  await waitForText(page, 'Dark Mode');
-  const [darkSwitch] = await page.evaluate(() => {
-    const found = [];
-    const visit = (node, row) => {
-      const inRow = node.type === 'SettingsSwitchCell' ? node : row;
-      if (inRow && node.type === 'Switch' && JSON.stringify(inRow).includes('Dark Mode')) found.push(node.id);
-      (node.children || []).forEach((child) => visit(child, inRow));
-    };
-    visit(window.kelvaro.tree(), null);
-    return found;
-  });
-  await tapNode(page, darkSwitch);
 }
 
 describe('what the page draws over and around the screens', () => {

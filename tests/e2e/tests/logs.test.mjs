@@ -7,21 +7,9 @@ import path from 'node:path';
 import { describe, test } from 'node:test';
 
 import {
-  idle, launchBrowser, nodeWithIdentifier, openPage, startKelvaro, tapNode, tapText, tapTextIn, topLayer, waitForText,
+  findFile, idle, launchBrowser, nodeWithIdentifier, openPage, startKelvaro, tapNode, tapText, tapTextIn, topLayer,
+  waitForText,
 } from '../support/kelvaro.mjs';
-
-function findFile(directory, name) {
-  for (const entry of readdirSync(directory, { withFileTypes: true })) {
-    const full = path.join(directory, entry.name);
-    if (entry.isDirectory()) {
-      const found = findFile(full, name);
-      if (found) return found;
-    } else if (entry.name === name) {
-      return full;
-    }
-  }
-  return null;
-}
 
 function twoDigits(value) {
   return String(value).padStart(2, '0');

@@ -89,6 +89,15 @@ TEST_F(FormSheetPresenterTest, SheetStaysCentredAboveTheKeyboard) {
     EXPECT_EQ(sheetFrame(), Rect::make(37.5, 211.5, 300, 244));
 }
 
+// The screen below the status bar holds a sheet asked taller than the screen, with an equal margin
+// below; its screen gets the height there is.
+TEST_F(FormSheetPresenterTest, SheetTallerThanTheScreenStaysOnIt) {
+    present(Size{300, 700});
+
+    EXPECT_EQ(sheetFrame(), Rect::make(37.5, 20, 300, 667 - 40));
+    EXPECT_EQ(editor->navigationController()->view()->frame().height(), 667 - 40);
+}
+
 TEST_F(FormSheetPresenterTest, SheetNotCentredKeepsItsTopInsetUnlessTheKeyboardWouldCoverIt) {
     auto sheet = present(Size{300, 400});
     sheet->setShouldCenterVertically(false);

@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/TextMeasurer.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "support/TestEnvironment.h"
 
@@ -29,6 +36,25 @@ public:
 private:
     long rows_;
 };
+
+// The lines of text a view's picture draws, in order.
+std::vector<std::string> drawnLines(View& view) {
+    Canvas canvas;
+    ViewRenderer::render(view, canvas);
+    std::vector<std::string> lines;
+    for (const auto& command : canvas.commands()) {
+        if (const auto* text = std::get_if<draw::DrawText>(&command)) {
+            lines.push_back(text->text);
+        }
+    }
+    return lines;
+}
+
+bool endsInEllipsis(const std::string& line) {
+    const std::string ellipsis = "\u2026";
+    return line.size() >= ellipsis.size() &&
+           line.compare(line.size() - ellipsis.size(), ellipsis.size(), ellipsis) == 0;
+}
 
 }  // namespace
 
@@ -96,4 +122,50 @@ TEST_F(ViewRendererTest, ContentTallerThanAPictureCanBeIsDrawnWholeAtALowerScale
     EXPECT_NEAR(picture.size().height, 2000 * 44, 2000 * 44 * 0.01);
     const int lastRow = picture.pixelHeight() - 2;
     EXPECT_TRUE(near(picture.pixelAt(10, lastRow), Color::rgb(1, 0, 0))) << "row 1999 is in the picture";
+}
+
+// A label's picture shows what the page shows: the lines its width and height hold, the last
+// one ending in "…" where text is left out, and no ink beyond the label.
+TEST_F(ViewRendererTest, ALabelIsDrawnWithinItsWidthAndEndsInAnEllipsisWhereTextIsLeftOut) {
+    const Font font{"HelveticaNeue", 17};
+    const std::string longName = "Barbell Bench Press with a Pause on the Chest, Close Grip";
+    struct Case {
+        const char* name;
+        std::string text;
+        int numberOfLines;
+        double height;
+        std::size_t lines;
+        bool cut;
+    };
+    const std::vector<Case> cases = {
+        {"a short text stays whole", "Bench Press", 1, 21, 1, false},
+        {"a long single line is cut", longName, 1, 21, 1, true},
+        {"a single line ends at its first line break", "Bench Press\nsecond line", 1, 21, 1, true},
+        {"two lines of a longer text", longName, 2, 42, 2, true},
+        {"as many lines as the height holds", longName, 0, 42, 2, true},
+        {"a text its lines hold is not cut", "Bench Press", 0, 42, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto ground = View::create(Rect::make(0, 0, 400, c.height));
+        ground->setBackgroundColor(Color::white(1));
+        auto label = Label::create(Rect::make(0, 0, 150, c.height));
+        label->setFont(font);
+        label->setNumberOfLines(c.numberOfLines);
+        label->setText(c.text);
+        ground->addSubview(label);
+
+        const auto lines = drawnLines(*ground);
+        ASSERT_EQ(lines.size(), c.lines);
+        EXPECT_EQ(endsInEllipsis(lines.back()), c.cut);
+        for (const auto& line : lines) {
+            EXPECT_LE(TextMeasurer::sizeOfText(line, font).width, 150) << line;
+        }
+        const Image picture = ViewRenderer::image(*ground, 1);
+        for (int x = 152; x < 400; ++x) {
+            for (int y = 0; y < picture.pixelHeight(); ++y) {
+                ASSERT_TRUE(near(picture.pixelAt(x, y), Color::white(1))) << "ink at " << x << ", " << y;
+            }
+        }
+    }
 }
