@@ -8,6 +8,7 @@
 #include "platform/graphics/Device.h"
 #include "platform/services/UserNotificationCenter.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "settings/PTSegmentedControlCell.h"
 #include "settings/SettingsViewController.h"
