@@ -14,8 +14,12 @@
 #include "platform/graphics/Device.h"
 
 void FreshInstallation::SetUp() {
+    // The data directory lies in a folder of its own, so what the program keeps beside it (the
+    // keychain folder) goes with it.
     std::string pattern = (std::filesystem::temp_directory_path() / "kelvaro-test-XXXXXX").string();
-    dataDirectory_ = mkdtemp(pattern.data());
+    temporaryFolder_ = mkdtemp(pattern.data());
+    dataDirectory_ = temporaryFolder_ / "data";
+    std::filesystem::create_directory(dataDirectory_);
     platform::FileLocations::setDataDirectory(dataDirectory_);
     platform::FileLocations::setResourcesDirectory(KELVARO_RESOURCES_DIR);
     platform::UserDefaults::resetAll();
@@ -35,5 +39,5 @@ void FreshInstallation::TearDown() {
     platform::NotificationCenter::defaultCenter().reset();
     platform::UserDefaults::resetAll();
     std::error_code ignored;
-    std::filesystem::remove_all(dataDirectory_, ignored);
+    std::filesystem::remove_all(temporaryFolder_, ignored);
 }

@@ -14,5 +14,6 @@ protected:
     const std::filesystem::path& dataDirectory() const { return dataDirectory_; }
 
 private:
+    std::filesystem::path temporaryFolder_;
     std::filesystem::path dataDirectory_;
 };

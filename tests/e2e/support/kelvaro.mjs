@@ -1,7 +1,7 @@
 // Helpers of the browser tests: start the real kelvaro in a fresh data directory, open its page
 // in headless Chromium, find and tap what the screen shows.
 import { spawn } from 'node:child_process';
-import { mkdtempSync, readdirSync, rmSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readdirSync, rmSync } from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
@@ -16,10 +16,13 @@ const START_TIMEOUT_MS = 30000;
 const STOP_TIMEOUT_MS = 10000;
 const READY_LINE = /^Kelvaro: (http:\/\/127\.0\.0\.1:(\d+)\/\?token=([0-9a-f]{64}))$/;
 
-// Starts kelvaro with --port 0 and a fresh data directory (or the one given, for restarts);
-// resolves once it printed its address.
+// Starts kelvaro with --port 0 and a fresh data directory (or, for a restart, the one an earlier
+// start made); resolves once it printed its address. The data directory lies in a temporary
+// folder of its own, so remove() also removes what kelvaro keeps beside it (its keychain folder).
 export async function startKelvaro({ args = [], dataDirectory } = {}) {
-  const directory = dataDirectory || mkdtempSync(path.join(os.tmpdir(), 'kelvaro-e2e-'));
+  const folder = dataDirectory ? temporaryFolderOf(dataDirectory) : mkdtempSync(path.join(os.tmpdir(), 'kelvaro-e2e-'));
+  const directory = dataDirectory || path.join(folder, 'data');
+  mkdirSync(directory, { recursive: true });
   const child = spawn(kelvaroPath(), ['--data-dir', directory, '--port', '0', ...args], {
     stdio: ['ignore', 'pipe', 'pipe'],
   });
@@ -49,8 +52,16 @@ export async function startKelvaro({ args = [], dataDirectory } = {}) {
     errors: () => errors,
     // Ends kelvaro with SIGTERM and resolves to its exit code.
     stop: () => stopProcess(child),
-    remove: () => rmSync(directory, { recursive: true, force: true }),
+    remove: () => rmSync(folder, { recursive: true, force: true }),
   };
+}
+
+function temporaryFolderOf(dataDirectory) {
+  const folder = path.dirname(dataDirectory);
+  if (!path.basename(folder).startsWith('kelvaro-e2e-')) {
+    throw new Error(`${dataDirectory} was not made by startKelvaro`);
+  }
+  return folder;
 }
 
 function stopProcess(child) {

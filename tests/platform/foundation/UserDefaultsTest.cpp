@@ -157,6 +157,8 @@ TEST_F(UserDefaultsTest, ReferencesFromBeforeResetAllStayUsable) {
     UserDefaults::resetAll();
     before.setInteger("late", 1);
     EXPECT_EQ(before.integerForKey("late"), 1);
+    // Written now, or the autosave would write it after the data directory is gone.
+    EXPECT_TRUE(before.synchronize());
 }
 
 TEST_F(UserDefaultsTest, AFreshDataDirectoryGetsAFreshStore) {
