@@ -17,13 +17,14 @@
 #include "catalog/KVBuiltInExercises.h"
 #include "catalog/KVCatalogManager.h"
 #include "catalog/KVSampleData.h"
-#include "catalog/KVUserExercises.h"
 #include "core/CampaignPopupViewController.h"
 #include "core/KVConnectivityService.h"
 #include "core/KVConstants.h"
 #include "core/KVDatabase.h"
 #include "core/KVDatabaseFix.h"
 #include "core/KVDefaults.h"
+#include "core/KVExerciseRowWriter.h"
+#include "core/KVLogRow.h"
 #include "core/KVReview.h"
 #include "core/KVStyle.h"
 #include "core/KVSupportMail.h"
@@ -893,19 +894,14 @@ void Kelvaro2AppDelegate::updateCutomImages(std::function<void()> completion) {
         });
 }
 
-void Kelvaro2AppDelegate::updateTableExercise(const std::string&, const std::string& fieldNameValue,
-                                              const std::string&, const std::string& fieldPrimaryMuscleValue,
-                                              const std::string& fieldSecondaryMuscleValue,
-                                              const std::string&, const std::string&, const std::string&,
-                                              const std::string& fieldDescriptionValue, const std::string&,
-                                              const std::string& fieldIdValue) {
-    const std::string name = KVStyle::normalizeString(fieldNameValue);
-    const std::string id = KVStyle::normalizeString(fieldIdValue);
+void Kelvaro2AppDelegate::updateTableExercise(const std::string&, const KVExerciseRow& row) {
+    const std::string name = KVStyle::normalizeString(row.name);
+    const std::string id = KVStyle::normalizeString(row.id);
     // A name already held by another exercise leaves this one, its workout rows and its sets as they are.
     runQuery("UPDATE EXERCISE SET name='" + name + "', primary_muscle='" +
-                 KVStyle::normalizeString(fieldPrimaryMuscleValue) + "', secondary_muscle='" +
-                 KVStyle::normalizeString(fieldSecondaryMuscleValue) + "', description='" +
-                 KVStyle::normalizeString(fieldDescriptionValue) + "' where id='" + id + "'",
+                 KVStyle::normalizeString(row.primary_muscle) + "', secondary_muscle='" +
+                 KVStyle::normalizeString(row.secondary_muscle) + "', description='" +
+                 KVStyle::normalizeString(row.description) + "' where id='" + id + "'",
              [&] {
                  runQuery("UPDATE WORKOUT SET workout_exercise_name='" + name + "' where exercise_id='" + id +
                           "'");
@@ -913,25 +909,9 @@ void Kelvaro2AppDelegate::updateTableExercise(const std::string&, const std::str
              });
 }
 
-void Kelvaro2AppDelegate::insertRecordIntoTableExercise(
-    const std::string& tableName, const std::string& fieldNameValue, const std::string& fieldMusclegroupValue,
-    const std::string& fieldPrimaryMuscleValue, const std::string& fieldSecondaryMuscleValue,
-    const std::string& fieldIconValue, const std::string& fieldImageValue, const std::string& fieldVideoValue,
-    const std::string& fieldDescriptionValue, const std::string& fieldSkillLevelValue,
-    const std::string& fieldIdValue) {
-    if (KVUserExercises::holdName(database_.handle(), fieldNameValue)) {
-        return;
-    }
-    std::string values;
-    for (const auto* value : {&fieldNameValue, &fieldMusclegroupValue, &fieldPrimaryMuscleValue,
-                              &fieldSecondaryMuscleValue, &fieldIconValue, &fieldImageValue, &fieldVideoValue,
-                              &fieldDescriptionValue, &fieldSkillLevelValue, &fieldIdValue}) {
-        values += (values.empty() ? "'" : ", '") + KVStyle::normalizeString(*value) + "'";
-    }
-    runQuery("INSERT OR REPLACE INTO '" + KVStyle::normalizeString(tableName) +
-             "' ('name', 'musclegroup', 'primary_muscle', 'secondary_muscle', 'icon', 'image', 'video', "
-             "'description', 'skill_level', 'id') VALUES (" +
-             values + ")");
+void Kelvaro2AppDelegate::insertRecordIntoTableExercise(const std::string& tableName,
+                                                        const KVExerciseRow& row) {
+    KVExerciseRowWriter(database_.handle(), tableName).write(row);
 }
 
 void Kelvaro2AppDelegate::insertNameForDemoWorkout(const std::string& workoutName,
@@ -962,31 +942,22 @@ void Kelvaro2AppDelegate::insertDemoWorkoutWithName(
         values + "'', '', '', 'NO')");
 }
 
-void Kelvaro2AppDelegate::insertRecordIntoTableLogWithFirstValue_exerciseNameValue(
-    const std::string& exerciseNameValue, const std::string& workoutNameValue, const std::string& setNrValue,
-    const std::string& weightValue, const std::string& repsValue, const std::string& notesValue,
-    const std::string& dateValue, const std::string& musclegroupValue, const std::string& exerciseIDValue,
-    const std::string&, const std::string& timerValue, const std::string& caloriesValue) {
-    const auto q = [](const std::string& text) { return "'" + KVStyle::normalizeString(text) + "'"; };
-    const std::string weight = KVStyle::normalizeValue(weightValue);
-    runQuery(
-        "INSERT OR REPLACE INTO 'LOG' ('exercise_name', 'workout_name', 'set_nr', 'weight', 'reps', 'notes', "
-        "'date', 'exercise_musclegroup', 'exercise_id', 'superset', 'workout_time', 'calories') VALUES (" +
-        q(exerciseNameValue) + ", " + q(workoutNameValue) + ", " + q(setNrValue) + ", '" + weight + "', '" +
-        KVStyle::normalizeValue(repsValue) + "', " + q(notesValue) + ", " + q(dateValue) + ", " +
-        q(musclegroupValue) + ", " + q(exerciseIDValue) + ", 'NO', " + q(timerValue) + ", " +
-        q(caloriesValue) + ")");
-    runQuery("UPDATE WORKOUT SET last_weight='" + weight + "', last_note=" + q(notesValue) +
-             " WHERE workout_exercise_name=" + q(exerciseNameValue) +
-             " and workout_name=" + q(workoutNameValue));
+void Kelvaro2AppDelegate::insertRecordIntoTableLogWithFirstValue_exerciseNameValue(const KVLogRow& row) {
+    KVLogRow stored = row.escaped();
+    stored.weight = KVStyle::normalizeValue(row.weight);
+    stored.reps = KVStyle::normalizeValue(row.reps);
+    runQuery(stored.insertStatement("INSERT OR REPLACE INTO 'LOG'"));
+    runQuery("UPDATE WORKOUT SET last_weight='" + stored.weight + "', last_note='" + stored.notes +
+             "' WHERE workout_exercise_name='" + stored.exercise_name + "' and workout_name='" +
+             stored.workout_name + "'");
 }
 
 void Kelvaro2AppDelegate::updateAllExercises() {
     database_.inTransaction([this] {
         for (const auto& row : KVBuiltInExercises::rows()) {
-            updateTableExercise("Exercise", platform::LocalizedCatalogue(row.nameKey()), row.musclegroup,
-                                row.primaryMuscle, row.secondaryMuscle, row.slug, row.slug, "video",
-                                platform::LocalizedCatalogue(row.descriptionKey()), "skill", row.id);
+            updateTableExercise("Exercise",
+                                row.exerciseRow(platform::LocalizedCatalogue(row.nameKey()),
+                                                platform::LocalizedCatalogue(row.descriptionKey())));
         }
         return true;
     });

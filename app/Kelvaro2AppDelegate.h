@@ -156,22 +156,8 @@ public:
                                         const std::string& forRow) override;
     // Row helpers of the built-in exercises and the sample data; exercise writes keyed by name
     // leave a user-made exercise of that name alone.
-    void updateTableExercise(const std::string& tableName, const std::string& fieldNameValue,
-                             const std::string& fieldMusclegroupValue,
-                             const std::string& fieldPrimaryMuscleValue,
-                             const std::string& fieldSecondaryMuscleValue, const std::string& fieldIconValue,
-                             const std::string& fieldImageValue, const std::string& fieldVideoValue,
-                             const std::string& fieldDescriptionValue,
-                             const std::string& fieldSkillLevelValue, const std::string& fieldIdValue);
-    void insertRecordIntoTableExercise(const std::string& tableName, const std::string& fieldNameValue,
-                                       const std::string& fieldMusclegroupValue,
-                                       const std::string& fieldPrimaryMuscleValue,
-                                       const std::string& fieldSecondaryMuscleValue,
-                                       const std::string& fieldIconValue, const std::string& fieldImageValue,
-                                       const std::string& fieldVideoValue,
-                                       const std::string& fieldDescriptionValue,
-                                       const std::string& fieldSkillLevelValue,
-                                       const std::string& fieldIdValue) override;
+    void updateTableExercise(const std::string& tableName, const KVExerciseRow& row);
+    void insertRecordIntoTableExercise(const std::string& tableName, const KVExerciseRow& row) override;
     void insertNameForDemoWorkout(const std::string& workoutName,
                                   const std::string& andWorkoutDescription) override;
     void insertDemoWorkoutWithName(const std::string& workoutName, const std::string& andExerciseName,
@@ -180,12 +166,7 @@ public:
                                    const std::string& andTargetSets, const std::string& andTargetReps,
                                    const std::string& andExerciseID,
                                    const std::string& andWorkoutDescription) override;
-    void insertRecordIntoTableLogWithFirstValue_exerciseNameValue(
-        const std::string& exerciseNameValue, const std::string& workoutNameValue,
-        const std::string& setNrValue, const std::string& weightValue, const std::string& repsValue,
-        const std::string& notesValue, const std::string& dateValue, const std::string& musclegroupValue,
-        const std::string& exerciseIDValue, const std::string& lastDateValue, const std::string& timerValue,
-        const std::string& caloriesValue) override;
+    void insertRecordIntoTableLogWithFirstValue_exerciseNameValue(const KVLogRow& row) override;
 
     // The built-in exercises in the current language, with their workout rows and logged sets;
     // the caller opens and closes the connection.

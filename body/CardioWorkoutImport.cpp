@@ -8,7 +8,7 @@
 #include "core/KVConnectivityService.h"
 #include "core/KVDatabase.h"
 #include "core/KVDefaults.h"
-#include "core/KVStyle.h"
+#include "core/KVLogRow.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -48,10 +48,6 @@ std::string formatted(const char* format, double value) {
     return text;
 }
 
-std::string quoted(const std::string& text) {
-    return "'" + KVStyle::normalizeString(text) + "'";
-}
-
 }  // namespace
 
 bool CardioWorkoutImport::isIndoor(const platform::HealthWorkout& workout) {
@@ -89,25 +85,19 @@ std::string CardioWorkoutImport::logStatement(const platform::HealthWorkout& wor
     const std::string date = platform::DateFormatter("yyyy-MM-dd HH:mm:ss", platform::TimeZone::local())
                                  .stringFromDate(workout.endDate()) +
                              " +0000";
-    const std::vector<std::string> values = {platform::LocalizedCatalogue(exercise.nameKey),
-                                             platform::LocalizedUI("Cardio", "Cardio"),
-                                             "1",
-                                             formatted("%.2f", distance),
-                                             std::to_string(seconds / 60),
-                                             "",
-                                             date,
-                                             "Cardio",
-                                             exercise.exerciseID,
-                                             "NO",
-                                             time,
-                                             formatted("%.6f", energy)};
-    std::string statement =
-        "INSERT INTO LOG ('exercise_name', 'workout_name', 'set_nr', 'weight', 'reps', 'notes', 'date', "
-        "'exercise_musclegroup', 'exercise_id', 'superset', 'workout_time', 'calories') VALUES (";
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        statement += (i == 0 ? "" : ", ") + quoted(values[i]);
-    }
-    return statement + ")";
+    KVLogRow row;
+    row.exercise_name = platform::LocalizedCatalogue(exercise.nameKey);
+    row.workout_name = platform::LocalizedUI("Cardio", "Cardio");
+    row.set_nr = "1";
+    row.weight = formatted("%.2f", distance);
+    row.reps = std::to_string(seconds / 60);
+    row.date = date;
+    row.exercise_musclegroup = "Cardio";
+    row.exercise_id = exercise.exerciseID;
+    row.superset = "NO";
+    row.workout_time = time;
+    row.calories = formatted("%.6f", energy);
+    return row.escaped().insertStatement("INSERT INTO LOG");
 }
 
 void CardioWorkoutImport::start(std::shared_ptr<platform::HealthStore> store) {

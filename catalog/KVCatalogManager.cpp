@@ -5,12 +5,13 @@
 #include "catalog/KVBuiltInExercises.h"
 #include "catalog/KVCatalogWorkouts.h"
 #include "catalog/KVPersonalWorkoutDayPlans.h"
-#include "catalog/KVUserExercises.h"
 #include "catalog/PersonalWorkoutRecord.h"
 #include "core/KVConnectivityService.h"
 #include "core/KVDatabase.h"
 #include "core/KVDefaults.h"
+#include "core/KVExerciseRowWriter.h"
 #include "core/KVStyle.h"
+#include "core/KVUserExercises.h"
 #include "core/RZCSVParser.h"
 #include "core/SQLiteStatement.h"
 #include "generator/GeneratedWorkoutName.h"
@@ -30,23 +31,15 @@ std::string q(const std::string& text) {
     return KVStyle::normalizeString(text);
 }
 
-// The ten EXERCISE values of a built-in exercise in the current language.
-struct ExerciseValues {
-    std::string name, musclegroup, primaryMuscle, secondaryMuscle, icon, image, video, description,
-        skillLevel, id;
-};
-
-ExerciseValues valuesOf(const KVBuiltInExercise& row, const KVInlineExercise& exercise) {
-    return {platform::LocalizedCatalogue(row.nameKey()),
-            row.musclegroup,
-            row.primaryMuscle,
-            exercise.secondaryMuscle.empty() ? row.secondaryMuscle : exercise.secondaryMuscle,
-            row.slug,
-            row.slug,
-            "video",
-            exercise.withDescription ? platform::LocalizedCatalogue(row.descriptionKey()) : "",
-            "skill",
-            row.id};
+// The EXERCISE row of a built-in exercise in the current language.
+KVExerciseRow rowOf(const KVBuiltInExercise& row, const KVInlineExercise& exercise) {
+    KVExerciseRow written =
+        row.exerciseRow(platform::LocalizedCatalogue(row.nameKey()),
+                        exercise.withDescription ? platform::LocalizedCatalogue(row.descriptionKey()) : "");
+    if (!exercise.secondaryMuscle.empty()) {
+        written.secondary_muscle = exercise.secondaryMuscle;
+    }
+    return written;
 }
 
 // The keychain's count of generated personal workouts, raised by one and stored; a count that is
@@ -119,7 +112,10 @@ void KVCatalogManager::closeDB() {
 }
 
 void KVCatalogManager::runQuery(const std::string& query) {
-    const int result = connection_.run(query);
+    noteResult(connection_.run(query));
+}
+
+void KVCatalogManager::noteResult(int result) {
     if (result != SQLITE_DONE && result != SQLITE_ROW) {
         failed_ = true;
     }
@@ -151,41 +147,23 @@ bool KVCatalogManager::inTransaction(const std::function<void()>& work) {
     return false;
 }
 
-void KVCatalogManager::insertRecordIntoTableExercise(
-    const std::string& tableName, const std::string& fieldNameValue, const std::string& fieldMusclegroupValue,
-    const std::string& fieldPrimaryMuscleValue, const std::string& fieldSecondaryMuscleValue,
-    const std::string& fieldIconValue, const std::string& fieldImageValue, const std::string& fieldVideoValue,
-    const std::string& fieldDescriptionValue, const std::string& fieldSkillLevelValue,
-    const std::string& fieldIdValue) {
-    if (KVUserExercises::holdName(connection_.handle(), fieldNameValue)) {
-        return;
+void KVCatalogManager::insertRecordIntoTableExercise(const std::string& tableName, const KVExerciseRow& row) {
+    KVExerciseRowWriter writer(connection_.handle(), tableName);
+    if (const auto result = writer.write(row)) {
+        noteResult(*result);
+        forward(writer.statementText(row), std::nullopt);
     }
-    std::string query = "INSERT OR REPLACE INTO '" + q(tableName) +
-                        "' ('name', 'musclegroup', 'primary_muscle', 'secondary_muscle', 'icon', 'image', "
-                        "'video', 'description', 'skill_level', 'id') VALUES ('" +
-                        q(fieldNameValue) + "', '" + q(fieldMusclegroupValue) + "', '" +
-                        q(fieldPrimaryMuscleValue) + "', '" + q(fieldSecondaryMuscleValue) + "', '" +
-                        q(fieldIconValue) + "', '" + q(fieldImageValue) + "', '" + q(fieldVideoValue) +
-                        "', '" + q(fieldDescriptionValue) + "', '" + q(fieldSkillLevelValue) + "', '" +
-                        q(fieldIdValue) + "')";
-    forward(query, std::nullopt);
-    runQuery(query);
 }
 
-void KVCatalogManager::updateTableExercise(const std::string&, const std::string& fieldNameValue,
-                                           const std::string&, const std::string& fieldPrimaryMuscleValue,
-                                           const std::string& fieldSecondaryMuscleValue, const std::string&,
-                                           const std::string&, const std::string&,
-                                           const std::string& fieldDescriptionValue, const std::string&,
-                                           const std::string& fieldIdValue) {
-    if (KVUserExercises::holdName(connection_.handle(), fieldNameValue)) {
+void KVCatalogManager::updateTableExercise(const std::string&, const KVExerciseRow& row) {
+    if (KVUserExercises::holdName(connection_.handle(), row.name)) {
         return;
     }
-    const std::string name = q(fieldNameValue);
-    const std::string id = q(fieldIdValue);
-    runQuery("UPDATE OR REPLACE EXERCISE SET name='" + name + "', primary_muscle='" +
-             q(fieldPrimaryMuscleValue) + "', secondary_muscle='" + q(fieldSecondaryMuscleValue) +
-             "', description='" + q(fieldDescriptionValue) + "' where id='" + id + "'");
+    const std::string name = q(row.name);
+    const std::string id = q(row.id);
+    runQuery("UPDATE OR REPLACE EXERCISE SET name='" + name + "', primary_muscle='" + q(row.primary_muscle) +
+             "', secondary_muscle='" + q(row.secondary_muscle) + "', description='" + q(row.description) +
+             "' where id='" + id + "'");
     runQuery("UPDATE WORKOUT SET workout_exercise_name='" + name + "' where exercise_id='" + id + "'");
     runQuery("UPDATE LOG SET exercise_name='" + name + "' where exercise_id='" + id + "'");
 }
@@ -226,19 +204,17 @@ void KVCatalogManager::insertWorkoutWithName(
 }
 
 void KVCatalogManager::writeExercises(const std::vector<KVInlineExercise>& exercises) {
-    std::vector<ExerciseValues> values;
+    std::vector<KVExerciseRow> rows;
     for (const auto& exercise : exercises) {
         if (const auto* row = KVBuiltInExercises::withID(exercise.id)) {
-            values.push_back(valuesOf(*row, exercise));
+            rows.push_back(rowOf(*row, exercise));
         }
     }
-    for (const auto& v : values) {
-        updateTableExercise("Exercise", v.name, v.musclegroup, v.primaryMuscle, v.secondaryMuscle, v.icon,
-                            v.image, v.video, v.description, v.skillLevel, v.id);
+    for (const auto& row : rows) {
+        updateTableExercise("Exercise", row);
     }
-    for (const auto& v : values) {
-        insertRecordIntoTableExercise("Exercise", v.name, v.musclegroup, v.primaryMuscle, v.secondaryMuscle,
-                                      v.icon, v.image, v.video, v.description, v.skillLevel, v.id);
+    for (const auto& row : rows) {
+        insertRecordIntoTableExercise("Exercise", row);
     }
 }
 
@@ -507,14 +483,10 @@ void KVCatalogManager::personalWorkoutIsRestoring(bool, long, bool) {
 void KVCatalogManager::writePersonalWorkoutExercises(const KVPersonalWorkoutPicks& picks) {
     const auto all = picks.allPicks();
     for (const auto* pick : all) {
-        updateTableExercise("Exercise", pick->field(0), pick->field(1), pick->field(2), pick->field(3),
-                            pick->field(4), pick->field(5), pick->field(6), pick->field(7), pick->field(8),
-                            pick->field(9));
+        updateTableExercise("Exercise", pick->row());
     }
     for (const auto* pick : all) {
-        insertRecordIntoTableExercise("Exercise", pick->field(0), pick->field(1), pick->field(2),
-                                      pick->field(3), pick->field(4), pick->field(5), pick->field(6),
-                                      pick->field(7), pick->field(8), pick->field(9));
+        insertRecordIntoTableExercise("Exercise", pick->row());
     }
 }
 

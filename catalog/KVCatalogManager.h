@@ -8,6 +8,7 @@
 
 #include "catalog/KVCatalogInstallation.h"
 #include "catalog/KVPersonalWorkoutPicks.h"
+#include "core/KVExerciseRow.h"
 #include "core/SQLiteConnection.h"
 #include "generator/PersonalWorkoutQuestions.h"
 
@@ -24,22 +25,8 @@ public:
     void runQuery(const std::string& query);
 
     // The writers. EXERCISE writes keyed by name skip a name that a user-made exercise holds.
-    void insertRecordIntoTableExercise(const std::string& tableName, const std::string& fieldNameValue,
-                                       const std::string& fieldMusclegroupValue,
-                                       const std::string& fieldPrimaryMuscleValue,
-                                       const std::string& fieldSecondaryMuscleValue,
-                                       const std::string& fieldIconValue, const std::string& fieldImageValue,
-                                       const std::string& fieldVideoValue,
-                                       const std::string& fieldDescriptionValue,
-                                       const std::string& fieldSkillLevelValue,
-                                       const std::string& fieldIdValue);
-    void updateTableExercise(const std::string& tableName, const std::string& fieldNameValue,
-                             const std::string& fieldMusclegroupValue,
-                             const std::string& fieldPrimaryMuscleValue,
-                             const std::string& fieldSecondaryMuscleValue, const std::string& fieldIconValue,
-                             const std::string& fieldImageValue, const std::string& fieldVideoValue,
-                             const std::string& fieldDescriptionValue,
-                             const std::string& fieldSkillLevelValue, const std::string& fieldIdValue);
+    void insertRecordIntoTableExercise(const std::string& tableName, const KVExerciseRow& row);
+    void updateTableExercise(const std::string& tableName, const KVExerciseRow& row);
     void insertNameForWorkout(const std::string& workoutName, const std::string& andWorkoutDescription,
                               const std::string& andOrderNumber);
     bool checkIfExistWorkoutName(const std::string& workoutName);
@@ -106,6 +93,7 @@ private:
     // Runs the work in one transaction; true when it was committed without a failed statement.
     bool inTransaction(const std::function<void()>& work);
     void forward(std::string query, std::optional<std::string> notification);
+    void noteResult(int result);
     void sendToWatch();
     std::vector<std::string> idsNotHeldByUserExercises(const std::vector<std::string>& ids);
     void writePersonalWorkoutExercises(const KVPersonalWorkoutPicks& picks);

@@ -6,6 +6,8 @@
 #include "catalog/KVBuiltInExercises.h"
 #include "core/KVConstants.h"
 #include "core/KVDefaults.h"
+#include "core/KVExerciseRow.h"
+#include "core/KVLogRow.h"
 #include "core/KVRowHelpers.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
@@ -130,11 +132,12 @@ void KVSampleData::demoWorkout() {
     }
     for (const char* id : kDemoExercises) {
         const auto& exercise = *KVBuiltInExercises::withID(id);
-        const std::string secondary = exercise.id == "100060" ? "Gastrocnemius" : exercise.secondaryMuscle;
-        delegate_.insertRecordIntoTableExercise("Exercise", sampleText(exercise.nameKey()),
-                                                exercise.musclegroup, exercise.primaryMuscle, secondary,
-                                                exercise.slug, exercise.slug, "video",
-                                                sampleText(exercise.descriptionKey()), "skill", exercise.id);
+        KVExerciseRow row =
+            exercise.exerciseRow(sampleText(exercise.nameKey()), sampleText(exercise.descriptionKey()));
+        if (exercise.id == "100060") {
+            row.secondary_muscle = "Gastrocnemius";
+        }
+        delegate_.insertRecordIntoTableExercise("Exercise", row);
     }
     delegate_.closeDB();
 }
@@ -159,10 +162,19 @@ void KVSampleData::screenshotSampleData() {
         const std::string date = daysAgo(group.daysAgo);
         for (size_t set = 0; set < group.sets.size(); ++set) {
             const auto& sample = group.sets[set];
-            delegate_.insertRecordIntoTableLogWithFirstValue_exerciseNameValue(
-                sampleText(exercise.nameKey()), workoutName, std::to_string(set + 1),
-                profile.weights[static_cast<size_t>(sample.weightIndex)], sample.reps, "", date,
-                exercise.musclegroup, exercise.id, date, sample.time, sample.calories);
+            KVLogRow row;
+            row.exercise_name = sampleText(exercise.nameKey());
+            row.workout_name = workoutName;
+            row.set_nr = std::to_string(set + 1);
+            row.weight = profile.weights[static_cast<size_t>(sample.weightIndex)];
+            row.reps = sample.reps;
+            row.date = date;
+            row.exercise_musclegroup = exercise.musclegroup;
+            row.exercise_id = exercise.id;
+            row.superset = "NO";
+            row.workout_time = sample.time;
+            row.calories = sample.calories;
+            delegate_.insertRecordIntoTableLogWithFirstValue_exerciseNameValue(row);
         }
     }
     delegate_.insertEntryIntoTrackerWithDate(daysAgo(0), profile.height, "height");

@@ -8,6 +8,7 @@
 #include "core/DatabaseFileSwap.h"
 #include "core/KVConstants.h"
 #include "core/KVDefaults.h"
+#include "core/KVLogRow.h"
 #include "core/KVStyle.h"
 #include "core/LogDateIndex.h"
 #include "core/SQLiteStatement.h"
@@ -20,9 +21,6 @@
 namespace {
 
 constexpr const char* kDatabaseFileName = "database.sql";
-constexpr const char* kLogRowColumns =
-    "SELECT log_id,exercise_name,workout_name,set_nr,weight,reps,notes,date,exercise_musclegroup,exercise_id,"
-    "superset,workout_time,calories FROM LOG";
 
 // printf-style formatting of statement texts.
 template <typename... Args>
@@ -291,11 +289,12 @@ std::optional<std::vector<KVDatabase::LogRow>> KVDatabase::logArrayForExerciseNa
     bool andUsePreviousLogsFlag, bool andUseNormalize) {
     const std::string exercise = andUseNormalize ? normalized(exerciseName) : exerciseName;
     const std::string workout = andUseNormalize ? normalized(andWorkoutName) : andWorkoutName;
+    const std::string select = KVLogRow::selectStatement();
     const std::string query =
         andUsePreviousLogsFlag && groupBool("workoutLastLogsSettings")
             ? format("%s where exercise_name = '%s' and workout_name = '%s' and date like '%%%s%%'",
-                     kLogRowColumns, exercise.c_str(), workout.c_str(), andDateKey.c_str())
-            : format("%s where exercise_name = '%s' and date like '%%%s%%'", kLogRowColumns, exercise.c_str(),
+                     select.c_str(), exercise.c_str(), workout.c_str(), andDateKey.c_str())
+            : format("%s where exercise_name = '%s' and date like '%%%s%%'", select.c_str(), exercise.c_str(),
                      andDateKey.c_str());
     SQLiteStatement statement(connection_.handle(), query);
     std::vector<LogRow> rows;

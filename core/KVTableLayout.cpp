@@ -4,6 +4,8 @@
 #include <iterator>
 #include <map>
 
+#include "core/KVExerciseRow.h"
+#include "core/KVLogRow.h"
 #include "core/LogDateIndex.h"
 #include "core/SQLiteStatement.h"
 
@@ -15,17 +17,7 @@ constexpr const char* kCurrentTables[] = {"EXERCISE", "WORKOUT", "LOG", "TRACKER
 
 const std::vector<KVTableLayout::Column>* KVTableLayout::columnsOf(const std::string& table) {
     static const std::map<std::string, std::vector<Column>> tables = {
-        {"EXERCISE",
-         {{"name", "TEXT PRIMARY KEY"},
-          {"musclegroup", "TEXT"},
-          {"primary_muscle", "TEXT"},
-          {"secondary_muscle", "TEXT"},
-          {"icon", "TEXT"},
-          {"image", "TEXT"},
-          {"video", "TEXT"},
-          {"description", "TEXT"},
-          {"skill_level", "TEXT"},
-          {"id", "TEXT"}}},
+        {"EXERCISE", KVExerciseRow::columns()},
         {"WORKOUT",
          {{"workout_id", "INTEGER PRIMARY KEY"},
           {"workout_name", "TEXT"},
@@ -42,20 +34,7 @@ const std::vector<KVTableLayout::Column>* KVTableLayout::columnsOf(const std::st
           {"last_note", "TEXT"},
           {"superset", "TEXT"},
           {"last_breaktimer", "text"}}},
-        {"LOG",
-         {{"log_id", "INTEGER PRIMARY KEY"},
-          {"exercise_name", "TEXT"},
-          {"workout_name", "TEXT"},
-          {"set_nr", "TEXT"},
-          {"weight", "TEXT"},
-          {"reps", "TEXT"},
-          {"notes", "TEXT"},
-          {"date", "TEXT"},
-          {"exercise_musclegroup", "TEXT"},
-          {"exercise_id", "TEXT"},
-          {"superset", "TEXT"},
-          {"workout_time", "TEXT"},
-          {"calories", "TEXT"}}},
+        {"LOG", KVLogRow::columns()},
         {"TRACKER",
          {{"tracker_id", "INTEGER PRIMARY KEY"},
           {"date", "TEXT"},
@@ -111,10 +90,7 @@ void KVTableLayout::createTableWorkout() {
 }
 
 void KVTableLayout::createTableLog() {
-    runQuery(
-        "CREATE TABLE IF NOT EXISTS 'LOG' ('log_id' INTEGER PRIMARY KEY,'exercise_name' TEXT, 'workout_name' "
-        "TEXT, "
-        "'set_nr' TEXT, 'weight' TEXT, 'reps' TEXT, 'notes' TEXT, 'date' TEXT);");
+    runQuery(KVLogRow::createStatement());
     runQuery(LogDateIndex::kCreateStatement);
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/KVConstants.h"
 #include "core/KVDatabase.h"
+#include "core/KVExerciseRowWriter.h"
 #include "core/KVStyle.h"
 #include "platform/foundation/Bundle.h"
 
@@ -106,10 +107,13 @@ std::vector<RZCSVParser::Line> exerciseLines(const std::string& text) {
     return lines;
 }
 
-// The text form of insertRecordIntoTableExercise with bound values.
-constexpr const char* kInsertExerciseStatement =
-    "INSERT OR REPLACE INTO 'Exercise' ('name', 'musclegroup', 'primary_muscle', 'secondary_muscle', 'icon', "
-    "'image', 'video', 'description', 'skill_level', 'id') VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+constexpr const char* kExerciseTable = "Exercise";
+
+// The line's row, its name and description the catalogue texts of their keys.
+KVExerciseRow rowOfLine(const RZCSVParser::Line& line) {
+    return {catalogueText(line[0]), line[1], line[2], line[3], line[4], line[5], line[6],
+            catalogueText(line[7]), line[8], line[9]};
+}
 
 }  // namespace
 
@@ -137,42 +141,24 @@ void RZCSVParser::noteResult(int result) {
     }
 }
 
-void RZCSVParser::insertRecordIntoTableExercise(
-    const std::string& tableName, const std::string& fieldNameValue, const std::string& fieldMusclegroupValue,
-    const std::string& fieldPrimaryMuscleValue, const std::string& fieldSecondaryMuscleValue,
-    const std::string& fieldIconValue, const std::string& fieldImageValue, const std::string& fieldVideoValue,
-    const std::string& fieldDescriptionValue, const std::string& fieldSkillLevelValue,
-    const std::string& fieldIdValue) {
-    runQuery("INSERT OR REPLACE INTO '" + tableName +
-             "' ('name', 'musclegroup', 'primary_muscle', 'secondary_muscle', 'icon', 'image', 'video', "
-             "'description', 'skill_level', 'id') VALUES ('" +
-             q(fieldNameValue) + "', '" + q(fieldMusclegroupValue) + "', '" + q(fieldPrimaryMuscleValue) +
-             "', '" + q(fieldSecondaryMuscleValue) + "', '" + q(fieldIconValue) + "', '" +
-             q(fieldImageValue) + "', '" + q(fieldVideoValue) + "', '" + q(fieldDescriptionValue) + "', '" +
-             q(fieldSkillLevelValue) + "', '" + q(fieldIdValue) + "')");
+void RZCSVParser::insertRecordIntoTableExercise(const std::string& tableName, const KVExerciseRow& row) {
+    if (const auto result = KVExerciseRowWriter(connection_.handle(), tableName).write(row)) {
+        noteResult(*result);
+    }
 }
 
-void RZCSVParser::updateTableWithfieldNameValue(const std::string& fieldNameValue, const std::string&,
-                                                const std::string& fieldPrimaryMuscleValue,
-                                                const std::string& fieldSecondaryMuscleValue,
-                                                const std::string&, const std::string&, const std::string&,
-                                                const std::string& fieldDescriptionValue, const std::string&,
-                                                const std::string& fieldIdValue) {
-    const std::string name = q(fieldNameValue);
-    const std::string id = q(fieldIdValue);
-    runQuery("UPDATE EXERCISE SET name='" + name + "', primary_muscle='" + q(fieldPrimaryMuscleValue) +
-             "', secondary_muscle='" + q(fieldSecondaryMuscleValue) + "', description='" +
-             q(fieldDescriptionValue) + "' where id='" + id + "'");
+void RZCSVParser::updateTableWithfieldNameValue(const KVExerciseRow& row) {
+    const std::string name = q(row.name);
+    const std::string id = q(row.id);
+    runQuery("UPDATE EXERCISE SET name='" + name + "', primary_muscle='" + q(row.primary_muscle) +
+             "', secondary_muscle='" + q(row.secondary_muscle) + "', description='" + q(row.description) +
+             "' where id='" + id + "'");
     runQuery("UPDATE WORKOUT SET workout_exercise_name='" + name + "' where exercise_id='" + id + "'");
     runQuery("UPDATE LOG SET exercise_name='" + name + "' where exercise_id='" + id + "'");
 }
 
-void RZCSVParser::updateBrokenTableWithfieldNameValue(const std::string&, const std::string&,
-                                                      const std::string&, const std::string&,
-                                                      const std::string&, const std::string& fieldImageValue,
-                                                      const std::string&, const std::string&,
-                                                      const std::string&, const std::string& fieldIdValue) {
-    runQuery("UPDATE EXERCISE SET image='" + q(fieldImageValue) + "' where id='" + q(fieldIdValue) + "'");
+void RZCSVParser::updateBrokenTableWithfieldNameValue(const KVExerciseRow& row) {
+    runQuery("UPDATE EXERCISE SET image='" + q(row.image) + "' where id='" + q(row.id) + "'");
 }
 
 void RZCSVParser::insertDBWorkoutWithName(const std::string& workoutName, const std::string& andExerciseName,
@@ -240,16 +226,6 @@ void RZCSVParser::passOverFile(const std::string& file, const std::function<void
     });
 }
 
-void RZCSVParser::passOverFile(const std::string& file, const std::string& statement,
-                               const StatementHandler& handler) {
-    passOverLines(file, [&](const std::vector<Line>& lines) {
-        SQLiteStatement prepared(connection_.handle(), statement);
-        for (const Line& line : lines) {
-            handler(prepared, line);
-        }
-    });
-}
-
 void RZCSVParser::passOverFile(const std::string& file, const std::vector<std::string>& ids,
                                const std::function<void(const Line&)>& handler) {
     passOverFile(file, [&](const Line& line) {
@@ -260,28 +236,20 @@ void RZCSVParser::passOverFile(const std::string& file, const std::vector<std::s
 }
 
 void RZCSVParser::insertLinesOfFile(const std::string& file, const std::vector<std::string>* ids) {
-    passOverFile(file, kInsertExerciseStatement, [&](SQLiteStatement& insert, const Line& line) {
-        if (!ids || std::find(ids->begin(), ids->end(), line[9]) != ids->end()) {
-            insertLine(insert, line);
+    passOverLines(file, [&](const std::vector<Line>& lines) {
+        KVExerciseRowWriter writer(connection_.handle(), kExerciseTable);
+        for (const Line& line : lines) {
+            if (!ids || std::find(ids->begin(), ids->end(), line[9]) != ids->end()) {
+                if (const auto result = writer.write(rowOfLine(line))) {
+                    noteResult(*result);
+                }
+            }
         }
     });
 }
 
-// The values as insertRecordIntoTableExercise writes them, bound instead of quoted.
-void RZCSVParser::insertLine(SQLiteStatement& insert, const Line& line) {
-    const std::array<std::string, 10> values = {
-        catalogueText(line[0]), line[1], line[2], line[3], line[4], line[5], line[6],
-        catalogueText(line[7]), line[8], line[9]};
-    for (std::size_t index = 0; index < values.size(); ++index) {
-        insert.bindText(int(index) + 1, values[index]);
-    }
-    noteResult(insert.step());
-    insert.reset();
-}
-
 void RZCSVParser::updateLine(const Line& line) {
-    updateTableWithfieldNameValue(catalogueText(line[0]), line[1], line[2], line[3], line[4], line[5],
-                                  line[6], catalogueText(line[7]), line[8], line[9]);
+    updateTableWithfieldNameValue(rowOfLine(line));
 }
 
 void RZCSVParser::insertExercisesFromFile(const std::string& file) {
@@ -313,10 +281,7 @@ void RZCSVParser::insertCSVWorkoutwithExercisesFromFile(
 }
 
 void RZCSVParser::updateBrokenExercisesFromFile(const std::string& file) {
-    passOverFile(file, [this](const Line& line) {
-        updateBrokenTableWithfieldNameValue(line[0], line[1], line[2], line[3], line[4], line[5], line[6],
-                                            line[7], line[8], line[9]);
-    });
+    passOverFile(file, [this](const Line& line) { updateBrokenTableWithfieldNameValue(rowOfLine(line)); });
 }
 
 void RZCSVParser::insertBasicExercises() {

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "core/SQLiteConnection.h"
-#include "core/SQLiteStatement.h"
+
+class KVExerciseRow;
 
 // Loads the exercise CSV files of the resources into EXERCISE (and built-in workout rows into
 // WORKOUT) on a connection of its own.
@@ -22,27 +23,10 @@ public:
     void openDB();
     void closeDB();
 
-    void insertRecordIntoTableExercise(const std::string& tableName, const std::string& fieldNameValue,
-                                       const std::string& fieldMusclegroupValue,
-                                       const std::string& fieldPrimaryMuscleValue,
-                                       const std::string& fieldSecondaryMuscleValue,
-                                       const std::string& fieldIconValue, const std::string& fieldImageValue,
-                                       const std::string& fieldVideoValue,
-                                       const std::string& fieldDescriptionValue,
-                                       const std::string& fieldSkillLevelValue,
-                                       const std::string& fieldIdValue);
-    void updateTableWithfieldNameValue(
-        const std::string& fieldNameValue, const std::string& fieldMusclegroupValue,
-        const std::string& fieldPrimaryMuscleValue, const std::string& fieldSecondaryMuscleValue,
-        const std::string& fieldIconValue, const std::string& fieldImageValue,
-        const std::string& fieldVideoValue, const std::string& fieldDescriptionValue,
-        const std::string& fieldSkillLevelValue, const std::string& fieldIdValue);
-    void updateBrokenTableWithfieldNameValue(
-        const std::string& fieldNameValue, const std::string& fieldMusclegroupValue,
-        const std::string& fieldPrimaryMuscleValue, const std::string& fieldSecondaryMuscleValue,
-        const std::string& fieldIconValue, const std::string& fieldImageValue,
-        const std::string& fieldVideoValue, const std::string& fieldDescriptionValue,
-        const std::string& fieldSkillLevelValue, const std::string& fieldIdValue);
+    // Leaves alone a name that an exercise the person made holds.
+    void insertRecordIntoTableExercise(const std::string& tableName, const KVExerciseRow& row);
+    void updateTableWithfieldNameValue(const KVExerciseRow& row);
+    void updateBrokenTableWithfieldNameValue(const KVExerciseRow& row);
     void insertDBWorkoutWithName(const std::string& workoutName, const std::string& andExerciseName,
                                  const std::string& andOrderNr, const std::string& andSeparator,
                                  const std::string& andExerciseMuscleGroup, const std::string& andTargetSets,
@@ -82,22 +66,17 @@ public:
     bool failed() const { return failed_; }
 
 private:
-    using StatementHandler = std::function<void(SQLiteStatement&, const Line&)>;
-
     // Runs the handler for every exercise line of the file, in one transaction; a file that
     // cannot be read writes nothing.
     void passOverFile(const std::string& file, const std::function<void(const Line&)>& handler);
     void passOverFile(const std::string& file, const std::vector<std::string>& ids,
                       const std::function<void(const Line&)>& handler);
-    // The same with one statement, prepared once for the pass, that the handler binds and runs.
-    void passOverFile(const std::string& file, const std::string& statement, const StatementHandler& handler);
     // The exercise lines of a resource file, read once per parser; nullptr when it cannot be read.
     const std::vector<Line>* linesOfFile(const std::string& file);
     // Runs the work on the file's lines in one transaction, on the connection of the batch when
     // one runs, else on a connection opened for the pass.
     void passOverLines(const std::string& file, const std::function<void(const std::vector<Line>&)>& work);
     void insertLinesOfFile(const std::string& file, const std::vector<std::string>* ids);
-    void insertLine(SQLiteStatement& insert, const Line& line);
     void updateLine(const Line& line);
     void noteResult(int result);
     // Runs the work in one transaction, rolled back whole when a write was refused.

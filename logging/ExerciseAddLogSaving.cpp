@@ -5,6 +5,7 @@
 #include "core/KVConnectivityService.h"
 #include "core/KVDatabase.h"
 #include "core/KVDefaults.h"
+#include "core/KVLogRow.h"
 #include "core/KVStyle.h"
 #include "core/VXConvertUnitUtility.h"
 #include "core/WriteFailure.h"
@@ -147,22 +148,22 @@ void ExerciseAddLogViewController::addLogFunction() {
     if (!sectionArray.empty() && sectionArray.front()->logDateKey == dateKey) {
         setNumber = std::to_string(sectionArray.front()->logArray.size() + 1);
     }
-    LogStatements::LogColumns columns;
-    columns.exercise_name = KVStyle::normalizeString(exerciseNameLabel->text());
-    columns.workout_name = KVStyle::normalizeString(*workoutName);
-    columns.set_nr = setNumber;
-    columns.weight = weight;
-    columns.reps = KVStyle::normalizeValue(reps);
-    columns.notes = KVStyle::normalizeString(note);
-    columns.date = date;
-    columns.exercise_musclegroup = KVStyle::normalizeString(currentMusclegroup());
-    columns.exercise_id = KVStyle::normalizeString(currentEntry(exerciseIDsArray).value_or(""));
-    columns.superset = KVStyle::normalizeString(currentSuperset().value_or(""));
-    columns.workout_time = workoutTime;
-    columns.calories = kcal ? caloriesText(*kcal) : "";
-    const std::string insert = LogStatements::insertLog(columns);
-    const std::string update = LogStatements::updateWorkoutLastValues(
-        columns.weight, columns.reps, columns.notes, columns.exercise_name, columns.workout_name);
+    KVLogRow row;
+    row.exercise_name = KVStyle::normalizeString(exerciseNameLabel->text());
+    row.workout_name = KVStyle::normalizeString(*workoutName);
+    row.set_nr = setNumber;
+    row.weight = weight;
+    row.reps = KVStyle::normalizeValue(reps);
+    row.notes = KVStyle::normalizeString(note);
+    row.date = date;
+    row.exercise_musclegroup = KVStyle::normalizeString(currentMusclegroup());
+    row.exercise_id = KVStyle::normalizeString(currentEntry(exerciseIDsArray).value_or(""));
+    row.superset = KVStyle::normalizeString(currentSuperset().value_or(""));
+    row.workout_time = workoutTime;
+    row.calories = kcal ? caloriesText(*kcal) : "";
+    const std::string insert = row.insertStatement("INSERT INTO LOG");
+    const std::string update = LogStatements::updateWorkoutLastValues(row.weight, row.reps, row.notes,
+                                                                      row.exercise_name, row.workout_name);
     const bool saved =
         database.inTransaction([&] { return database.runQuery(insert) && database.runQuery(update); });
     if (!saved) {

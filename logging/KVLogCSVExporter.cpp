@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "core/KVLogRow.h"
 #include "core/SQLiteStatement.h"
 #include "core/TrimmingZero.h"
 #include "core/VXConvertUnitUtility.h"
@@ -96,16 +97,16 @@ bool KVLogCSVExporter::exportCsv(sqlite3* connection, const std::filesystem::pat
     }
     std::string line = headerLine();
     bool written = std::fwrite(line.data(), 1, line.size(), file.get()) == line.size();
-    SQLiteStatement statement(
-        connection, "SELECT date, exercise_name, set_nr, weight, reps, notes, exercise_musclegroup FROM LOG");
+    SQLiteStatement statement(connection, KVLogRow::selectStatement());
     const DateField date;
     while (written && statement.stepRow()) {
-        line = date.text(statement.textOrEmpty(0));
-        line += ',' + quoted(statement.textOrEmpty(1));
-        line += ',' + quoted(statement.textOrEmpty(2));
-        line += ',' + quoted(weightField(statement.textOrEmpty(3), statement.textOrEmpty(6)));
-        line += ',' + quoted(statement.textOrEmpty(4));
-        line += ',' + quoted(statement.textOrEmpty(5));
+        const KVLogRow row = KVLogRow::fromStatement(statement);
+        line = date.text(row.date);
+        line += ',' + quoted(row.exercise_name);
+        line += ',' + quoted(row.set_nr);
+        line += ',' + quoted(weightField(row.weight, row.exercise_musclegroup));
+        line += ',' + quoted(row.reps);
+        line += ',' + quoted(row.notes);
         line += '\n';
         written = std::fwrite(line.data(), 1, line.size(), file.get()) == line.size();
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/KVApplicationState.h"
+#include "core/KVLogRow.h"
 #include "core/KVReview.h"
 #include "core/KVStyle.h"
 #include "core/LogDateIndex.h"
@@ -91,10 +92,8 @@ std::string LogCalendarViewController::workoutsStatement(const std::string& dayK
 }
 
 std::string LogCalendarViewController::exerciseLogsStatement(const std::string& dayKey) {
-    return "SELECT log_id,exercise_name,workout_name,set_nr,weight,reps,notes,date,exercise_musclegroup,"
-           "exercise_id,superset,workout_time,calories FROM LOG where " +
-           LogDateIndex::prefixCondition("LOG.date", dayKey) + " and workout_name = '" + kPlaceholderWorkout +
-           "'";
+    return KVLogRow::selectStatement() + " where " + LogDateIndex::prefixCondition("LOG.date", dayKey) +
+           " and workout_name = '" + kPlaceholderWorkout + "'";
 }
 
 void LogCalendarViewController::getDatesFromTableLogFrom(const std::string& fromDate,

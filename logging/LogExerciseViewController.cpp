@@ -6,6 +6,7 @@
 #include "body/TimeGraphController.h"
 #include "core/KVConstants.h"
 #include "core/KVDefaults.h"
+#include "core/KVLogRow.h"
 #include "core/KVStyle.h"
 #include "core/LogDateIndex.h"
 #include "core/SQLiteStatement.h"
@@ -86,10 +87,7 @@ LogExerciseViewController::LogExerciseViewController()
 
 std::string LogExerciseViewController::exerciseLogsStatement(const std::optional<std::string>& workoutName,
                                                              const std::string& dayKey) {
-    std::string statement =
-        "SELECT "
-        "log_id,exercise_name,workout_name,set_nr,weight,reps,notes,date,exercise_musclegroup,exercise_id,"
-        "superset,workout_time,calories FROM LOG where ";
+    std::string statement = KVLogRow::selectStatement() + " where ";
     if (workoutName) {
         statement += "LOG.workout_name = '" + KVStyle::normalizeString(*workoutName) + "' and ";
     }

@@ -1,27 +1,5 @@
 #include "logging/LogStatements.h"
 
-#include <vector>
-
-namespace {
-
-std::string quotedList(const std::vector<const std::string*>& values) {
-    std::string text;
-    for (const auto* value : values) {
-        text += (text.empty() ? "'" : ", '") + *value + "'";
-    }
-    return text;
-}
-
-}  // namespace
-
-std::string LogStatements::insertLog(const LogColumns& c) {
-    return "INSERT INTO LOG ('exercise_name', 'workout_name', 'set_nr', 'weight', 'reps', 'notes', 'date', "
-           "'exercise_musclegroup', 'exercise_id', 'superset', 'workout_time', 'calories') VALUES (" +
-           quotedList({&c.exercise_name, &c.workout_name, &c.set_nr, &c.weight, &c.reps, &c.notes, &c.date,
-                       &c.exercise_musclegroup, &c.exercise_id, &c.superset, &c.workout_time, &c.calories}) +
-           ")";
-}
-
 std::string LogStatements::updateWorkoutLastValues(const std::string& weight, const std::string& reps,
                                                    const std::string& note, const std::string& exerciseName,
                                                    const std::string& workoutName) {

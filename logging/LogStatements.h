@@ -6,22 +6,6 @@
 // arrives already escaped where the caller's rule says so; these only place them.
 class LogStatements {
 public:
-    struct LogColumns {
-        std::string exercise_name;
-        std::string workout_name;
-        std::string set_nr;
-        std::string weight;
-        std::string reps;
-        std::string notes;
-        std::string date;
-        std::string exercise_musclegroup;
-        std::string exercise_id;
-        std::string superset;
-        std::string workout_time;
-        std::string calories;
-    };
-
-    static std::string insertLog(const LogColumns& columns);
     static std::string updateWorkoutLastValues(const std::string& weight, const std::string& reps,
                                                const std::string& note, const std::string& exerciseName,
                                                const std::string& workoutName);

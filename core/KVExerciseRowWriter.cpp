@@ -1,0 +1,57 @@
+#include "core/KVExerciseRowWriter.h"
+
+#include "core/KVStyle.h"
+#include "core/KVUserExercises.h"
+
+namespace {
+
+std::string quoted(const std::string& text) {
+    return "'" + KVStyle::normalizeString(text) + "'";
+}
+
+std::string insertInto(const std::string& table) {
+    std::string names;
+    for (const auto& field : KVExerciseRow::fields()) {
+        names += (names.empty() ? "'" : ", '") + std::string(field.name) + "'";
+    }
+    return "INSERT OR REPLACE INTO " + quoted(table) + " (" + names + ") VALUES (";
+}
+
+std::string parameters() {
+    std::string marks;
+    for (std::size_t index = 0; index < KVExerciseRow::fields().size(); ++index) {
+        marks += index == 0 ? "?" : ", ?";
+    }
+    return marks + ")";
+}
+
+}  // namespace
+
+KVExerciseRowWriter::KVExerciseRowWriter(sqlite3* connection, const std::string& tableName)
+    : table_(tableName),
+      guard_(connection, KVUserExercises::kHoldNameQuery),
+      insert_(connection, insertInto(tableName) + parameters()) {}
+
+std::string KVExerciseRowWriter::statementText(const KVExerciseRow& row) const {
+    std::string values;
+    for (const auto& field : KVExerciseRow::fields()) {
+        values += (values.empty() ? "" : ", ") + quoted(row.*field.value);
+    }
+    return insertInto(table_) + values + ")";
+}
+
+std::optional<int> KVExerciseRowWriter::write(const KVExerciseRow& row) {
+    guard_.bindText(1, row.name);
+    const bool heldByPerson = guard_.stepRow();
+    guard_.reset();
+    if (heldByPerson) {
+        return std::nullopt;
+    }
+    int parameter = 1;
+    for (const auto& field : KVExerciseRow::fields()) {
+        insert_.bindText(parameter++, row.*field.value);
+    }
+    const int result = insert_.step();
+    insert_.reset();
+    return result;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <sqlite3.h>
+
+#include <optional>
+#include <string>
+
+#include "core/KVExerciseRow.h"
+#include "core/SQLiteStatement.h"
+
+// Inserts or replaces built-in EXERCISE rows, keyed by name, in the named table on an open
+// connection, leaving alone a name that an exercise the person made holds. Its statements are
+// prepared once, so one writer serves a whole pass of rows.
+class KVExerciseRowWriter {
+public:
+    KVExerciseRowWriter(sqlite3* connection, const std::string& tableName);
+
+    // The insert with the table name and the values written out and escaped: the text the watch
+    // receives.
+    std::string statementText(const KVExerciseRow& row) const;
+    // Nullopt when a user-made exercise holds the row's name and nothing was written; else the
+    // result of the insert's step.
+    std::optional<int> write(const KVExerciseRow& row);
+
+private:
+    std::string table_;
+    SQLiteStatement guard_;
+    SQLiteStatement insert_;
+};
