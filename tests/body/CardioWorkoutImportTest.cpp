@@ -101,7 +101,12 @@ TEST_F(CardioWorkoutImportTest, TextsGoIntoTheStatementQuoteDoubled) {
     const auto exercise = CardioWorkoutImport::CardioExercise{"Runner's N", "1", "Running"};
     const auto statement =
         CardioWorkoutImport::logStatement(*workout(HealthWorkoutActivityType::Running, 60, false), exercise);
-    EXPECT_THAT(statement, testing::HasSubstr("VALUES ('Runner''s N', 'Cardio', '1', '5.00', '1', ''"));
+    EXPECT_THAT(statement, testing::StartsWith(
+                               "INSERT INTO LOG ('exercise_name', 'workout_name', 'set_nr', 'weight', "
+                               "'reps', 'notes', 'date', 'exercise_musclegroup', 'exercise_id', 'superset', "
+                               "'workout_time', 'calories') VALUES ('Runner''s N', 'Cardio', '1', '5.00', "
+                               "'1', '', '"));
+    EXPECT_THAT(statement, testing::EndsWith(" +0000', 'Cardio', '1', 'NO', '00:01:00', '300.000000')"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/KVConstants.h"
+#include "core/KVExerciseRow.h"
 #include "core/RZCSVParser.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileLocations.h"
@@ -69,6 +70,22 @@ TEST_F(RZCSVParserTest, QuotesInAnyFieldAreStoredAsWritten) {
     parser_.insertBasicExercises();
     EXPECT_THAT(rows("SELECT name, icon, video, description, skill_level, id FROM EXERCISE"),
                 ElementsAre("Farmer's Walk|farmer's|vid'eo|It's heavy|skill'|10'01"));
+}
+
+// A line's insert would replace the whole row of its name; the person's exercise is kept instead.
+TEST_F(RZCSVParserTest, AnExerciseThePersonMadeKeepsItsRowAgainstALineOfItsName) {
+    execute(
+        "INSERT INTO EXERCISE (name, musclegroup, icon, image, description, id) VALUES "
+        "('Press', 'Arms', 'icon', 'mine.png', 'My own.', 'id')");
+    writeCSV("Exercises70.csv", {line("press", "Shoulders", "10001"), line("row", "Back", "10002")});
+    parser_.insertBasicExercises();
+    parser_.prepareExercisesForWorkoutWithIDS({"10001", "10002"});
+    parser_.openDB();
+    parser_.insertRecordIntoTableExercise("Exercise", {"Press", "Legs", "", "", "", "", "", "", "", "10001"});
+    parser_.closeDB();
+    EXPECT_FALSE(parser_.failed());
+    EXPECT_THAT(rows("SELECT name, musclegroup, image, description, id FROM EXERCISE"),
+                UnorderedElementsAre("Press|Arms|mine.png|My own.|id", "Row|Back|row|Pull.|10002"));
 }
 
 TEST_F(RZCSVParserTest, FilesWithoutLinesOrUnreadableWriteNothing) {
