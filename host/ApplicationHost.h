@@ -30,7 +30,6 @@ public:
     // The URL the program was started with. Once a handler is set, it receives that URL on the
     // next turn of the main loop.
     void setLaunchURL(std::optional<std::string> url) { launchURL_ = std::move(url); }
-    const std::optional<std::string>& launchURL() const { return launchURL_; }
     void setURLHandler(URLHandler handler);
 
     nlohmann::json tree() override;

@@ -32,13 +32,7 @@ public:
 
     const std::vector<CoachMark>& marks() const { return marks_; }
     void setDelegate(std::weak_ptr<CoachMarksDelegate> delegate) { delegate_ = std::move(delegate); }
-    const Color& maskColor() const { return maskColor_; }
-    void setMaskColor(Color color) { maskColor_ = color; }
-    double cutoutRadius() const { return cutoutRadius_; }
-    void setCutoutRadius(double radius) { cutoutRadius_ = radius; }
-    bool enableSkipButton() const { return enableSkipButton_; }
     void setEnableSkipButton(bool enable);
-    bool enableContinueLabel() const { return enableContinueLabel_; }
     void setEnableContinueLabel(bool enable);
 
     // The index of the mark shown, none before start() and after the last.

@@ -35,10 +35,8 @@ public:
     Size coverSize() const;
     void setCoverSize(Size size);
     // The distance between the centres of neighbouring covers.
-    double coverSpacing() const { return coverSpacing_; }
     void setCoverSpacing(double spacing);
 
-    long numberOfCovers() const { return numberOfCovers_; }
     long currentIndex() const { return currentIndex_; }
     // Brings a cover to the front without telling the delegate.
     void setCurrentIndex(long index);

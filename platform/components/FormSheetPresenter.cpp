@@ -75,11 +75,6 @@ std::shared_ptr<FormSheetPresenter> FormSheetPresenter::topmostFormSheet() {
     return nullptr;
 }
 
-void FormSheetPresenter::setPresentedFormSheetSize(Size size) {
-    size_ = size;
-    placeFormSheet();
-}
-
 void FormSheetPresenter::setShadowRadius(double radius) {
     shadowRadius_ = radius;
     applySheetLook();
@@ -92,11 +87,6 @@ void FormSheetPresenter::setCornerRadius(double radius) {
 
 void FormSheetPresenter::setShouldCenterVertically(bool centers) {
     centersVertically_ = centers;
-    placeFormSheet();
-}
-
-void FormSheetPresenter::setTopInset(double inset) {
-    topInset_ = inset;
     placeFormSheet();
 }
 

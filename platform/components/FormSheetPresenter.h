@@ -48,9 +48,6 @@ public:
     static std::shared_ptr<FormSheetPresenter> topmostFormSheet();
 
     const std::shared_ptr<ViewController>& presentedFormSheetViewController() const { return content_; }
-    Size presentedFormSheetSize() const { return size_; }
-    void setPresentedFormSheetSize(Size size);
-    double shadowRadius() const { return shadowRadius_; }
     void setShadowRadius(double radius);
     double cornerRadius() const { return cornerRadius_; }
     void setCornerRadius(double radius);
@@ -58,10 +55,7 @@ public:
     bool shouldDismissOnBackgroundViewTap() const { return dismissOnBackgroundTap_; }
     void setShouldDismissOnBackgroundViewTap(bool dismisses) { dismissOnBackgroundTap_ = dismisses; }
     // On unless cleared; otherwise the sheet's top stands at the top inset.
-    bool shouldCenterVertically() const { return centersVertically_; }
     void setShouldCenterVertically(bool centers);
-    double topInset() const { return topInset_; }
-    void setTopInset(double inset);
     FormSheetTransitionStyle transitionStyle() const { return transition_; }
     void setTransitionStyle(FormSheetTransitionStyle style) { transition_ = style; }
     bool isAnimated() const { return animated_; }

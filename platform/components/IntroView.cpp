@@ -77,10 +77,6 @@ void IntroView::setPageControl(std::shared_ptr<PageControl> pageControl) {
     setNeedsLayout();
 }
 
-bool IntroView::swipingEnabled() const {
-    return scrollView_->isScrollEnabled();
-}
-
 void IntroView::setSwipingEnabled(bool enabled) {
     scrollView_->setScrollEnabled(enabled);
     pageControl_->setUserInteractionEnabled(enabled);

@@ -38,14 +38,10 @@ public:
     const std::shared_ptr<Button>& skipButton() const { return skipButton_; }
 
     // Off: every page stays visible while it scrolls by; on (the default): only the current one.
-    bool hideOffscreenPages() const { return hideOffscreenPages_; }
     void setHideOffscreenPages(bool hide);
     // Off: pages change only when scrollToPageForIndex is called.
-    bool swipingEnabled() const;
     void setSwipingEnabled(bool enabled);
-    bool skipButtonHidden() const { return skipButtonHidden_; }
     void setSkipButtonHidden(bool hidden);
-    bool showSkipButtonOnlyOnLastPage() const { return skipOnlyOnLastPage_; }
     void setShowSkipButtonOnlyOnLastPage(bool only);
     bool isSkipped() const { return skipped_; }
 

@@ -27,7 +27,6 @@ public:
     }
     void setDelegate(std::weak_ptr<PagingImageViewDelegate> delegate) { delegate_ = std::move(delegate); }
 
-    bool showsImageCounter() const { return showsImageCounter_; }
     void setShowsImageCounter(bool shows);
     bool bounces() const;
     void setBounces(bool bounces);

@@ -121,17 +121,9 @@ void ProgressOverlay::setMode(ProgressOverlayMode mode) {
     setNeedsLayout();
 }
 
-const std::string& ProgressOverlay::labelText() const {
-    return label_->text();
-}
-
 void ProgressOverlay::setLabelText(std::string text) {
     label_->setText(std::move(text));
     setNeedsLayout();
-}
-
-const std::string& ProgressOverlay::detailsLabelText() const {
-    return detailsLabel_->text();
 }
 
 void ProgressOverlay::setDetailsLabelText(std::string text) {

@@ -38,14 +38,11 @@ public:
 
     ProgressOverlayMode mode() const { return mode_; }
     void setMode(ProgressOverlayMode mode);
-    const std::string& labelText() const;
     void setLabelText(std::string text);
-    const std::string& detailsLabelText() const;
     void setDetailsLabelText(std::string text);
     // 0 to 1, shown by the determinate modes. May be set from any thread.
     double progress() const { return progress_.load(); }
     void setProgress(double progress);
-    bool removesFromSuperviewOnHide() const { return removesOnHide_; }
     void setRemovesFromSuperviewOnHide(bool removes) { removesOnHide_ = removes; }
     // Runs on the main loop after each hiding.
     void setCompletion(std::function<void()> completion) { completion_ = std::move(completion); }

@@ -16,7 +16,6 @@ class NumberFormatter {
 public:
     explicit NumberFormatter(Locale locale = Locale::current()) : locale_(std::move(locale)) {}
 
-    void setMinimumFractionDigits(int digits) { minimumFractionDigits_ = digits; }
     void setMaximumFractionDigits(int digits) { maximumFractionDigits_ = digits; }
     void setUsesGroupingSeparator(bool uses) { usesGroupingSeparator_ = uses; }
     void setRoundingMode(NumberFormatterRoundingMode mode) { roundingMode_ = mode; }

@@ -40,7 +40,6 @@ public:
     bool isNumber() const { return isBool() || isInteger() || isDouble(); }
     bool isString() const { return std::holds_alternative<std::string>(storage_); }
     bool isDate() const { return std::holds_alternative<Date>(storage_); }
-    bool isData() const { return std::holds_alternative<Data>(storage_); }
     bool isList() const { return std::holds_alternative<List>(storage_); }
     bool isDictionary() const { return std::holds_alternative<Dictionary>(storage_); }
 

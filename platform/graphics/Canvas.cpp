@@ -66,11 +66,6 @@ void Canvas::scale(double x, double y) {
         record(draw::Scale{x, y});
 }
 
-void Canvas::rotate(double angle) {
-    if (finite({angle}))
-        record(draw::Rotate{angle});
-}
-
 void Canvas::setFillColor(Color color) {
     if (finite(color))
         record(draw::SetFillColor{color});

@@ -29,7 +29,6 @@ public:
     void restore();
     void translate(double x, double y);
     void scale(double x, double y);
-    void rotate(double angle);
 
     void setFillColor(Color color);
     void setStrokeColor(Color color);

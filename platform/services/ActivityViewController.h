@@ -42,7 +42,6 @@ public:
     std::string className() const override { return "ActivityViewController"; }
 
     const std::vector<ActivityItem>& activityItems() const { return items_; }
-    const std::vector<std::string>& excludedActivityTypes() const { return excluded_; }
     void setExcludedActivityTypes(std::vector<std::string> types);
     void setCompletionWithItemsHandler(CompletionHandler handler) { completion_ = std::move(handler); }
 

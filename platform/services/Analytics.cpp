@@ -56,11 +56,6 @@ void Analytics::endSession() {
     session().appVersion.clear();
 }
 
-bool Analytics::isSessionStarted() {
-    std::lock_guard lock(session().mutex);
-    return session().applicationKey.has_value();
-}
-
 void Analytics::setUserID(const std::string& userID) {
     std::lock_guard lock(session().mutex);
     session().userID = userID;

@@ -15,7 +15,6 @@ public:
 
     static void startSession(const std::string& applicationKey);
     static void endSession();
-    static bool isSessionStarted();
     static void setUserID(const std::string& userID);
     static void setAppVersion(const std::string& version);
     static void logEvent(const std::string& name, const Parameters& parameters = {});

@@ -33,7 +33,6 @@ struct Text {
 Text customValueBuffers[2];
 std::atomic<int> currentCustomValues{0};
 char reportPath[kPathCapacity];
-std::atomic<bool> started{false};
 std::array<char, 64 * 1024> alternateStack;
 
 std::mutex& setupMutex() {
@@ -163,11 +162,6 @@ void CrashReporter::start() {
     void* frames[1];
     backtrace(frames, 1);
     installHandlers();
-    started = true;
-}
-
-bool CrashReporter::isStarted() {
-    return started;
 }
 
 void CrashReporter::setCustomValue(const std::string& key, const std::string& value) {

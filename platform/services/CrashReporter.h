@@ -13,7 +13,6 @@ class CrashReporter {
 public:
     // Installs the handlers; the report's file name is fixed now (process id and start time).
     static void start();
-    static bool isStarted();
     // Replaces the value of the key, or adds it, in every later report.
     static void setCustomValue(const std::string& key, const std::string& value);
     static std::filesystem::path reportsFolder();

@@ -22,7 +22,6 @@ public:
     static std::optional<HealthObjectType> fromIdentifier(const std::string& identifier);
 
     bool isWorkoutType() const { return !quantityIdentifier_; }
-    std::optional<HealthQuantityTypeIdentifier> quantityTypeIdentifier() const { return quantityIdentifier_; }
     std::string identifier() const;
     // The name a person reads on the permission sheet and the panel.
     std::string displayName() const;

@@ -16,7 +16,6 @@ namespace platform {
 class Keychain {
 public:
     explicit Keychain(std::string service);
-    static Keychain keychainWithService(std::string service) { return Keychain(std::move(service)); }
 
     const std::string& service() const { return service_; }
 

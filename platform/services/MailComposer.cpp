@@ -21,8 +21,6 @@ namespace platform {
 namespace {
 
 std::atomic<bool> mailAccountCanSend{true};
-std::mutex accountMutex;
-std::string mailAccountAddress = "kelvaro@localhost";
 
 std::string randomHex(int bytes) {
     static std::mutex mutex;
@@ -84,13 +82,7 @@ void MailComposer::setCanSendMail(bool canSend) {
 }
 
 std::string MailComposer::accountAddress() {
-    std::lock_guard lock(accountMutex);
-    return mailAccountAddress;
-}
-
-void MailComposer::setAccountAddress(std::string address) {
-    std::lock_guard lock(accountMutex);
-    mailAccountAddress = std::move(address);
+    return "kelvaro@localhost";
 }
 
 void MailComposer::setSubject(std::string subject) {

@@ -28,12 +28,10 @@ public:
     static void setCanSendMail(bool canSend);
     // The account's address, the sender of every message.
     static std::string accountAddress();
-    static void setAccountAddress(std::string address);
 
     void setMailComposeDelegate(std::weak_ptr<MailComposerDelegate> delegate) {
         delegate_ = std::move(delegate);
     }
-    std::shared_ptr<MailComposerDelegate> mailComposeDelegate() const { return delegate_.lock(); }
     void setSubject(std::string subject);
     void setToRecipients(std::vector<std::string> recipients);
     void setMessageBody(std::string body, bool isHTML);

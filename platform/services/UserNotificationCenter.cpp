@@ -293,23 +293,6 @@ std::vector<DeliveredNotification> UserNotificationCenter::deliveredNotification
     return delivered_;
 }
 
-void UserNotificationCenter::getPendingNotificationRequests(
-    std::function<void(std::vector<NotificationRequest>)> completion) {
-    std::vector<NotificationRequest> requests;
-    for (const auto& pending : pendingNotifications()) {
-        requests.push_back(pending.request);
-    }
-    completionQueue().async(
-        [completion = std::move(completion), requests = std::move(requests)] { completion(requests); });
-}
-
-void UserNotificationCenter::getDeliveredNotifications(
-    std::function<void(std::vector<DeliveredNotification>)> completion) {
-    completionQueue().async([completion = std::move(completion), delivered = deliveredNotifications()] {
-        completion(delivered);
-    });
-}
-
 void UserNotificationCenter::removePendingNotificationRequestsWithIdentifiers(
     const std::vector<std::string>& identifiers) {
     std::lock_guard lock(mutex_);

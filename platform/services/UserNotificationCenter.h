@@ -63,10 +63,8 @@ public:
     void setNotificationCategories(std::vector<NotificationCategory> categories);
     // Fails, and schedules nothing, unless notifications are authorised.
     void addNotificationRequest(NotificationRequest request, ErrorCompletion completion = {});
-    void getPendingNotificationRequests(std::function<void(std::vector<NotificationRequest>)> completion);
     void removePendingNotificationRequestsWithIdentifiers(const std::vector<std::string>& identifiers);
     void removeAllPendingNotificationRequests();
-    void getDeliveredNotifications(std::function<void(std::vector<DeliveredNotification>)> completion);
     void removeDeliveredNotificationsWithIdentifiers(const std::vector<std::string>& identifiers);
     void removeAllDeliveredNotifications();
 

@@ -145,15 +145,6 @@ void WebImageCache::clearDisk() {
     }
 }
 
-void WebImageCache::cleanDisk() {
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(folder(), error)) {
-        if (!isFresh(entry.path())) {
-            fs::remove(entry.path(), error);
-        }
-    }
-}
-
 void WebImageCache::downloadImageWithURL(const std::string& url, Completion completion) {
     DispatchQueue::global(QueuePriority::Default, [this, url, completion = std::move(completion)] {
         std::optional<Image> image = imageFromCacheForKey(url);

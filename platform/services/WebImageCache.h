@@ -31,8 +31,6 @@ public:
     bool storeImageData(const Data& data, const std::string& url);
     void clearMemory();
     void clearDisk();
-    // Removes the files older than the maximum age.
-    void cleanDisk();
 
     // The cached picture, else a download through the HTTP client on a background queue. The
     // completion runs on the main thread.

@@ -19,8 +19,6 @@ public:
     ActivityIndicatorViewStyle style() const { return style_; }
     void setStyle(ActivityIndicatorViewStyle style);
     const std::optional<Color>& color() const { return color_; }
-    void setColor(std::optional<Color> color) { color_ = color; }
-    bool hidesWhenStopped() const { return hidesWhenStopped_; }
     void setHidesWhenStopped(bool hides);
     void startAnimating();
     void stopAnimating();

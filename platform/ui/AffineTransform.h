@@ -14,7 +14,6 @@ struct AffineTransform {
 
     static AffineTransform identity() { return {}; }
     static AffineTransform scale(double sx, double sy) { return {sx, sy, 0, 0, 0}; }
-    static AffineTransform rotate(double angle) { return {1, 1, angle, 0, 0}; }
     static AffineTransform translate(double tx, double ty) { return {1, 1, 0, tx, ty}; }
     bool isIdentity() const { return *this == AffineTransform{}; }
     bool operator==(const AffineTransform&) const = default;

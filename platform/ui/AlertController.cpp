@@ -43,14 +43,6 @@ std::shared_ptr<AlertController> AlertController::create(std::optional<std::stri
     return std::make_shared<AlertController>(std::move(title), std::move(message), style);
 }
 
-void AlertController::setMessage(std::optional<std::string> message) {
-    message_ = std::move(message);
-    if (messageLabel_) {
-        messageLabel_->setText(message_.value_or(""));
-        layoutBox();
-    }
-}
-
 void AlertController::addAction(const std::shared_ptr<AlertAction>& action) {
     bool secondCancel = action->style() == AlertActionStyle::Cancel &&
                         std::any_of(actions_.begin(), actions_.end(), [](const auto& existing) {
@@ -60,11 +52,6 @@ void AlertController::addAction(const std::shared_ptr<AlertAction>& action) {
         throw std::logic_error("an alert can have only one cancel action");
     }
     actions_.push_back(action);
-    rebuildButtons();
-}
-
-void AlertController::setPreferredAction(std::shared_ptr<AlertAction> action) {
-    preferredAction_ = std::move(action);
     rebuildButtons();
 }
 

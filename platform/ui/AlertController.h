@@ -29,13 +29,11 @@ public:
     std::string className() const override { return "AlertController"; }
 
     const std::optional<std::string>& message() const { return message_; }
-    void setMessage(std::optional<std::string> message);
     AlertControllerStyle preferredStyle() const { return style_; }
     // A second cancel action is refused with std::logic_error, as on the platform.
     void addAction(const std::shared_ptr<AlertAction>& action);
     const std::vector<std::shared_ptr<AlertAction>>& actions() const { return actions_; }
     const std::shared_ptr<AlertAction>& preferredAction() const { return preferredAction_; }
-    void setPreferredAction(std::shared_ptr<AlertAction> action);
     // Alerts only (std::logic_error for action sheets).
     void addTextField(const std::function<void(TextField&)>& configure = {});
     const std::vector<std::shared_ptr<TextField>>& textFields() const { return textFields_; }

@@ -1,7 +1,6 @@
 #include "platform/ui/AlertView.h"
 
 #include "platform/ui/AlertController.h"
-#include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 
 namespace platform {
@@ -28,18 +27,6 @@ std::shared_ptr<AlertView> AlertView::create(std::optional<std::string> title,
                                        std::move(cancelButtonTitle), std::move(otherButtonTitles));
 }
 
-void AlertView::setAlertViewStyle(AlertViewStyle style) {
-    style_ = style;
-    textFields_.clear();
-    int count = style == AlertViewStyle::Default ? 0 : style == AlertViewStyle::LoginAndPasswordInput ? 2 : 1;
-    for (int index = 0; index < count; ++index) {
-        auto field = TextField::create();
-        bool secure = style == AlertViewStyle::SecureTextInput || index == 1;
-        field->traits().secureTextEntry = secure;
-        textFields_.push_back(field);
-    }
-}
-
 long AlertView::addButtonWithTitle(std::string title) {
     buttonTitles_.push_back(std::move(title));
     return long(buttonTitles_.size()) - 1;
@@ -57,10 +44,6 @@ long AlertView::firstOtherButtonIndex() const {
     return first < long(buttonTitles_.size()) ? first : -1;
 }
 
-std::shared_ptr<TextField> AlertView::textFieldAtIndex(std::size_t index) const {
-    return index < textFields_.size() ? textFields_[index] : nullptr;
-}
-
 void AlertView::show() {
     auto window = Window::keyWindow();
     auto presenter = window ? window->topViewController() : nullptr;
@@ -68,13 +51,6 @@ void AlertView::show() {
         return;
     }
     controller_ = AlertController::create(title_, message_, AlertControllerStyle::Alert);
-    for (auto& field : textFields_) {
-        controller_->addTextField([field](TextField& shown) {
-            shown.setPlaceholder(field->placeholder());
-            shown.setText(field->text());
-            shown.traits() = field->traits();
-        });
-    }
     std::weak_ptr<AlertView> weak = weak_from_this();
     for (long index = 0; index < long(buttonTitles_.size()); ++index) {
         AlertActionStyle style = index == cancelIndex_ ? AlertActionStyle::Cancel : AlertActionStyle::Default;
@@ -97,10 +73,6 @@ void AlertView::show() {
 
 void AlertView::finish(long index, bool clicked) {
     auto keepAlive = shared_from_this();
-    auto shown = controller_ ? controller_->textFields() : std::vector<std::shared_ptr<TextField>>{};
-    for (std::size_t field = 0; field < shown.size() && field < textFields_.size(); ++field) {
-        textFields_[field]->setText(shown[field]->text());
-    }
     controller_.reset();
     auto delegate = delegate_.lock();
     if (delegate) {
@@ -110,15 +82,6 @@ void AlertView::finish(long index, bool clicked) {
         delegate->willDismissWithButtonIndex(*this, index);
         delegate->didDismissWithButtonIndex(*this, index);
     }
-}
-
-void AlertView::dismissWithClickedButtonIndex(long index, bool animated) {
-    if (!controller_) {
-        return;
-    }
-    auto keepAlive = shared_from_this();
-    auto controller = controller_;
-    controller->dismissViewController(animated, [keepAlive, index] { keepAlive->finish(index, false); });
 }
 
 }  // namespace platform

@@ -10,9 +10,6 @@
 namespace platform {
 
 class AlertController;
-class TextField;
-
-enum class AlertViewStyle { Default, SecureTextInput, PlainTextInput, LoginAndPasswordInput };
 
 // The classic alert: buttons numbered from 0, the cancel button first when there is one, then
 // the other buttons in the order given; a delegate hears which was pressed. Shown as an alert
@@ -31,23 +28,17 @@ public:
     const std::optional<std::string>& title() const { return title_; }
     void setTitle(std::optional<std::string> title) { title_ = std::move(title); }
     const std::optional<std::string>& message() const { return message_; }
-    void setMessage(std::optional<std::string> message) { message_ = std::move(message); }
     void setDelegate(std::weak_ptr<AlertViewDelegate> delegate) { delegate_ = std::move(delegate); }
-    AlertViewStyle alertViewStyle() const { return style_; }
-    void setAlertViewStyle(AlertViewStyle style);
     long tag() const { return tag_; }
     void setTag(long tag) { tag_ = tag; }
 
     long addButtonWithTitle(std::string title);
-    long numberOfButtons() const { return long(buttonTitles_.size()); }
     std::optional<std::string> buttonTitleAtIndex(long index) const;
     // -1 when there is none.
     long cancelButtonIndex() const { return cancelIndex_; }
     long firstOtherButtonIndex() const;
-    std::shared_ptr<TextField> textFieldAtIndex(std::size_t index) const;
 
     void show();
-    void dismissWithClickedButtonIndex(long index, bool animated);
     bool isVisible() const { return controller_ != nullptr; }
     // The alert controller while shown.
     const std::shared_ptr<AlertController>& controller() const { return controller_; }
@@ -60,9 +51,7 @@ private:
     std::weak_ptr<AlertViewDelegate> delegate_;
     std::vector<std::string> buttonTitles_;
     long cancelIndex_ = -1;
-    AlertViewStyle style_ = AlertViewStyle::Default;
     long tag_ = 0;
-    std::vector<std::shared_ptr<TextField>> textFields_;
     std::shared_ptr<AlertController> controller_;
 };
 

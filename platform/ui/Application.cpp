@@ -107,7 +107,6 @@ void Application::reset() {
     state_ = ApplicationState::Inactive;
     idleTimerDisabled_ = false;
     statusBarStyle_ = StatusBarContent::Default;
-    shortcutItems_.clear();
     openedURLs_.clear();
 }
 

@@ -35,8 +35,6 @@ public:
     void setStatusBarStyle(StatusBarContent style) { statusBarStyle_ = style; }
     bool isIdleTimerDisabled() const { return idleTimerDisabled_; }
     void setIdleTimerDisabled(bool disabled) { idleTimerDisabled_ = disabled; }
-    const std::vector<ApplicationShortcutItem>& shortcutItems() const { return shortcutItems_; }
-    void setShortcutItems(std::vector<ApplicationShortcutItem> items) { shortcutItems_ = std::move(items); }
 
     // Finishes launching (performing a quick action passed at launch unless the delegate
     // answered false), then becomes active. Returns the delegate's answer.
@@ -66,7 +64,6 @@ private:
     ApplicationState state_ = ApplicationState::Inactive;
     bool idleTimerDisabled_ = false;
     StatusBarContent statusBarStyle_ = StatusBarContent::Default;
-    std::vector<ApplicationShortcutItem> shortcutItems_;
     std::vector<std::string> openedURLs_;
 };
 

@@ -78,29 +78,12 @@ std::shared_ptr<BarButtonItem> BarButtonItem::withSystemItem(BarButtonSystemItem
     return item;
 }
 
-std::shared_ptr<BarButtonItem> BarButtonItem::withCustomView(std::shared_ptr<View> view) {
-    auto item = std::make_shared<BarButtonItem>();
-    item->customView_ = std::move(view);
-    return item;
-}
-
 std::shared_ptr<BarButtonItem> BarButtonItem::flexibleSpace() {
     return withSystemItem(BarButtonSystemItem::FlexibleSpace);
 }
 
-std::shared_ptr<BarButtonItem> BarButtonItem::fixedSpace(double width) {
-    auto item = withSystemItem(BarButtonSystemItem::FixedSpace);
-    item->width_ = width;
-    return item;
-}
-
 void BarButtonItem::setStyle(BarButtonItemStyle style) {
     style_ = style;
-    itemDidChange();
-}
-
-void BarButtonItem::setCustomView(std::shared_ptr<View> view) {
-    customView_ = std::move(view);
     itemDidChange();
 }
 

@@ -53,20 +53,16 @@ public:
                                                     Action action);
     static std::shared_ptr<BarButtonItem> withImage(Image image, BarButtonItemStyle style, Action action);
     static std::shared_ptr<BarButtonItem> withSystemItem(BarButtonSystemItem item, Action action = {});
-    static std::shared_ptr<BarButtonItem> withCustomView(std::shared_ptr<View> view);
     static std::shared_ptr<BarButtonItem> flexibleSpace();
-    static std::shared_ptr<BarButtonItem> fixedSpace(double width);
 
     BarButtonItemStyle style() const { return style_; }
     void setStyle(BarButtonItemStyle style);
     const std::optional<BarButtonSystemItem>& systemItem() const { return systemItem_; }
     const std::shared_ptr<View>& customView() const { return customView_; }
-    void setCustomView(std::shared_ptr<View> view);
     double width() const { return width_; }
     void setWidth(double width);
     const std::optional<Color>& tintColor() const { return tintColor_; }
     void setTintColor(std::optional<Color> color);
-    void setAction(Action action) { action_ = std::move(action); }
     bool isSpace() const;
     bool isFlexibleSpace() const { return systemItem_ == BarButtonSystemItem::FlexibleSpace; }
 

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "platform/graphics/Image.h"
-#include "platform/ui/EdgeInsets.h"
 
 namespace platform {
 
@@ -25,8 +24,6 @@ public:
     void setEnabled(bool enabled);
     long tag() const { return tag_; }
     void setTag(long tag) { tag_ = tag; }
-    const EdgeInsets& imageInsets() const { return imageInsets_; }
-    void setImageInsets(EdgeInsets insets) { imageInsets_ = insets; }
 
     // The bar showing the item (weak).
     void setOwner(std::weak_ptr<View> owner) { owner_ = std::move(owner); }
@@ -39,7 +36,6 @@ private:
     std::optional<Image> image_;
     bool enabled_ = true;
     long tag_ = 0;
-    EdgeInsets imageInsets_;
     std::weak_ptr<View> owner_;
 };
 

@@ -73,12 +73,6 @@ std::optional<std::string> Button::titleForState(unsigned state) const {
     return lookup(titles_, state);
 }
 
-void Button::setAttributedTitle(std::optional<AttributedString> title, unsigned state) {
-    attributedTitles_[state] = std::move(title);
-    titleLabel();
-    refreshContent();
-}
-
 std::optional<AttributedString> Button::attributedTitleForState(unsigned state) const {
     return lookup(attributedTitles_, state);
 }

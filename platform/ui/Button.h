@@ -23,11 +23,8 @@ public:
     static std::shared_ptr<Button> create(ButtonType type = ButtonType::Custom, Rect frame = {});
     std::string typeName() const override { return "Button"; }
 
-    ButtonType buttonType() const { return type_; }
-
     void setTitle(std::optional<std::string> title, unsigned state);
     std::optional<std::string> titleForState(unsigned state) const;
-    void setAttributedTitle(std::optional<AttributedString> title, unsigned state);
     std::optional<AttributedString> attributedTitleForState(unsigned state) const;
     void setTitleColor(std::optional<Color> color, unsigned state);
     std::optional<Color> titleColorForState(unsigned state) const;
@@ -45,7 +42,6 @@ public:
     std::shared_ptr<Label> titleLabel();
     std::shared_ptr<ImageView> imageView();
 
-    const EdgeInsets& contentEdgeInsets() const { return contentInsets_; }
     void setContentEdgeInsets(EdgeInsets insets) {
         contentInsets_ = insets;
         setNeedsLayout();
@@ -53,11 +49,6 @@ public:
     const EdgeInsets& titleEdgeInsets() const { return titleInsets_; }
     void setTitleEdgeInsets(EdgeInsets insets) {
         titleInsets_ = insets;
-        setNeedsLayout();
-    }
-    const EdgeInsets& imageEdgeInsets() const { return imageInsets_; }
-    void setImageEdgeInsets(EdgeInsets insets) {
-        imageInsets_ = insets;
         setNeedsLayout();
     }
 

@@ -11,14 +11,6 @@ Control::ActionId Control::addAction(ControlEvent event, Action action) {
     return id;
 }
 
-void Control::removeAction(ActionId id) {
-    std::erase_if(actions_, [id](const Entry& entry) { return entry.id == id; });
-}
-
-void Control::removeActions(ControlEvent event) {
-    std::erase_if(actions_, [event](const Entry& entry) { return entry.event == event; });
-}
-
 void Control::removeAllActions() {
     actions_.clear();
 }

@@ -40,8 +40,6 @@ public:
     std::string typeName() const override { return "Control"; }
 
     ActionId addAction(ControlEvent event, Action action);
-    void removeAction(ActionId id);
-    void removeActions(ControlEvent event);
     void removeAllActions();
     bool hasActions(ControlEvent event) const;
     // Runs the callbacks of the event in the order they were added.

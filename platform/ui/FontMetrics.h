@@ -17,7 +17,6 @@ public:
     double scaledValue(double value) const { return value * contentSizeMultiplier(); }
 
     static double contentSizeMultiplier() { return multiplier(); }
-    static void setContentSizeMultiplier(double factor) { multiplier() = factor > 0 ? factor : 1; }
 
 private:
     static double& multiplier() {

@@ -33,7 +33,6 @@ public:
     // "tap", "longPress", "swipe" or "pan".
     virtual std::string kind() const = 0;
 
-    void addHandler(Handler handler) { handlers_.push_back(std::move(handler)); }
     bool isEnabled() const { return enabled_; }
     void setEnabled(bool enabled) { enabled_ = enabled; }
     bool cancelsTouchesInView() const { return cancelsTouchesInView_; }

@@ -20,8 +20,6 @@ public:
 
     const std::optional<Image>& image() const { return image_; }
     void setImage(std::optional<Image> image);
-    const std::optional<Image>& highlightedImage() const { return highlightedImage_; }
-    void setHighlightedImage(std::optional<Image> image) { highlightedImage_ = std::move(image); }
     bool isHighlighted() const { return highlighted_; }
     void setHighlighted(bool highlighted) { highlighted_ = highlighted; }
     ImageRenderingMode renderingMode() const { return renderingMode_; }

@@ -27,28 +27,20 @@ public:
 
     const std::string& text() const { return text_; }
     void setText(std::string text);
-    const std::optional<AttributedString>& attributedText() const { return attributedText_; }
     void setAttributedText(std::optional<AttributedString> text);
     const Font& font() const { return font_; }
     void setFont(Font font);
     const Color& textColor() const { return textColor_; }
     void setTextColor(Color color) { textColor_ = color; }
-    const std::optional<Color>& highlightedTextColor() const { return highlightedTextColor_; }
-    void setHighlightedTextColor(std::optional<Color> color) { highlightedTextColor_ = color; }
     TextAlignment textAlignment() const { return alignment_; }
     void setTextAlignment(TextAlignment alignment) { alignment_ = alignment; }
     // 0: as many lines as the text needs.
     int numberOfLines() const { return numberOfLines_; }
     void setNumberOfLines(int lines);
-    LineBreakMode lineBreakMode() const { return lineBreakMode_; }
     void setLineBreakMode(LineBreakMode mode) { lineBreakMode_ = mode; }
     // Follows changes of the text-size setting (dynamic type).
-    bool adjustsFontForContentSizeCategory() const { return adjustsForContentSize_; }
     void setAdjustsFontForContentSizeCategory(bool adjusts) { adjustsForContentSize_ = adjusts; }
-    bool adjustsFontSizeToFitWidth() const { return adjustsFontSize_; }
     void setAdjustsFontSizeToFitWidth(bool adjusts) { adjustsFontSize_ = adjusts; }
-    double minimumScaleFactor() const { return minimumScaleFactor_; }
-    void setMinimumScaleFactor(double factor) { minimumScaleFactor_ = factor; }
     bool isHighlighted() const { return highlighted_; }
     void setHighlighted(bool highlighted) { highlighted_ = highlighted; }
     bool isEnabled() const { return enabled_; }

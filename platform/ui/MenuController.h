@@ -25,7 +25,6 @@ public:
 
     static MenuController& sharedMenuController();
 
-    const std::vector<MenuItem>& menuItems() const { return items_; }
     void setMenuItems(std::vector<MenuItem> items) { items_ = std::move(items); }
     void setTargetRect(Rect rect, const std::shared_ptr<View>& view);
     // Shows the items the responder can perform; nothing when it can perform none.

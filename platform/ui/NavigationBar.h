@@ -49,8 +49,6 @@ public:
     void setBackAction(std::function<void()> action) { backAction_ = std::move(action); }
     std::shared_ptr<Button> backButton() const { return backButton_; }
 
-    BarStyle barStyle() const { return barStyle_; }
-    void setBarStyle(BarStyle style) { barStyle_ = style; }
     std::optional<Color> barTintColor() const;
     void setBarTintColor(std::optional<Color> color) { barTintColor_ = color; }
     bool isTranslucent() const;

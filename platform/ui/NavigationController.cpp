@@ -31,14 +31,6 @@ Size NavigationController::preferredContentSize() const {
     return (own.width > 0 && own.height > 0) || !top ? own : top->preferredContentSize();
 }
 
-std::shared_ptr<ViewController> NavigationController::visibleViewController() const {
-    auto top = topViewController();
-    if (top && top->presentedViewController()) {
-        return top->presentedViewController();
-    }
-    return top;
-}
-
 unsigned NavigationController::supportedInterfaceOrientations() const {
     auto top = topViewController();
     return top ? top->supportedInterfaceOrientations() : ViewController::supportedInterfaceOrientations();
@@ -171,22 +163,12 @@ std::shared_ptr<NavigationBar> NavigationController::navigationBar() {
     return navigationBar_;
 }
 
-void NavigationController::setNavigationBarHidden(bool hidden, bool) {
-    navigationBarHidden_ = hidden;
-    layoutChildren();
-}
-
 std::shared_ptr<Toolbar> NavigationController::toolbar() {
     if (!toolbar_) {
         toolbar_ = Toolbar::create();
         refreshToolbar();
     }
     return toolbar_;
-}
-
-void NavigationController::setToolbarHidden(bool hidden, bool) {
-    toolbarHidden_ = hidden;
-    layoutChildren();
 }
 
 void NavigationController::refreshBar() {

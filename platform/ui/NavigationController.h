@@ -23,8 +23,6 @@ public:
     const std::vector<std::shared_ptr<ViewController>>& viewControllers() const { return stack_; }
     void setViewControllers(std::vector<std::shared_ptr<ViewController>> controllers, bool animated);
     std::shared_ptr<ViewController> topViewController() const;
-    // The top screen, or what it presents.
-    std::shared_ptr<ViewController> visibleViewController() const;
 
     void pushViewController(const std::shared_ptr<ViewController>& controller, bool animated);
     std::shared_ptr<ViewController> popViewController(bool animated);
@@ -33,11 +31,7 @@ public:
         const std::shared_ptr<ViewController>& controller, bool animated);
 
     std::shared_ptr<NavigationBar> navigationBar();
-    bool isNavigationBarHidden() const { return navigationBarHidden_; }
-    void setNavigationBarHidden(bool hidden, bool animated = false);
     std::shared_ptr<Toolbar> toolbar();
-    bool isToolbarHidden() const { return toolbarHidden_; }
-    void setToolbarHidden(bool hidden, bool animated = false);
     void setDelegate(std::weak_ptr<NavigationControllerDelegate> delegate) {
         delegate_ = std::move(delegate);
     }

@@ -27,11 +27,6 @@ void NavigationItem::setTitleView(std::shared_ptr<View> view) {
     changed();
 }
 
-void NavigationItem::setPrompt(std::optional<std::string> prompt) {
-    prompt_ = std::move(prompt);
-    changed();
-}
-
 std::shared_ptr<BarButtonItem> NavigationItem::leftBarButtonItem() const {
     return leftItems_.empty() ? nullptr : leftItems_.front();
 }

@@ -19,7 +19,6 @@ public:
     const std::shared_ptr<View>& titleView() const { return titleView_; }
     void setTitleView(std::shared_ptr<View> view);
     const std::optional<std::string>& prompt() const { return prompt_; }
-    void setPrompt(std::optional<std::string> prompt);
 
     std::shared_ptr<BarButtonItem> leftBarButtonItem() const;
     void setLeftBarButtonItem(std::shared_ptr<BarButtonItem> item, bool animated = false);

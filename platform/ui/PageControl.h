@@ -17,11 +17,7 @@ public:
     void setNumberOfPages(long pages);
     long currentPage() const { return current_; }
     void setCurrentPage(long page);
-    bool hidesForSinglePage() const { return hidesForSinglePage_; }
-    void setHidesForSinglePage(bool hides) { hidesForSinglePage_ = hides; }
-    const std::optional<Color>& pageIndicatorTintColor() const { return indicatorTint_; }
     void setPageIndicatorTintColor(std::optional<Color> color) { indicatorTint_ = color; }
-    const std::optional<Color>& currentPageIndicatorTintColor() const { return currentIndicatorTint_; }
     void setCurrentPageIndicatorTintColor(std::optional<Color> color) { currentIndicatorTint_ = color; }
 
     bool handleTap(Point location) override;

@@ -35,13 +35,6 @@ void PickerView::reloadAllComponents() {
     }
 }
 
-void PickerView::reloadComponent(long component) {
-    loadIfNeeded();
-    if (component >= 0 && component < long(components_.size())) {
-        loadComponent(component);
-    }
-}
-
 void PickerView::loadComponent(long index) {
     auto source = dataSource();
     Component& component = components_[std::size_t(index)];

@@ -24,7 +24,6 @@ public:
     std::shared_ptr<PickerViewDelegate> delegate() const { return delegate_.lock(); }
 
     void reloadAllComponents();
-    void reloadComponent(long component);
     long numberOfComponents();
     long numberOfRowsInComponent(long component);
     void selectRow(long row, long component, bool animated = false);
@@ -33,7 +32,6 @@ public:
     // The view shown for the row, when the delegate gives row views and the row is shown.
     std::shared_ptr<View> viewForRow(long row, long component);
 
-    bool showsSelectionIndicator() const { return showsSelectionIndicator_; }
     void setShowsSelectionIndicator(bool shows) { showsSelectionIndicator_ = shows; }
     const std::optional<Color>& textColor() const { return textColor_; }
     void setTextColor(std::optional<Color> color) { textColor_ = color; }

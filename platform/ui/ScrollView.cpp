@@ -63,21 +63,6 @@ void ScrollView::setContentOffset(Point offset, bool animated) {
     }
 }
 
-void ScrollView::scrollRectToVisible(Rect rect, bool animated) {
-    Point offset = contentOffset();
-    if (rect.minY() < offset.y) {
-        offset.y = rect.minY();
-    } else if (rect.maxY() > offset.y + bounds().height()) {
-        offset.y = rect.maxY() - bounds().height();
-    }
-    if (rect.minX() < offset.x) {
-        offset.x = rect.minX();
-    } else if (rect.maxX() > offset.x + bounds().width()) {
-        offset.x = rect.maxX() - bounds().width();
-    }
-    setContentOffset(clampedOffset(offset), animated);
-}
-
 Point ScrollView::pagedOffset(Point offset) const {
     if (!pagingEnabled_) {
         return offset;

@@ -20,24 +20,17 @@ public:
     // Animated: the offset is applied at once and scrollViewDidEndScrollingAnimation follows on
     // the next main-loop turn.
     void setContentOffset(Point offset, bool animated);
-    const EdgeInsets& contentInset() const { return contentInset_; }
     void setContentInset(EdgeInsets insets) { contentInset_ = insets; }
-    void scrollRectToVisible(Rect rect, bool animated);
     // The offsets the user can reach: 0 (less the inset) to content size less bounds size.
     Point clampedOffset(Point offset) const;
 
-    bool isPagingEnabled() const { return pagingEnabled_; }
     void setPagingEnabled(bool enabled) { pagingEnabled_ = enabled; }
     bool isScrollEnabled() const { return scrollEnabled_; }
     void setScrollEnabled(bool enabled) { scrollEnabled_ = enabled; }
     bool bounces() const { return bounces_; }
     void setBounces(bool bounces) { bounces_ = bounces; }
-    bool showsHorizontalScrollIndicator() const { return showsHorizontalIndicator_; }
     void setShowsHorizontalScrollIndicator(bool shows) { showsHorizontalIndicator_ = shows; }
-    bool showsVerticalScrollIndicator() const { return showsVerticalIndicator_; }
     void setShowsVerticalScrollIndicator(bool shows) { showsVerticalIndicator_ = shows; }
-    bool scrollsToTop() const { return scrollsToTop_; }
-    void setScrollsToTop(bool value) { scrollsToTop_ = value; }
 
     std::shared_ptr<ScrollViewDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<ScrollViewDelegate> delegate) { delegate_ = std::move(delegate); }
@@ -62,7 +55,6 @@ private:
     bool bounces_ = true;
     bool showsHorizontalIndicator_ = true;
     bool showsVerticalIndicator_ = true;
-    bool scrollsToTop_ = true;
     std::weak_ptr<ScrollViewDelegate> delegate_;
 };
 

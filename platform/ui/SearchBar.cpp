@@ -104,18 +104,6 @@ void SearchBar::cancelButtonPressed() {
     notify([this](SearchBarDelegate& listener) { listener.cancelButtonClicked(*this); });
 }
 
-bool SearchBar::userSelectScope(long index) {
-    if (index < 0 || index >= long(scopeTitles_.size())) {
-        return false;
-    }
-    auto keepAlive = shared_from_this();
-    selectedScope_ = index;
-    if (auto observer = delegate()) {
-        observer->selectedScopeButtonIndexDidChange(*this, index);
-    }
-    return true;
-}
-
 Size SearchBar::sizeThatFits(Size size) const {
     double scopeHeight = showsScopeBar_ && !scopeTitles_.empty() ? 44 : 0;
     return Size{size.width > 0 ? size.width : 320, height + scopeHeight};

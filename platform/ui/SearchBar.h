@@ -32,15 +32,7 @@ public:
     const std::string& placeholder() const { return placeholder_; }
     void setPlaceholder(std::string placeholder) { placeholder_ = std::move(placeholder); }
     const std::optional<std::string>& prompt() const { return prompt_; }
-    void setPrompt(std::optional<std::string> prompt) { prompt_ = std::move(prompt); }
-    bool showsCancelButton() const { return showsCancelButton_; }
     void setShowsCancelButton(bool shows, bool animated = false);
-    const std::vector<std::string>& scopeButtonTitles() const { return scopeTitles_; }
-    void setScopeButtonTitles(std::vector<std::string> titles) { scopeTitles_ = std::move(titles); }
-    long selectedScopeButtonIndex() const { return selectedScope_; }
-    void setSelectedScopeButtonIndex(long index) { selectedScope_ = index; }
-    bool showsScopeBar() const { return showsScopeBar_; }
-    void setShowsScopeBar(bool shows) { showsScopeBar_ = shows; }
     std::optional<Color> barTintColor() const;
     void setBarTintColor(std::optional<Color> color) { barTintColor_ = color; }
     void setBackgroundImage(std::optional<Image> image) { backgroundImage_ = std::move(image); }
@@ -63,7 +55,6 @@ public:
     // The keyboard's search key.
     void pressReturn();
     void cancelButtonPressed();
-    bool userSelectScope(long index);
     std::shared_ptr<Button> cancelButton() const { return cancelButton_; }
 
     Size sizeThatFits(Size size) const override;

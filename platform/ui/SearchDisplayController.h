@@ -28,7 +28,6 @@ public:
                                                            std::weak_ptr<ViewController> contentsController);
 
     const std::shared_ptr<SearchBar>& searchBar() const { return searchBar_; }
-    std::shared_ptr<ViewController> searchContentsController() const { return contents_.lock(); }
     std::shared_ptr<TableView> searchResultsTableView();
     void setSearchResultsDataSource(std::weak_ptr<TableViewDataSource> dataSource);
     void setSearchResultsDelegate(std::weak_ptr<TableViewDelegate> delegate);

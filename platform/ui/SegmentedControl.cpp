@@ -44,18 +44,6 @@ void SegmentedControl::insertSegment(Image image, std::size_t index, bool) {
     }
 }
 
-void SegmentedControl::removeSegment(std::size_t index, bool) {
-    if (index >= segments_.size()) {
-        return;
-    }
-    segments_.erase(segments_.begin() + long(index));
-    if (selected_ == long(index)) {
-        selected_ = noSegment;
-    } else if (selected_ > long(index)) {
-        --selected_;
-    }
-}
-
 void SegmentedControl::removeAllSegments() {
     segments_.clear();
     selected_ = noSegment;
@@ -66,10 +54,6 @@ void SegmentedControl::setTitle(std::string title, std::size_t index) {
         segments_[index].title = std::move(title);
         segments_[index].image.reset();
     }
-}
-
-std::optional<std::string> SegmentedControl::titleForSegment(std::size_t index) const {
-    return index < segments_.size() ? segments_[index].title : std::nullopt;
 }
 
 void SegmentedControl::setImage(std::optional<Image> image, std::size_t index) {
@@ -133,10 +117,6 @@ void SegmentedControl::setEnabled(bool enabled, std::size_t index) {
     if (index < segments_.size()) {
         segments_[index].enabled = enabled;
     }
-}
-
-bool SegmentedControl::isEnabledForSegment(std::size_t index) const {
-    return index < segments_.size() && segments_[index].enabled;
 }
 
 void SegmentedControl::setSelectedSegmentIndex(long index) {

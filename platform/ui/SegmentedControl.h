@@ -24,31 +24,24 @@ public:
     static std::shared_ptr<SegmentedControl> create(std::vector<std::string> titles = {});
     std::string typeName() const override { return "SegmentedControl"; }
 
-    std::size_t numberOfSegments() const { return segments_.size(); }
     void insertSegment(std::string title, std::size_t index, bool animated = false);
     void insertSegment(Image image, std::size_t index, bool animated = false);
-    void removeSegment(std::size_t index, bool animated = false);
     void removeAllSegments();
     void setTitle(std::string title, std::size_t index);
-    std::optional<std::string> titleForSegment(std::size_t index) const;
     void setImage(std::optional<Image> image, std::size_t index);
     // A width above 0 fixes the segment's width and the control takes the width of its segments;
     // 0 lets the control size the segment from its content.
     void setWidth(double width, std::size_t index);
     void setEnabled(bool enabled, std::size_t index);
-    bool isEnabledForSegment(std::size_t index) const;
     using Control::setEnabled;
 
     long selectedSegmentIndex() const { return selected_; }
     void setSelectedSegmentIndex(long index);
-    bool isMomentary() const { return momentary_; }
-    void setMomentary(bool momentary) { momentary_ = momentary; }
     const std::optional<Font>& titleFont() const { return titleFont_; }
     void setTitleFont(std::optional<Font> font) { titleFont_ = std::move(font); }
     // The selected segment's title and picture, on the tint: its own colour, else the
     // appearance's, else white.
     std::optional<Color> selectedTitleColor() const;
-    void setSelectedTitleColor(std::optional<Color> color) { selectedTitleColor_ = color; }
 
     // The user taps a segment: it becomes selected and ValueChanged is sent (also for the
     // selected one in momentary mode); false for a disabled or missing segment.

@@ -58,11 +58,6 @@ bool SplitViewController::isCollapsed() const {
     return Device::current().idiom != InterfaceIdiom::Pad;
 }
 
-void SplitViewController::setPreferredDisplayMode(SplitViewControllerDisplayMode mode) {
-    preferredDisplayMode_ = mode;
-    layoutChildren();
-}
-
 SplitViewControllerDisplayMode SplitViewController::displayMode() const {
     if (isCollapsed()) {
         return SplitViewControllerDisplayMode::PrimaryHidden;

@@ -33,8 +33,6 @@ public:
     const std::vector<std::shared_ptr<ViewController>>& viewControllers() const { return controllers_; }
     void setViewControllers(std::vector<std::shared_ptr<ViewController>> controllers);
     bool isCollapsed() const;
-    SplitViewControllerDisplayMode preferredDisplayMode() const { return preferredDisplayMode_; }
-    void setPreferredDisplayMode(SplitViewControllerDisplayMode mode);
     SplitViewControllerDisplayMode displayMode() const;
     void showDetailViewController(const std::shared_ptr<ViewController>& controller);
     void setDelegate(std::weak_ptr<SplitViewControllerDelegate> delegate) { delegate_ = std::move(delegate); }

@@ -15,10 +15,7 @@ public:
 
     bool isOn() const { return on_; }
     void setOn(bool on, bool animated = false);
-    const std::optional<Color>& onTintColor() const { return onTintColor_; }
     void setOnTintColor(std::optional<Color> color) { onTintColor_ = color; }
-    const std::optional<Color>& thumbTintColor() const { return thumbTintColor_; }
-    void setThumbTintColor(std::optional<Color> color) { thumbTintColor_ = color; }
 
     // The user turns it to the value; ValueChanged follows when it changed.
     void userSetOn(bool on);

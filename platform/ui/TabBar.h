@@ -39,7 +39,6 @@ public:
     std::optional<Color> barTintColor() const;
     void setBarTintColor(std::optional<Color> color) { barTintColor_ = color; }
     std::optional<Color> unselectedItemTintColor() const;
-    void setUnselectedItemTintColor(std::optional<Color> color) { unselectedTint_ = color; }
     // Drawn over the bar's whole area; its own, else the appearance's.
     std::optional<Image> backgroundImage() const;
     void setBackgroundImage(std::optional<Image> image) { backgroundImage_ = std::move(image); }

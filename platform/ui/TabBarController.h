@@ -47,7 +47,6 @@ public:
 
     // Tab arrangement: the sheet opens over the tabs, tabs move, Done closes it.
     void beginCustomizingTabBar();
-    bool isCustomizing() const { return customizeView_ != nullptr; }
     std::shared_ptr<TabBarCustomizeView> customizeView() const { return customizeView_; }
     bool moveCustomizedTab(std::size_t from, std::size_t to);
     void endCustomizingTabBar();

@@ -34,14 +34,4 @@ std::shared_ptr<TabBarItem> TabBarItem::withSystemItem(TabBarSystemItem systemIt
     return item;
 }
 
-void TabBarItem::setSelectedImage(std::optional<Image> image) {
-    selectedImage_ = std::move(image);
-    itemDidChange();
-}
-
-void TabBarItem::setBadgeValue(std::optional<std::string> badge) {
-    badgeValue_ = std::move(badge);
-    itemDidChange();
-}
-
 }  // namespace platform

@@ -28,9 +28,7 @@ public:
     static std::shared_ptr<TabBarItem> withSystemItem(TabBarSystemItem item, long tag);
 
     const std::optional<Image>& selectedImage() const { return selectedImage_; }
-    void setSelectedImage(std::optional<Image> image);
     const std::optional<std::string>& badgeValue() const { return badgeValue_; }
-    void setBadgeValue(std::optional<std::string> badge);
     const std::optional<TabBarSystemItem>& systemItem() const { return systemItem_; }
 
 private:

@@ -87,18 +87,6 @@ void TableView::setRowHeight(double height) {
     setNeedsLayout();
 }
 
-void TableView::setSectionHeaderHeight(std::optional<double> height) {
-    sectionHeaderHeight_ = height;
-    modelValid_ = false;
-    setNeedsLayout();
-}
-
-void TableView::setSectionFooterHeight(std::optional<double> height) {
-    sectionFooterHeight_ = height;
-    modelValid_ = false;
-    setNeedsLayout();
-}
-
 void TableView::setBackgroundView(std::shared_ptr<View> view) {
     if (backgroundView_) {
         backgroundView_->removeFromSuperview();
@@ -232,12 +220,12 @@ void TableView::rebuildModel() {
             delegate ? delegate->heightForHeaderInSection(*this, index) : std::nullopt;
         std::optional<double> footer =
             delegate ? delegate->heightForFooterInSection(*this, index) : std::nullopt;
+        // Unless the delegate says: 28 with a title in plain tables (else 0); 38 with a title in
+        // grouped ones (else 18).
         section.headerHeight =
-            std::max(0.0, header.value_or(sectionHeaderHeight_.value_or(
-                              section.headerTitle ? (grouped ? 38 : 28) : (grouped ? 18 : 0))));
+            std::max(0.0, header.value_or(section.headerTitle ? (grouped ? 38 : 28) : (grouped ? 18 : 0)));
         section.footerHeight =
-            std::max(0.0, footer.value_or(sectionFooterHeight_.value_or(
-                              section.footerTitle ? (grouped ? 38 : 28) : (grouped ? 18 : 0))));
+            std::max(0.0, footer.value_or(section.footerTitle ? (grouped ? 38 : 28) : (grouped ? 18 : 0)));
         section.rowTops.resize(std::size_t(section.rows));
         double rowY = 0;
         for (long row = 0; row < section.rows; ++row) {

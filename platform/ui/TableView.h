@@ -42,25 +42,13 @@ public:
 
     double rowHeight() const { return rowHeight_; }
     void setRowHeight(double height);
-    // Unset: 28 with a title in plain tables (else 0); 38 with a title in grouped ones (else 18).
-    void setSectionHeaderHeight(std::optional<double> height);
-    void setSectionFooterHeight(std::optional<double> height);
-    TableViewSeparatorStyle separatorStyle() const { return separatorStyle_; }
     void setSeparatorStyle(TableViewSeparatorStyle style) { separatorStyle_ = style; }
-    const std::optional<Color>& separatorColor() const { return separatorColor_; }
-    void setSeparatorColor(std::optional<Color> color) { separatorColor_ = color; }
     const std::shared_ptr<View>& backgroundView() const { return backgroundView_; }
     void setBackgroundView(std::shared_ptr<View> view);
     const std::shared_ptr<View>& tableHeaderView() const { return tableHeaderView_; }
     void setTableHeaderView(std::shared_ptr<View> view);
-    const std::shared_ptr<View>& tableFooterView() const { return tableFooterView_; }
     void setTableFooterView(std::shared_ptr<View> view);
 
-    bool allowsSelection() const { return allowsSelection_; }
-    void setAllowsSelection(bool allows) { allowsSelection_ = allows; }
-    bool allowsMultipleSelection() const { return allowsMultipleSelection_; }
-    void setAllowsMultipleSelection(bool allows) { allowsMultipleSelection_ = allows; }
-    bool allowsSelectionDuringEditing() const { return allowsSelectionDuringEditing_; }
     void setAllowsSelectionDuringEditing(bool allows) { allowsSelectionDuringEditing_ = allows; }
     bool isEditing() const { return editing_; }
     void setEditing(bool editing, bool animated = false);
@@ -116,7 +104,6 @@ public:
     bool userSwipeRow(const IndexPath& indexPath);
     bool userTapSwipeButton(const IndexPath& indexPath, std::size_t index);
     std::vector<std::shared_ptr<TableViewRowAction>> swipeActionsForRow(const IndexPath& indexPath);
-    const std::optional<IndexPath>& swipedRow() const { return swipedRow_; }
     // A tap on the table outside a row's buttons closes the row swiped open.
     bool handleTap(Point location) override;
 
@@ -163,8 +150,6 @@ private:
     std::weak_ptr<TableViewDataSource> dataSource_;
     std::weak_ptr<TableViewDelegate> tableDelegate_;
     double rowHeight_ = defaultRowHeight;
-    std::optional<double> sectionHeaderHeight_;
-    std::optional<double> sectionFooterHeight_;
     TableViewSeparatorStyle separatorStyle_ = TableViewSeparatorStyle::SingleLine;
     std::optional<Color> separatorColor_;
     std::shared_ptr<View> backgroundView_;

@@ -148,28 +148,8 @@ void TableViewCell::setAccessoryView(std::shared_ptr<View> view) {
     setNeedsLayout();
 }
 
-void TableViewCell::setEditingAccessoryType(TableViewCellAccessoryType type) {
-    editingAccessoryType_ = type;
-    setNeedsLayout();
-}
-
-void TableViewCell::setEditingAccessoryView(std::shared_ptr<View> view) {
-    editingAccessoryView_ = std::move(view);
-    setNeedsLayout();
-}
-
-void TableViewCell::setShowsReorderControl(bool shows) {
-    showsReorderControl_ = shows;
-    setNeedsLayout();
-}
-
 void TableViewCell::setBackgroundView(std::shared_ptr<View> view) {
     backgroundView_ = std::move(view);
-    setNeedsLayout();
-}
-
-void TableViewCell::setIndentationLevel(long level) {
-    indentationLevel_ = level;
     setNeedsLayout();
 }
 

@@ -47,22 +47,9 @@ public:
     void setAccessoryType(TableViewCellAccessoryType type);
     const std::shared_ptr<View>& accessoryView() const { return accessoryView_; }
     void setAccessoryView(std::shared_ptr<View> view);
-    TableViewCellAccessoryType editingAccessoryType() const { return editingAccessoryType_; }
-    void setEditingAccessoryType(TableViewCellAccessoryType type);
-    const std::shared_ptr<View>& editingAccessoryView() const { return editingAccessoryView_; }
-    void setEditingAccessoryView(std::shared_ptr<View> view);
-    TableViewCellSelectionStyle selectionStyle() const { return selectionStyle_; }
     void setSelectionStyle(TableViewCellSelectionStyle style) { selectionStyle_ = style; }
-    bool showsReorderControl() const { return showsReorderControl_; }
-    void setShowsReorderControl(bool shows);
     const std::shared_ptr<View>& backgroundView() const { return backgroundView_; }
     void setBackgroundView(std::shared_ptr<View> view);
-    const std::shared_ptr<View>& selectedBackgroundView() const { return selectedBackgroundView_; }
-    void setSelectedBackgroundView(std::shared_ptr<View> view) { selectedBackgroundView_ = std::move(view); }
-    long indentationLevel() const { return indentationLevel_; }
-    void setIndentationLevel(long level);
-    double separatorInsetLeft() const { return separatorInsetLeft_; }
-    void setSeparatorInsetLeft(double inset) { separatorInsetLeft_ = inset; }
 
     bool isSelected() const { return selected_; }
     virtual void setSelected(bool selected, bool animated);
@@ -74,8 +61,6 @@ public:
     virtual void prepareForReuse() {}
 
     std::shared_ptr<TableView> tableView() const { return tableView_.lock(); }
-    // The accessory's frame in the cell, once laid out.
-    Rect accessoryFrame() const { return accessoryFrame_; }
 
     bool handleTap(Point location) override;
     void layoutSubviews() override;
@@ -101,9 +86,7 @@ private:
     TableViewCellSelectionStyle selectionStyle_ = TableViewCellSelectionStyle::Default;
     bool showsReorderControl_ = false;
     std::shared_ptr<View> backgroundView_;
-    std::shared_ptr<View> selectedBackgroundView_;
     long indentationLevel_ = 0;
-    double separatorInsetLeft_ = 15;
     bool selected_ = false;
     bool highlighted_ = false;
     bool editing_ = false;

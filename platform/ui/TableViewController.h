@@ -12,8 +12,6 @@ public:
     std::string className() const override { return "TableViewController"; }
 
     std::shared_ptr<TableView> tableView();
-    bool clearsSelectionOnViewWillAppear() const { return clearsSelection_; }
-    void setClearsSelectionOnViewWillAppear(bool clears) { clearsSelection_ = clears; }
 
     void loadView() override;
     // Deselects the selected rows when clearsSelectionOnViewWillAppear.

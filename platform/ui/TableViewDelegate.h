@@ -56,7 +56,6 @@ public:
                                                                                           const IndexPath&) {
         return {};
     }
-    virtual bool shouldIndentWhileEditingRowAtIndexPath(TableView&, const IndexPath&) { return true; }
     virtual void willBeginEditingRowAtIndexPath(TableView&, const IndexPath&) {}
     virtual void didEndEditingRowAtIndexPath(TableView&, const std::optional<IndexPath>&) {}
     virtual IndexPath targetIndexPathForMoveFromRowAtIndexPath(TableView&, const IndexPath& /*from*/,

@@ -27,17 +27,6 @@ bool shows(TextFieldViewMode mode, bool editing) {
     return true;
 }
 
-// Puts view in the slot's place among the parent's subviews.
-void replaceSubview(View& parent, std::shared_ptr<View>& slot, std::shared_ptr<View> view) {
-    if (slot) {
-        slot->removeFromSuperview();
-    }
-    slot = std::move(view);
-    if (slot) {
-        parent.addSubview(slot);
-    }
-}
-
 }  // namespace
 
 TextField::TextField(Rect frame) : Control(frame) {
@@ -61,16 +50,6 @@ void TextField::setAttributedText(std::optional<AttributedString> text) {
 void TextField::setAttributedPlaceholder(std::optional<AttributedString> placeholder) {
     attributedPlaceholder_ = std::move(placeholder);
     placeholder_ = attributedPlaceholder_ ? attributedPlaceholder_->string() : std::string();
-}
-
-void TextField::setLeftView(std::shared_ptr<View> view, TextFieldViewMode mode) {
-    replaceSubview(*this, leftView_, std::move(view));
-    leftViewMode_ = mode;
-}
-
-void TextField::setRightView(std::shared_ptr<View> view, TextFieldViewMode mode) {
-    replaceSubview(*this, rightView_, std::move(view));
-    rightViewMode_ = mode;
 }
 
 bool TextField::becomeFirstResponder() {
@@ -193,22 +172,6 @@ bool TextField::handleTap(Point) {
     sendActions(ControlEvent::TouchDown);
     becomeFirstResponder();
     return true;
-}
-
-void TextField::layoutSubviews() {
-    if (leftView_) {
-        leftView_->setHidden(!shows(leftViewMode_, editing_));
-        Rect frame = leftView_->frame();
-        leftView_->setFrame(
-            Rect::make(0, (bounds().height() - frame.height()) / 2, frame.width(), frame.height()));
-    }
-    if (rightView_) {
-        rightView_->setHidden(!shows(rightViewMode_, editing_));
-        Rect frame = rightView_->frame();
-        rightView_->setFrame(Rect::make(bounds().width() - frame.width(),
-                                        (bounds().height() - frame.height()) / 2, frame.width(),
-                                        frame.height()));
-    }
 }
 
 void TextField::snapshot(nlohmann::json& node) {

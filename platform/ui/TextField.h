@@ -22,11 +22,9 @@ public:
 
     const std::string& text() const { return text_; }
     void setText(std::string text);
-    const std::optional<AttributedString>& attributedText() const { return attributedText_; }
     void setAttributedText(std::optional<AttributedString> text);
     const std::string& placeholder() const { return placeholder_; }
     void setPlaceholder(std::string placeholder) { placeholder_ = std::move(placeholder); }
-    const std::optional<AttributedString>& attributedPlaceholder() const { return attributedPlaceholder_; }
     void setAttributedPlaceholder(std::optional<AttributedString> placeholder);
     const Font& font() const { return font_; }
     void setFont(Font font) { font_ = std::move(font); }
@@ -34,16 +32,11 @@ public:
     void setTextColor(Color color) { textColor_ = color; }
     TextAlignment textAlignment() const { return alignment_; }
     void setTextAlignment(TextAlignment alignment) { alignment_ = alignment; }
-    TextBorderStyle borderStyle() const { return borderStyle_; }
     void setBorderStyle(TextBorderStyle style) { borderStyle_ = style; }
-    TextFieldViewMode clearButtonMode() const { return clearButtonMode_; }
     void setClearButtonMode(TextFieldViewMode mode) { clearButtonMode_ = mode; }
-    bool clearsOnBeginEditing() const { return clearsOnBeginEditing_; }
     void setClearsOnBeginEditing(bool clears) { clearsOnBeginEditing_ = clears; }
     // Follows changes of the text-size setting (dynamic type).
-    bool adjustsFontForContentSizeCategory() const { return adjustsForContentSize_; }
     void setAdjustsFontForContentSizeCategory(bool adjusts) { adjustsForContentSize_ = adjusts; }
-    bool adjustsFontSizeToFitWidth() const { return adjustsFontSize_; }
     void setAdjustsFontSizeToFitWidth(bool adjusts) { adjustsFontSize_ = adjusts; }
     TextInputTraits& traits() { return traits_; }
     const TextInputTraits& traits() const { return traits_; }
@@ -54,9 +47,6 @@ public:
     bool takesTypedText() const { return !inputView_; }
     void setInputView(std::shared_ptr<View> view) { inputView_ = std::move(view); }
     const std::shared_ptr<View>& inputAccessoryView() const { return inputAccessoryView_; }
-    void setInputAccessoryView(std::shared_ptr<View> view) { inputAccessoryView_ = std::move(view); }
-    void setLeftView(std::shared_ptr<View> view, TextFieldViewMode mode);
-    void setRightView(std::shared_ptr<View> view, TextFieldViewMode mode);
 
     std::shared_ptr<TextFieldDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<TextFieldDelegate> delegate) { delegate_ = std::move(delegate); }
@@ -84,7 +74,6 @@ public:
     virtual Rect caretRect() const;
 
     bool handleTap(Point location) override;
-    void layoutSubviews() override;
     void snapshot(nlohmann::json& node) override;
     void renderContent(Canvas& canvas) override;
 
@@ -104,10 +93,6 @@ private:
     TextInputTraits traits_;
     std::shared_ptr<View> inputView_;
     std::shared_ptr<View> inputAccessoryView_;
-    std::shared_ptr<View> leftView_;
-    std::shared_ptr<View> rightView_;
-    TextFieldViewMode leftViewMode_ = TextFieldViewMode::Never;
-    TextFieldViewMode rightViewMode_ = TextFieldViewMode::Never;
     std::weak_ptr<TextFieldDelegate> delegate_;
     bool editing_ = false;
     // The last input was cut at the length limit.

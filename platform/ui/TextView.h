@@ -19,7 +19,6 @@ public:
 
     const std::string& text() const { return text_; }
     void setText(std::string text);
-    const std::optional<AttributedString>& attributedText() const { return attributedText_; }
     void setAttributedText(std::optional<AttributedString> text);
     const std::string& placeholder() const { return placeholder_; }
     void setPlaceholder(std::string placeholder) { placeholder_ = std::move(placeholder); }
@@ -34,10 +33,7 @@ public:
     void setTextAlignment(TextAlignment alignment) { alignment_ = alignment; }
     bool isEditable() const { return editable_; }
     void setEditable(bool editable) { editable_ = editable; }
-    bool isSelectable() const { return selectable_; }
-    void setSelectable(bool selectable) { selectable_ = selectable; }
     const EdgeInsets& textContainerInset() const { return textInset_; }
-    void setTextContainerInset(EdgeInsets insets) { textInset_ = insets; }
     TextInputTraits& traits() { return traits_; }
     const TextInputTraits& traits() const { return traits_; }
 
@@ -67,7 +63,6 @@ private:
     Color textColor_ = Color::white(0);
     TextAlignment alignment_ = TextAlignment::Natural;
     bool editable_ = true;
-    bool selectable_ = true;
     EdgeInsets textInset_{8, 0, 8, 0};
     TextInputTraits traits_;
     std::weak_ptr<TextViewDelegate> textDelegate_;

@@ -94,10 +94,6 @@ Point View::center() const {
     return Point{frame_.minX() + frame_.width() / 2, frame_.minY() + frame_.height() / 2};
 }
 
-void View::setCenter(Point center) {
-    frame_.origin = Point{center.x - frame_.width() / 2, center.y - frame_.height() / 2};
-}
-
 void View::setHidden(bool hidden) {
     hidden_ = hidden;
 }
@@ -328,10 +324,6 @@ Point View::convertPointFromView(Point point, const View* view) const {
 
 Rect View::convertRectToView(Rect rect, const View* view) const {
     return Rect{convertPointToView(rect.origin, view), rect.size};
-}
-
-Rect View::convertRectFromView(Rect rect, const View* view) const {
-    return Rect{convertPointFromView(rect.origin, view), rect.size};
 }
 
 std::shared_ptr<View> View::hitTest(Point point) {

@@ -74,7 +74,6 @@ public:
     Rect bounds() const { return bounds_; }
     virtual void setBounds(Rect bounds);
     Point center() const;
-    void setCenter(Point center);
     const AffineTransform& transform() const { return transform_; }
     void setTransform(const AffineTransform& transform) { transform_ = transform; }
 
@@ -85,7 +84,6 @@ public:
     void setAlpha(double alpha) { alpha_ = alpha; }
     bool isHidden() const { return hidden_; }
     virtual void setHidden(bool hidden);
-    bool isOpaque() const { return opaque_; }
     void setOpaque(bool opaque) { opaque_ = opaque; }
     bool clipsToBounds() const { return clipsToBounds_; }
     void setClipsToBounds(bool clips) { clipsToBounds_ = clips; }
@@ -110,16 +108,11 @@ public:
     long tag() const { return tag_; }
     void setTag(long tag) { tag_ = tag; }
     // Names for tests and the page ("back" marks a navigation bar's back button).
-    const std::string& accessibilityIdentifier() const { return accessibilityIdentifier_; }
     void setAccessibilityIdentifier(std::string identifier) {
         accessibilityIdentifier_ = std::move(identifier);
     }
-    const std::string& accessibilityLabel() const { return accessibilityLabel_; }
     void setAccessibilityLabel(std::string label) { accessibilityLabel_ = std::move(label); }
-    unsigned autoresizingMask() const { return autoresizingMask_; }
     void setAutoresizingMask(unsigned mask) { autoresizingMask_ = mask; }
-    bool autoresizesSubviews() const { return autoresizesSubviews_; }
-    void setAutoresizesSubviews(bool value) { autoresizesSubviews_ = value; }
 
     // Hierarchy.
     std::shared_ptr<View> superview() const { return superview_.lock(); }
@@ -162,7 +155,6 @@ public:
     Point convertPointToView(Point point, const View* view) const;
     Point convertPointFromView(Point point, const View* view) const;
     Rect convertRectToView(Rect rect, const View* view) const;
-    Rect convertRectFromView(Rect rect, const View* view) const;
     // The deepest visible, interactive view under the point (in own coordinates).
     virtual std::shared_ptr<View> hitTest(Point point);
     virtual bool pointInside(Point point) const;

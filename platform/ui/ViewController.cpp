@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/foundation/Bundle.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Device.h"
 #include "platform/ui/BarButtonItem.h"
@@ -130,23 +129,6 @@ void ViewController::setToolbarItems(std::vector<std::shared_ptr<BarButtonItem>>
 
 void ViewController::setEditing(bool editing, bool) {
     editing_ = editing;
-    if (editButtonItem_) {
-        editButtonItem_->setTitle(LocalizedSystem(editing ? "Done" : "Edit"));
-        editButtonItem_->setStyle(editing ? BarButtonItemStyle::Done : BarButtonItemStyle::Plain);
-    }
-}
-
-std::shared_ptr<BarButtonItem> ViewController::editButtonItem() {
-    if (!editButtonItem_) {
-        editButtonItem_ = BarButtonItem::withTitle(LocalizedSystem(editing_ ? "Done" : "Edit"),
-                                                   BarButtonItemStyle::Plain, [weak = weak_from_this()] {
-                                                       if (auto self = weak.lock()) {
-                                                           self->setEditing(!self->isEditing(), true);
-                                                       }
-                                                   });
-        editButtonItem_->setStyle(editing_ ? BarButtonItemStyle::Done : BarButtonItemStyle::Plain);
-    }
-    return editButtonItem_;
 }
 
 void ViewController::addChildViewController(const std::shared_ptr<ViewController>& child) {

@@ -9,7 +9,6 @@
 #include "platform/graphics/Geometry.h"
 #include "platform/ui/InterfaceOrientation.h"
 #include "platform/ui/ModalPresentationStyle.h"
-#include "platform/ui/TraitCollection.h"
 
 namespace platform {
 
@@ -62,14 +61,11 @@ public:
     const std::vector<std::shared_ptr<BarButtonItem>>& toolbarItems() const { return toolbarItems_; }
     void setToolbarItems(std::vector<std::shared_ptr<BarButtonItem>> items, bool animated = false);
     bool hidesBottomBarWhenPushed() const { return hidesBottomBarWhenPushed_; }
-    void setHidesBottomBarWhenPushed(bool hides) { hidesBottomBarWhenPushed_ = hides; }
-    bool extendedLayoutIncludesOpaqueBars() const { return extendedLayoutIncludesOpaqueBars_; }
     void setExtendedLayoutIncludesOpaqueBars(bool includes) { extendedLayoutIncludesOpaqueBars_ = includes; }
 
     // Editing; the edit button item toggles it and shows Edit or Done.
     bool isEditing() const { return editing_; }
     virtual void setEditing(bool editing, bool animated);
-    std::shared_ptr<BarButtonItem> editButtonItem();
 
     // Containment.
     std::shared_ptr<ViewController> parentViewController() const { return parent_.lock(); }
@@ -104,7 +100,6 @@ public:
     virtual unsigned supportedInterfaceOrientations() const;
     virtual bool shouldAutorotate() const { return true; }
     virtual InterfaceOrientation preferredInterfaceOrientationForPresentation() const;
-    TraitCollection traitCollection() const { return TraitCollection::current(); }
 
     // Peek and pop.
     std::shared_ptr<PreviewingContext> registerForPreviewing(std::weak_ptr<PreviewingDelegate> delegate,
@@ -146,7 +141,6 @@ private:
     bool hidesBottomBarWhenPushed_ = false;
     bool extendedLayoutIncludesOpaqueBars_ = false;
     bool editing_ = false;
-    std::shared_ptr<BarButtonItem> editButtonItem_;
     std::weak_ptr<ViewController> parent_;
     std::vector<std::shared_ptr<ViewController>> children_;
     std::shared_ptr<ViewController> presented_;

@@ -156,10 +156,6 @@ void Window::makeKeyAndVisible() {
     setNeedsLayout();
 }
 
-bool Window::isKeyWindow() const {
-    return keyWindowSlot().lock().get() == this;
-}
-
 std::shared_ptr<Window> Window::keyWindow() {
     return keyWindowSlot().lock();
 }

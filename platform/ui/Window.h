@@ -24,7 +24,6 @@ public:
     std::shared_ptr<ViewController> rootViewController() const { return root_; }
     void setRootViewController(const std::shared_ptr<ViewController>& controller);
     void makeKeyAndVisible();
-    bool isKeyWindow() const;
     static std::shared_ptr<Window> keyWindow();
 
     // The controllers presented over the root, bottom to top.
