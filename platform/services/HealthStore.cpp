@@ -174,6 +174,14 @@ bool answerWaiting(std::optional<std::uint64_t> number, bool allow) {
 
 }  // namespace
 
+void HealthStore::forgetWaitingRequests() {
+    std::deque<WaitingRequest> forgotten;
+    {
+        std::lock_guard lock(shared().mutex);
+        forgotten.swap(shared().waiting);
+    }
+}
+
 bool HealthStore::isHealthDataAvailable() {
     return database()->isAvailable();
 }

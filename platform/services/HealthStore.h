@@ -59,6 +59,9 @@ public:
     static std::vector<HealthAuthorizationRequest> pendingAuthorizationRequests();
     // Answers the oldest waiting request; false when none waits.
     static bool answerAuthorizationRequest(bool allow);
+    // Drops the requests still waiting for an answer, unanswered: they belong to the data
+    // directory they were made in (tests change it).
+    static void forgetWaitingRequests();
     // Saves as another application on the device would (no authorisation asked); false when the
     // statement failed.
     static bool saveObjectFromSource(HealthObject& object, const std::string& sourceBundleIdentifier);

@@ -1,13 +1,16 @@
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -36,11 +39,46 @@ constexpr int kWrongStep = 3;
 constexpr int kNotKilled = 4;
 constexpr int kUnfinished = 5;
 
-// Runs the work in a process of its own; answers its exit code, or minus the signal that ended it.
-int inChildProcess(const std::function<int()>& work) {
-    const pid_t child = fork();
-    if (child == 0) {
-        _exit(work());
+// The order a child process carries out (see LadderKillTest::startInChildProcess): the folder of
+// its installation, what kind of start, and the step it concerns.
+constexpr const char* kChildOrder = "KELVARO_LADDER_CHILD";
+
+enum class ChildStart { Whole, KilledAfterStep, ResumedAfterStep };
+
+// Runs this test binary again as a child process that only carries out the order; answers its
+// exit code, or minus the signal that ended it. A forked copy of this process would not do: the
+// worker threads of the tests that ran before would be missing in it.
+int inChildProcess(const std::string& order, const fs::path& temporaryFolder) {
+    fs::create_directories(temporaryFolder);
+    std::vector<std::string> environment = {std::string(kChildOrder) + "=" + order,
+                                            "TMPDIR=" + temporaryFolder.string()};
+    for (char** variable = environ; *variable; ++variable) {
+        const std::string text = *variable;
+        if (!text.starts_with(std::string(kChildOrder) + "=") && !text.starts_with("TMPDIR=")) {
+            environment.push_back(text);
+        }
+    }
+    std::vector<std::string> arguments = {"/proc/self/exe",
+                                          "--gtest_filter=LadderKillTest.DISABLED_ChildStart",
+                                          "--gtest_also_run_disabled_tests"};
+    const auto pointers = [](std::vector<std::string>& texts) {
+        std::vector<char*> result;
+        for (auto& text : texts) {
+            result.push_back(text.data());
+        }
+        result.push_back(nullptr);
+        return result;
+    };
+    auto argv = pointers(arguments);
+    auto envp = pointers(environment);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int failed = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed != 0) {
+        return -1;
     }
     int status = 0;
     waitpid(child, &status, 0);
@@ -105,13 +143,10 @@ protected:
     void expectEveryKillResumes(int firstKilledAfter, int lastKilledAfter);
 
     // A start, as far as the schema ladder goes, in a process of its own.
-    int startInChildProcess(const std::string& installation,
-                            const std::function<int(Kelvaro2AppDelegate&)>& start) {
-        return inChildProcess([&] {
-            useInstallation(installation);
-            Kelvaro2AppDelegate delegate;
-            return start(delegate);
-        });
+    int startInChildProcess(const std::string& installation, ChildStart start, int step = 0) {
+        const std::string order = (dataDirectory() / installation).string() + "\n" +
+                                  std::to_string(static_cast<int>(start)) + "\n" + std::to_string(step);
+        return inChildProcess(order, dataDirectory() / "children");
     }
 };
 
@@ -171,27 +206,45 @@ int startKilledAfterStep(Kelvaro2AppDelegate& delegate, int lastFinished) {
 // Kills a start right after each of the steps, then starts again: the next start must go on from
 // the next step and leave what an uninterrupted start leaves.
 void LadderKillTest::expectEveryKillResumes(int firstKilledAfter, int lastKilledAfter) {
-    ASSERT_EQ(startInChildProcess("whole", completeStart), 0);
+    ASSERT_EQ(startInChildProcess("whole", ChildStart::Whole), 0);
     useInstallation("whole");
     const auto uninterrupted = installationContents();
 
     for (int lastFinished = firstKilledAfter; lastFinished <= lastKilledAfter; ++lastFinished) {
         const std::string installation = "cut" + std::to_string(lastFinished);
-        const int killed = startInChildProcess(installation, [lastFinished](Kelvaro2AppDelegate& delegate) {
-            return startKilledAfterStep(delegate, lastFinished);
-        });
+        const int killed = startInChildProcess(installation, ChildStart::KilledAfterStep, lastFinished);
         ASSERT_EQ(killed, -SIGKILL) << lastFinished;
 
-        const int resumed = startInChildProcess(installation, [&](Kelvaro2AppDelegate& delegate) {
-            if (KVSchemaLadder(delegate).nextStep() != lastFinished + 1) {
-                return kWrongStep;
-            }
-            return completeStart(delegate);
-        });
+        const int resumed = startInChildProcess(installation, ChildStart::ResumedAfterStep, lastFinished);
         EXPECT_EQ(resumed, 0) << "after step " << lastFinished;
         useInstallation(installation);
         EXPECT_THAT(differences(uninterrupted, installationContents()), IsEmpty())
             << "after step " << lastFinished;
+    }
+}
+
+// The body of the child processes of startInChildProcess; it does nothing in a test run.
+TEST_F(LadderKillTest, DISABLED_ChildStart) {
+    const char* order = std::getenv(kChildOrder);
+    if (!order) {
+        GTEST_SKIP();
+    }
+    std::istringstream lines(order);
+    std::string installation;
+    int start = 0;
+    int step = 0;
+    std::getline(lines, installation);
+    lines >> start >> step;
+    platform::UserDefaults::resetAll();
+    platform::FileLocations::setDataDirectory(installation);
+    Kelvaro2AppDelegate delegate;
+    switch (static_cast<ChildStart>(start)) {
+        case ChildStart::Whole:
+            _exit(completeStart(delegate));
+        case ChildStart::KilledAfterStep:
+            _exit(startKilledAfterStep(delegate, step));
+        case ChildStart::ResumedAfterStep:
+            _exit(KVSchemaLadder(delegate).nextStep() == step + 1 ? completeStart(delegate) : kWrongStep);
     }
 }
 

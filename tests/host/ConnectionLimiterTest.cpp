@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -38,6 +39,20 @@ void serve(ConnectionLimiter& limiter, SocketPair& pair, bool busy, std::chrono:
     limiter.release();
 }
 
+// Waits (at most ten seconds) until the condition holds, so a loaded machine does not reorder
+// the threads' steps.
+template <typename Condition>
+bool eventually(Condition condition) {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
 TEST(ConnectionLimiterTest, AConnectionThatReadsPastTheDeadlineIsCutOneThatWaitsForTheMainLoopIsNot) {
     ConnectionLimiter limiter({8, 2, 100ms});
     SocketPair reading;
@@ -53,21 +68,23 @@ TEST(ConnectionLimiterTest, AConnectionThatReadsPastTheDeadlineIsCutOneThatWaits
 }
 
 TEST(ConnectionLimiterTest, AKeptOpenConnectionThatKeepsReadingRequestsIsNotCutForItsAge) {
-    ConnectionLimiter limiter({8, 2, 100ms});
+    ConnectionLimiter limiter({8, 2, 300ms});
     SocketPair kept;
     SocketPair idle;
+    std::atomic<bool> idleCut = false;
     std::thread keptThread([&] {
         ASSERT_TRUE(limiter.admit(::dup(kept.ends[0])));
-        for (int request = 0; request < 8; ++request) {
-            std::this_thread::sleep_for(50ms);
+        while (!idleCut) {
+            std::this_thread::sleep_for(20ms);
             limiter.restartDeadline();
         }
         limiter.release();
     });
-    std::thread idleThread([&] { serve(limiter, idle, false, 400ms); });
-    std::this_thread::sleep_for(300ms);
+    std::thread idleThread([&] { serve(limiter, idle, false, 1500ms); });
+    idleCut = eventually([&] { return idle.wasCut(); });
+    EXPECT_TRUE(idleCut);
     EXPECT_FALSE(kept.wasCut());
-    EXPECT_TRUE(idle.wasCut());
+    idleCut = true;
     keptThread.join();
     idleThread.join();
 }
@@ -77,13 +94,12 @@ TEST(ConnectionLimiterTest, AtTheCapANewConnectionCutsTheOneThatHasReadTheLonges
     SocketPair oldest;
     SocketPair younger;
     SocketPair newest;
-    std::thread first([&] { serve(limiter, oldest, false, 300ms); });
-    std::this_thread::sleep_for(20ms);
-    std::thread second([&] { serve(limiter, younger, false, 300ms); });
-    std::this_thread::sleep_for(20ms);
+    std::thread first([&] { serve(limiter, oldest, false, 1s); });
+    EXPECT_TRUE(eventually([&] { return limiter.connectionCount() == 1; }));
+    std::thread second([&] { serve(limiter, younger, false, 1s); });
+    EXPECT_TRUE(eventually([&] { return limiter.connectionCount() == 2; }));
     std::thread third([&] { serve(limiter, newest, false, 100ms); });
-    std::this_thread::sleep_for(50ms);
-    EXPECT_TRUE(oldest.wasCut());
+    EXPECT_TRUE(eventually([&] { return oldest.wasCut(); }));
     EXPECT_FALSE(younger.wasCut());
     EXPECT_FALSE(newest.wasCut());
     first.join();
@@ -97,20 +113,22 @@ TEST(ConnectionLimiterTest, UpdateStreamsHaveACapOfTheirOwn) {
     SocketPair two;
     bool firstBegan = false;
     bool secondBegan = true;
+    std::atomic<bool> secondTried = false;
     std::thread first([&] {
         limiter.admit(::dup(one.ends[0]));
         firstBegan = limiter.beginStream();
-        std::this_thread::sleep_for(200ms);
+        eventually([&] { return secondTried.load(); });
         limiter.endStream();
         limiter.release();
     });
-    std::this_thread::sleep_for(50ms);
+    EXPECT_TRUE(eventually([&] { return limiter.streamCount() == 1; }));
     std::thread second([&] {
         limiter.admit(::dup(two.ends[0]));
         secondBegan = limiter.beginStream();
         limiter.release();
     });
     second.join();
+    secondTried = true;
     first.join();
     EXPECT_TRUE(firstBegan);
     EXPECT_FALSE(secondBegan);

@@ -9,13 +9,29 @@
 #include "core/KVConstants.h"
 #include "core/KVDatabase.h"
 #include "core/KVDatabaseFix.h"
+#include "core/KVReview.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/GregorianCalendar.h"
 #include "platform/foundation/TimeZone.h"
 
+namespace {
+
+// The review keeps its counts in memory as well as in its archive: a fresh installation has neither.
+void forgetReviewCounts() {
+    auto& review = KVReview::defaultReview();
+    review.counterForEventTypeUserCreatedWorkout = 0;
+    review.counterForEventTypeUserOpenedExerciseDetail = 0;
+    review.counterForEventTypeUserStoppedWorkoutTimer = 0;
+    review.version.reset();
+    review.willBlockAlertMessages = false;
+}
+
+}  // namespace
+
 void DatabaseTest::SetUp() {
     FreshInstallation::SetUp();
+    forgetReviewCounts();
     useEdition(KVConstants::kVeldeBundleID);
     Kelvaro2AppDelegate delegate;
     delegate.openDB();

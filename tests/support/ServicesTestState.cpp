@@ -3,6 +3,7 @@
 #include "platform/services/CloudDrive.h"
 #include "platform/services/DeviceOutputs.h"
 #include "platform/services/ExternalApplications.h"
+#include "platform/services/HealthStore.h"
 #include "platform/services/Keychain.h"
 #include "platform/services/MailComposer.h"
 #include "platform/services/Reachability.h"
@@ -25,6 +26,7 @@ class ServicesTestState : public ::testing::EmptyTestEventListener {
         platform::MailComposer::setCanSendMail(true);
         platform::DeviceOutputs::clear();
         platform::ExternalApplications::clearQueries();
+        platform::HealthStore::forgetWaitingRequests();
         platform::SocialComposer::clearQueries();
         platform::StoreProductViewController::clearLoads();
         platform::StoreReview::clearRecords();

@@ -196,6 +196,23 @@ export async function waitForNoText(page, text, timeout = 10000) {
 const SETTLE_STEP_MS = 100;
 const SETTLE_STEPS = 30;
 
+// Waits until every element the locator finds has stopped moving (a screen sliding in, a wheel
+// turning a row into its band, a swiped row sliding aside).
+export async function waitUntilStill(locator) {
+  const boxes = () => locator.evaluateAll((elements) => JSON.stringify(elements.map((element) => {
+    const { x, y, width, height } = element.getBoundingClientRect();
+    return [x, y, width, height];
+  })));
+  let before = await boxes();
+  for (let step = 0; step < SETTLE_STEPS; step += 1) {
+    await new Promise((resolve) => setTimeout(resolve, SETTLE_STEP_MS));
+    const now = await boxes();
+    if (now === before) return;
+    before = now;
+  }
+  throw new Error(`${locator} kept moving`);
+}
+
 // The middle of what the locator finds, once it stopped moving (a screen sliding in).
 async function middleOf(locator) {
   await locator.waitFor({ state: 'visible' });
@@ -209,6 +226,26 @@ async function middleOf(locator) {
     box = again;
   }
   return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+}
+
+// Waits until the program has heard of the scroll the page made of the view holding what the
+// locator finds: the view's content offset in the tree is where the page shows it scrolled.
+export async function waitForScrollReported(page, locator) {
+  await page.waitForFunction((element) => {
+    const scroller = element.closest('.scroller');
+    const id = scroller.parentElement.dataset.id;
+    let node = null;
+    const visit = (candidate) => {
+      if (String(candidate.id) === id) node = candidate;
+      if (!node) (candidate.children || []).forEach(visit);
+    };
+    visit(window.kelvaro.tree());
+    if (!node) return false;
+    const [top, left] = node.contentInset || [0, 0];
+    const [x, y] = node.contentOffset || [0, 0];
+    return Math.abs(scroller.scrollLeft - left - x) <= 1 && Math.abs(scroller.scrollTop - top - y) <= 1;
+  }, await locator.elementHandle());
+  await idle(page);
 }
 
 // Taps the middle of the view with that id in the tree.
@@ -333,6 +370,20 @@ export function rawRequest(kelvaro, requestPath, { method = 'GET', headers = {},
     }
     request.end();
   });
+}
+
+// Whether a screen of that controller shows.
+export function controllerShown(page, name) {
+  return page.evaluate((wanted) => {
+    let found = false;
+    const visit = (node) => {
+      if (node.hidden) return;
+      if (node.controller === wanted) found = true;
+      (node.children || []).forEach(visit);
+    };
+    visit(window.kelvaro.tree());
+    return found;
+  }, name);
 }
 
 // The id of the first shown node with the accessibility identifier.

@@ -8,7 +8,7 @@ import { describe, test } from 'node:test';
 
 import {
   idle, launchBrowser, longPress, nodesOfType, openPage, pngPicture, startKelvaro, tapNode, tapText, tapTextIn,
-  topLayer, turnWheelTo, waitForText, wheelIn,
+  topLayer, turnWheelTo, waitForScrollReported, waitForText, wheelIn,
 } from '../support/kelvaro.mjs';
 
 const GROUPS = ['Abdominals', 'Arms', 'Back', 'Chest', 'Shoulders', 'Legs', 'Cardio', 'Stretch'];
@@ -83,10 +83,11 @@ describe('the catalogue as a new user meets it', () => {
 
       // The search field lies above the scrolled list: the page scrolls it into view first and
       // every letter typed arrives.
-      await page.locator('#screen [data-type="TableView"] > .scroller').first().evaluate((scroller) => {
+      const list = page.locator('#screen [data-type="TableView"] > .scroller').first();
+      await list.evaluate((scroller) => {
         scroller.scrollTop = 600;
       });
-      await page.waitForTimeout(400);
+      await waitForScrollReported(page, list);
       const field = page.locator('#screen [data-type="SearchBar"] input').first();
       await field.click();
       await field.pressSequentially('fly', { delay: 40 });

@@ -8,7 +8,8 @@ import { describe, test } from 'node:test';
 
 import {
   idle, launchBrowser, longPress, nodesOfType, openPage, pngPicture, startKelvaro, swipeLeft, tapNode, tapText,
-  tapTextIn, textOnScreen, topLayer, turnWheelTo, typeInto, waitForNoText, waitForText, wheelIn,
+  tapTextIn, textOnScreen, topLayer, turnWheelTo, typeInto, waitForNoText, waitForText, waitUntilStill,
+  wheelIn,
 } from '../support/kelvaro.mjs';
 
 // The texts of the rows a table shows, found by the table's accessibility identifier (or the
@@ -96,7 +97,7 @@ describe('the exercise catalogue on a phone', () => {
       // A peek with actions stays open; a tap on its background closes it.
       await longPress(page, 'Abbey Press');
       await page.locator('#screen [data-type="PreviewActions"]').waitFor();
-      await page.waitForTimeout(300);
+      await waitUntilStill(page.locator('#screen [data-type="PreviewActions"]'));
       assert.equal(await page.locator('#screen [data-type="PreviewActions"]').count(), 1);
       const preview = await page.locator('#screen [data-type="PreviewActions"]').boundingBox();
       await page.mouse.click(preview.x + preview.width / 2, preview.y - 40);

@@ -4,8 +4,8 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
 import {
-  idle, nodesOfType, rowTexts, swipeLeft, switchToDarkTheme, tapNode, tapText, textOnScreen, waitForNoText,
-  waitForText, withKelvaro,
+  idle, nodesOfType, rowTexts, swipeLeft, switchToDarkTheme, tapNode, tapText, tapTextIn, textOnScreen, topLayer,
+  waitForNoText, waitForScrollReported, waitForText, waitUntilStill, withKelvaro,
 } from '../support/kelvaro.mjs';
 
 const DARK_TITLE = 'rgb(204, 204, 204)';
@@ -74,12 +74,11 @@ async function checkMenu(page) {
   return rows.map((row) => row.title);
 }
 
-async function denyHealthAccess(page) {
-  await new Promise((resolve) => setTimeout(resolve, 500));
-  await idle(page);
-  for (const refusal of ["Don't Allow", 'Nicht erlauben']) {
-    if (await textOnScreen(page, refusal).isVisible()) await tapText(page, refusal);
-  }
+// A workout asks for access to the workouts when it first shows.
+async function denyHealthAccess(page, refusal) {
+  await waitForText(page, refusal);
+  await tapTextIn(page, topLayer(page), refusal);
+  await waitForNoText(page, refusal);
 }
 
 // The colour of the title of the topmost navigation bar as the page draws it.
@@ -92,9 +91,9 @@ function barTitleColor(page) {
 }
 
 describe('what the page draws over and around the screens', () => {
-  for (const { language, chest, edit, workoutsTab } of [
-    { language: 'en', chest: 'Chest', edit: 'Edit', workoutsTab: 'Workouts' },
-    { language: 'de', chest: 'Brust', edit: 'Bearbeiten', workoutsTab: 'Workouts' },
+  for (const { language, chest, edit, workoutsTab, refusal } of [
+    { language: 'en', chest: 'Chest', edit: 'Edit', workoutsTab: 'Workouts', refusal: "Don't Allow" },
+    { language: 'de', chest: 'Brust', edit: 'Bearbeiten', workoutsTab: 'Workouts', refusal: 'Nicht erlauben' },
   ]) {
     test(`the "•••" menus show every icon and whole title, the cross in place of the dots (${language})`, async () => {
       await withKelvaro({ language }, async (page) => {
@@ -104,9 +103,8 @@ describe('what the page draws over and around the screens', () => {
         assert.ok((await checkMenu(page)).includes(edit));
 
         await tapText(page, workoutsTab);
-        await denyHealthAccess(page);
         await tapText(page, (await rowTexts(page)).at(-1));
-        await denyHealthAccess(page);
+        await denyHealthAccess(page, refusal);
         assert.equal((await checkMenu(page)).length, 7);
       });
     });
@@ -138,7 +136,7 @@ describe('what the page draws over and around the screens', () => {
       const name = (await rowTexts(page)).at(-1);
       await swipeLeft(page, name);
       await waitForText(page, 'Delete');
-      await new Promise((resolve) => setTimeout(resolve, 300));
+      await waitUntilStill(page.locator('#screen .node[data-type$="Cell"]:has(.row-actions) > .kids .node'));
       const overlaps = await page.evaluate(() => {
         const buttons = document.querySelector('#screen .row-actions');
         const row = buttons.closest('.node[data-type$="Cell"]');
@@ -165,8 +163,7 @@ describe('what the page draws over and around the screens', () => {
 
       await tapText(page, 'Settings');
       await textOnScreen(page, 'Backup data to iCloud').evaluate((element) => element.scrollIntoView({ block: 'center' }));
-      await new Promise((resolve) => setTimeout(resolve, 300));
-      await idle(page);
+      await waitForScrollReported(page, textOnScreen(page, 'Backup data to iCloud'));
       await tapText(page, 'Backup data to iCloud');
       await tapText(page, 'OK');
       await waitForText(page, 'Backup success', 30000);

@@ -14,6 +14,7 @@ import {
   turnWheelTo,
   typeInto,
   waitForText,
+  waitUntilStill,
   wheelIn,
 } from '../support/kelvaro.mjs';
 
@@ -29,16 +30,19 @@ const ANSWERS = [
 // Taps the one of the views showing the text that lies on the screen: the fitness test keeps its
 // pages side by side, each with its own button.
 async function tapOnScreen(page, text) {
-  await page.waitForTimeout(400);
   const screen = await page.locator('#screen').boundingBox();
   const matches = page.locator('#screen').getByText(text, { exact: true });
+  const middleOnScreen = async (match) => {
+    const box = (await match.isVisible()) ? await match.boundingBox() : null;
+    const x = box && box.x + box.width / 2;
+    return box && x > screen.x && x < screen.x + screen.width ? { x, y: box.y + box.height / 2 } : null;
+  };
   for (let attempt = 0; attempt < 50; attempt += 1) {
+    await waitUntilStill(matches);
     for (let index = 0; index < (await matches.count()); index += 1) {
-      const match = matches.nth(index);
-      const box = (await match.isVisible()) ? await match.boundingBox() : null;
-      const x = box && box.x + box.width / 2;
-      if (box && x > screen.x && x < screen.x + screen.width) {
-        await page.mouse.click(x, box.y + box.height / 2);
+      const middle = await middleOnScreen(matches.nth(index));
+      if (middle) {
+        await page.mouse.click(middle.x, middle.y);
         await idle(page);
         return;
       }
@@ -50,7 +54,9 @@ async function tapOnScreen(page, text) {
 
 // The loaded pictures of the fitness-test exercise page that lies on the screen.
 async function exercisePicturesOnScreen(page) {
-  await page.waitForTimeout(400);
+  await waitUntilStill(page.locator('#screen [data-type="TQTestExerciseView"]'));
+  await page.waitForFunction(() => Array.from(document.querySelectorAll('#screen [data-type="TQTestExerciseView"] img'))
+    .every((img) => img.complete));
   return page.evaluate(() => {
     const screen = document.getElementById('screen').getBoundingClientRect();
     const pictures = document.querySelectorAll('#screen [data-type="TQTestExerciseView"] img');

@@ -5,7 +5,7 @@ import { describe, test } from 'node:test';
 
 import {
   idle, launchBrowser, nodesOfType, openPage, passSetupWizard, rowTexts, startKelvaro, swipeLeft, tapNode, tapText,
-  tapTextIn, textOnScreen, topLayer, typeInto, waitForNoText, waitForText, withKelvaro,
+  tapTextIn, topLayer, typeInto, waitForNoText, waitForText, withKelvaro,
 } from '../support/kelvaro.mjs';
 
 // English interface words; the program's name, units, platform names (Health, iCloud, Apple Watch,
@@ -62,12 +62,10 @@ async function assertGermanOnPage(page, screen) {
 }
 
 async function denyHealthAccess(page) {
-  await new Promise((resolve) => setTimeout(resolve, 500));
-  await idle(page);
-  if (await textOnScreen(page, 'Health-Zugriff').isVisible()) {
-    await assertGerman(page, 'the health access alert');
-    await tapTextIn(page, topLayer(page), 'Nicht erlauben');
-  }
+  await waitForText(page, 'Health-Zugriff');
+  await assertGerman(page, 'the health access alert');
+  await tapTextIn(page, topLayer(page), 'Nicht erlauben');
+  await waitForNoText(page, 'Health-Zugriff');
 }
 
 describe('the program in German', () => {
@@ -85,14 +83,17 @@ describe('the program in German', () => {
       await assertGerman(page, 'an exercise');
 
       await tapText(page, 'Workouts');
-      await denyHealthAccess(page);
       await assertGerman(page, 'the workouts');
+      // A workout asks for access to the workouts once; set logging then asks no more.
       await tapText(page, (await rowTexts(page)).at(-1));
       await denyHealthAccess(page);
       await assertGerman(page, 'a workout');
       await tapText(page, 'Start');
-      await denyHealthAccess(page);
-      await waitForText(page, 'Protokollieren', 2000).catch(() => {});
+      await page.waitForFunction(() => {
+        const has = (node) => !node.hidden && (node.controller === 'ExerciseAddLogViewController'
+          || (node.children || []).some(has));
+        return has(window.kelvaro.tree());
+      });
       await assertGerman(page, 'set logging');
 
       await tapText(page, 'Protokoll');

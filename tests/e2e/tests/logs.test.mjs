@@ -7,8 +7,8 @@ import path from 'node:path';
 import { describe, test } from 'node:test';
 
 import {
-  findFile, idle, launchBrowser, nodeWithIdentifier, openPage, startKelvaro, tapNode, tapText, tapTextIn, topLayer,
-  waitForText,
+  controllerShown, findFile, idle, launchBrowser, nodeWithIdentifier, openPage, startKelvaro, tapNode, tapText,
+  tapTextIn, topLayer, waitForText,
 } from '../support/kelvaro.mjs';
 
 function twoDigits(value) {
@@ -34,19 +34,6 @@ function nodeOfType(page, type) {
     visit(window.kelvaro.tree());
     return found;
   }, type);
-}
-
-function controllerShown(page, name) {
-  return page.evaluate((wanted) => {
-    let found = false;
-    const visit = (node) => {
-      if (node.hidden) return;
-      if (node.controller === wanted) found = true;
-      (node.children || []).forEach(visit);
-    };
-    visit(window.kelvaro.tree());
-    return found;
-  }, name);
 }
 
 // Taps a cell of the month grid as a finger would.

@@ -3,7 +3,9 @@
 import assert from 'node:assert/strict';
 import { after, afterEach, before, beforeEach, describe, test } from 'node:test';
 
-import { launchBrowser, startKelvaro, tapText, turnWheelTo, waitForText } from '../support/kelvaro.mjs';
+import {
+  launchBrowser, startKelvaro, tapText, turnWheelTo, waitForText, waitUntilStill,
+} from '../support/kelvaro.mjs';
 
 const RED_PIXEL = Buffer.from(
   'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAIAAACQd1PeAAAADElEQVR4nGP4z8AAAAMBAQDJ/pLvAAAAAElFTkSuQmCC', 'base64');
@@ -251,7 +253,7 @@ describe('the page draws the tree and sends events', () => {
     await page.mouse.click(below.x + below.width / 2, below.y + below.height / 2);
     assert.deepEqual(await lastEvent(), { type: 'pickerRow', id: 33, component: 0, row: 12 });
     await page.waitForFunction(() => window.kelvaro.tree().children.at(-1).components[0].selectedRow === 12);
-    await page.waitForTimeout(300);
+    await waitUntilStill(wheel.locator('[data-row="12"]'));
     const band = await page.locator('[data-id="34"]').boundingBox();
     const chosen = await wheel.locator('[data-row="12"]').boundingBox();
     const [chosenMiddle, bandMiddle] = [chosen.y + chosen.height / 2, band.y + band.height / 2];

@@ -10,7 +10,8 @@ import { describe, test } from 'node:test';
 
 import {
   addChestExercises, createWorkout, idle, nodeWithIdentifier, nodesOfType, openWorkoutMenu, rowTexts, tapNode,
-  tapText, tapTextIn, textOnScreen, topLayer, turnWheelTo, typeInto, waitForText, wheelIn, withKelvaro,
+  tapText, tapTextIn, textOnScreen, topLayer, turnWheelTo, typeInto, waitForScrollReported, waitForText, wheelIn,
+  withKelvaro,
 } from '../support/kelvaro.mjs';
 
 // The exercise name shown above the entry fields.
@@ -188,8 +189,7 @@ describe('set logging on a phone held sideways', () => {
       });
       await idle(page);
       await textOnScreen(page, 'Graph on landscape').evaluate((element) => element.scrollIntoView({ block: 'center' }));
-      await new Promise((resolve) => setTimeout(resolve, 300));
-      await idle(page);
+      await waitForScrollReported(page, textOnScreen(page, 'Graph on landscape'));
       const graphSwitch = await switchInRow(page, 'Graph on landscape');
       assert.equal(graphSwitch.on, false);
       await tapNode(page, graphSwitch.id);

@@ -8,7 +8,7 @@ import { describe, test } from 'node:test';
 
 import {
   idle, launchBrowser, nodesOfType, nodeWithIdentifier, openPage, startKelvaro, tapNode, tapText, tapTextIn,
-  textOnScreen, topLayer, waitForNoText, waitForText,
+  textOnScreen, topLayer, waitForNoText, waitForScrollReported, waitForText,
 } from '../support/kelvaro.mjs';
 
 // The database in use: the one database.sql of the data directory that holds the logs (the watch's
@@ -53,8 +53,7 @@ async function openSecondDayInLogs(page) {
 // Scrolls the row with the text above the tab bar.
 async function showRow(page, text) {
   await textOnScreen(page, text).evaluate((element) => element.scrollIntoView({ block: 'center' }));
-  await new Promise((resolve) => setTimeout(resolve, 300));
-  await idle(page);
+  await waitForScrollReported(page, textOnScreen(page, text));
 }
 
 // The node of the first shown switch whose row shows the text, with its state.
@@ -140,8 +139,7 @@ describe('the Settings tab on a phone', () => {
       await textOnScreen(page, 'Backup data to iCloud').evaluate((element) => {
         element.closest('.scroller').scrollTop = 0;
       });
-      await new Promise((resolve) => setTimeout(resolve, 300));
-      await idle(page);
+      await waitForScrollReported(page, textOnScreen(page, 'Backup data to iCloud'));
       await waitForText(page, 'Dark Mode');
       const before = await switchInRow(page, 'Dark Mode');
       assert.equal(before.on, false);

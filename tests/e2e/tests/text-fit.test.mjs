@@ -5,8 +5,8 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
 import {
-  createWorkout, cutTexts, idle, nodesOfType, nodeWithIdentifier, tapNode, tapText, tapTextIn, topLayer, waitForText,
-  withKelvaro,
+  createWorkout, cutTexts, idle, nodesOfType, nodeWithIdentifier, tapNode, tapText, tapTextIn, topLayer,
+  waitForScrollReported, waitForText, withKelvaro,
 } from '../support/kelvaro.mjs';
 
 const WORDS = {
@@ -33,10 +33,9 @@ async function assertTextsWhole(page, where) {
 
 // Scrolls the topmost table to its end.
 async function scrollToEnd(page) {
-  await page.locator('#screen .node[data-type="TableView"] > .scroller').last()
-    .evaluate((scroller) => { scroller.scrollTop = scroller.scrollHeight; });
-  await new Promise((resolve) => setTimeout(resolve, 300));
-  await idle(page);
+  const scroller = page.locator('#screen .node[data-type="TableView"] > .scroller').last();
+  await scroller.evaluate((element) => { element.scrollTop = element.scrollHeight; });
+  await waitForScrollReported(page, scroller);
 }
 
 async function shownType(page, type) {

@@ -7,7 +7,7 @@ import { describe, test } from 'node:test';
 
 import {
   addChestExercises, createWorkout, idle, nodesOfType, nodeWithIdentifier, tapNode, tapText, tapTextIn, topLayer,
-  typeInto, waitForText, wheelIn, withKelvaro,
+  typeInto, waitForText, waitUntilStill, wheelIn, withKelvaro,
 } from '../support/kelvaro.mjs';
 
 // The dates of the logged sets, as the database holds them (its copy for the watch too).
@@ -59,7 +59,7 @@ async function clickRowIntoBand(page, picker, wheel, row) {
   await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
   await idle(page);
   await page.waitForFunction((element) => element.getAttribute('aria-selected') === 'true', await target.elementHandle());
-  await page.waitForTimeout(300);
+  await waitUntilStill(target);
   const chosen = await target.boundingBox();
   const band = await picker.evaluate((element) => {
     const bands = Array.from(element.querySelectorAll(':scope > .kids > .node[data-type="View"]')).map((node) => node.getBoundingClientRect())
