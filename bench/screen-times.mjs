@@ -1,7 +1,9 @@
 // Walks the screens of a week's use in the real kelvaro in headless Chromium, each screen 20
 // times, and prints per screen the 50th and 95th percentile of the time the program took from
 // each event's arrival to its tree being ready (as the developer panel tells), against the goal
-// of 50 ms, and the same of the whole round trip the page saw.
+// of 50 ms, and the same of the whole round trip the page saw, with the first round (pictures
+// and fonts not yet loaded) on its own. Less dependent on the machine's load, it also prints the
+// medians of the size of the answers and of the page's own script, style and layout time.
 // Usage: node bench/screen-times.mjs [rounds]   (needs build/kelvaro and tests/e2e/node_modules)
 import {
   addChestExercises, createWorkout, idle, launchBrowser, nodeWithIdentifier, nodesOfType, openPage,
@@ -27,6 +29,9 @@ function percentile(values, share) {
 
 const programTimes = new Map();
 const pageTimes = new Map();
+const answerSizes = new Map();
+const scriptTimes = new Map();
+const layoutTimes = new Map();
 
 function note(map, screen, value) {
   if (!map.has(screen)) map.set(screen, []);
@@ -46,17 +51,43 @@ async function settledMiddle(locator) {
   return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
 }
 
+// The page's own time so far, in milliseconds: running script, and working out styles and layout.
+async function pageWork(cdp) {
+  const { metrics } = await cdp.send('Performance.getMetrics');
+  const seconds = (name) => metrics.find((metric) => metric.name === name)?.value || 0;
+  return { script: seconds('ScriptDuration') * 1000, layout: (seconds('LayoutDuration') + seconds('RecalcStyleDuration')) * 1000 };
+}
+
+async function watchPageWork(page) {
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Performance.enable');
+  return cdp;
+}
+
+// The bytes of the trees the page received since the resource timings were cleared.
+function answeredBytes(page) {
+  return page.evaluate(() => performance.getEntriesByType('resource')
+    .filter((entry) => /\/api\/(event|tree)/.test(entry.name))
+    .reduce((sum, entry) => sum + entry.decodedBodySize, 0));
+}
+
 // Clicks the middle of what the locator finds and keeps the time the program took over the
-// events the click sent (their sum), and the time from the click until the page had drawn the
-// answer.
+// events the click sent (their sum), the time from the click until the page had drawn the
+// answer, the answer's size and the page's own work.
 async function tapMeasured(page, kelvaro, screen, locator) {
   const { x, y } = await settledMiddle(locator);
   const before = (await panel(kelvaro)).eventTimes.count;
+  const workBefore = await pageWork(cdp);
+  await page.evaluate(() => performance.clearResourceTimings());
   const start = performance.now();
   await page.mouse.click(x, y);
   await idle(page);
   await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
   note(pageTimes, screen, performance.now() - start);
+  const workAfter = await pageWork(cdp);
+  note(answerSizes, screen, (await answeredBytes(page)) / 1024);
+  note(scriptTimes, screen, workAfter.script - workBefore.script);
+  note(layoutTimes, screen, workAfter.layout - workBefore.layout);
   const times = (await panel(kelvaro)).eventTimes;
   const events = times.latest.filter((event) => event.sequence > before);
   note(programTimes, screen, events.reduce((sum, event) => sum + event.milliseconds, 0));
@@ -199,11 +230,13 @@ async function prepare(page) {
 }
 
 function report() {
-  const rows = [['screen', 'p50 ms', 'p95 ms', 'goal', 'page p50', 'page p95']];
+  const rows = [['screen', 'p50 ms', 'p95 ms', 'goal', 'page p50', 'page p95', 'first', 'answer KB', 'script', 'layout']];
   for (const [screen, values] of programTimes) {
     const p95 = percentile(values, 0.95);
+    const median = (map) => percentile(map.get(screen), 0.5);
     rows.push([screen, percentile(values, 0.5).toFixed(1), p95.toFixed(1), p95 <= GOAL_MS ? 'met' : 'MISSED',
-      percentile(pageTimes.get(screen), 0.5).toFixed(0), percentile(pageTimes.get(screen), 0.95).toFixed(0)]);
+      median(pageTimes).toFixed(0), percentile(pageTimes.get(screen), 0.95).toFixed(0), pageTimes.get(screen)[0].toFixed(0),
+      median(answerSizes).toFixed(1), median(scriptTimes).toFixed(1), median(layoutTimes).toFixed(1)]);
   }
   const widths = rows[0].map((_, column) => Math.max(...rows.map((row) => row[column].length)));
   for (const row of rows) {
@@ -211,14 +244,17 @@ function report() {
       .join('  '));
   }
   console.log(`${rounds} rounds; program time = arrival of each event to its tree being ready, summed over ` +
-    `the events of the step; goal p95 <= ${GOAL_MS} ms`);
+    `the events of the step; goal p95 <= ${GOAL_MS} ms; page = click to the drawn answer, first = first round; ` +
+    'answer KB, script and layout (with styles, ms) of the page: medians');
 }
 
 const kelvaro = await startKelvaro();
 const browser = await launchBrowser({ width: 1280, height: 900 });
 let page = null;
+let cdp = null;
 try {
   page = await openPage(browser, kelvaro);
+  cdp = await watchPageWork(page);
   await prepare(page);
   const walks = [tabs, workoutAndSetLogging, bodyValueWheel, graph, language, exerciseEditorSave, wizard, calendar];
   for (let round = 0; round < rounds; round += 1) {

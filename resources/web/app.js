@@ -458,7 +458,7 @@
     delete own.children;
     // Where a view stands needs no new face; its size does (faces are drawn to size).
     own.frame = node.frame.slice(2);
-    // A wheel's row views made anew for each tree are the same rows.
+    // A wheel's rows are written out once a tree.
     if (own.components) {
       own.components = [wheelRowsOf(node), own.components.map((component) => component.selectedRow)];
     }
@@ -1038,14 +1038,14 @@
     return JSON.stringify([node.frame.slice(2), node.enabled, node.textColor]) + wheelRowsOf(node);
   }
 
-  // The rows of a picker's wheels as text, without the ids of their views; worked out once a tree.
+  // The rows of a picker's wheels as text; worked out once a tree.
   const wheelRows = new WeakMap();
 
   function wheelRowsOf(node) {
     let rows = wheelRows.get(node);
     if (rows === undefined) {
       const components = (node.components || []).map((component) => ({ ...component, selectedRow: undefined }));
-      rows = JSON.stringify(components, (key, value) => (key === 'id' ? undefined : value));
+      rows = JSON.stringify(components);
       wheelRows.set(node, rows);
     }
     return rows;
@@ -1088,10 +1088,10 @@
       wheel.style.flex = `0 0 ${component.width}px`;
     }
     const radius = node.frame[3] / 2;
-    const looks = component.rows.map((row) => rowLook(row, node, rowHeight));
-    // The look most rows share is the wheel's; a row of another look carries its own.
-    if (looks.length > 0) setRowLook(wheel, looks[0]);
-    const rows = component.rows.map((row, at) => wheelRow(wheel, row, looks[at], looks[0]));
+    // The first row's look is the wheel's; a row of another look carries its own.
+    const wheelLook = rowLook(component.rowLook, node, rowHeight);
+    if (component.rows.length > 0) setRowLook(wheel, wheelLook);
+    const rows = component.rows.map((row) => wheelRow(wheel, row, row.look ? rowLook(row.look, node, rowHeight) : wheelLook, wheelLook));
     // A turn not yet answered stays on show while the answers to earlier turns come in.
     const turning = {
       rows,
@@ -1150,7 +1150,7 @@
     option.setAttribute('role', 'option');
     option.dataset.row = String(row.row);
     if (look.key !== wheelLook.key) setRowLook(option, look);
-    const text = row.title !== undefined ? row.title : row.view ? textOf(row.view) : '';
+    const text = row.title !== undefined ? row.title : '';
     option.setAttribute('aria-label', text);
     // A row turned out of sight holds no text, so what the screen shows is what it holds.
     option.show = (shown) => {
@@ -1166,19 +1166,20 @@
     return option;
   }
 
-  function rowLook(row, node, rowHeight) {
-    const label = row.view ? firstLabel(row.view) : null;
-    const alignment = label && label.textAlignment;
-    const look = {
-      font: label && label.font ? label.font.css : '',
+  // A row drawn from a view takes its label's font, colour and alignment and stands in the middle
+  // of the row as wide as the view.
+  function rowLook(look = {}, node, rowHeight) {
+    const alignment = look.textAlignment;
+    const style = {
+      font: look.font || '',
       lineHeight: rowHeight + 'px',
-      color: (label && label.textColor) || node.textColor || '',
+      color: look.textColor || node.textColor || '',
       textAlign: alignment ? (['left', 'right', 'center'].includes(alignment) ? alignment : 'left') : '',
       height: rowHeight + 'px',
-      margin: row.view ? `max(0px, calc((100% - ${row.view.frame[2]}px) / 2))` : '0px',
+      margin: look.width !== undefined ? `max(0px, calc((100% - ${look.width}px) / 2))` : '0px',
     };
-    look.key = Object.values(look).join('|');
-    return look;
+    style.key = Object.values(style).join('|');
+    return style;
   }
 
   // Font, colour and alignment pass on to the rows; their height and margins through variables.
@@ -1186,15 +1187,6 @@
     Object.assign(element.style, { font: look.font, lineHeight: look.lineHeight, color: look.color, textAlign: look.textAlign });
     element.style.setProperty('--row-height', look.height);
     element.style.setProperty('--row-margin', look.margin);
-  }
-
-  function firstLabel(node) {
-    if ('numberOfLines' in node) return node;
-    for (const child of node.children || []) {
-      const found = firstLabel(child);
-      if (found) return found;
-    }
-    return null;
   }
 
   // The mouse and the keys turn a wheel as a finger would: the mouse wheel moves it a row per
@@ -1267,11 +1259,6 @@
       const step = KEYS[event.key];
       turnTo(Number.isFinite(step) ? turning.selected + step : step < 0 ? 0 : last);
     });
-  }
-
-  function textOf(node) {
-    const own = [node.text, node.title].filter((text) => typeof text === 'string' && text.length > 0);
-    return own.concat((node.children || []).map(textOf).filter(Boolean)).join(' ');
   }
 
   function drawSpinner(entry, node) {

@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "platform/graphics/Color.h"
+#include "platform/graphics/Font.h"
 #include "platform/graphics/TextMeasurer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DatePicker.h"
@@ -13,6 +15,7 @@
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/View.h"
 #include "support/TestEnvironment.h"
 
 using namespace platform;
@@ -51,6 +54,38 @@ public:
         return std::to_string(row * 5);
     }
     void didSelectRow(PickerView&, long row, long) override { selected = row; }
+};
+
+const Color kRowColour = Color::rgb(0.2, 0.4, 0.6);
+
+// Rows drawn by labels: a label and a button in a row view for row 0, a right-aligned label for
+// row 2, a plain title for row 3, centred labels for the rest.
+class LabelWheel : public PickerViewDataSource, public PickerViewDelegate {
+public:
+    long numberOfComponents(PickerView&) override { return 1; }
+    long numberOfRowsInComponent(PickerView&, long) override { return 5; }
+    std::optional<std::string> titleForRow(PickerView&, long row, long) override {
+        return row == 3 ? std::optional<std::string>("three") : std::nullopt;
+    }
+    std::shared_ptr<View> viewForRow(PickerView&, long row, long, std::shared_ptr<View>) override {
+        if (row == 3) {
+            return nullptr;
+        }
+        auto label = Label::create(Rect::make(0, 0, 120, 44));
+        label->setText(std::to_string(row * 10) + " kg");
+        label->setFont(Font{"HelveticaNeue", 22});
+        label->setTextColor(kRowColour);
+        label->setTextAlignment(row == 2 ? TextAlignment::Right : TextAlignment::Center);
+        if (row != 0) {
+            return label;
+        }
+        auto box = View::create(Rect::make(0, 0, 120, 44));
+        box->addSubview(label);
+        auto unit = Label::create(Rect::make(0, 0, 40, 44));
+        unit->setText("each");
+        box->addSubview(unit);
+        return box;
+    }
 };
 
 }  // namespace
@@ -244,6 +279,31 @@ TEST_F(ControlsTest, PickerShowsEveryRowAndReportsUserTurns) {
     ASSERT_EQ(component["rows"].size(), 100u);
     EXPECT_EQ(component["rows"][99]["row"], 99);
     EXPECT_EQ(component["rows"][10]["title"], "50");
+}
+
+TEST_F(ControlsTest, PickerSendsARowViewAsItsTextAndTheLookOnceForTheWheel) {
+    auto picker = PickerView::create();
+    auto wheel = std::make_shared<LabelWheel>();
+    picker->setDataSource(wheel);
+    picker->setDelegate(wheel);
+
+    const nlohmann::json component = picker->snapshotTree()["components"][0];
+    const auto& rows = component["rows"];
+    ASSERT_EQ(rows.size(), 5u);
+    const nlohmann::json centred = {{"width", 120},
+                                    {"font", Font{"HelveticaNeue", 22}.cssText()},
+                                    {"textColor", kRowColour.cssText()},
+                                    {"textAlignment", "center"}};
+    EXPECT_EQ(component["rowLook"], centred) << "the first row view's first label";
+    EXPECT_EQ(rows[0]["title"], "0 kg each");
+    EXPECT_EQ(rows[1], nlohmann::json({{"row", 1}, {"title", "10 kg"}}))
+        << "the wheel's look is not repeated";
+    nlohmann::json right = centred;
+    right["textAlignment"] = "right";
+    EXPECT_EQ(rows[2]["look"], right);
+    EXPECT_EQ(rows[3], nlohmann::json({{"row", 3}, {"title", "three"}, {"look", nlohmann::json::object()}}));
+    EXPECT_FALSE(rows[4].contains("view"));
+    EXPECT_NE(picker->viewForRow(4, 0), nullptr) << "the shown row views are kept";
 }
 
 TEST_F(ControlsTest, DatePickerKeepsItsDateBetweenMinimumAndMaximum) {
