@@ -108,18 +108,21 @@ TEST_F(DatabaseImportTest, AValidDatabaseReplacesTheOldOneWhichIsKeptAsBackup) {
     EXPECT_THAT(rows("SELECT value FROM SETTINGS WHERE flag = 'converted'"), ElementsAre("1"));
 }
 
-// The file holds the catalogue of the version that wrote it, and the person's own rows.
+// The file holds the catalogue of the version that wrote it, and the person's own rows. A file older
+// than the exercise numbers marks every exercise it holds as made by the person ("id"), so its
+// exercise of a built-in's name is kept as such, as any exercise the person made is.
 TEST_F(DatabaseImportTest, AnEarlyVersionsFileGetsTheWholeCatalogueOfAFreshInstallationAndKeepsItsOwnRows) {
     const auto builtIn = "SELECT name FROM EXERCISE WHERE id <> 'id' ORDER BY name";
-    const auto freshCatalogue = rows(builtIn);
+    auto freshCatalogue = rows(builtIn);
     ASSERT_EQ(freshCatalogue.size(), 408u);
+    std::erase(freshCatalogue, "Bench Press");
 
     EXPECT_TRUE(importURL("kelvarovelde://localhost/importDatabase?" + encoded(earlyVersionDatabase())));
 
     EXPECT_THAT(shownMessages_, ElementsAre(kImported));
     EXPECT_EQ(rows(builtIn), freshCatalogue);
-    EXPECT_THAT(rows("SELECT name, musclegroup, description FROM EXERCISE WHERE id = 'id'"),
-                ElementsAre("Towel Curl|Arms|Curl a towel"));
+    EXPECT_THAT(rows("SELECT name, musclegroup, description FROM EXERCISE WHERE id = 'id' ORDER BY name"),
+                ElementsAre("Bench Press|Chest|An early text", "Towel Curl|Arms|Curl a towel"));
     EXPECT_THAT(rows("SELECT exercise_name, weight, reps, date FROM LOG ORDER BY log_id"),
                 ElementsAre("Bench Press|80|5|2016-03-01 10:00:00 +0000",
                             "Towel Curl|12|10|2016-03-01 10:10:00 +0000"));
@@ -244,7 +247,9 @@ TEST_F(DatabaseImportTest, TheRowsAreTakenIntoTheProgramsOwnTables) {
                 ElementsAre("Squat|Deep"));
     execute("INSERT INTO EXERCISE (name, musclegroup) VALUES ('Lunge', 'Legs')");
     execute("INSERT INTO TRACKER (date) VALUES ('2024-01-01')");
-    EXPECT_EQ(value("SELECT count(*) FROM EXERCISE WHERE name IN ('Squat', 'Lunge') AND musclegroup = 'Legs'"), "2");
+    EXPECT_EQ(
+        value("SELECT count(*) FROM EXERCISE WHERE name IN ('Squat', 'Lunge') AND musclegroup = 'Legs'"),
+        "2");
     EXPECT_EQ(value("SELECT count(*) FROM TRACKER"), "1");
     EXPECT_EQ(value("SELECT count(*) FROM sqlite_master WHERE name = 'one_per_group'"), "0");
 }

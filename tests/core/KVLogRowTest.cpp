@@ -37,9 +37,12 @@ TEST_F(KVLogRowTest, TheTableIsCreatedAndReadInItsColumnOrder) {
     EXPECT_EQ(KVLogRow::selectStatement(),
               "SELECT log_id,exercise_name,workout_name,set_nr,weight,reps,notes,date,exercise_musclegroup,"
               "exercise_id,superset,workout_time,calories FROM LOG");
-    EXPECT_EQ(KVTableLayout::columnsOf("LOG"), &KVLogRow::columns());
-    EXPECT_EQ(columnsOf("LOG").size(), KVLogRow::columns().size());
+    const auto* layout = KVTableLayout::columnsOf("LOG");
+    ASSERT_NE(layout, nullptr);
+    ASSERT_EQ(layout->size(), KVLogRow::columns().size());
+    ASSERT_EQ(columnsOf("LOG").size(), KVLogRow::columns().size());
     for (std::size_t index = 0; index < KVLogRow::columns().size(); ++index) {
+        EXPECT_STREQ((*layout)[index].name, KVLogRow::columns()[index].name);
         EXPECT_EQ(columnsOf("LOG")[index], KVLogRow::columns()[index].name);
     }
 }
