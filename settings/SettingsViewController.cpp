@@ -1,6 +1,8 @@
 #include "settings/SettingsViewController.h"
 
+#include <algorithm>
 #include <cctype>
+#include <stdexcept>
 #include <variant>
 
 #include "core/KVConnectivityService.h"
@@ -51,61 +53,17 @@ using Section = SettingsSectionModel;
 constexpr double kSettingsRowHeight = 44;
 constexpr const char* kCellIdentifier = "Cell";
 
-struct RowText {
-    const char* key;  // null: shown as is
-    const char* text;
-    const char* icon;
+// A text of the "UI" table by its key, or shown as is without a key; no text at all without either.
+struct Text {
+    const char* key = nullptr;
+    const char* text = nullptr;
 };
 
-std::string textOf(const RowText& row) {
-    return row.key ? platform::LocalizedUI(row.key, row.text) : row.text;
-}
-
-// The rows of the sections whose rows share one reusable cell; fixed cells have no entry here.
-const RowText* reusableRow(std::int64_t type, long row) {
-    static const RowText general[] = {
-        {}, {"Units", "Units", "884-ruler"}, {}, {}, {"Language", "Language", "715-globe"}};
-    static const RowText help[] = {{},
-                                   {"Contact", "Contact", "730-envelope"},
-                                   {nullptr, "Facebook", "facebook"},
-                                   {nullptr, "Twitter", "twitter"}};
-    static const RowText about[] = {{"RateApp", "Rate the App", "777-thumbs-up"},
-                                    {"TellAFriend", "Tell a friend", "842-chat-bubbles"},
-                                    {"MoreApps", "More Apps", "811-download-box"},
-                                    {"Version", "App Version", "724-info"}};
-    static const RowText workout{"WORKOUT", "Workout", "809-clipboard56"};
-    switch (type) {
-        case Section::SettingsSectionTypeGeneral:
-            return (row == 1 || row == 4) ? &general[row] : nullptr;
-        case Section::SettingsSectionTypeWorkout:
-            return &workout;
-        case Section::SettingsSectionTypeHelp:
-            return (row >= 1 && row <= 3) ? &help[row] : nullptr;
-        case Section::SettingsSectionTypeAbout:
-            return (row >= 0 && row <= 3) ? &about[row] : nullptr;
-        default:
-            return nullptr;
+std::string shown(const Text& text) {
+    if (!text.text) {
+        return "";
     }
-}
-
-long rowsOfType(std::int64_t type) {
-    static const long rows[] = {5, 1, 1, 2, 6, 4};
-    return type >= 0 && type <= 5 ? rows[type] : 0;
-}
-
-std::optional<std::string> headerOfType(std::int64_t type) {
-    switch (type) {
-        case Section::SettingsSectionTypeGeneral:
-            return platform::LocalizedUI("General", "General");
-        case Section::SettingsSectionTypeAppleWatch:
-            return "Apple Watch";
-        case Section::SettingsSectionTypeICloud:
-            return "iCloud";
-        case Section::SettingsSectionTypeHelp:
-            return platform::LocalizedUI("Help", "Help");
-        default:
-            return std::nullopt;
-    }
+    return text.key ? platform::LocalizedUI(text.key, text.text) : text.text;
 }
 
 std::string unitsDetail() {
@@ -162,6 +120,116 @@ std::string homepageHost() {
 
 }  // namespace
 
+enum class SettingsViewController::RowCell {
+    Reusable,  // the shared "Cell": a title on the left, a detail on the right
+    Units,     // a reusable row whose detail lists the units in use
+    Version,   // a reusable row whose detail is the version
+    DarkSchemeSwitch,
+    WeekStartSwitch,
+    AutoLockSwitch,
+    WatchInputSwitch,
+    BackupCell,
+    RestoreCell,
+    HomepageCell,
+    TermsCell,
+    PrivacyCell,
+};
+
+struct SettingsViewController::Row {
+    Text title;  // none: the cell titles itself from what it shows
+    const char* icon;
+    RowCell cell;
+    RowAction action;  // null: a tap does nothing
+};
+
+struct SettingsViewController::SectionTable {
+    Text header;  // none: the section has no title
+    std::vector<Row> rows;
+};
+
+const SettingsViewController::SectionTable& SettingsViewController::sectionOfType(std::int64_t type) {
+    using C = RowCell;
+    using S = SettingsViewController;
+    static const SectionTable general{
+        {"General", "General"},
+        {{{"GetVeldeVersionAlert09", "Dark Mode"}, "837-palette", C::DarkSchemeSwitch, nullptr},
+         {{"Units", "Units"}, "884-ruler", C::Units, &S::openUnits},
+         {{}, "851-calendar", C::WeekStartSwitch, nullptr},
+         {{"AutoLock", "Auto-Lock"}, "861-sun-2", C::AutoLockSwitch, nullptr},
+         {{"Language", "Language"}, "715-globe", C::Reusable, &S::openLanguage}}};
+    static const SectionTable workout{
+        {}, {{{"WORKOUT", "Workout"}, "809-clipboard56", C::Reusable, &S::openWorkoutSettings}}};
+    static const SectionTable watch{{nullptr, "Apple Watch"},
+                                    {{{}, "apple_watch", C::WatchInputSwitch, nullptr}}};
+    static const SectionTable icloud{
+        {nullptr, "iCloud"},
+        {{{"iCloudBackup", "Backup data to iCloud"}, "732-cloud-upload", C::BackupCell, &S::confirmBackup},
+         {{"iCloudRestore", "Restore data from iCloud"},
+          "731-cloud-download",
+          C::RestoreCell,
+          &S::confirmRestore}}};
+    static const SectionTable help{
+        {"Help", "Help"},
+        {{{"Help", "Help"}, "786-browser", C::HomepageCell, &S::openManual},
+         {{"Contact", "Contact"}, "730-envelope", C::Reusable, &S::contactSupport},
+         {{nullptr, "Facebook"}, "facebook", C::Reusable, &S::openFacebook},
+         {{nullptr, "Twitter"}, "twitter", C::Reusable, &S::openTwitter},
+         {{"TermsConditions", "Terms & Conditions"}, "786-browser", C::TermsCell, &S::openTerms},
+         {{"PrivacyPolicy", "Privacy Policy"}, "786-browser", C::PrivacyCell, &S::openPrivacyPolicy}}};
+    static const SectionTable about{
+        {},
+        {{{"RateApp", "Rate the App"}, "777-thumbs-up", C::Reusable, &S::rateApp},
+         {{"TellAFriend", "Tell a friend"}, "842-chat-bubbles", C::Reusable, &S::shareApplication},
+         {{"MoreApps", "More Apps"}, "811-download-box", C::Reusable, &S::moreApps},
+         {{"Version", "App Version"}, "724-info", C::Version, nullptr}}};
+    static const SectionTable unknown{};
+    switch (type) {
+        case Section::SettingsSectionTypeGeneral:
+            return general;
+        case Section::SettingsSectionTypeWorkout:
+            return workout;
+        case Section::SettingsSectionTypeAppleWatch:
+            return watch;
+        case Section::SettingsSectionTypeICloud:
+            return icloud;
+        case Section::SettingsSectionTypeHelp:
+            return help;
+        case Section::SettingsSectionTypeAbout:
+            return about;
+        default:
+            return unknown;
+    }
+}
+
+const SettingsViewController::Row& SettingsViewController::rowShownBy(RowCell cell) {
+    for (std::int64_t type = Section::SettingsSectionTypeGeneral; type <= Section::SettingsSectionTypeAbout;
+         ++type) {
+        for (const auto& row : sectionOfType(type).rows) {
+            if (row.cell == cell) {
+                return row;
+            }
+        }
+    }
+    throw std::logic_error("no settings row shows this cell");
+}
+
+const SettingsViewController::Row& SettingsViewController::rowAt(const platform::IndexPath& indexPath) const {
+    const auto& section = arrayOfSections.at(std::size_t(indexPath.section));
+    return sectionOfType(section.type).rows.at(std::size_t(indexPath.row));
+}
+
+std::optional<platform::IndexPath> SettingsViewController::indexPathOfAction(RowAction action) const {
+    for (std::size_t section = 0; section < arrayOfSections.size(); ++section) {
+        const auto& rows = sectionOfType(arrayOfSections[section].type).rows;
+        for (std::size_t row = 0; row < rows.size(); ++row) {
+            if (rows[row].action == action) {
+                return platform::IndexPath::forRow(long(row), long(section));
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 void SettingsViewController::viewDidLoad() {
     auto self = sharedAs<SettingsViewController>();
     setupSections();
@@ -212,41 +280,41 @@ unsigned SettingsViewController::supportedInterfaceOrientations() const {
 }
 
 void SettingsViewController::makeFixedCells() {
-    auto self = sharedAs<SettingsViewController>();
-    darkSchemeSwitchCell = SettingsSwitchCell::create(
-        "837-palette", platform::LocalizedUI("GetVeldeVersionAlert09", "Dark Mode"),
-        weakCall(self, &SettingsViewController::darkSchemeSwitchChanged));
-    weekStartSwitchCell = SettingsSwitchCell::create(
-        "851-calendar", "", weakCall(self, &SettingsViewController::weekStartSwitched));
-    autoLockSwitchCell =
-        SettingsSwitchCell::create("861-sun-2", platform::LocalizedUI("AutoLock", "Auto-Lock"),
-                                   weakCall(self, &SettingsViewController::autoLockSwitched));
-    watchInputSwitchCell = SettingsSwitchCell::create(
-        "apple_watch", "", weakCall(self, &SettingsViewController::watchInputSwitched));
-    icloudBackupCell =
-        makeTwoLineCell(platform::LocalizedUI("iCloudBackup", "Backup data to iCloud"), "732-cloud-upload");
-    icloudRestoreCell = makeTwoLineCell(platform::LocalizedUI("iCloudRestore", "Restore data from iCloud"),
-                                        "731-cloud-download");
-    homepageCell = makeTwoLineCell(platform::LocalizedUI("Help", "Help"), "786-browser");
+    darkSchemeSwitchCell =
+        makeSwitchCell(RowCell::DarkSchemeSwitch, &SettingsViewController::darkSchemeSwitchChanged);
+    weekStartSwitchCell =
+        makeSwitchCell(RowCell::WeekStartSwitch, &SettingsViewController::weekStartSwitched);
+    autoLockSwitchCell = makeSwitchCell(RowCell::AutoLockSwitch, &SettingsViewController::autoLockSwitched);
+    watchInputSwitchCell =
+        makeSwitchCell(RowCell::WatchInputSwitch, &SettingsViewController::watchInputSwitched);
+    icloudBackupCell = makeTwoLineCell(RowCell::BackupCell);
+    icloudRestoreCell = makeTwoLineCell(RowCell::RestoreCell);
+    homepageCell = makeTwoLineCell(RowCell::HomepageCell);
     homepageCell->detailTextLabel()->setText(homepageHost());
-    termsCell =
-        makeTwoLineCell(platform::LocalizedUI("TermsConditions", "Terms & Conditions"), "786-browser");
-    privacyCell = makeTwoLineCell(platform::LocalizedUI("PrivacyPolicy", "Privacy Policy"), "786-browser");
+    termsCell = makeTwoLineCell(RowCell::TermsCell);
+    privacyCell = makeTwoLineCell(RowCell::PrivacyCell);
     for (const auto& cell : {homepageCell, termsCell, privacyCell}) {
         cell->setAccessoryType(platform::TableViewCellAccessoryType::DisclosureIndicator);
     }
     refreshBackupDetail();
 }
 
-std::shared_ptr<platform::TableViewCell> SettingsViewController::makeTwoLineCell(const std::string& title,
-                                                                                 const std::string& icon) {
+std::shared_ptr<SettingsSwitchCell> SettingsViewController::makeSwitchCell(
+    RowCell cell, void (SettingsViewController::*changed)()) {
+    const Row& row = rowShownBy(cell);
+    return SettingsSwitchCell::create(row.icon, shown(row.title),
+                                      weakCall(sharedAs<SettingsViewController>(), changed));
+}
+
+std::shared_ptr<platform::TableViewCell> SettingsViewController::makeTwoLineCell(RowCell kind) {
+    const Row& row = rowShownBy(kind);
     auto cell = platform::TableViewCell::create(platform::TableViewCellStyle::Subtitle, "");
     cell->setSelectionStyle(platform::TableViewCellSelectionStyle::Gray);
-    cell->textLabel()->setText(title);
+    cell->textLabel()->setText(shown(row.title));
     cell->textLabel()->setFont(KVStyle::fontFollowingContentSize(KVStyle::regularFontWithSize(18, false)));
     cell->detailTextLabel()->setFont(
         KVStyle::fontFollowingContentSize(KVStyle::regularFontWithSize(12, false)));
-    SettingsRowStyle::setIcon(*cell, icon);
+    SettingsRowStyle::setIcon(*cell, row.icon);
     SettingsRowStyle::applyTheme(*cell);
     return cell;
 }
@@ -269,59 +337,69 @@ long SettingsViewController::numberOfSections(platform::TableView&) {
 }
 
 long SettingsViewController::numberOfRowsInSection(platform::TableView&, long section) {
-    return section < long(arrayOfSections.size()) ? rowsOfType(arrayOfSections[std::size_t(section)].type)
-                                                  : 0;
+    return section < long(arrayOfSections.size())
+               ? long(sectionOfType(arrayOfSections[std::size_t(section)].type).rows.size())
+               : 0;
 }
 
 std::shared_ptr<platform::TableViewCell> SettingsViewController::cellForRowAtIndexPath(
     platform::TableView& tableView, const platform::IndexPath& indexPath) {
-    const std::int64_t type = arrayOfSections.at(std::size_t(indexPath.section)).type;
-    if (auto cell = fixedCell(type, indexPath.row)) {
+    const Row& row = rowAt(indexPath);
+    if (auto cell = fixedCell(row.cell)) {
         return cell;
     }
-    return reusableCell(tableView, type, indexPath.row);
+    return reusableCell(tableView, row, indexPath.row);
 }
 
-std::shared_ptr<platform::TableViewCell> SettingsViewController::fixedCell(std::int64_t type, long row) {
-    switch (type) {
-        case Section::SettingsSectionTypeGeneral:
-            return row == 0   ? darkSchemeSwitchCell
-                   : row == 2 ? weekStartSwitchCell
-                   : row == 3 ? autoLockSwitchCell
-                              : nullptr;
-        case Section::SettingsSectionTypeAppleWatch:
+std::shared_ptr<platform::TableViewCell> SettingsViewController::fixedCell(RowCell cell) const {
+    switch (cell) {
+        case RowCell::DarkSchemeSwitch:
+            return darkSchemeSwitchCell;
+        case RowCell::WeekStartSwitch:
+            return weekStartSwitchCell;
+        case RowCell::AutoLockSwitch:
+            return autoLockSwitchCell;
+        case RowCell::WatchInputSwitch:
             return watchInputSwitchCell;
-        case Section::SettingsSectionTypeICloud:
-            return row == 0 ? icloudBackupCell : icloudRestoreCell;
-        case Section::SettingsSectionTypeHelp:
-            return row == 0 ? homepageCell : row == 4 ? termsCell : row == 5 ? privacyCell : nullptr;
-        default:
-            return nullptr;
+        case RowCell::BackupCell:
+            return icloudBackupCell;
+        case RowCell::RestoreCell:
+            return icloudRestoreCell;
+        case RowCell::HomepageCell:
+            return homepageCell;
+        case RowCell::TermsCell:
+            return termsCell;
+        case RowCell::PrivacyCell:
+            return privacyCell;
+        case RowCell::Reusable:
+        case RowCell::Units:
+        case RowCell::Version:
+            break;
     }
+    return nullptr;
 }
 
 std::shared_ptr<platform::TableViewCell> SettingsViewController::reusableCell(platform::TableView& tableView,
-                                                                              std::int64_t type, long row) {
-    auto cell = tableView.dequeueReusableCell(kCellIdentifier, platform::IndexPath::forRow(row, 0));
-    const RowText* text = reusableRow(type, row);
-    cell->textLabel()->setText(text ? textOf(*text) : "");
+                                                                              const Row& row, long index) {
+    auto cell = tableView.dequeueReusableCell(kCellIdentifier, platform::IndexPath::forRow(index, 0));
+    cell->textLabel()->setText(shown(row.title));
     cell->textLabel()->setFont(KVStyle::fontFollowingContentSize(KVStyle::regularFontWithSize(18, false)));
     cell->detailTextLabel()->setFont(
         KVStyle::fontFollowingContentSize(KVStyle::regularFontWithSize(16, false)));
     cell->detailTextLabel()->setText("");
-    SettingsRowStyle::setIcon(*cell, text ? text->icon : "");
+    SettingsRowStyle::setIcon(*cell, row.icon);
     SettingsRowStyle::applyTheme(*cell);
-    const bool isVersionRow = type == Section::SettingsSectionTypeAbout && row == 3;
-    cell->setAccessoryType(isVersionRow ? platform::TableViewCellAccessoryType::None
-                                        : platform::TableViewCellAccessoryType::DisclosureIndicator);
-    cell->setSelectionStyle(isVersionRow ? platform::TableViewCellSelectionStyle::None
-                                         : platform::TableViewCellSelectionStyle::Gray);
-    if (type == Section::SettingsSectionTypeGeneral && row == 1) {
-        cell->textLabel()->setText(textOf(*text) + ":");
+    const bool opens = row.action != nullptr;
+    cell->setAccessoryType(opens ? platform::TableViewCellAccessoryType::DisclosureIndicator
+                                 : platform::TableViewCellAccessoryType::None);
+    cell->setSelectionStyle(opens ? platform::TableViewCellSelectionStyle::Gray
+                                  : platform::TableViewCellSelectionStyle::None);
+    if (row.cell == RowCell::Units) {
+        cell->textLabel()->setText(shown(row.title) + ":");
         cell->detailTextLabel()->setText(unitsDetail());
         cell->detailTextLabel()->setFont(
             KVStyle::fontFollowingContentSize(KVStyle::regularFontWithSize(15, false)));
-    } else if (isVersionRow) {
+    } else if (row.cell == RowCell::Version) {
         cell->detailTextLabel()->setText(versionWithBuildNumer(false));
     }
     return cell;
@@ -333,7 +411,7 @@ std::optional<double> SettingsViewController::heightForRowAtIndexPath(platform::
 }
 
 std::optional<double> SettingsViewController::heightForHeaderInSection(platform::TableView&, long section) {
-    return headerOfType(arrayOfSections.at(std::size_t(section)).type) ? 50 : 20;
+    return sectionOfType(arrayOfSections.at(std::size_t(section)).type).header.text ? 50 : 20;
 }
 
 std::shared_ptr<platform::View> SettingsViewController::viewForHeaderInSection(platform::TableView& tableView,
@@ -341,7 +419,7 @@ std::shared_ptr<platform::View> SettingsViewController::viewForHeaderInSection(p
     const double width = platform::Device::current().isTablet() ? 1024 : tableView.bounds().width();
     const double height = *heightForHeaderInSection(tableView, section);
     auto label = platform::Label::create(platform::Rect::make(0, 0, width, height));
-    label->setText(headerOfType(arrayOfSections.at(std::size_t(section)).type).value_or(""));
+    label->setText(shown(sectionOfType(arrayOfSections.at(std::size_t(section)).type).header));
     label->setTextAlignment(platform::TextAlignment::Center);
     label->setTextColor(KVStyle::sectionHeaderTextColor());
     label->setBackgroundColor(KVStyle::headerBackgroundColor());
@@ -364,43 +442,8 @@ void SettingsViewController::willDisplayCell(platform::TableView&, platform::Tab
 void SettingsViewController::didSelectRowAtIndexPath(platform::TableView& tableView,
                                                      const platform::IndexPath& indexPath) {
     tableView.deselectRowAtIndexPath(indexPath, true);
-    performRowAction(arrayOfSections.at(std::size_t(indexPath.section)).type, indexPath.row, tableView);
-}
-
-void SettingsViewController::performRowAction(std::int64_t type, long row, platform::TableView& tableView) {
-    switch (type) {
-        case Section::SettingsSectionTypeGeneral:
-            if (row == 1) {
-                platform::Analytics::logEvent("Selected View: Settings -> Units");
-                openSubScreen(std::make_shared<SettingsUnitsViewController>(),
-                              platform::LocalizedUI("Units", "Units"));
-            } else if (row == 4) {
-                platform::Analytics::logEvent("Selected View: Settings -> Language");
-                openSubScreen(std::make_shared<SettingsLanguageViewController>(),
-                              platform::LocalizedUI("Language", "Language"));
-            }
-            break;
-        case Section::SettingsSectionTypeWorkout:
-            openSubScreen(std::make_shared<SettingsWorkoutViewContoller>(),
-                          platform::LocalizedUI("WORKOUT", "Workout"));
-            break;
-        case Section::SettingsSectionTypeICloud:
-            if (row == 0) {
-                confirmCloudOperation("Selected View: Settings -> iCloud Backup", "iCloudBackup",
-                                      "Backup data to iCloud", &SettingsViewController::backupToIcloud);
-            } else {
-                confirmCloudOperation("Selected View: Settings -> iCloud Restore", "iCloudRestore",
-                                      "Restore data from iCloud", &SettingsViewController::restoreFromIcloud);
-            }
-            break;
-        case Section::SettingsSectionTypeHelp:
-            performHelpRow(row);
-            break;
-        case Section::SettingsSectionTypeAbout:
-            performAboutRow(row, tableView);
-            break;
-        default:
-            break;
+    if (const RowAction action = rowAt(indexPath).action) {
+        (this->*action)();
     }
 }
 
@@ -410,6 +453,32 @@ void SettingsViewController::openSubScreen(const std::shared_ptr<platform::ViewC
     if (auto navigation = navigationController()) {
         navigation->pushViewController(screen, true);
     }
+}
+
+void SettingsViewController::openUnits() {
+    platform::Analytics::logEvent("Selected View: Settings -> Units");
+    openSubScreen(std::make_shared<SettingsUnitsViewController>(), platform::LocalizedUI("Units", "Units"));
+}
+
+void SettingsViewController::openLanguage() {
+    platform::Analytics::logEvent("Selected View: Settings -> Language");
+    openSubScreen(std::make_shared<SettingsLanguageViewController>(),
+                  platform::LocalizedUI("Language", "Language"));
+}
+
+void SettingsViewController::openWorkoutSettings() {
+    openSubScreen(std::make_shared<SettingsWorkoutViewContoller>(),
+                  platform::LocalizedUI("WORKOUT", "Workout"));
+}
+
+void SettingsViewController::confirmBackup() {
+    confirmCloudOperation("Selected View: Settings -> iCloud Backup", RowCell::BackupCell,
+                          &SettingsViewController::backupToIcloud);
+}
+
+void SettingsViewController::confirmRestore() {
+    confirmCloudOperation("Selected View: Settings -> iCloud Restore", RowCell::RestoreCell,
+                          &SettingsViewController::restoreFromIcloud);
 }
 
 void SettingsViewController::refreshWeekStartLabel() {
@@ -552,55 +621,41 @@ std::string SettingsViewController::storeReviewAddress() {
     return std::stod(version) < 10.3 ? store : store + "?mt=8&action=write-review";
 }
 
-void SettingsViewController::performHelpRow(long row) {
-    const std::string site = kHomepage;
-    switch (row) {
-        case 0:
-            platform::Analytics::logEvent("Selected View: Settings -> Manual");
-            openAddress(site + "#help");
-            break;
-        case 1:
-            actionEmailComposer();
-            platform::Analytics::logEvent("Selected View: Settings -> Contact");
-            break;
-        case 2:
-            platform::Analytics::logEvent("Selected View: Settings -> Facebook");
-            openAddress(std::string("fb://profile/") + kFacebookPageID,
-                        std::string("https://www.facebook.com/") + kFacebookPageID);
-            break;
-        case 3:
-            platform::Analytics::logEvent("Selected View: Settings -> Twitter");
-            openAddress(std::string("twitter://user?screen_name=") + kTwitterAccount,
-                        std::string("https://twitter.com/") + kTwitterAccount);
-            break;
-        case 4:
-            platform::Analytics::logEvent("Selected View: Settings -> Terms");
-            openAddress(site + "terms.html");
-            break;
-        case 5:
-            platform::Analytics::logEvent("Selected View: Settings -> Privacy Policy");
-            openAddress(site + "privacypolicy.html");
-            break;
-        default:
-            break;
-    }
+void SettingsViewController::openManual() {
+    platform::Analytics::logEvent("Selected View: Settings -> Manual");
+    openAddress(std::string(kHomepage) + "#help");
 }
 
-void SettingsViewController::performAboutRow(long row, platform::TableView& tableView) {
-    switch (row) {
-        case 0:
-            openAddress(storeReviewAddress());
-            platform::Analytics::logEvent("Selected View: Settings -> Rate App");
-            break;
-        case 1:
-            shareApplication(tableView);
-            break;
-        case 2:
-            moreApps();
-            break;
-        default:
-            break;
-    }
+void SettingsViewController::contactSupport() {
+    actionEmailComposer();
+    platform::Analytics::logEvent("Selected View: Settings -> Contact");
+}
+
+void SettingsViewController::openFacebook() {
+    platform::Analytics::logEvent("Selected View: Settings -> Facebook");
+    openAddress(std::string("fb://profile/") + kFacebookPageID,
+                std::string("https://www.facebook.com/") + kFacebookPageID);
+}
+
+void SettingsViewController::openTwitter() {
+    platform::Analytics::logEvent("Selected View: Settings -> Twitter");
+    openAddress(std::string("twitter://user?screen_name=") + kTwitterAccount,
+                std::string("https://twitter.com/") + kTwitterAccount);
+}
+
+void SettingsViewController::openTerms() {
+    platform::Analytics::logEvent("Selected View: Settings -> Terms");
+    openAddress(std::string(kHomepage) + "terms.html");
+}
+
+void SettingsViewController::openPrivacyPolicy() {
+    platform::Analytics::logEvent("Selected View: Settings -> Privacy Policy");
+    openAddress(std::string(kHomepage) + "privacypolicy.html");
+}
+
+void SettingsViewController::rateApp() {
+    openAddress(storeReviewAddress());
+    platform::Analytics::logEvent("Selected View: Settings -> Rate App");
 }
 
 void SettingsViewController::openAddress(const std::string& address,
@@ -634,7 +689,7 @@ void SettingsViewController::mailComposeControllerDidFinishWithResultError(
     }
 }
 
-void SettingsViewController::shareApplication(platform::TableView& tableView) {
+void SettingsViewController::shareApplication() {
     std::vector<platform::ActivityItem> items = {platform::ActivityItem::withText(platform::LocalizedUI(
         "ShareMessage", "Download this free iPhone app called Kelvaro! Must have for all fitness lovers!"))};
     if (auto logo = platform::Image::named("Logo_Velde_retina")) {
@@ -647,10 +702,11 @@ void SettingsViewController::shareApplication(platform::TableView& tableView) {
                                      platform::ActivityType::copyToPasteboard});
     if (platform::Device::current().isTablet()) {
         sheet->setModalPresentationStyle(platform::ModalPresentationStyle::Popover);
-        const platform::Rect row =
-            tableView.rectForRowAtIndexPath(platform::IndexPath::forRow(1, long(arrayOfSections.size()) - 1));
+        auto table = tableView();
+        const platform::Rect row = table->rectForRowAtIndexPath(
+            indexPathOfAction(&SettingsViewController::shareApplication).value());
         auto popover = sheet->popoverPresentationController();
-        popover->setSourceView(tableView.shared_from_this());
+        popover->setSourceView(table);
         popover->setSourceRect(platform::Rect::make(row.width() / 2, row.origin.y, 10, row.height()));
         presentViewController(sheet, true);
     } else if (auto navigation = navigationController()) {
@@ -682,11 +738,11 @@ void SettingsViewController::productViewControllerDidFinish(platform::StoreProdu
 
 // Cloud backup and restore.
 
-void SettingsViewController::confirmCloudOperation(const std::string& event, const std::string& titleKey,
-                                                   const std::string& title,
+// The alert asking to confirm the operation is titled as the row that asks for it.
+void SettingsViewController::confirmCloudOperation(const std::string& event, RowCell row,
                                                    void (SettingsViewController::*operation)()) {
     platform::Analytics::logEvent(event);
-    auto alert = platform::AlertController::create(platform::LocalizedUI(titleKey, title), std::nullopt,
+    auto alert = platform::AlertController::create(shown(rowShownBy(row).title), std::nullopt,
                                                    platform::AlertControllerStyle::Alert);
     alert->addAction(platform::AlertAction::create(platform::LocalizedUI("Cancel", "Cancel"),
                                                    platform::AlertActionStyle::Cancel));

@@ -105,21 +105,41 @@ public:
     std::shared_ptr<VXConvertWelcomeController> convertWelcomeController;
 
 private:
+    // What a row shows and what a tap on it does; one table of them per section type.
+    enum class RowCell;
+    struct Row;
+    struct SectionTable;
+    using RowAction = void (SettingsViewController::*)();
+    static const SectionTable& sectionOfType(std::int64_t type);
+    static const Row& rowShownBy(RowCell cell);
+    const Row& rowAt(const platform::IndexPath& indexPath) const;
+    std::optional<platform::IndexPath> indexPathOfAction(RowAction action) const;
+
     void makeFixedCells();
-    std::shared_ptr<platform::TableViewCell> makeTwoLineCell(const std::string& title,
-                                                             const std::string& icon);
-    std::shared_ptr<platform::TableViewCell> fixedCell(std::int64_t type, long row);
-    std::shared_ptr<platform::TableViewCell> reusableCell(platform::TableView& tableView, std::int64_t type,
-                                                          long row);
+    std::shared_ptr<SettingsSwitchCell> makeSwitchCell(RowCell cell,
+                                                       void (SettingsViewController::*changed)());
+    std::shared_ptr<platform::TableViewCell> makeTwoLineCell(RowCell cell);
+    std::shared_ptr<platform::TableViewCell> fixedCell(RowCell cell) const;
+    std::shared_ptr<platform::TableViewCell> reusableCell(platform::TableView& tableView, const Row& row,
+                                                          long index);
     void refreshWeekStartLabel();
     void refreshBackupDetail();
     void refreshFixedCellsTheme();
     void openSubScreen(const std::shared_ptr<platform::ViewController>& screen, const std::string& title);
-    void performRowAction(std::int64_t type, long row, platform::TableView& tableView);
-    void performHelpRow(long row);
-    void performAboutRow(long row, platform::TableView& tableView);
-    void confirmCloudOperation(const std::string& event, const std::string& titleKey,
-                               const std::string& title, void (SettingsViewController::*operation)());
+    void openUnits();
+    void openLanguage();
+    void openWorkoutSettings();
+    void confirmBackup();
+    void confirmRestore();
+    void openManual();
+    void contactSupport();
+    void openFacebook();
+    void openTwitter();
+    void openTerms();
+    void openPrivacyPolicy();
+    void rateApp();
+    void confirmCloudOperation(const std::string& event, RowCell row,
+                               void (SettingsViewController::*operation)());
     void startCloudOperation(void (SettingsViewController::*operation)(const SettingsCloudBackup::Files&));
     void backupFiles(const SettingsCloudBackup::Files& files);
     void restoreFiles(const SettingsCloudBackup::Files& files);
@@ -129,7 +149,7 @@ private:
     void showRestoreError(const platform::FileError& error);
     void showRestoreRefusal(KVImportedSchema::Refusal refusal);
     void showConversionAfterRestore();
-    void shareApplication(platform::TableView& tableView);
+    void shareApplication();
     void openAddress(const std::string& address, const std::optional<std::string>& fallback = std::nullopt);
 
     std::vector<platform::ObservationToken> observations_;

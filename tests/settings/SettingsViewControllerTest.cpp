@@ -2,6 +2,10 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <iterator>
+#include <string>
+
 #include "core/KVConnectivityService.h"
 #include "core/KVConstants.h"
 #include "core/KVDefaults.h"
@@ -9,14 +13,20 @@
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/Device.h"
+#include "platform/graphics/Image.h"
+#include "platform/services/ActivityViewController.h"
 #include "platform/services/ExternalApplications.h"
 #include "platform/services/MailComposer.h"
 #include "platform/services/StoreProductViewController.h"
 #include "platform/services/WatchPeer.h"
 #include "platform/services/WatchSession.h"
+#include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Switch.h"
+#include "platform/ui/TableView.h"
 #include "settings/SettingsSwitchCell.h"
 #include "settings/SettingsViewController.h"
 
@@ -173,5 +183,98 @@ TEST_F(SettingsScreenTest, AStoreSheetThatCannotLoadShowsTheUhOhAlertOverItself)
         sheet->done();
         settle();
         EXPECT_FALSE(settings->presentedViewController()) << fails;
+    }
+}
+
+TEST_F(SettingsScreenTest, EveryRowShowsItsTitleAndIconAndATapDoesWhatTheRowNames) {
+    auto& peer = platform::WatchSession::defaultSession().peer();
+    peer.setPaired(true);
+    peer.setWatchAppInstalled(true);
+    platform::MailComposer::setCanSendMail(true);
+    auto settings = showSettings();
+    ASSERT_EQ(settings->arrayOfSections.size(), 6U) << "the watch section is shown";
+    const std::string site = SettingsViewController::kHomepage;
+    enum class Tap { Nothing, Pushes, Asks, Opens, Presents };
+    struct Case {
+        long section;
+        long row;
+        const char* title;
+        const char* icon;
+        Tap tap;
+        std::string what;  // the pushed screen's title, the alert's title, the address or the sheet
+    };
+    const Case cases[] = {
+        {0, 0, "Dark Mode", "837-palette", Tap::Nothing, ""},
+        {0, 1, "Units:", "884-ruler", Tap::Pushes, "Units"},
+        {0, 2, "Week start: Mon.", "851-calendar", Tap::Nothing, ""},
+        {0, 3, "Auto-Lock", "861-sun-2", Tap::Nothing, ""},
+        {0, 4, "Language", "715-globe", Tap::Pushes, "Language"},
+        {1, 0, "Workout", "809-clipboard56", Tap::Pushes, "Workout"},
+        {2, 0, "Number Pad Input", "apple_watch", Tap::Nothing, ""},
+        {3, 0, "Backup data to iCloud", "732-cloud-upload", Tap::Asks, "Backup data to iCloud"},
+        {3, 1, "Restore data from iCloud", "731-cloud-download", Tap::Asks, "Restore data from iCloud"},
+        {4, 0, "Help", "786-browser", Tap::Opens, site + "#help"},
+        {4, 1, "Contact", "730-envelope", Tap::Presents, "MailComposer"},
+        {4, 2, "Facebook", "facebook", Tap::Opens, "https://www.facebook.com/1525471861017212"},
+        {4, 3, "Twitter", "twitter", Tap::Opens, "https://twitter.com/kelvaroapp"},
+        {4, 4, "Terms & Conditions", "786-browser", Tap::Opens, site + "terms.html"},
+        {4, 5, "Privacy Policy", "786-browser", Tap::Opens, site + "privacypolicy.html"},
+        {5, 0, "Rate the App", "777-thumbs-up", Tap::Opens, SettingsViewController::storeReviewAddress()},
+        {5, 1, "Tell a friend", "842-chat-bubbles", Tap::Presents, "ActivityViewController"},
+        {5, 2, "More Apps", "811-download-box", Tap::Presents, "StoreProductViewController"},
+        {5, 3, "App Version", "724-info", Tap::Nothing, ""},
+    };
+    auto table = settings->tableView();
+    for (std::size_t section = 0; section < settings->arrayOfSections.size(); ++section) {
+        EXPECT_EQ(table->numberOfRowsInSection(long(section)),
+                  std::count_if(std::begin(cases), std::end(cases),
+                                [&](const Case& c) { return c.section == long(section); }))
+            << "section " << section;
+    }
+    // What the tap presented: over the navigation stack, or over the Settings screen itself.
+    const auto presented = [&]() -> std::shared_ptr<platform::ViewController> {
+        auto top = navigation_->presentedViewController();
+        return top ? top : settings->presentedViewController();
+    };
+    auto& application = platform::Application::shared();
+    for (const auto& c : cases) {
+        const auto at = "section " + std::to_string(c.section) + " row " + std::to_string(c.row);
+        const std::size_t opened = application.openedURLs().size();
+        ASSERT_TRUE(driver_->tapRow(table->id(), c.section, c.row))
+            << at << ": " << driver_->lastResult().reason;
+        settle();
+        const auto cell = table->cellForRowAtIndexPath(platform::IndexPath::forRow(c.row, c.section));
+        ASSERT_TRUE(cell) << at;
+        EXPECT_EQ(cell->textLabel()->text(), c.title) << at;
+        ASSERT_TRUE(cell->imageView()->image()) << at;
+        EXPECT_EQ(cell->imageView()->image()->hash(), platform::Image::named(c.icon)->hash()) << at;
+        EXPECT_EQ(navigation_->viewControllers().size(), c.tap == Tap::Pushes ? 2U : 1U) << at;
+        EXPECT_EQ(application.openedURLs().size() - opened, c.tap == Tap::Opens ? 1U : 0U) << at;
+        const auto top = presented();
+        EXPECT_EQ(top != nullptr, c.tap == Tap::Asks || c.tap == Tap::Presents) << at;
+        switch (c.tap) {
+            case Tap::Nothing:
+                break;
+            case Tap::Pushes:
+                EXPECT_EQ(driver_->navigationTitle(), c.what) << at;
+                ASSERT_TRUE(driver_->back()) << at;
+                break;
+            case Tap::Asks:
+                ASSERT_TRUE(top) << at;
+                EXPECT_EQ(top->title(), c.what) << at;
+                ASSERT_TRUE(answerAlert("Cancel")) << at;
+                break;
+            case Tap::Opens:
+                EXPECT_EQ(application.openedURLs().back(), c.what) << at;
+                break;
+            case Tap::Presents:
+                ASSERT_TRUE(top) << at;
+                EXPECT_EQ(top->className(), c.what) << at;
+                top->presentingViewController()->dismissViewController(false);
+                break;
+        }
+        settle();
+        ASSERT_FALSE(presented()) << at;
+        ASSERT_EQ(navigation_->viewControllers().size(), 1U) << at;
     }
 }
