@@ -14,6 +14,21 @@ import {
   withKelvaro,
 } from '../support/kelvaro.mjs';
 
+// Makes a workout of one chest exercise and starts it: set logging opens on that exercise, whose
+// name it answers.
+async function startSetLoggingInNewWorkout(page, name) {
+  await tapText(page, 'Workouts');
+  await waitForText(page, 'Create your personal workout');
+  await createWorkout(page, name);
+  await tapText(page, name);
+  await tapTextIn(page, topLayer(page), 'Allow');
+  const [exercise] = await addChestExercises(page, 1);
+  await tapText(page, 'Done');
+  await tapText(page, 'Start');
+  await waitForText(page, exercise);
+  return exercise;
+}
+
 // The exercise name shown above the entry fields.
 function exerciseOnScreen(page) {
   return page.evaluate(() => {
@@ -196,15 +211,7 @@ describe('set logging on a phone held sideways', () => {
       assert.equal((await switchInRow(page, 'Graph on landscape')).on, true);
 
       // Set logging opened from a workout's exercise, with no other screen below it that turns.
-      await tapText(page, 'Workouts');
-      await waitForText(page, 'Create your personal workout');
-      await createWorkout(page, 'Pull Day');
-      await tapText(page, 'Pull Day');
-      await tapTextIn(page, topLayer(page), 'Allow');
-      const [exercise] = await addChestExercises(page, 1);
-      await tapText(page, 'Done');
-      await tapText(page, 'Start');
-      await waitForText(page, exercise);
+      const exercise = await startSetLoggingInNewWorkout(page, 'Pull Day');
       assert.equal(await exerciseOnScreen(page), exercise, 'set logging is open');
 
       await page.getByRole('button', { name: 'Developer' }).click();
@@ -264,15 +271,7 @@ async function chooseUnit(page, title) {
 describe('set logging keeps what a person entered', () => {
   test('refuses a lone point, keeps an untouched weight through the editor and stops a note at its limit', async () => {
     await withKelvaro({}, async (page) => {
-      await tapText(page, 'Workouts');
-      await waitForText(page, 'Create your personal workout');
-      await createWorkout(page, 'Pull Day');
-      await tapText(page, 'Pull Day');
-      await tapTextIn(page, topLayer(page), 'Allow');
-      const [exercise] = await addChestExercises(page, 1);
-      await tapText(page, 'Done');
-      await tapText(page, 'Start');
-      await waitForText(page, exercise);
+      const exercise = await startSetLoggingInNewWorkout(page, 'Pull Day');
 
       // A lone point is no weight: the set is refused and the point stays to be put right.
       const weight = page.locator('#screen input').nth(0);
@@ -352,15 +351,7 @@ async function holdWriteLock(database) {
 describe('set logging while the database refuses writes', () => {
   test('says nothing was saved and keeps the typed set, which saves once the lock is gone', async () => {
     await withKelvaro({}, async (page, kelvaro) => {
-      await tapText(page, 'Workouts');
-      await waitForText(page, 'Create your personal workout');
-      await createWorkout(page, 'Leg Day');
-      await tapText(page, 'Leg Day');
-      await tapTextIn(page, topLayer(page), 'Allow');
-      const [exercise] = await addChestExercises(page, 1);
-      await tapText(page, 'Done');
-      await tapText(page, 'Start');
-      await waitForText(page, exercise);
+      const exercise = await startSetLoggingInNewWorkout(page, 'Leg Day');
 
       const database = databaseOf(kelvaro);
       await chooseUnit(page, 'Kg');
