@@ -226,17 +226,23 @@ void HostServer::answerPanel(httplib::Response& response, JsonWork work) {
 }
 
 // The time runs from the request's arrival until the tree's text is ready; refused events are
-// not counted.
+// not counted. It is counted on the main loop, so a panel read after the event's update sees it.
 void HostServer::answerEvent(const httplib::Request& request, httplib::Response& response) {
     const auto arrival = std::chrono::steady_clock::now();
     std::string type;
-    answerJsonBody(request, response, [this, &type](const json& body) {
-        type = stringMember(body, "type");
-        return eventWork(application_, body);
-    });
-    if (response.status < 400) {
-        eventTimes_.record(std::move(type), std::chrono::steady_clock::now() - arrival);
-    }
+    answerJsonBody(
+        request, response,
+        [this, &type](const json& body) {
+            type = stringMember(body, "type");
+            return eventWork(application_, body);
+        },
+        [arrival, &type](HostServer& server, httplib::Response& answered, JsonWork work) {
+            server.answerOnMainLoop(answered, [&server, arrival, &type, work = std::move(work)] {
+                Answer answer = server.takeTree(work);
+                server.eventTimes_.record(type, std::chrono::steady_clock::now() - arrival);
+                return answer;
+            });
+        });
 }
 
 void HostServer::answerOnMainLoop(httplib::Response& response, std::function<Answer()> work) {
@@ -262,8 +268,8 @@ void HostServer::answerOnMainLoop(httplib::Response& response, std::function<Ans
 }
 
 void HostServer::answerJsonBody(const httplib::Request& request, httplib::Response& response,
-                                const std::function<JsonWork(const json&)>& makeWork, Answering answering,
-                                std::size_t maximumLength) {
+                                const std::function<JsonWork(const json&)>& makeWork,
+                                const Answering& answering, std::size_t maximumLength) {
     // The request has been read: what follows does not count against the read deadline.
     const ConnectionLimiter::BusyScope busy(limiter_);
     if (request.body.size() > maximumLength) {
@@ -285,7 +291,7 @@ void HostServer::answerJsonBody(const httplib::Request& request, httplib::Respon
         answerError(response, 500, failure.what());
         return;
     }
-    (this->*answering)(response, std::move(work));
+    answering(*this, response, std::move(work));
 }
 
 void HostServer::serveUpdates(httplib::Response& response) {

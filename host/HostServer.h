@@ -87,7 +87,7 @@ private:
         std::optional<std::uint64_t> version;
     };
     using JsonWork = std::function<nlohmann::json()>;
-    using Answering = void (HostServer::*)(httplib::Response&, JsonWork);
+    using Answering = std::function<void(HostServer&, httplib::Response&, JsonWork)>;
 
     void configureServer();
     void installRoutes();
@@ -101,7 +101,7 @@ private:
     void answerOnMainLoop(httplib::Response& response, std::function<Answer()> work);
     void answerJsonBody(const httplib::Request& request, httplib::Response& response,
                         const std::function<JsonWork(const nlohmann::json&)>& makeWork,
-                        Answering answering = &HostServer::answerTree,
+                        const Answering& answering = &HostServer::answerTree,
                         std::size_t maximumLength = maximumBodyLength);
     void serveUpdates(httplib::Response& response);
     void serveImage(const std::string& hash, httplib::Response& response) const;

@@ -43,6 +43,9 @@ public:
         onMainThread = onMainThread && platform::RunLoop::main().isMainThread();
         events.push_back(event);
         std::this_thread::sleep_for(applyTime);
+        if (whileApplying) {
+            whileApplying();
+        }
         return tree();
     }
     void changeLifecycle(LifecycleEvent event) override {
@@ -77,6 +80,7 @@ public:
     bool onMainThread = true;
     bool echoesEvents = true;
     std::chrono::milliseconds applyTime{0};
+    std::function<void()> whileApplying;
 };
 
 // Reads the server's update stream on a thread of its own until two messages came.
@@ -263,6 +267,24 @@ TEST_F(HostServerTest, ThePanelTellsHowLongEachAcceptedEventTookUntilItsTreeWasR
             EXPECT_GE(event["milliseconds"].get<double>(), 20.0);
         }
         EXPECT_GE(times["p95"].get<double>(), times["median"].get<double>());
+    });
+}
+
+// The page reads the panel as soon as an event's update arrives, which can be before the
+// event's own answer has left the server.
+TEST_F(HostServerTest, APanelReadWaitingBehindAnEventCountsThatEvent) {
+    withClient([&](ServerClient& client) {
+        std::future<json> panelRead;
+        application.whileApplying = [&] {
+            panelRead = std::async(std::launch::async, [&] {
+                httplib::Client reader(HostServer::host, server->port());
+                return json::parse(reader.Get("/api/panel", client.withToken())->body)["eventTimes"];
+            });
+            // Time for the read to arrive and wait for the main loop.
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        };
+        client.post("/api/event", R"({"type":"tap","id":7})", 200);
+        EXPECT_EQ(panelRead.get()["count"], 1);
     });
 }
 
