@@ -213,6 +213,14 @@ export async function waitUntilStill(locator) {
   throw new Error(`${locator} kept moving`);
 }
 
+// The height of a wheel's chosen row once the wheel has stopped turning (its rows are squeezed
+// while they turn).
+export async function restingRowHeight(wheel) {
+  const chosen = wheel.locator('[aria-selected="true"]');
+  await waitUntilStill(chosen);
+  return (await chosen.boundingBox()).height;
+}
+
 // The middle of what the locator finds, once it stopped moving (a screen sliding in).
 async function middleOf(locator) {
   await locator.waitFor({ state: 'visible' });

@@ -4,7 +4,9 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { idle, nodeWithIdentifier, tapNode, tapText, waitForText, withKelvaro } from '../support/kelvaro.mjs';
+import {
+  idle, nodeWithIdentifier, restingRowHeight, tapNode, tapText, waitForText, withKelvaro,
+} from '../support/kelvaro.mjs';
 
 const UNIT = '(Kg|Lb)';
 
@@ -72,7 +74,7 @@ async function turnMouseWheel(page, component, notches) {
 }
 
 async function dragRowsUp(page, component, rows) {
-  const rowHeight = (await wheel(page, component).locator('[aria-selected="true"]').boundingBox()).height;
+  const rowHeight = await restingRowHeight(wheel(page, component));
   const { x, y } = await middleOfBox(wheel(page, component));
   await page.mouse.move(x, y);
   await page.mouse.down();

@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { after, afterEach, before, beforeEach, describe, test } from 'node:test';
 
 import {
-  launchBrowser, startKelvaro, tapText, turnWheelTo, waitForText, waitUntilStill,
+  launchBrowser, restingRowHeight, startKelvaro, tapText, turnWheelTo, waitForText, waitUntilStill,
 } from '../support/kelvaro.mjs';
 
 const RED_PIXEL = Buffer.from(
@@ -237,7 +237,7 @@ describe('the page draws the tree and sends events', () => {
     await page.mouse.wheel(0, -100);
     assert.deepEqual(await lastEvent(), { type: 'pickerRow', id: 33, component: 0, row: 4 });
     await page.waitForFunction(() => window.kelvaro.tree().children.at(-1).components[0].selectedRow === 4);
-    const rowHeight = (await wheel.locator('[aria-selected="true"]').boundingBox()).height;
+    const rowHeight = await restingRowHeight(wheel);
     await page.mouse.down();
     await page.mouse.move(x, y - 4 * rowHeight, { steps: 8 });
     await page.mouse.up();
