@@ -7,7 +7,9 @@
 #include "app/Kelvaro2AppDelegate.h"
 #include "app/TabBarViewController.h"
 #include "core/DatabaseFileCheck.h"
+#include "core/DatabaseFileSwap.h"
 #include "core/KVConstants.h"
+#include "core/KVDatabase.h"
 #include "core/KVDatabaseFix.h"
 #include "core/KVDefaults.h"
 #include "core/KVTableSettings.h"
@@ -29,6 +31,9 @@ constexpr int kPictureMigrationStep = 27;
 // The steps that load exercise files, each for the editions it names.
 constexpr int kCatalogueSteps[] = {2, 5, 18, 42};
 constexpr const char* kDatabaseFileName = "database.sql";
+// Set while a pass's database steps are done, in the database built for a fresh installation:
+// the pass's other steps leave the database alone.
+constexpr const char* kDatabaseBuiltKey = "LadderDatabaseBuilt";
 
 constexpr const char* kExerciseUpdateMessage =
     "Exercise descriptions are now available in French, Spanish and Portuguese. The preinstalled exercises "
@@ -94,6 +99,9 @@ void KVSchemaLadder::endPass() {
         return;
     }
     KVDefaults::standard().setInteger("DBversion", *nextStep_);
+    if (*nextStep_ > kLastStep) {
+        KVDefaults::standard().removeObjectForKey(kDatabaseBuiltKey);
+    }
     if (KVDefaults::standard().synchronize()) {
         checkpoint().remove();
     }
@@ -102,7 +110,10 @@ void KVSchemaLadder::endPass() {
 
 void KVSchemaLadder::runStep(int step) {
     if (isDue(step)) {
-        perform(step);
+        if (!databaseBuilt()) {
+            performOnDatabase(step);
+        }
+        performBeside(step);
         finishStep(step);
     }
 }
@@ -130,10 +141,54 @@ void KVSchemaLadder::runMainThreadSteps(int first, int last, std::function<void(
     }
 }
 
-void KVSchemaLadder::perform(int step) {
+void KVSchemaLadder::beginFromNothingWithoutDatabase() {
+    auto& defaults = KVDefaults::standard();
+    const bool ladderStarted = defaults.integerForKey("DBversion") != 0 || checkpoint().load() ||
+                               defaults.boolForKey(kDatabaseBuiltKey);
+    if (!ladderStarted || std::filesystem::exists(KVDatabase::databasePath())) {
+        return;
+    }
+    for (const char* key : {"DBversion", "FirstLaunch", kDatabaseBuiltKey}) {
+        defaults.removeObjectForKey(key);
+    }
+    defaults.synchronize();
+    checkpoint().remove();
+    nextStep_.reset();
+}
+
+bool KVSchemaLadder::buildDatabase(const std::function<void()>& createTables) {
+    const auto database = KVDatabase::databasePath();
+    if (std::filesystem::exists(database)) {
+        return false;
+    }
+    auto& defaults = KVDefaults::standard();
+    defaults.setBool(kDatabaseBuiltKey, true);
+    defaults.synchronize();
+    building_ = true;
+    const bool built = DatabaseFileSwap::build(database, [&] {
+        withConnection([&] {
+            createTables();
+            for (int step = nextStep(); step <= kLastStep; ++step) {
+                performOnDatabase(step);
+            }
+        });
+        return true;
+    });
+    building_ = false;
+    if (!built) {
+        defaults.removeObjectForKey(kDatabaseBuiltKey);
+        defaults.synchronize();
+    }
+    return built;
+}
+
+bool KVSchemaLadder::databaseBuilt() const {
+    return building_ || KVDefaults::standard().boolForKey(kDatabaseBuiltKey);
+}
+
+void KVSchemaLadder::performOnDatabase(int step) {
     switch (step) {
         case 1:
-            storeDeviceIdentifier();
             delegate_.alterTablesDBversion1();
             break;
         case 2:
@@ -150,25 +205,9 @@ void KVSchemaLadder::perform(int step) {
         case 18:
         case 42:
             loadExercisesOfEdition(*delegate_.csvParser, step);
-            if (step == 18) {
-                storeTimerSecondsAndRow();
-                KVDefaults::standard().setBool("ShowTipps", false);
-            }
-            break;
-        case 6:
-            storeTimerDefaults();
-            break;
-        case 14:
-        case 19:
-        case 20:
-            showUpdateAlertIfNeeded(step);
             break;
         case 16:
             withConnection([this] { delegate_.updateTableTracker(); });
-            KVDefaults::standard().setBool("ShowTipps", false);
-            break;
-        case 17:
-            KVDefaults::standard().setBool("ShowTipps", false);
             break;
         case 21:
         case 23:
@@ -179,6 +218,51 @@ void KVSchemaLadder::perform(int step) {
                 delegate_.alterTableLogAddCalories();
                 delegate_.getLastWeightFromTableTracker();
             });
+            break;
+        case 30:
+            createSettingsTable();
+            break;
+        case 32:
+            insertDemoWorkout();
+            break;
+        case 31:
+        case 36:
+        case 41:
+            KVDatabaseFix::defaultDatabaseFix().fixByVersion(step);
+            break;
+        case 34:
+            optimizeImages();
+            break;
+        case 37:
+            withConnection([this] { delegate_.alterTablesDBversion6Fix(); });
+            break;
+        default:
+            break;
+    }
+}
+
+void KVSchemaLadder::performBeside(int step) {
+    switch (step) {
+        case 1:
+            storeDeviceIdentifier();
+            break;
+        case 6:
+            storeTimerDefaults();
+            break;
+        case 14:
+        case 19:
+        case 20:
+            showUpdateAlertIfNeeded(step);
+            break;
+        case 16:
+        case 17:
+            KVDefaults::standard().setBool("ShowTipps", false);
+            break;
+        case 18:
+            storeTimerSecondsAndRow();
+            KVDefaults::standard().setBool("ShowTipps", false);
+            break;
+        case 25:
             storeUnitDefaults();
             break;
         case 28:
@@ -190,25 +274,16 @@ void KVSchemaLadder::perform(int step) {
         case 30:
             showWelcomeScreens();
             break;
-        case 31:
-        case 32:
-        case 36:
-        case 41:
-            KVDatabaseFix::defaultDatabaseFix().fixByVersion(step);
-            break;
         case 33:
             KVDefaults::group().setBool("kDigitalCrownInput", true);
             KVDefaults::group().synchronize();
             break;
         case 34:
-            optimizeImagesAndCopyAnchors();
+            copyHealthAnchors();
             break;
         case 35:
             KVDefaults::group().setBool("graphRotateSettings", false);
             KVDefaults::group().synchronize();
-            break;
-        case 37:
-            withConnection([this] { delegate_.alterTablesDBversion6Fix(); });
             break;
         case 38:
             delegate_.removeLocalNotificationReminder();
@@ -323,8 +398,15 @@ void KVSchemaLadder::storeWatchDefaults() {
     KVDefaults::group().synchronize();
 }
 
-void KVSchemaLadder::showWelcomeScreens() {
+void KVSchemaLadder::createSettingsTable() {
     KVTableSettings::defaultTable().createTableIfNotExists();
+    if (KVDefaults::standard().boolForKey("FirstLaunch")) {
+        // A fresh database holds nothing to convert; marked now, a restore of it never offers to.
+        KVTableSettings::defaultTable().setConverted(true);
+    }
+}
+
+void KVSchemaLadder::showWelcomeScreens() {
     auto completion = [exercises = delegate_.exerciseController] {
         KVTableSettings::defaultTable().setConverted(true);
         if (const auto screen = exercises.lock()) {
@@ -332,8 +414,6 @@ void KVSchemaLadder::showWelcomeScreens() {
         }
     };
     if (KVDefaults::standard().boolForKey("FirstLaunch")) {
-        // A fresh database holds nothing to convert; marked now, a restore of it never offers to.
-        KVTableSettings::defaultTable().setConverted(true);
         delegate_.setupWelcomeController = std::make_shared<VXSetupWelcomeContoller>(delegate_.tabController);
         delegate_.setupWelcomeController->show();
         delegate_.setupWelcomeController->setCompletionBlock(completion);
@@ -347,13 +427,28 @@ void KVSchemaLadder::showWelcomeScreens() {
     KVDefaults::standard().setBool("FirstLaunch", false);
 }
 
-void KVSchemaLadder::optimizeImagesAndCopyAnchors() {
+// The demo workout comes with a database in the group container; a database being built goes
+// there at step 27.
+void KVSchemaLadder::insertDemoWorkout() {
+    auto& fix = KVDatabaseFix::defaultDatabaseFix();
+    if (!building_) {
+        fix.fixByVersion(32);
+    } else if (platform::FileLocations::containerForAppGroup(edition().appGroupID()) &&
+               fix.insertDemoWorkout) {
+        fix.insertDemoWorkout();
+    }
+}
+
+void KVSchemaLadder::optimizeImages() {
     auto& settings = KVTableSettings::defaultTable();
     settings.createTableIfNotExists();
     if (!settings.imageOptimized()) {
         KVDatabaseFix::defaultDatabaseFix().fixForExerciseImage();
         settings.setImageOptimized(true);
     }
+}
+
+void KVSchemaLadder::copyHealthAnchors() {
     for (const char* key : {"healthKitAnchorBodyFat", "healthKitAnchorWeight"}) {
         const auto anchor = KVDefaults::group().integerForKey(key);
         if (anchor != 0) {

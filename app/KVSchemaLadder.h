@@ -12,7 +12,8 @@ class RZCSVParser;
 // "DBversion" names the next step. Within a pass each finished step is noted in a checkpoint
 // beside the defaults, after the defaults it changed are written; endPass stores "DBversion"
 // once. So a step runs once per installation and a ladder killed at any moment goes on where it
-// stopped.
+// stopped. A fresh installation's database is built whole before the steps run: their database
+// parts all at once, in one transaction.
 class KVSchemaLadder {
 public:
     explicit KVSchemaLadder(Kelvaro2AppDelegate& delegate);
@@ -27,6 +28,14 @@ public:
     void runMainThreadSteps(int first, int last, std::function<void()> completion);
     // Stores the step due as "DBversion", writes the standard defaults and drops the checkpoint.
     void endPass();
+    // The ladder's settings count only with the database they were written with: where it is
+    // missing, they are forgotten and the start begins from nothing.
+    void beginFromNothingWithoutDatabase();
+    // A fresh installation's database: the tables and the database part of every step due, in
+    // one transaction in a new file put in place once whole. The pass's steps then do the rest;
+    // a start after a kill goes on with them. False when nothing was built: a database is there
+    // already, or the build failed.
+    bool buildDatabase(const std::function<void()>& createTables);
 
     static constexpr int kLastStep = 42;
 
@@ -40,7 +49,9 @@ private:
     bool isDue(int step);
     void finishStep(int step);
     void runStep(int step);
-    void perform(int step);
+    bool databaseBuilt() const;
+    void performOnDatabase(int step);
+    void performBeside(int step);
     void storeDeviceIdentifier();
     static void loadExercisesOfEdition(RZCSVParser& parser, int step);
     void showUpdateAlertIfNeeded(int step);
@@ -49,11 +60,15 @@ private:
     void storeUnitDefaults();
     void copyUnitsToGroup();
     void storeWatchDefaults();
+    void createSettingsTable();
     void showWelcomeScreens();
-    void optimizeImagesAndCopyAnchors();
+    void insertDemoWorkout();
+    void optimizeImages();
+    void copyHealthAnchors();
     void withConnection(const std::function<void()>& work);
     static KVLadderCheckpoint checkpoint();
 
     Kelvaro2AppDelegate& delegate_;
     std::optional<int> nextStep_;
+    bool building_ = false;
 };

@@ -274,10 +274,12 @@ void Kelvaro2AppDelegate::loadInBackground() {
     myDate = now.addingSeconds(static_cast<double>(platform::TimeZone::local().secondsFromGMT(now)));
     csvParser = std::make_unique<RZCSVParser>();
     seedLocaleDefaults();
+    ladder_->beginFromNothingWithoutDatabase();
     if (KVDefaults::standard().integerForKey("DBversion") == 0) {
         KVDefaults::standard().setInteger("DBversion", 1);
         KVDefaults::standard().setBool("FirstLaunch", true);
         KVDefaults::standard().synchronize();
+        ladder_->buildDatabase([this] { createTables(); });
     }
     openDB();
     database_.inTransaction([this] {

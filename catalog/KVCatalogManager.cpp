@@ -135,16 +135,14 @@ void KVCatalogManager::sendToWatch() {
 bool KVCatalogManager::inTransaction(const std::function<void()>& work) {
     failed_ = false;
     pendingForWatch_.clear();
-    if (connection_.run("BEGIN") != SQLITE_DONE) {
-        return false;
+    const bool committed = connection_.inTransaction([&] {
+        work();
+        return !failed_;
+    });
+    if (!committed) {
+        pendingForWatch_.clear();
     }
-    work();
-    if (!failed_ && connection_.run("COMMIT") == SQLITE_DONE) {
-        return true;
-    }
-    connection_.run("ROLLBACK");
-    pendingForWatch_.clear();
-    return false;
+    return committed;
 }
 
 void KVCatalogManager::insertRecordIntoTableExercise(const std::string& tableName, const KVExerciseRow& row) {

@@ -1,6 +1,7 @@
 #include "core/DatabaseFileSwap.h"
 
 #include "core/DatabaseFileCheck.h"
+#include "core/SQLiteConnection.h"
 #include "platform/foundation/FileContents.h"
 
 namespace fs = std::filesystem;
@@ -24,6 +25,28 @@ fs::path DatabaseFileSwap::keptFile(const fs::path& database) {
 
 fs::path DatabaseFileSwap::restoringFile(const fs::path& database) {
     return withSuffix(database, ".restoring");
+}
+
+fs::path DatabaseFileSwap::buildingFile(const fs::path& database) {
+    return withSuffix(database, ".building");
+}
+
+bool DatabaseFileSwap::build(const fs::path& database, const std::function<bool()>& work) {
+    const fs::path building = buildingFile(database);
+    removeWithJournals(building);
+    bool committed = false;
+    {
+        SQLiteConnection connection;
+        if (connection.open(building)) {
+            const SQLiteConnection::SharedOnThisThread shared(database, connection);
+            committed = connection.inTransaction(work);
+        }
+    }
+    if (committed && !putInPlace(database, building)) {
+        return true;
+    }
+    removeWithJournals(building);
+    return false;
 }
 
 std::error_code DatabaseFileSwap::replace(const fs::path& database, const fs::path& incoming,

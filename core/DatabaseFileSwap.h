@@ -5,14 +5,21 @@
 #include <system_error>
 
 // Puts a new database file in place of the one in use with a single rename, after a flushed copy
-// of the file it replaces has been kept beside it; and, at start, brings back a database that a
-// kill in the middle of an earlier restore left missing.
+// of the file it replaces has been kept beside it; builds a new database beside the one in use
+// and puts it in place once whole; and, at start, brings back a database that a kill in the
+// middle of an earlier restore left missing.
 class DatabaseFileSwap {
 public:
     // The person's file kept by a restore, and the restored file before it is put in place.
     static std::filesystem::path keptFile(const std::filesystem::path& database);
     static std::filesystem::path restoringFile(const std::filesystem::path& database);
 
+    static std::filesystem::path buildingFile(const std::filesystem::path& database);
+
+    // Runs the work in one transaction on a new file beside database; connections opened to
+    // database on this thread meanwhile join that transaction. Once the work succeeded and the
+    // transaction is committed, the new file takes database's place. Otherwise nothing changes.
+    static bool build(const std::filesystem::path& database, const std::function<bool()>& work);
     // keepCopy, then putInPlace. On failure database is as it was and the error tells why.
     static std::error_code replace(const std::filesystem::path& database,
                                    const std::filesystem::path& incoming, const std::filesystem::path& kept);

@@ -8,7 +8,23 @@ namespace {
 
 std::atomic<int> busyTimeoutMilliseconds{SQLiteConnection::kBusyTimeoutMilliseconds};
 
+std::filesystem::path comparable(const std::filesystem::path& file) {
+    return std::filesystem::absolute(file).lexically_normal();
+}
+
+thread_local SQLiteConnection::SharedOnThisThread* sharedConnection = nullptr;
+
 }  // namespace
+
+SQLiteConnection::SharedOnThisThread::SharedOnThisThread(const std::filesystem::path& file,
+                                                         SQLiteConnection& connection)
+    : file_(comparable(file)), connection_(connection), outer_(sharedConnection) {
+    sharedConnection = this;
+}
+
+SQLiteConnection::SharedOnThisThread::~SharedOnThisThread() {
+    sharedConnection = outer_;
+}
 
 SQLiteConnection::~SQLiteConnection() {
     close();
@@ -16,6 +32,12 @@ SQLiteConnection::~SQLiteConnection() {
 
 bool SQLiteConnection::open(const std::filesystem::path& path, int flags) {
     close();
+    if (sharedConnection != nullptr && sharedConnection->file_ == comparable(path) &&
+        &sharedConnection->connection_ != this) {
+        lender_ = &sharedConnection->connection_;
+        handle_ = lender_->handle_;
+        return handle_ != nullptr;
+    }
     if (sqlite3_open_v2(path.c_str(), &handle_, flags, nullptr) != SQLITE_OK) {
         close();
         return false;
@@ -29,7 +51,10 @@ void SQLiteConnection::setBusyTimeout(int milliseconds) {
 }
 
 void SQLiteConnection::close() {
-    if (handle_ != nullptr) {
+    if (lender_ != nullptr) {
+        lender_ = nullptr;
+        handle_ = nullptr;
+    } else if (handle_ != nullptr) {
         sqlite3_close_v2(handle_);
         handle_ = nullptr;
     }
@@ -93,9 +118,9 @@ bool SQLiteConnection::joinTransaction(const std::function<bool()>& work) {
     try {
         succeeded = work();
     } catch (...) {
-        joinedWorkFailed_ = true;
+        transactionOwner().joinedWorkFailed_ = true;
         throw;
     }
-    joinedWorkFailed_ = joinedWorkFailed_ || !succeeded;
+    transactionOwner().joinedWorkFailed_ = transactionOwner().joinedWorkFailed_ || !succeeded;
     return succeeded;
 }

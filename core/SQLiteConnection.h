@@ -38,14 +38,33 @@ public:
     // Returns whether the work's writes stand.
     bool inTransaction(const std::function<bool()>& work);
 
+    // While one lives, every connection opened on its thread to its file uses the given open
+    // connection instead (closing one leaves that open), so all their work joins its transaction.
+    class SharedOnThisThread {
+    public:
+        SharedOnThisThread(const std::filesystem::path& file, SQLiteConnection& connection);
+        ~SharedOnThisThread();
+        SharedOnThisThread(const SharedOnThisThread&) = delete;
+        SharedOnThisThread& operator=(const SharedOnThisThread&) = delete;
+
+    private:
+        friend class SQLiteConnection;
+        std::filesystem::path file_;
+        SQLiteConnection& connection_;
+        SharedOnThisThread* outer_;
+    };
+
     static constexpr int kBusyTimeoutMilliseconds = 5000;
     // The wait for a lock of every connection opened from now on.
     static void setBusyTimeout(int milliseconds);
 
 private:
     bool joinTransaction(const std::function<bool()>& work);
+    SQLiteConnection& transactionOwner() { return lender_ != nullptr ? *lender_ : *this; }
 
     sqlite3* handle_ = nullptr;
+    // The connection whose handle this one uses while a SharedOnThisThread lasts.
+    SQLiteConnection* lender_ = nullptr;
     // A joined work failed: the outer transaction must not commit.
     bool joinedWorkFailed_ = false;
 };

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Kills a program with SIGKILL at random moments of the database move, a save, a delete, an
-# import and a restore (which waits inside its file swap), then opens the database as the next
-# start would: every committed row must be there and integrity_check must answer ok.
+# import, a restore (which waits inside its file swap) and a first start, then opens the database
+# as the next start would: every committed row must be there and integrity_check must answer ok.
 # Usage: bash tools/kill-test.sh [RUNS per operation, default 25] (needs a build:
 # build/tests/crash_target).
 set -euo pipefail
@@ -65,7 +65,7 @@ killed_run() {
   local name=$1 rows=$2 mode=$3 low=$4 high=$5 verify=$6 after=${7:-}
   local dir="$WORK/$name"
   mkdir -p "$dir"
-  "$TARGET" setup "$dir" "$rows"
+  [[ "$mode" == first-start ]] || "$TARGET" setup "$dir" "$rows"
   local last
   last=$(run_and_kill "$mode" "$dir" "$low" "$high" "$after")
   [[ "$mode" == move || "$mode" == restore ]] && last=$rows
@@ -79,6 +79,7 @@ for run in $(seq "$RUNS"); do
   killed_run "delete-$run" 2000 delete 50 600 verify-deleted
   killed_run "import-$run" 0 import 100 2500 verify-rows
   killed_run "restore-$run" "$RESTORE_ROWS" restore 0 1500 verify-restore swapping
+  killed_run "first-start-$run" 0 first-start 0 160 verify-first-start starting
 done
 
 echo "kills survived: $survived of $tried"

@@ -17,6 +17,7 @@
 #include "app/KVLadderCheckpoint.h"
 #include "app/KVSchemaLadder.h"
 #include "app/Kelvaro2AppDelegate.h"
+#include "core/DatabaseFileSwap.h"
 #include "core/KVConstants.h"
 #include "core/KVDatabase.h"
 #include "core/KVDefaults.h"
@@ -43,7 +44,13 @@ constexpr int kUnfinished = 5;
 // its installation, what kind of start, and the step it concerns.
 constexpr const char* kChildOrder = "KELVARO_LADDER_CHILD";
 
-enum class ChildStart { Whole, KilledAfterStep, ResumedAfterStep };
+enum class ChildStart {
+    Whole,
+    KilledAfterStep,
+    ResumedAfterStep,
+    KilledBeforeBuiltFileInPlace,
+    KilledAfterBuild
+};
 
 // Runs this test binary again as a child process that only carries out the order; answers its
 // exit code, or minus the signal that ended it. A forked copy of this process would not do: the
@@ -203,6 +210,25 @@ int startKilledAfterStep(Kelvaro2AppDelegate& delegate, int lastFinished) {
     return kNotKilled;
 }
 
+// A first start killed just before the database it built is put in place, or just after.
+int startKilledAroundTheBuild(Kelvaro2AppDelegate& delegate, ChildStart start) {
+    if (start == ChildStart::KilledBeforeBuiltFileInPlace) {
+        DatabaseFileSwap::setBeforeRename([] { raise(SIGKILL); });
+    }
+    delegate.csvParser = std::make_unique<RZCSVParser>();
+    KVDefaults::standard().setInteger("DBversion", 1);
+    KVDefaults::standard().setBool("FirstLaunch", true);
+    KVDefaults::standard().synchronize();
+    KVSchemaLadder(delegate).buildDatabase([&delegate] {
+        delegate.createTableExercise();
+        delegate.createTableWorkout();
+        delegate.createTableLog();
+        delegate.createTableWeightTracker();
+    });
+    raise(SIGKILL);
+    return kNotKilled;
+}
+
 // Kills a start right after each of the steps, then starts again: the next start must go on from
 // the next step and leave what an uninterrupted start leaves.
 void LadderKillTest::expectEveryKillResumes(int firstKilledAfter, int lastKilledAfter) {
@@ -245,7 +271,35 @@ TEST_F(LadderKillTest, DISABLED_ChildStart) {
             _exit(startKilledAfterStep(delegate, step));
         case ChildStart::ResumedAfterStep:
             _exit(KVSchemaLadder(delegate).nextStep() == step + 1 ? completeStart(delegate) : kWrongStep);
+        case ChildStart::KilledBeforeBuiltFileInPlace:
+        case ChildStart::KilledAfterBuild:
+            _exit(startKilledAroundTheBuild(delegate, static_cast<ChildStart>(start)));
     }
+}
+
+// Killed before its database is in place, a first start leaves settings that the next start
+// forgets; killed after, the next start goes on with the steps and leaves the database alone.
+// Where no database can be built, the steps write it one by one.
+TEST_F(LadderKillTest, AFirstStartKilledAroundPuttingItsDatabaseInPlaceEndsAsAnUninterruptedOne) {
+    ASSERT_EQ(startInChildProcess("whole", ChildStart::Whole), 0);
+    useInstallation("whole");
+    const auto uninterrupted = installationContents();
+
+    for (const auto start : {ChildStart::KilledBeforeBuiltFileInPlace, ChildStart::KilledAfterBuild}) {
+        const std::string installation = "killed" + std::to_string(static_cast<int>(start));
+        ASSERT_EQ(startInChildProcess(installation, start), -SIGKILL);
+        useInstallation(installation);
+        EXPECT_EQ(fs::exists(KVDatabase::databasePath()), start == ChildStart::KilledAfterBuild);
+        EXPECT_EQ(startInChildProcess(installation, ChildStart::Whole), 0);
+        useInstallation(installation);
+        EXPECT_THAT(differences(uninterrupted, installationContents()), IsEmpty()) << installation;
+    }
+
+    useInstallation("unbuildable");
+    fs::create_directories(DatabaseFileSwap::buildingFile(KVDatabase::databasePath()) / "in-the-way");
+    EXPECT_EQ(startInChildProcess("unbuildable", ChildStart::Whole), 0);
+    useInstallation("unbuildable");
+    EXPECT_THAT(differences(uninterrupted, installationContents()), IsEmpty());
 }
 
 // In three parts, so that each stays well inside a test's time on a busy machine.

@@ -181,6 +181,7 @@ TEST_F(StartUpTest, ALanguageChosenInTheProgramTakesEffectAtTheNextStart) {
 }
 
 TEST_F(StartUpTest, AnInstallationStoppedAtStep14ShowsItsUpdateAlerts) {
+    execute("PRAGMA user_version = 0");
     standard().setInteger("DBversion", 14);
     launch(KVConstants::kVeldeBundleID, "tr");
     ASSERT_EQ(delegate_->updateExercisesAlerts.size(), 2u);

@@ -171,6 +171,7 @@ class StoppedAtExerciseUpdateTest : public LaunchedApplication,
 protected:
     void SetUp() override {
         LaunchedApplication::SetUp();
+        execute("PRAGMA user_version = 0");
         platform::UserDefaults::standardUserDefaults().setInteger("DBversion", 14);
     }
 };

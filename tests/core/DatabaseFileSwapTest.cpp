@@ -4,10 +4,14 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <future>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "core/DatabaseFileSwap.h"
+#include "core/SQLiteConnection.h"
 #include "support/CoreTestSupport.h"
 
 namespace {
@@ -137,6 +141,44 @@ TEST_F(DatabaseFileSwapTest, AFailedRenameLeavesTheDatabaseInUse) {
     writeDatabase(database(), "person");
     EXPECT_TRUE(DatabaseFileSwap::replace(database(), restoring(), kept()));
     EXPECT_EQ(markerOf(database()), "person");
+}
+
+// The parts of a build write through connections of their own, as the program's parts do.
+TEST_F(DatabaseFileSwapTest, ABuiltDatabaseTakesItsPlaceOnlyWhenWhole) {
+    const auto writeMarker = [this](const std::string& marker, bool partSucceeds) {
+        SQLiteConnection part;
+        return part.open(database()) && part.inTransaction([&] {
+            return part.execute("CREATE TABLE LOG (log_id INTEGER PRIMARY KEY, notes TEXT)") &&
+                   part.execute("INSERT INTO LOG (notes) VALUES ('" + marker + "')") && partSucceeds;
+        });
+    };
+    EXPECT_FALSE(DatabaseFileSwap::build(database(), [&] { return writeMarker("half", true) && false; }));
+    EXPECT_FALSE(DatabaseFileSwap::build(database(), [&] {
+        writeMarker("half", false);
+        return true;
+    }));
+    EXPECT_THROW(DatabaseFileSwap::build(database(),
+                                         [&]() -> bool {
+                                             writeMarker("half", true);
+                                             throw std::runtime_error("interrupted");
+                                         }),
+                 std::runtime_error);
+    EXPECT_FALSE(fs::exists(database()));
+
+    EXPECT_TRUE(DatabaseFileSwap::build(database(), [&] {
+        // Another thread's connection does not join the build: there is no database for it yet.
+        const bool seenElsewhere = std::async(std::launch::async, [this] {
+                                       SQLiteConnection other;
+                                       return other.open(database(), SQLITE_OPEN_READONLY);
+                                   }).get();
+        return writeMarker("built", true) && !seenElsewhere;
+    }));
+    EXPECT_EQ(markerOf(database()), "built");
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder())) {
+        files.push_back(entry.path().filename().string());
+    }
+    EXPECT_THAT(files, ::testing::ElementsAre("database.sql"));
 }
 
 }  // namespace

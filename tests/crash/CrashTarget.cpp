@@ -1,6 +1,6 @@
-// A program for tools/kill-test.sh: it moves, saves, deletes, imports or restores as the program
-// does, telling on its standard output what it has committed, until it is killed; the verify
-// modes then open the database as the next start would and check every committed row.
+// A program for tools/kill-test.sh: it moves, saves, deletes, imports, restores or starts for the
+// first time as the program does, telling on its standard output what it has committed, until it is killed;
+// the verify modes then open the database as the next start would and check every committed row.
 #include <sqlite3.h>
 
 #include <chrono>
@@ -8,12 +8,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <set>
 #include <string>
 #include <thread>
 
 #include "app/KVDatabaseImporter.h"
 #include "app/KVSchemaLadder.h"
+#include "app/Kelvaro2AppDelegate.h"
 #include "core/DatabaseFileSwap.h"
 #include "core/KVConstants.h"
 #include "core/KVDatabase.h"
@@ -21,9 +23,11 @@
 #include "core/SQLiteStatement.h"
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileContents.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
 #include "settings/SettingsCloudBackup.h"
 
 namespace fs = std::filesystem;
@@ -164,6 +168,67 @@ int verifyRestore(long personRows) {
     return verdict(fault);
 }
 
+// A whole start: the background load, then what the main thread runs once it has loaded.
+void start() {
+    Kelvaro2AppDelegate delegate;
+    delegate.loadInBackground();
+    for (int round = 0; round < 20; ++round) {
+        platform::RunLoop::main().runUntilIdle();
+        platform::DispatchQueue::waitUntilDrained();
+    }
+}
+
+// The rows of every table, or the fault of a database that is there but not sound.
+std::map<std::string, long> tableRows(std::string& fault) {
+    std::map<std::string, long> rows;
+    if (!fs::exists(KVDatabase::databasePath())) {
+        return rows;
+    }
+    SQLiteConnection connection;
+    connection.open(KVDatabase::databasePath(), SQLITE_OPEN_READWRITE);
+    SQLiteStatement integrity(connection.handle(), "PRAGMA integrity_check");
+    if (!integrity.stepRow() || integrity.textOrEmpty(0) != "ok") {
+        fault = "integrity_check: " + integrity.textOrEmpty(0);
+        return rows;
+    }
+    SQLiteStatement tables(connection.handle(), "SELECT name FROM sqlite_master WHERE type = 'table'");
+    while (tables.stepRow()) {
+        SQLiteStatement count(connection.handle(), "SELECT count(*) FROM '" + tables.textOrEmpty(0) + "'");
+        rows[tables.textOrEmpty(0)] = count.stepRow() ? count.intColumn(0) : -1;
+    }
+    return rows;
+}
+
+std::string describe(const std::map<std::string, long>& rows) {
+    std::string text;
+    for (const auto& [table, count] : rows) {
+        text += table + " " + std::to_string(count) + ", ";
+    }
+    return text.empty() ? "no database" : text;
+}
+
+// A database that a killed first start left in place holds every row of an uninterrupted one, and
+// so does the installation after the next start.
+int verifyFirstStart(const fs::path& installation) {
+    configure(installation / "reference");
+    start();
+    std::string fault;
+    const auto reference = tableRows(fault);
+    platform::UserDefaults::resetAll();
+    configure(installation);
+    const auto left = tableRows(fault);
+    if (fault.empty() && !left.empty() && left != reference) {
+        fault = "the killed start left " + describe(left) + "not " + describe(reference);
+    }
+    if (fault.empty()) {
+        start();
+        if (const auto next = tableRows(fault); fault.empty() && next != reference) {
+            fault = "the next start holds " + describe(next) + "not " + describe(reference);
+        }
+    }
+    return verdict(fault);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -207,6 +272,15 @@ int main(int argc, char** argv) {
     }
     if (mode == "verify-restore") {
         return verifyRestore(count);
+    }
+    if (mode == "first-start") {
+        tell("starting", 0);
+        start();
+        tell("started", 1);
+        return 0;
+    }
+    if (mode == "verify-first-start") {
+        return verifyFirstStart(argv[2]);
     }
     if (mode == "verify-rows") {
         return verifyRows(1, count);
