@@ -11,12 +11,13 @@
 #include "platform/services/StoreProductViewController.h"
 #include "platform/services/StoreReview.h"
 #include "platform/services/WatchSession.h"
+#include "platform/ui/DeviceOrientationSensor.h"
 
 namespace {
 
 // The services keep some state for the whole process (the network, the chosen folders, the watch
-// session, what was recorded). Before every test it is put back as a fresh installation has it,
-// so no test depends on what ran before it.
+// session, what was recorded), and so does the device's orientation. Before every test it is put back as a
+// fresh installation has it, so no test depends on what ran before it.
 class ServicesTestState : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override {
         platform::Reachability::setReachable(true);
@@ -30,6 +31,7 @@ class ServicesTestState : public ::testing::EmptyTestEventListener {
         platform::SocialComposer::clearQueries();
         platform::StoreProductViewController::clearLoads();
         platform::StoreReview::clearRecords();
+        platform::DeviceOrientationSensor::setOrientation(platform::DeviceOrientation::Portrait);
     }
 };
 

@@ -1,5 +1,7 @@
 #include "support/TestEnvironment.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -13,6 +15,43 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Device.h"
 
+namespace {
+
+// A folder of the run's own, for the data a test without the fixture touches.
+std::filesystem::path runFolder() {
+    return std::filesystem::temp_directory_path() / ("kelvaro-tests-" + std::to_string(getpid()));
+}
+
+// The process-wide state a fresh installation starts with: its data in the folder given, the
+// source tree's resources, English in the United States, a phone.
+void startFresh(const std::filesystem::path& dataDirectory) {
+    platform::FileLocations::setDataDirectory(dataDirectory);
+    platform::FileLocations::setResourcesDirectory(KELVARO_RESOURCES_DIR);
+    platform::UserDefaults::resetAll();
+    platform::Locale::setCurrent(platform::Locale::withIdentifier("en_US"));
+    platform::Locale::setSystemLanguages({"en"});
+    platform::Bundle::main().reloadStringTables();
+    platform::Device::setCurrent(platform::Device::phone());
+}
+
+// Tests without the fixture start fresh too, whatever the test before them changed, and what
+// they write goes with the run.
+class FreshProcessState : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { startFresh(runFolder() / "data"); }
+    void OnTestProgramEnd(const ::testing::UnitTest&) override {
+        platform::UserDefaults::resetAll();
+        std::error_code ignored;
+        std::filesystem::remove_all(runFolder(), ignored);
+    }
+};
+
+[[maybe_unused]] const bool freshProcessStateInstalled = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshProcessState);
+    return true;
+}();
+
+}  // namespace
+
 void FreshInstallation::SetUp() {
     // The data directory lies in a folder of its own, so what the program keeps beside it (the
     // keychain folder) goes with it.
@@ -20,13 +59,7 @@ void FreshInstallation::SetUp() {
     temporaryFolder_ = mkdtemp(pattern.data());
     dataDirectory_ = temporaryFolder_ / "data";
     std::filesystem::create_directory(dataDirectory_);
-    platform::FileLocations::setDataDirectory(dataDirectory_);
-    platform::FileLocations::setResourcesDirectory(KELVARO_RESOURCES_DIR);
-    platform::UserDefaults::resetAll();
-    platform::Locale::setCurrent(platform::Locale::withIdentifier("en_US"));
-    platform::Locale::setSystemLanguages({"en"});
-    platform::Bundle::main().reloadStringTables();
-    platform::Device::setCurrent(platform::Device::phone());
+    startFresh(dataDirectory_);
     platform::Clock::useVirtualTime(platform::Date{1.5e9});
     platform::RunLoop::main().adoptCurrentThread();
     platform::RunLoop::main().reset();
