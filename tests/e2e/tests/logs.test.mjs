@@ -48,6 +48,23 @@ async function tapCell(page, cell) {
   await idle(page);
 }
 
+// Taps a text of the day's list once the list stands below the month's grid: after a change of
+// month the list moves there a moment later, and until then the grid covers its first row.
+async function tapInDayList(page, text) {
+  const row = page.locator('#screen').getByText(text, { exact: true }).first();
+  const grid = page.locator('#screen .node[data-type="CQCalendarMonthTiles"]');
+  await row.waitFor({ state: 'visible' });
+  const belowGrid = async () => {
+    const [rowBox, gridBox] = await Promise.all([row.boundingBox(), grid.boundingBox()]);
+    return rowBox && gridBox && rowBox.y >= gridBox.y + gridBox.height - 0.5;
+  };
+  for (let frame = 0; !(await belowGrid()); frame += 1) {
+    assert.ok(frame < 600, `"${text}" stays under the month's grid`);
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(resolve)));
+  }
+  await tapText(page, text);
+}
+
 // Runs the steps on the page of an installation that holds one set of Bench Press in "Push Day"
 // on the 15th of last month, with the note given as an SQL expression; ends it afterwards.
 async function withSetOfLastMonth(noteExpression, steps) {
@@ -98,7 +115,7 @@ describe('the Logs tab on a phone', () => {
       await tapCell(page, cell);
       grid = await nodeOfType(page, 'CQCalendarMonthTiles');
       assert.equal(grid.selectedDay, 15);
-      await tapText(page, 'Push Day');
+      await tapInDayList(page, 'Push Day');
       const setLine = page.locator('#screen').getByText(/^#1: \S+ \S+ x 8 reps\.$/).first();
       await setLine.waitFor({ state: 'visible' });
       await waitForText(page, 'felt "easy", then hard');
@@ -137,7 +154,7 @@ describe('the Logs tab on a phone', () => {
       await withSetOfLastMonth("'slow down' || char(10) || 'on the way down'", async (page) => {
         const grid = await openLastMonth(page);
         await tapCell(page, grid.leadingCells + 14);
-        await tapText(page, 'Push Day');
+        await tapInDayList(page, 'Push Day');
         await waitForText(page, 'Exercises');
 
         assert.equal(await page.locator('#screen').getByText('Kelvaro', { exact: true }).isVisible(), false,
