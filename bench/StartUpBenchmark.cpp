@@ -1,6 +1,6 @@
 // First launch of each edition on an empty data directory (background load and the whole
-// schema ladder, without the launch screen's delay), beside the sqlite3 shell loading the
-// same rows in one transaction.
+// schema ladder, without the launch screen's delay), and its database build alone, beside the
+// sqlite3 shell loading the same rows in one transaction.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -8,9 +8,12 @@
 #include <filesystem>
 #include <string>
 
+#include "app/KVSchemaLadder.h"
 #include "app/Kelvaro2AppDelegate.h"
 #include "core/KVConstants.h"
 #include "core/KVDatabase.h"
+#include "core/KVDefaults.h"
+#include "core/RZCSVParser.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileLocations.h"
@@ -59,6 +62,29 @@ void firstLaunch(benchmark::State& state, const char* bundleID) {
     }
 }
 
+// What the first launch builds in one transaction: the tables and every step's database part.
+void databaseBuild(benchmark::State& state, const char* bundleID) {
+    platform::RunLoop::main().adoptCurrentThread();
+    for (auto _ : state) {
+        useInstallation(freshDirectory("build"), bundleID);
+        Kelvaro2AppDelegate delegate;
+        delegate.csvParser = std::make_unique<RZCSVParser>();
+        KVDefaults::standard().setInteger("DBversion", 1);
+        KVDefaults::standard().setBool("FirstLaunch", true);
+        const auto start = std::chrono::steady_clock::now();
+        KVSchemaLadder(delegate).buildDatabase([&delegate] {
+            delegate.createTableExercise();
+            delegate.createTableWorkout();
+            delegate.createTableLog();
+            delegate.createTableWeightTracker();
+        });
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        platform::RunLoop::main().runUntilIdle();
+        platform::DispatchQueue::waitUntilDrained();
+    }
+}
+
 // The rows of a first launch as one SQL script, loaded by the sqlite3 shell.
 void shellLoad(benchmark::State& state, const char* bundleID) {
     platform::RunLoop::main().adoptCurrentThread();
@@ -99,6 +125,21 @@ BENCHMARK_CAPTURE(firstLaunch, ninfa_velde, KVConstants::kNinfaVeldeBundleID)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(firstLaunch, torsa, KVConstants::kTorsaBundleID)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(databaseBuild, velde, KVConstants::kVeldeBundleID)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(databaseBuild, ostra, KVConstants::kOstraBundleID)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(databaseBuild, ninfa_ostra, KVConstants::kNinfaOstraBundleID)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(databaseBuild, ninfa_velde, KVConstants::kNinfaVeldeBundleID)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(databaseBuild, torsa, KVConstants::kTorsaBundleID)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(shellLoad, velde, KVConstants::kVeldeBundleID)
