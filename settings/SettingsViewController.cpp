@@ -202,15 +202,24 @@ const SettingsViewController::SectionTable& SettingsViewController::sectionOfTyp
 }
 
 const SettingsViewController::Row& SettingsViewController::rowShownBy(RowCell cell) {
+    return rowWhere([cell](const Row& row) { return row.cell == cell; });
+}
+
+const SettingsViewController::Row& SettingsViewController::rowWithAction(RowAction action) {
+    return rowWhere([action](const Row& row) { return row.action == action; });
+}
+
+const SettingsViewController::Row& SettingsViewController::rowWhere(
+    const std::function<bool(const Row&)>& matches) {
     for (std::int64_t type = Section::SettingsSectionTypeGeneral; type <= Section::SettingsSectionTypeAbout;
          ++type) {
         for (const auto& row : sectionOfType(type).rows) {
-            if (row.cell == cell) {
+            if (matches(row)) {
                 return row;
             }
         }
     }
-    throw std::logic_error("no settings row shows this cell");
+    throw std::logic_error("no settings row is the one asked for");
 }
 
 const SettingsViewController::Row& SettingsViewController::rowAt(const platform::IndexPath& indexPath) const {
@@ -448,8 +457,8 @@ void SettingsViewController::didSelectRowAtIndexPath(platform::TableView& tableV
 }
 
 void SettingsViewController::openSubScreen(const std::shared_ptr<platform::ViewController>& screen,
-                                           const std::string& title) {
-    screen->setTitle(title);
+                                           RowAction opener) {
+    screen->setTitle(shown(rowWithAction(opener).title));
     if (auto navigation = navigationController()) {
         navigation->pushViewController(screen, true);
     }
@@ -457,18 +466,17 @@ void SettingsViewController::openSubScreen(const std::shared_ptr<platform::ViewC
 
 void SettingsViewController::openUnits() {
     platform::Analytics::logEvent("Selected View: Settings -> Units");
-    openSubScreen(std::make_shared<SettingsUnitsViewController>(), platform::LocalizedUI("Units", "Units"));
+    openSubScreen(std::make_shared<SettingsUnitsViewController>(), &SettingsViewController::openUnits);
 }
 
 void SettingsViewController::openLanguage() {
     platform::Analytics::logEvent("Selected View: Settings -> Language");
-    openSubScreen(std::make_shared<SettingsLanguageViewController>(),
-                  platform::LocalizedUI("Language", "Language"));
+    openSubScreen(std::make_shared<SettingsLanguageViewController>(), &SettingsViewController::openLanguage);
 }
 
 void SettingsViewController::openWorkoutSettings() {
     openSubScreen(std::make_shared<SettingsWorkoutViewContoller>(),
-                  platform::LocalizedUI("WORKOUT", "Workout"));
+                  &SettingsViewController::openWorkoutSettings);
 }
 
 void SettingsViewController::confirmBackup() {

@@ -112,6 +112,8 @@ private:
     using RowAction = void (SettingsViewController::*)();
     static const SectionTable& sectionOfType(std::int64_t type);
     static const Row& rowShownBy(RowCell cell);
+    static const Row& rowWithAction(RowAction action);
+    static const Row& rowWhere(const std::function<bool(const Row&)>& matches);
     const Row& rowAt(const platform::IndexPath& indexPath) const;
     std::optional<platform::IndexPath> indexPathOfAction(RowAction action) const;
 
@@ -125,7 +127,8 @@ private:
     void refreshWeekStartLabel();
     void refreshBackupDetail();
     void refreshFixedCellsTheme();
-    void openSubScreen(const std::shared_ptr<platform::ViewController>& screen, const std::string& title);
+    // Opens the screen under the title of the row whose action opens it.
+    void openSubScreen(const std::shared_ptr<platform::ViewController>& screen, RowAction opener);
     void openUnits();
     void openLanguage();
     void openWorkoutSettings();
