@@ -96,6 +96,11 @@ bool DatabaseFileSwap::recoverMissing(const fs::path& database) {
            !putInPlace(database, restoring);
 }
 
+void DatabaseFileSwap::removeUnfinishedCopies(const fs::path& database) {
+    platform::FileContents::removeUnfinishedReplacements(database);
+    platform::FileContents::removeUnfinishedReplacements(keptFile(database));
+}
+
 void DatabaseFileSwap::removeJournals(const fs::path& database) {
     std::error_code ignored;
     for (const char* suffix : {"-journal", "-wal", "-shm"}) {

@@ -34,6 +34,8 @@ public:
     // when there is none a sound restoring file. True when a file was put back.
     static bool recoverMissing(const std::filesystem::path& database);
 
+    // Removes the copies of database and of its kept file that a kill left before their rename.
+    static void removeUnfinishedCopies(const std::filesystem::path& database);
     static void removeJournals(const std::filesystem::path& database);
     static void removeWithJournals(const std::filesystem::path& database);
 

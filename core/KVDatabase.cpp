@@ -89,11 +89,15 @@ std::filesystem::path KVDatabase::databasePath() {
 }
 
 void KVDatabase::recoverInterruptedRestore() {
+    std::vector<std::filesystem::path> files = {platform::FileLocations::documents() / kDatabaseFileName};
     if (const auto container =
             platform::FileLocations::containerForAppGroup(KVConstants::sharedInstance().appGroupID())) {
-        DatabaseFileSwap::recoverMissing(*container / kDatabaseFileName);
+        files.insert(files.begin(), *container / kDatabaseFileName);
     }
-    DatabaseFileSwap::recoverMissing(platform::FileLocations::documents() / kDatabaseFileName);
+    for (const auto& file : files) {
+        DatabaseFileSwap::removeUnfinishedCopies(file);
+        DatabaseFileSwap::recoverMissing(file);
+    }
 }
 
 void KVDatabase::open() {

@@ -30,7 +30,8 @@ public:
     // The group container's database.sql when that file exists, else the Documents one.
     static std::filesystem::path databasePath();
     // Puts back a database.sql that a kill in the middle of a restore left missing, in the group
-    // container and in Documents. Runs at start, before anything opens the database.
+    // container and in Documents, and removes the copies of it that a kill left unfinished. Runs
+    // at start, before anything opens the database.
     static void recoverInterruptedRestore();
 
     void open();

@@ -42,7 +42,25 @@ bool writeAll(int descriptor, std::string_view bytes) {
     return true;
 }
 
+// The name of a replacement's temporary file, before its number.
+std::string temporaryPrefix(const fs::path& target) {
+    return "." + target.filename().string() + ".tmp";
+}
+
 }  // namespace
+
+void FileContents::removeUnfinishedReplacements(const fs::path& target) {
+    const std::string prefix = temporaryPrefix(target);
+    std::error_code error;
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() > prefix.size() && name.starts_with(prefix) &&
+            name.find_first_not_of("0123456789", prefix.size()) == std::string::npos) {
+            fs::remove(entry.path(), error);
+        }
+    }
+}
 
 std::optional<Data> FileContents::read(const fs::path& file) {
     std::ifstream stream(file, std::ios::binary);
@@ -58,8 +76,8 @@ std::optional<Data> FileContents::read(const fs::path& file) {
 bool FileContents::replace(const fs::path& target, const std::function<bool(const fs::path&)>& write,
                            Durability durability) {
     static std::atomic<unsigned> temporaryCounter{0};
-    const fs::path temporary = target.parent_path() / ("." + target.filename().string() + ".tmp" +
-                                                       std::to_string(temporaryCounter++));
+    const fs::path temporary =
+        target.parent_path() / (temporaryPrefix(target) + std::to_string(temporaryCounter++));
     std::error_code error;
     const bool durable = durability == Durability::Durable;
     if (!write(temporary) || (durable && !flush(temporary))) {

@@ -23,6 +23,9 @@ public:
     static bool replace(const std::filesystem::path& target,
                         const std::function<bool(const std::filesystem::path&)>& write,
                         Durability durability = Durability::Atomic);
+    // Removes the temporary files that replacements of the target left when the program was
+    // killed before their rename.
+    static void removeUnfinishedReplacements(const std::filesystem::path& target);
     // Replaces the target with the bytes, durably.
     static bool replace(const std::filesystem::path& target, std::string_view bytes);
     // Writes the bytes into a new or truncated file and flushes them to the disk.

@@ -181,4 +181,21 @@ TEST_F(DatabaseFileSwapTest, ABuiltDatabaseTakesItsPlaceOnlyWhenWhole) {
     EXPECT_THAT(files, ::testing::ElementsAre("database.sql"));
 }
 
+// A kill while a copy was written leaves it under a temporary name beside its target.
+TEST_F(DatabaseFileSwapTest, TheCopiesAKillLeftUnfinishedGoAndNothingElse) {
+    writeDatabase(database(), "current");
+    for (const char* name : {".database.sql.tmp0", ".database.sql.before-restore.tmp12", ".database.sql.tmpx",
+                             "database.sql.tmp1", "notes.txt"}) {
+        writeFile(folder() / name, "bytes");
+    }
+    DatabaseFileSwap::removeUnfinishedCopies(database());
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder())) {
+        files.push_back(entry.path().filename().string());
+    }
+    EXPECT_THAT(files, ::testing::UnorderedElementsAre("database.sql", ".database.sql.tmpx",
+                                                       "database.sql.tmp1", "notes.txt"));
+    EXPECT_EQ(markerOf(database()), "current");
+}
+
 }  // namespace

@@ -154,11 +154,17 @@ void restoreOnce() {
     }
 }
 
-// The next start finds either the person's rows 1 to personRows or the restored ones, whole.
+// The next start finds either the person's rows 1 to personRows or the restored ones, whole, and
+// no unfinished copy beside them.
 int verifyRestore(long personRows) {
     KVDatabase::recoverInterruptedRestore();
     std::set<long> ids;
     std::string fault = check(ids);
+    for (const auto& entry : fs::directory_iterator(KVDatabase::databasePath().parent_path())) {
+        if (fault.empty() && entry.path().filename().string().find(".tmp") != std::string::npos) {
+            fault = "an unfinished copy is left: " + entry.path().filename().string();
+        }
+    }
     const auto holdsRowsUpTo = [&ids](long last) {
         return long(ids.size()) == last && *ids.begin() == 1 && *ids.rbegin() == last;
     };
