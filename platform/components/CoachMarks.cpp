@@ -263,7 +263,7 @@ void CoachMarks::draw(Canvas& canvas, Rect rect) {
         return;
     }
     const CoachMark& mark = marks_[*index_];
-    canvas.setFillColor(maskColor_);
+    canvas.setFillColor(Color::white(0, 0.65));
     canvas.beginPath();
     canvas.moveTo(rect.minX(), rect.minY());
     canvas.lineTo(rect.maxX(), rect.minY());
