@@ -99,7 +99,6 @@ CoachMarks::CoachMarks(Rect frame, std::vector<CoachMark> marks)
       caption_(whiteLabel(15)),
       continueLabel_(whiteLabel(13)),
       skipButton_(Button::create(ButtonType::Custom)) {
-    setOpaque(false);
     setHidden(true);
     continueLabel_->setText(LocalizedSystem("Tap to continue"));
     continueLabel_->setBackgroundColor(Color::white(0, 0.3));
