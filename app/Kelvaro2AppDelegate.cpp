@@ -368,7 +368,6 @@ std::shared_ptr<platform::SplitViewController> splitView(std::shared_ptr<platfor
     auto detailStack = platform::NavigationController::create(std::move(detail));
     detailStack->setTabBarItem(tabBarItem(tab, detailTag));
     auto split = platform::SplitViewController::create();
-    split->setExtendedLayoutIncludesOpaqueBars(true);
     split->setViewControllers({std::move(list), detailStack});
     split->setTabBarItem(tabBarItem(tab, tag));
     return split;

@@ -6,7 +6,6 @@
 
 CQGraphViewGoalLabel::CQGraphViewGoalLabel() : platform::View(platform::Rect::make(0, 0, 100, 18)) {
     setBackgroundColor(platform::Color::clear());
-    setOpaque(false);
 }
 
 std::shared_ptr<CQGraphViewGoalLabel> CQGraphViewGoalLabel::create() {

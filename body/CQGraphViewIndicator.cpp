@@ -9,7 +9,6 @@ CQGraphViewIndicator::CQGraphViewIndicator(platform::Rect frame, const std::stri
                                            const std::optional<std::string>& title2, bool sideUp)
     : platform::View(frame), sideUp(sideUp) {
     setBackgroundColor(platform::Color::clear());
-    setOpaque(false);
     const bool twoTexts = title2.has_value();
     const auto image = platform::Image::named(imageName(sideUp, twoTexts));
     backgroundImageView = platform::ImageView::create(image);

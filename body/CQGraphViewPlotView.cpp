@@ -23,10 +23,6 @@ float heightInRange(float value, float low, float high) {
 
 }  // namespace
 
-CQGraphViewPlotView::CQGraphViewPlotView() {
-    setOpaque(false);
-}
-
 std::shared_ptr<CQGraphViewPlotView> CQGraphViewPlotView::create(std::weak_ptr<CQGraphView> graph) {
     auto plot = std::make_shared<CQGraphViewPlotView>();
     plot->graph_ = std::move(graph);

@@ -20,7 +20,7 @@ class CQGraphViewPlotView : public platform::View {
 public:
     static constexpr double kPlotHeight = 230;
 
-    CQGraphViewPlotView();
+    CQGraphViewPlotView() = default;
     static std::shared_ptr<CQGraphViewPlotView> create(std::weak_ptr<CQGraphView> graph);
     std::string typeName() const override { return "GraphPlotView"; }
 

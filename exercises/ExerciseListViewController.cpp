@@ -535,7 +535,6 @@ void ExerciseListViewController::viewDidLoad() {
         }));
     }
     KVStatusMessage::registerGreyOrangeStyle();
-    setExtendedLayoutIncludesOpaqueBars(false);
     if (auto navigation = navigationController()) {
         navigation->view()->setBackgroundColor(KVStyle::tableViewBackgroundColor());
     }

@@ -312,7 +312,6 @@ void WorkoutAddViewController::viewDidLoad() {
             }
         }));
     KVStatusMessage::registerGreyOrangeStyle();
-    setExtendedLayoutIncludesOpaqueBars(false);
     applyStyle();
     workoutNameTextfield->setText(workoutName.value_or(""));
     workoutNameTextfield->setDelegate(sharedAs<platform::TextFieldDelegate>());

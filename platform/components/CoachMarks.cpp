@@ -99,7 +99,6 @@ CoachMarks::CoachMarks(Rect frame, std::vector<CoachMark> marks)
       caption_(whiteLabel(15)),
       continueLabel_(whiteLabel(13)),
       skipButton_(Button::create(ButtonType::Custom)) {
-    setOpaque(false);
     setHidden(true);
     continueLabel_->setText(LocalizedSystem("Tap to continue"));
     continueLabel_->setBackgroundColor(Color::white(0, 0.3));
@@ -263,7 +262,7 @@ void CoachMarks::draw(Canvas& canvas, Rect rect) {
         return;
     }
     const CoachMark& mark = marks_[*index_];
-    canvas.setFillColor(maskColor_);
+    canvas.setFillColor(Color::white(0, 0.65));
     canvas.beginPath();
     canvas.moveTo(rect.minX(), rect.minY());
     canvas.lineTo(rect.maxX(), rect.minY());

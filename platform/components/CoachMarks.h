@@ -64,7 +64,6 @@ private:
 
     std::vector<CoachMark> marks_;
     std::weak_ptr<CoachMarksDelegate> delegate_;
-    Color maskColor_ = Color::white(0, 0.65);
     double cutoutRadius_ = 5;
     bool enableSkipButton_ = true;
     bool enableContinueLabel_ = true;

@@ -16,6 +16,7 @@ constexpr double phoneKeyboardHeight = 216;
 constexpr double tabletKeyboardHeight = 352;
 constexpr double accessoryHeight = 44;
 constexpr double shadowOpacity = 0.5;
+constexpr double topInset = 66;
 
 double heightOr(const View& view, double fallback) {
     return view.frame().height() > 0 ? view.frame().height() : fallback;
@@ -117,8 +118,7 @@ Rect FormSheetPresenter::formSheetFrame() const {
     // A sheet taller than the screen stands between the status bar and an equal margin below;
     // what it shows then scrolls.
     const double height = std::min(size_.height, std::max(0.0, area.height() - 2 * Window::statusBarHeight));
-    double y =
-        centersVertically_ ? (visibleHeight - height) / 2 : std::min(topInset_, visibleHeight - height);
+    double y = centersVertically_ ? (visibleHeight - height) / 2 : std::min(topInset, visibleHeight - height);
     return Rect::make((area.width() - size_.width) / 2, std::max(0.0, y), size_.width, height);
 }
 

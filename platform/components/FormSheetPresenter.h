@@ -54,7 +54,7 @@ public:
     // Off unless set: a tap on the background outside the sheet closes it.
     bool shouldDismissOnBackgroundViewTap() const { return dismissOnBackgroundTap_; }
     void setShouldDismissOnBackgroundViewTap(bool dismisses) { dismissOnBackgroundTap_ = dismisses; }
-    // On unless cleared; otherwise the sheet's top stands at the top inset.
+    // On unless cleared; otherwise the sheet's top stands 66 points down.
     void setShouldCenterVertically(bool centers);
     FormSheetTransitionStyle transitionStyle() const { return transition_; }
     void setTransitionStyle(FormSheetTransitionStyle style) { transition_ = style; }
@@ -66,7 +66,7 @@ public:
     // Closes the sheet and what it presents; the completion runs once they have gone.
     void dismiss(bool animated, std::function<void()> completion = {});
 
-    // Where the sheet stands: centred horizontally; vertically centred (or at the top inset) in
+    // Where the sheet stands: centred horizontally; vertically centred (or 66 points down) in
     // the part of the background above the keyboard while one is shown.
     Rect formSheetFrame() const;
     // Moves the sheet to formSheetFrame().
@@ -91,7 +91,6 @@ private:
     double cornerRadius_ = 6;
     bool dismissOnBackgroundTap_ = false;
     bool centersVertically_ = true;
-    double topInset_ = 66;
     FormSheetTransitionStyle transition_ = FormSheetTransitionStyle::SlideFromTop;
     bool animated_ = false;
     bool willDismissPosted_ = false;

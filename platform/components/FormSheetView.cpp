@@ -32,7 +32,6 @@ const char* transitionName(FormSheetTransitionStyle style) {
 
 FormSheetView::FormSheetView(Rect frame, std::weak_ptr<FormSheetPresenter> presenter)
     : View(frame), presenter_(std::move(presenter)) {
-    setOpaque(false);
     setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
 }
 

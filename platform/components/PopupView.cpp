@@ -28,7 +28,6 @@ const char* animationName(PopupAnimation animation) {
 
 PopupView::PopupView(Rect frame, std::weak_ptr<PopupPresenter> presenter)
     : View(frame), presenter_(std::move(presenter)) {
-    setOpaque(false);
     setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
 }
 

@@ -70,7 +70,6 @@ ProgressOverlay::ProgressOverlay(Rect frame)
       indicator_(ActivityIndicatorView::create(ActivityIndicatorViewStyle::WhiteLarge)),
       label_(whiteLabel(16)),
       detailsLabel_(whiteLabel(12)) {
-    setOpaque(false);
     setHidden(true);
     setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
     indicator_->startAnimating();

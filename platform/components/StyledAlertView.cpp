@@ -10,7 +10,6 @@ namespace platform {
 StyledAlertView::StyledAlertView(Rect frame, std::weak_ptr<StyledAlert> alert)
     : View(frame), alert_(std::move(alert)) {
     setBackgroundColor(Color::white(0, 0.4));
-    setOpaque(false);
     setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
 }
 

@@ -28,10 +28,9 @@ UNumberFormatRoundingMode icuRounding(NumberFormatterRoundingMode mode) {
 
 std::string NumberFormatter::stringFromNumber(double number) const {
     const int maximum = std::clamp(maximumFractionDigits_, 0, 100);
-    const int minimum = std::clamp(minimumFractionDigits_, 0, maximum);
     UErrorCode status = U_ZERO_ERROR;
     const auto formatted = icu::number::NumberFormatter::withLocale(LocaleData::icuLocale(locale_.identifier))
-                               .precision(icu::number::Precision::minMaxFraction(minimum, maximum))
+                               .precision(icu::number::Precision::maxFraction(maximum))
                                .roundingMode(icuRounding(roundingMode_))
                                .grouping(usesGroupingSeparator_ ? UNUM_GROUPING_AUTO : UNUM_GROUPING_OFF)
                                .formatDouble(number, status);

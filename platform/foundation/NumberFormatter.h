@@ -27,7 +27,6 @@ public:
 
 private:
     Locale locale_;
-    int minimumFractionDigits_ = 0;
     int maximumFractionDigits_ = 3;
     bool usesGroupingSeparator_ = false;
     NumberFormatterRoundingMode roundingMode_ = NumberFormatterRoundingMode::HalfEven;

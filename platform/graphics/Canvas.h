@@ -17,7 +17,7 @@ namespace platform {
 // - fill, stroke, fillAndStroke and clip use the current path and then empty it (HTML: call
 //   beginPath() after them). fillRect, strokeRect, text, image and linearGradient leave the
 //   path alone. Fills use the non-zero rule.
-// - Angles are in radians; positive rotation and "clockwise" arcs turn clockwise on screen.
+// - Angles are in radians; "clockwise" arcs turn clockwise on screen.
 // - A stroke with line width 0 draws nothing; it is left out of the list.
 // - Text: one line; "y" is the baseline, "x" the left end, centre or right end by "align".
 // - image: the picture whose Image::hash() is "image", stretched into the rect.

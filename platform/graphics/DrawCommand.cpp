@@ -70,9 +70,6 @@ json toJsonOf(const draw::Translate& c) {
 json toJsonOf(const draw::Scale& c) {
     return {{"op", "scale"}, {"x", c.x}, {"y", c.y}};
 }
-json toJsonOf(const draw::Rotate& c) {
-    return {{"op", "rotate"}, {"angle", c.angle}};
-}
 json toJsonOf(const draw::SetFillColor& c) {
     return {{"op", "setFillColor"}, {"color", c.color.cssText()}};
 }

@@ -28,9 +28,6 @@ struct Translate {
 struct Scale {
     double x, y;
 };
-struct Rotate {
-    double angle;
-};
 struct SetFillColor {
     Color color;
 };
@@ -101,7 +98,7 @@ struct FillLinearGradient {
 }  // namespace draw
 
 using DrawCommand =
-    std::variant<draw::Save, draw::Restore, draw::Translate, draw::Scale, draw::Rotate, draw::SetFillColor,
+    std::variant<draw::Save, draw::Restore, draw::Translate, draw::Scale, draw::SetFillColor,
                  draw::SetStrokeColor, draw::SetLineWidth, draw::SetLineCap, draw::SetLineJoin,
                  draw::SetLineDash, draw::BeginPath, draw::MoveTo, draw::LineTo, draw::CurveTo, draw::Arc,
                  draw::ClosePath, draw::AddRect, draw::AddRoundedRect, draw::Fill, draw::Stroke,

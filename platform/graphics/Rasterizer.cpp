@@ -69,7 +69,6 @@ public:
         else
             cairo_scale(context_, c.x, c.y);
     }
-    void operator()(const draw::Rotate& c) { cairo_rotate(context_, c.angle); }
     void operator()(const draw::SetFillColor& c) { state().fill = c.color; }
     void operator()(const draw::SetStrokeColor& c) { state().stroke = c.color; }
     void operator()(const draw::SetLineWidth& c) { cairo_set_line_width(context_, c.width); }

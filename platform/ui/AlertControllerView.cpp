@@ -26,7 +26,6 @@ const char* actionStyleName(AlertActionStyle style) {
 AlertControllerView::AlertControllerView(Rect frame, std::weak_ptr<AlertController> controller)
     : View(frame), controller_(std::move(controller)) {
     setBackgroundColor(Color::white(0, 0.4));
-    setOpaque(false);
 }
 
 bool AlertControllerView::handleTap(Point) {

@@ -52,9 +52,7 @@ const char* buttonTypeName(ButtonType type) {
 
 }  // namespace
 
-Button::Button(ButtonType type, Rect frame) : Control(frame), type_(type) {
-    setOpaque(false);
-}
+Button::Button(ButtonType type, Rect frame) : Control(frame), type_(type) {}
 
 std::shared_ptr<Button> Button::create(ButtonType type, Rect frame) {
     return std::make_shared<Button>(type, frame);

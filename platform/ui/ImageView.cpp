@@ -48,7 +48,6 @@ const char* contentModeName(ContentMode mode) {
 ImageView::ImageView(std::optional<Image> image) : View(Rect{{0, 0}, image ? image->size() : Size{}}) {
     image_ = std::move(image);
     setUserInteractionEnabled(false);
-    setOpaque(false);
 }
 
 std::shared_ptr<ImageView> ImageView::create(std::optional<Image> image) {

@@ -50,7 +50,6 @@ const char* lineBreakName(LineBreakMode mode) {
 
 Label::Label(Rect frame) : View(frame) {
     setUserInteractionEnabled(false);
-    setOpaque(false);
 }
 
 std::shared_ptr<Label> Label::create(Rect frame) {

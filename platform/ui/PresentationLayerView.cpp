@@ -77,7 +77,6 @@ bool dims(ModalPresentationStyle style) {
 PresentationLayerView::PresentationLayerView(Rect frame, std::shared_ptr<ViewController> controller,
                                              ModalPresentationStyle style)
     : View(frame), controller_(controller), style_(style) {
-    setOpaque(false);
     if (dims(style)) {
         setBackgroundColor(Color::white(0, 0.4));
     }

@@ -105,8 +105,7 @@ void SearchBar::cancelButtonPressed() {
 }
 
 Size SearchBar::sizeThatFits(Size size) const {
-    double scopeHeight = showsScopeBar_ && !scopeTitles_.empty() ? 44 : 0;
-    return Size{size.width > 0 ? size.width : 320, height + scopeHeight};
+    return Size{size.width > 0 ? size.width : 320, height};
 }
 
 bool SearchBar::handleTap(Point) {
@@ -149,10 +148,6 @@ void SearchBar::snapshot(nlohmann::json& node) {
     }
     if (backgroundImage_) {
         node["backgroundImage"] = SnapshotFormat::image(*backgroundImage_);
-    }
-    if (showsScopeBar_ && !scopeTitles_.empty()) {
-        node["scopeButtonTitles"] = scopeTitles_;
-        node["selectedScopeButtonIndex"] = selectedScope_;
     }
 }
 

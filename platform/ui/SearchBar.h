@@ -1,7 +1,7 @@
 #pragma once
 
 #include <optional>
-#include <vector>
+#include <string>
 
 #include "platform/graphics/Image.h"
 #include "platform/ui/SearchBarDelegate.h"
@@ -12,7 +12,7 @@ namespace platform {
 
 class Button;
 
-// A search field with an optional cancel button and scope buttons.
+// A search field with an optional cancel button.
 class SearchBar : public View {
 public:
     static constexpr double height = 44;
@@ -77,9 +77,6 @@ private:
     std::string placeholder_;
     std::optional<std::string> prompt_;
     bool showsCancelButton_ = false;
-    std::vector<std::string> scopeTitles_;
-    long selectedScope_ = 0;
-    bool showsScopeBar_ = false;
     std::optional<Color> barTintColor_;
     std::optional<Image> backgroundImage_;
     TextInputTraits traits_;

@@ -128,13 +128,9 @@ bool SegmentedControl::userSelect(long index) {
         !segments_[std::size_t(index)].enabled) {
         return false;
     }
-    bool changed = selected_ != index;
-    selected_ = index;
-    if (changed || momentary_) {
+    if (selected_ != index) {
+        selected_ = index;
         sendActions(ControlEvent::ValueChanged);
-    }
-    if (momentary_) {
-        selected_ = noSegment;
     }
     return true;
 }

@@ -43,8 +43,8 @@ public:
     // appearance's, else white.
     std::optional<Color> selectedTitleColor() const;
 
-    // The user taps a segment: it becomes selected and ValueChanged is sent (also for the
-    // selected one in momentary mode); false for a disabled or missing segment.
+    // The user taps a segment: it becomes selected and ValueChanged is sent when the selection
+    // changes; false for a disabled or missing segment.
     bool userSelect(long index);
     bool handleTap(Point location) override;
     // Fixed segments at their widths, the others as wide as the widest content among them.
@@ -64,7 +64,6 @@ private:
 
     std::vector<Segment> segments_;
     long selected_ = noSegment;
-    bool momentary_ = false;
     std::optional<Font> titleFont_;
     std::optional<Color> selectedTitleColor_;
 };

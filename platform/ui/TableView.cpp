@@ -682,7 +682,7 @@ void TableView::scrollToRowAtIndexPath(const IndexPath& indexPath, TableViewScro
 }
 
 bool TableView::userSelectRow(const IndexPath& indexPath) {
-    if (!isValid(indexPath) || (editing_ ? !allowsSelectionDuringEditing_ : !allowsSelection_)) {
+    if (!isValid(indexPath) || (editing_ && !allowsSelectionDuringEditing_)) {
         return false;
     }
     auto keepAlive = shared_from_this();

@@ -29,9 +29,7 @@ bool shows(TextFieldViewMode mode, bool editing) {
 
 }  // namespace
 
-TextField::TextField(Rect frame) : Control(frame) {
-    setOpaque(false);
-}
+TextField::TextField(Rect frame) : Control(frame) {}
 
 std::shared_ptr<TextField> TextField::create(Rect frame) {
     return std::make_shared<TextField>(frame);

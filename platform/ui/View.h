@@ -84,7 +84,6 @@ public:
     void setAlpha(double alpha) { alpha_ = alpha; }
     bool isHidden() const { return hidden_; }
     virtual void setHidden(bool hidden);
-    void setOpaque(bool opaque) { opaque_ = opaque; }
     bool clipsToBounds() const { return clipsToBounds_; }
     void setClipsToBounds(bool clips) { clipsToBounds_ = clips; }
     double cornerRadius() const { return cornerRadius_; }
@@ -207,7 +206,6 @@ private:
     std::optional<Color> backgroundColor_;
     double alpha_ = 1;
     bool hidden_ = false;
-    bool opaque_ = true;
     bool clipsToBounds_ = false;
     double cornerRadius_ = 0;
     double borderWidth_ = 0;

@@ -61,7 +61,6 @@ public:
     const std::vector<std::shared_ptr<BarButtonItem>>& toolbarItems() const { return toolbarItems_; }
     void setToolbarItems(std::vector<std::shared_ptr<BarButtonItem>> items, bool animated = false);
     bool hidesBottomBarWhenPushed() const { return hidesBottomBarWhenPushed_; }
-    void setExtendedLayoutIncludesOpaqueBars(bool includes) { extendedLayoutIncludesOpaqueBars_ = includes; }
 
     // Editing; the edit button item toggles it and shows Edit or Done.
     bool isEditing() const { return editing_; }
@@ -139,7 +138,6 @@ private:
     std::shared_ptr<TabBarItem> tabBarItem_;
     std::vector<std::shared_ptr<BarButtonItem>> toolbarItems_;
     bool hidesBottomBarWhenPushed_ = false;
-    bool extendedLayoutIncludesOpaqueBars_ = false;
     bool editing_ = false;
     std::weak_ptr<ViewController> parent_;
     std::vector<std::shared_ptr<ViewController>> children_;

@@ -906,19 +906,6 @@
     input.style.fontSize = '14px';
     configureInput(input, node);
     input.style.font = '';
-    if (Array.isArray(node.scopeButtonTitles) && node.scopeButtonTitles.length > 0) {
-      const scopes = element('div', 'segments hit', face);
-      Object.assign(scopes.style, { inset: 'auto', left: '8px', right: '8px', top: '50px', height: '29px' });
-      node.scopeButtonTitles.forEach((title, index) => {
-        const scope = element('div', 'segment', scopes);
-        scope.textContent = title;
-        scope.classList.toggle('selected', index === node.selectedScopeButtonIndex);
-        scope.addEventListener('click', (event) => {
-          event.stopPropagation();
-          send({ type: 'scope', id: Number(entry.id), index });
-        });
-      });
-    }
   }
 
   // Live parts follow the tree on every redraw: the text of an input the user is not typing in,
@@ -1653,9 +1640,6 @@
           break;
         case 'scale':
           context.scale(command.x, command.y);
-          break;
-        case 'rotate':
-          context.rotate(command.angle);
           break;
         case 'setFillColor':
           context.fillStyle = command.color;
