@@ -204,7 +204,7 @@ void TQTestExerciseView::layoutContent() {
 }
 
 double TQTestExerciseView::instructionsHeight(double width) const {
-    const auto& inset = exerciseDescriptionTextView->textContainerInset();
+    const auto& inset = platform::TextView::textContainerInset;
     const double textWidth = std::max(0.0, width - inset.left - inset.right);
     const auto size = platform::TextMeasurer::sizeOfText(exerciseDescriptionTextView->text(),
                                                          exerciseDescriptionTextView->font(), textWidth);

@@ -25,6 +25,7 @@ constexpr double continueHeight = 30;
 constexpr double continueBottom = 40;
 constexpr double skipWidth = 70;
 constexpr double skipHeight = 30;
+constexpr double cutoutRadius = 5;
 // Control points of a quarter ellipse drawn with one cubic curve.
 constexpr double kappa = 0.5522847498;
 
@@ -271,7 +272,7 @@ void CoachMarks::draw(Canvas& canvas, Rect rect) {
     canvas.closePath();
     switch (mark.shape) {
         case CoachMarkShape::RoundedRect:
-            addRoundedCutout(canvas, mark.rect, cutoutRadius_);
+            addRoundedCutout(canvas, mark.rect, cutoutRadius);
             break;
         case CoachMarkShape::Oval:
             addOvalCutout(canvas, mark.rect);

@@ -64,7 +64,6 @@ private:
 
     std::vector<CoachMark> marks_;
     std::weak_ptr<CoachMarksDelegate> delegate_;
-    double cutoutRadius_ = 5;
     bool enableSkipButton_ = true;
     bool enableContinueLabel_ = true;
     std::optional<std::size_t> index_;

@@ -14,7 +14,6 @@ namespace {
 
 constexpr double phoneKeyboardHeight = 216;
 constexpr double tabletKeyboardHeight = 352;
-constexpr double accessoryHeight = 44;
 constexpr double shadowOpacity = 0.5;
 constexpr double topInset = 66;
 
@@ -37,9 +36,6 @@ double keyboardHeight(const Window& window) {
     }
     if (field->inputView()) {
         height = heightOr(*field->inputView(), phoneKeyboardHeight);
-    }
-    if (field->inputAccessoryView()) {
-        height += heightOr(*field->inputAccessoryView(), accessoryHeight);
     }
     return height;
 }

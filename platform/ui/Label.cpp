@@ -112,14 +112,10 @@ void Label::snapshot(nlohmann::json& node) {
         node["runs"] = attributedText_->snapshot();
     }
     node["font"] = SnapshotFormat::font(font_);
-    node["textColor"] =
-        SnapshotFormat::color(highlighted_ && highlightedTextColor_ ? *highlightedTextColor_ : textColor_);
+    node["textColor"] = SnapshotFormat::color(textColor_);
     node["textAlignment"] = alignmentName(alignment_);
     node["numberOfLines"] = numberOfLines_;
     node["lineBreakMode"] = lineBreakName(lineBreakMode_);
-    if (adjustsFontSize_) {
-        node["minimumScaleFactor"] = minimumScaleFactor_;
-    }
     if (adjustsForContentSize_) {
         node["adjustsFontForContentSizeCategory"] = true;
     }
@@ -132,7 +128,6 @@ void Label::renderContent(Canvas& canvas) {
     if (text_.empty()) {
         return;
     }
-    Color color = highlighted_ && highlightedTextColor_ ? *highlightedTextColor_ : textColor_;
     double lineHeight = TextMeasurer::sizeOfText("X", font_).height;
     if (attributedText_) {
         double x = 0;
@@ -148,7 +143,8 @@ void Label::renderContent(Canvas& canvas) {
                 continue;
             }
             Font font = run.font.value_or(font_);
-            canvas.drawText(run.text, Point{x, top - run.baselineOffset}, font, run.color.value_or(color));
+            canvas.drawText(run.text, Point{x, top - run.baselineOffset}, font,
+                            run.color.value_or(textColor_));
             x += TextMeasurer::sizeOfText(run.text, font).width;
         }
         return;
@@ -167,7 +163,7 @@ void Label::renderContent(Canvas& canvas) {
                                              : 0;
     double top = (bounds().height() - lineHeight * double(lines.size())) / 2;
     for (const auto& line : lines) {
-        canvas.drawText(line, Point{x, top}, font_, color, anchor);
+        canvas.drawText(line, Point{x, top}, font_, textColor_, anchor);
         top += lineHeight;
     }
 }

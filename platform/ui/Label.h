@@ -40,9 +40,6 @@ public:
     void setLineBreakMode(LineBreakMode mode) { lineBreakMode_ = mode; }
     // Follows changes of the text-size setting (dynamic type).
     void setAdjustsFontForContentSizeCategory(bool adjusts) { adjustsForContentSize_ = adjusts; }
-    void setAdjustsFontSizeToFitWidth(bool adjusts) { adjustsFontSize_ = adjusts; }
-    bool isHighlighted() const { return highlighted_; }
-    void setHighlighted(bool highlighted) { highlighted_ = highlighted; }
     bool isEnabled() const { return enabled_; }
     void setEnabled(bool enabled) { enabled_ = enabled; }
 
@@ -58,14 +55,10 @@ private:
     std::optional<AttributedString> attributedText_;
     Font font_;
     Color textColor_ = Color::white(0);
-    std::optional<Color> highlightedTextColor_;
     TextAlignment alignment_ = TextAlignment::Natural;
     int numberOfLines_ = 1;
     LineBreakMode lineBreakMode_ = LineBreakMode::TruncatingTail;
-    bool adjustsFontSize_ = false;
     bool adjustsForContentSize_ = false;
-    double minimumScaleFactor_ = 0;
-    bool highlighted_ = false;
     bool enabled_ = true;
 };
 

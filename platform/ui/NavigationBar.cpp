@@ -181,7 +181,6 @@ void NavigationBar::snapshot(nlohmann::json& node) {
         node["barTintColor"] = SnapshotFormat::color(*color);
     }
     node["translucent"] = isTranslucent();
-    node["barStyle"] = barStyle_ == BarStyle::Black ? "black" : "default";
     node["tintColor"] = SnapshotFormat::color(tintColor());
     std::optional<Image> background = backgroundImage_ ? backgroundImage_ : appearance().backgroundImage;
     if (background) {

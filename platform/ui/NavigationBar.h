@@ -15,8 +15,6 @@ class Button;
 class Label;
 class NavigationItem;
 
-enum class BarStyle { Default, Black };
-
 // The bar over a navigation stack: the top item's title (or title view) and buttons, and a back
 // button titled after the item below it.
 class NavigationBar : public View {
@@ -71,7 +69,6 @@ private:
     std::function<void()> backAction_;
     std::shared_ptr<Button> backButton_;
     std::shared_ptr<Label> titleLabel_;
-    BarStyle barStyle_ = BarStyle::Default;
     std::optional<Color> barTintColor_;
     std::optional<bool> translucent_;
     std::optional<Font> titleFont_;

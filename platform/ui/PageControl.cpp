@@ -38,9 +38,6 @@ void PageControl::snapshot(nlohmann::json& node) {
     Control::snapshot(node);
     node["numberOfPages"] = pages_;
     node["currentPage"] = current_;
-    if (hidesForSinglePage_ && pages_ <= 1) {
-        node["dotsHidden"] = true;
-    }
     if (indicatorTint_) {
         node["pageIndicatorTintColor"] = SnapshotFormat::color(*indicatorTint_);
     }

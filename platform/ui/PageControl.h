@@ -26,7 +26,6 @@ public:
 private:
     long pages_ = 0;
     long current_ = 0;
-    bool hidesForSinglePage_ = false;
     std::optional<Color> indicatorTint_;
     std::optional<Color> currentIndicatorTint_;
 };

@@ -138,9 +138,6 @@ void SearchBar::snapshot(nlohmann::json& node) {
     node["text"] = text_;
     // Without a placeholder of its own the bar shows the platform's "Search".
     node["placeholder"] = placeholder_.empty() ? LocalizedUI("Search", "Search") : placeholder_;
-    if (prompt_) {
-        node["prompt"] = *prompt_;
-    }
     node["editing"] = editing_;
     node["keyboard"] = traits_.snapshot();
     if (auto color = barTintColor()) {

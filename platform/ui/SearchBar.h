@@ -31,7 +31,6 @@ public:
     void setText(std::string text) { text_ = std::move(text); }
     const std::string& placeholder() const { return placeholder_; }
     void setPlaceholder(std::string placeholder) { placeholder_ = std::move(placeholder); }
-    const std::optional<std::string>& prompt() const { return prompt_; }
     void setShowsCancelButton(bool shows, bool animated = false);
     std::optional<Color> barTintColor() const;
     void setBarTintColor(std::optional<Color> color) { barTintColor_ = color; }
@@ -75,7 +74,6 @@ private:
 
     std::string text_;
     std::string placeholder_;
-    std::optional<std::string> prompt_;
     bool showsCancelButton_ = false;
     std::optional<Color> barTintColor_;
     std::optional<Image> backgroundImage_;

@@ -157,7 +157,7 @@ SegmentedControl::Appearance& SegmentedControl::appearance() {
 }
 
 std::optional<Color> SegmentedControl::selectedTitleColor() const {
-    return selectedTitleColor_ ? selectedTitleColor_ : appearance().selectedTitleColor;
+    return appearance().selectedTitleColor;
 }
 
 void SegmentedControl::snapshot(nlohmann::json& node) {

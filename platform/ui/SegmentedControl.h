@@ -39,8 +39,7 @@ public:
     void setSelectedSegmentIndex(long index);
     const std::optional<Font>& titleFont() const { return titleFont_; }
     void setTitleFont(std::optional<Font> font) { titleFont_ = std::move(font); }
-    // The selected segment's title and picture, on the tint: its own colour, else the
-    // appearance's, else white.
+    // The selected segment's title and picture, on the tint: the appearance's colour, else white.
     std::optional<Color> selectedTitleColor() const;
 
     // The user taps a segment: it becomes selected and ValueChanged is sent when the selection
@@ -65,7 +64,6 @@ private:
     std::vector<Segment> segments_;
     long selected_ = noSegment;
     std::optional<Font> titleFont_;
-    std::optional<Color> selectedTitleColor_;
 };
 
 }  // namespace platform

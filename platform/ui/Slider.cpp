@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "platform/ui/SnapshotFormat.h"
-
 namespace platform {
 
 Slider::Slider(Rect frame) : Control(frame) {}
@@ -46,12 +44,6 @@ void Slider::snapshot(nlohmann::json& node) {
     node["value"] = value_;
     node["minimumValue"] = minimum_;
     node["maximumValue"] = maximum_;
-    if (minimumTrackTint_) {
-        node["minimumTrackTintColor"] = SnapshotFormat::color(*minimumTrackTint_);
-    }
-    if (maximumTrackTint_) {
-        node["maximumTrackTintColor"] = SnapshotFormat::color(*maximumTrackTint_);
-    }
 }
 
 }  // namespace platform

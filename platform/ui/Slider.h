@@ -1,7 +1,5 @@
 #pragma once
 
-#include <optional>
-
 #include "platform/ui/Control.h"
 
 namespace platform {
@@ -26,8 +24,6 @@ private:
     double value_ = 0;
     double minimum_ = 0;
     double maximum_ = 1;
-    std::optional<Color> minimumTrackTint_;
-    std::optional<Color> maximumTrackTint_;
 };
 
 }  // namespace platform

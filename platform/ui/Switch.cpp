@@ -38,9 +38,6 @@ void Switch::snapshot(nlohmann::json& node) {
     if (onTintColor_) {
         node["onTintColor"] = SnapshotFormat::color(*onTintColor_);
     }
-    if (thumbTintColor_) {
-        node["thumbTintColor"] = SnapshotFormat::color(*thumbTintColor_);
-    }
 }
 
 }  // namespace platform

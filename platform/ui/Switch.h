@@ -25,7 +25,6 @@ public:
 private:
     bool on_ = false;
     std::optional<Color> onTintColor_;
-    std::optional<Color> thumbTintColor_;
 };
 
 }  // namespace platform

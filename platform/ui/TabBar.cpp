@@ -57,7 +57,7 @@ std::optional<Color> TabBar::barTintColor() const {
 }
 
 std::optional<Color> TabBar::unselectedItemTintColor() const {
-    return unselectedTint_ ? unselectedTint_ : appearance().unselectedItemTintColor;
+    return appearance().unselectedItemTintColor;
 }
 
 std::optional<Image> TabBar::backgroundImage() const {

@@ -61,7 +61,6 @@ private:
     std::weak_ptr<TabBarItem> selectedItem_;
     std::weak_ptr<TabBarDelegate> delegate_;
     std::optional<Color> barTintColor_;
-    std::optional<Color> unselectedTint_;
     std::optional<bool> translucent_;
     std::optional<Image> backgroundImage_;
 };

@@ -335,16 +335,8 @@ void TabBarController::layoutChildren() {
         return;
     }
     Rect bounds = view()->bounds();
-    auto bar = tabBar();
-    bool barHidden = false;
-    if (auto stack = std::dynamic_pointer_cast<NavigationController>(selected_)) {
-        auto top = stack->topViewController();
-        barHidden = top && top->hidesBottomBarWhenPushed() && stack->viewControllers().size() > 1;
-    }
-    bar->setHidden(barHidden);
-    bar->setFrame(Rect::make(0, bounds.height() - TabBar::height, bounds.width(), TabBar::height));
-    double contentHeight = barHidden ? bounds.height() : bounds.height() - TabBar::height;
-    transitionView_->setFrame(Rect::make(0, 0, bounds.width(), contentHeight));
+    tabBar()->setFrame(Rect::make(0, bounds.height() - TabBar::height, bounds.width(), TabBar::height));
+    transitionView_->setFrame(Rect::make(0, 0, bounds.width(), bounds.height() - TabBar::height));
     for (auto& child : std::vector<std::shared_ptr<View>>(transitionView_->subviews())) {
         if (!selected_ || child != selected_->view()) {
             child->removeFromSuperview();

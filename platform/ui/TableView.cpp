@@ -619,10 +619,8 @@ void TableView::apply(TableUpdate& update) {
 
 void TableView::selectRowAtIndexPath(const std::optional<IndexPath>& indexPath, bool animated,
                                      TableViewScrollPosition position) {
-    if (!allowsMultipleSelection_ || !indexPath) {
-        for (const IndexPath& path : std::set<IndexPath>(selected_)) {
-            deselectRowAtIndexPath(path, animated);
-        }
+    for (const IndexPath& path : std::set<IndexPath>(selected_)) {
+        deselectRowAtIndexPath(path, animated);
     }
     if (!indexPath || !isValid(*indexPath)) {
         return;
@@ -694,34 +692,21 @@ bool TableView::userSelectRow(const IndexPath& indexPath) {
     if (delegate && !delegate->shouldHighlightRowAtIndexPath(*this, indexPath)) {
         return false;
     }
-    if (allowsMultipleSelection_ && selected_.count(indexPath)) {
-        std::optional<IndexPath> target =
-            delegate ? delegate->willDeselectRowAtIndexPath(*this, indexPath) : indexPath;
-        if (target) {
-            deselectRowAtIndexPath(*target, false);
-            if (delegate) {
-                delegate->didDeselectRowAtIndexPath(*this, *target);
-            }
-        }
-        return true;
-    }
     std::optional<IndexPath> target =
         delegate ? delegate->willSelectRowAtIndexPath(*this, indexPath) : indexPath;
     if (!target || !isValid(*target)) {
         return true;
     }
-    if (!allowsMultipleSelection_) {
-        for (const IndexPath& previous : std::set<IndexPath>(selected_)) {
-            if (previous == *target) {
-                continue;
-            }
-            std::optional<IndexPath> deselected =
-                delegate ? delegate->willDeselectRowAtIndexPath(*this, previous) : previous;
-            if (deselected) {
-                deselectRowAtIndexPath(*deselected, false);
-                if (delegate) {
-                    delegate->didDeselectRowAtIndexPath(*this, *deselected);
-                }
+    for (const IndexPath& previous : std::set<IndexPath>(selected_)) {
+        if (previous == *target) {
+            continue;
+        }
+        std::optional<IndexPath> deselected =
+            delegate ? delegate->willDeselectRowAtIndexPath(*this, previous) : previous;
+        if (deselected) {
+            deselectRowAtIndexPath(*deselected, false);
+            if (delegate) {
+                delegate->didDeselectRowAtIndexPath(*this, *deselected);
             }
         }
     }
@@ -895,9 +880,6 @@ void TableView::snapshot(nlohmann::json& node) {
     }
     node["editing"] = editing_;
     node["separatorStyle"] = separatorStyle_ == TableViewSeparatorStyle::None ? "none" : "singleLine";
-    if (separatorColor_) {
-        node["separatorColor"] = SnapshotFormat::color(*separatorColor_);
-    }
     nlohmann::json selected = nlohmann::json::array();
     for (const IndexPath& path : selected_) {
         selected.push_back(path.toJson());

@@ -151,11 +151,9 @@ private:
     std::weak_ptr<TableViewDelegate> tableDelegate_;
     double rowHeight_ = defaultRowHeight;
     TableViewSeparatorStyle separatorStyle_ = TableViewSeparatorStyle::SingleLine;
-    std::optional<Color> separatorColor_;
     std::shared_ptr<View> backgroundView_;
     std::shared_ptr<View> tableHeaderView_;
     std::shared_ptr<View> tableFooterView_;
-    bool allowsMultipleSelection_ = false;
     bool allowsSelectionDuringEditing_ = false;
     bool editing_ = false;
 

@@ -155,10 +155,6 @@ void TableViewCell::setBackgroundView(std::shared_ptr<View> view) {
 
 void TableViewCell::setSelected(bool selected, bool) {
     selected_ = selected;
-    textLabel_->setHighlighted(selected && selectionStyle_ != TableViewCellSelectionStyle::None);
-    if (detailTextLabel_) {
-        detailTextLabel_->setHighlighted(textLabel_->isHighlighted());
-    }
 }
 
 void TableViewCell::setHighlighted(bool highlighted, bool) {

@@ -16,9 +16,6 @@ void TableViewController::loadView() {
 }
 
 void TableViewController::viewWillAppear(bool animated) {
-    if (!clearsSelection_) {
-        return;
-    }
     auto table = tableView();
     for (const IndexPath& path : table->indexPathsForSelectedRows()) {
         table->deselectRowAtIndexPath(path, animated);

@@ -14,7 +14,7 @@ public:
     std::shared_ptr<TableView> tableView();
 
     void loadView() override;
-    // Deselects the selected rows when clearsSelectionOnViewWillAppear.
+    // Deselects the selected rows.
     void viewWillAppear(bool animated) override;
     // Also the table's editing.
     void setEditing(bool editing, bool animated) override;
@@ -24,7 +24,6 @@ public:
 
 private:
     TableViewStyle style_;
-    bool clearsSelection_ = true;
 };
 
 }  // namespace platform

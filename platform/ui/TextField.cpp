@@ -63,9 +63,8 @@ bool TextField::becomeFirstResponder() {
         return false;
     }
     editing_ = true;
-    if (auto owner = window(); owner && (inputView_ || inputAccessoryView_)) {
-        owner->showInputViews(inputView_ ? inputView_ : inputAccessoryView_,
-                              inputView_ ? inputAccessoryView_ : nullptr);
+    if (auto owner = window(); owner && inputView_) {
+        owner->showInputView(inputView_);
     }
     if (clearsOnBeginEditing_) {
         setText("");
@@ -90,7 +89,7 @@ bool TextField::resignFirstResponder() {
     Control::resignFirstResponder();
     editing_ = false;
     if (auto owner = window()) {
-        owner->hideInputViews(inputView_ ? inputView_ : inputAccessoryView_);
+        owner->hideInputView(inputView_);
     }
     if (observer) {
         observer->didEndEditing(*this);

@@ -46,7 +46,6 @@ public:
     const std::shared_ptr<View>& inputView() const { return inputView_; }
     bool takesTypedText() const { return !inputView_; }
     void setInputView(std::shared_ptr<View> view) { inputView_ = std::move(view); }
-    const std::shared_ptr<View>& inputAccessoryView() const { return inputAccessoryView_; }
 
     std::shared_ptr<TextFieldDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<TextFieldDelegate> delegate) { delegate_ = std::move(delegate); }
@@ -92,7 +91,6 @@ private:
     bool adjustsForContentSize_ = false;
     TextInputTraits traits_;
     std::shared_ptr<View> inputView_;
-    std::shared_ptr<View> inputAccessoryView_;
     std::weak_ptr<TextFieldDelegate> delegate_;
     bool editing_ = false;
     // The last input was cut at the length limit.

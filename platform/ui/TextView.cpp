@@ -105,9 +105,10 @@ bool TextView::handleTap(Point) {
 }
 
 void TextView::layoutSubviews() {
-    double width = bounds().width() - textInset_.left - textInset_.right;
+    double width = bounds().width() - textContainerInset.left - textContainerInset.right;
     Size measured = TextMeasurer::sizeOfText(text_, font_, std::max(width, 1.0));
-    setContentSize(Size{bounds().width(), std::ceil(measured.height) + textInset_.top + textInset_.bottom});
+    setContentSize(Size{bounds().width(),
+                        std::ceil(measured.height) + textContainerInset.top + textContainerInset.bottom});
 }
 
 void TextView::snapshot(nlohmann::json& node) {
@@ -133,12 +134,12 @@ void TextView::snapshot(nlohmann::json& node) {
 
 void TextView::renderContent(Canvas& canvas) {
     double lineHeight = TextMeasurer::sizeOfText("X", font_).height;
-    double top = textInset_.top;
+    double top = textContainerInset.top;
     std::size_t start = 0;
     while (start <= text_.size()) {
         std::size_t end = text_.find('\n', start);
         std::string line = text_.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        canvas.drawText(line, Point{textInset_.left + 5, top}, font_, textColor_);
+        canvas.drawText(line, Point{textContainerInset.left + 5, top}, font_, textColor_);
         top += lineHeight;
         if (end == std::string::npos) {
             break;

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "platform/ui/AttributedString.h"
+#include "platform/ui/EdgeInsets.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextInputTraits.h"
@@ -13,6 +14,9 @@ namespace platform {
 // A scrolling, multi-line text, editable or not. The user's edits go through the delegate.
 class TextView : public ScrollView {
 public:
+    // Between the bounds and the text.
+    static constexpr EdgeInsets textContainerInset{8, 0, 8, 0};
+
     explicit TextView(Rect frame = {});
     static std::shared_ptr<TextView> create(Rect frame = {});
     std::string typeName() const override { return "TextView"; }
@@ -33,7 +37,6 @@ public:
     void setTextAlignment(TextAlignment alignment) { alignment_ = alignment; }
     bool isEditable() const { return editable_; }
     void setEditable(bool editable) { editable_ = editable; }
-    const EdgeInsets& textContainerInset() const { return textInset_; }
     TextInputTraits& traits() { return traits_; }
     const TextInputTraits& traits() const { return traits_; }
 
@@ -63,7 +66,6 @@ private:
     Color textColor_ = Color::white(0);
     TextAlignment alignment_ = TextAlignment::Natural;
     bool editable_ = true;
-    EdgeInsets textInset_{8, 0, 8, 0};
     TextInputTraits traits_;
     std::weak_ptr<TextViewDelegate> textDelegate_;
     bool editing_ = false;

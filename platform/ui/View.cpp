@@ -292,9 +292,6 @@ void View::sizeToFit() {
 void View::draw(Canvas&, Rect) {}
 
 void View::resizeSubviews(Size oldSize) {
-    if (!autoresizesSubviews_) {
-        return;
-    }
     for (auto& child : subviews_) {
         unsigned mask = child->autoresizingMask_;
         if (mask == AutoresizingNone) {

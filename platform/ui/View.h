@@ -218,7 +218,6 @@ private:
     std::string accessibilityIdentifier_;
     std::string accessibilityLabel_;
     unsigned autoresizingMask_ = AutoresizingNone;
-    bool autoresizesSubviews_ = true;
     bool needsLayout_ = true;
     std::weak_ptr<View> superview_;
     std::weak_ptr<ViewController> controller_;

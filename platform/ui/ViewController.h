@@ -60,7 +60,6 @@ public:
     void setTabBarItem(std::shared_ptr<TabBarItem> item);
     const std::vector<std::shared_ptr<BarButtonItem>>& toolbarItems() const { return toolbarItems_; }
     void setToolbarItems(std::vector<std::shared_ptr<BarButtonItem>> items, bool animated = false);
-    bool hidesBottomBarWhenPushed() const { return hidesBottomBarWhenPushed_; }
 
     // Editing; the edit button item toggles it and shows Edit or Done.
     bool isEditing() const { return editing_; }
@@ -137,7 +136,6 @@ private:
     std::shared_ptr<NavigationItem> navigationItem_;
     std::shared_ptr<TabBarItem> tabBarItem_;
     std::vector<std::shared_ptr<BarButtonItem>> toolbarItems_;
-    bool hidesBottomBarWhenPushed_ = false;
     bool editing_ = false;
     std::weak_ptr<ViewController> parent_;
     std::vector<std::shared_ptr<ViewController>> children_;

@@ -180,10 +180,8 @@ std::shared_ptr<ViewController> Window::topViewController() const {
 }
 
 bool Window::isCoveredByLayer(const View& view) const {
-    for (const auto& input : {inputView_, accessoryView_}) {
-        if (input && (&view == input.get() || view.isDescendantOf(*input))) {
-            return false;
-        }
+    if (inputView_ && (&view == inputView_.get() || view.isDescendantOf(*inputView_))) {
+        return false;
     }
     for (std::size_t index = 0; index < layers_.size(); ++index) {
         if (view.isDescendantOf(*layers_[index]) || &view == layers_[index].get()) {
@@ -230,27 +228,22 @@ std::shared_ptr<ViewController> Window::orientationDecider() const {
     return root_;
 }
 
-void Window::showInputViews(std::shared_ptr<View> inputView, std::shared_ptr<View> accessoryView) {
-    for (const auto& shown : {inputView_, accessoryView_}) {
-        if (shown) {
-            shown->removeFromSuperview();
-        }
+void Window::showInputView(std::shared_ptr<View> inputView) {
+    if (inputView_) {
+        inputView_->removeFromSuperview();
     }
     inputView_ = std::move(inputView);
-    accessoryView_ = std::move(accessoryView);
-    for (const auto& shown : {inputView_, accessoryView_}) {
-        if (shown) {
-            addSubview(shown);
-        }
+    if (inputView_) {
+        addSubview(inputView_);
     }
     setNeedsLayout();
 }
 
-void Window::hideInputViews(const std::shared_ptr<View>& inputView) {
+void Window::hideInputView(const std::shared_ptr<View>& inputView) {
     if (inputView != inputView_) {
         return;
     }
-    showInputViews(nullptr, nullptr);
+    showInputView(nullptr);
 }
 
 void Window::scheduleLayoutPass() {
@@ -274,16 +267,10 @@ void Window::layoutSubviews() {
         layer->setFrame(bounds());
         layer->setNeedsLayout();
     }
-    double bottom = bounds().height();
-    for (const auto& shown : {inputView_, accessoryView_}) {
-        if (!shown) {
-            continue;
-        }
-        double height =
-            shown->frame().height() > 0 ? shown->frame().height() : (shown == inputView_ ? 216 : 44);
-        bottom -= height;
-        shown->setFrame(Rect::make(0, bottom, bounds().width(), height));
-        bringSubviewToFront(shown);
+    if (inputView_) {
+        double height = inputView_->frame().height() > 0 ? inputView_->frame().height() : 216;
+        inputView_->setFrame(Rect::make(0, bounds().height() - height, bounds().width(), height));
+        bringSubviewToFront(inputView_);
     }
 }
 

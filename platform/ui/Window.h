@@ -44,11 +44,11 @@ public:
     // else the root.
     std::shared_ptr<ViewController> orientationDecider() const;
 
-    // The first responder's input view (shown instead of the keyboard) and accessory view, at the
-    // bottom of the window over all layers.
-    void showInputViews(std::shared_ptr<View> inputView, std::shared_ptr<View> accessoryView);
-    // Hides them when they are the shown ones.
-    void hideInputViews(const std::shared_ptr<View>& inputView);
+    // The first responder's input view (shown instead of the keyboard), at the bottom of the
+    // window over all layers.
+    void showInputView(std::shared_ptr<View> inputView);
+    // Hides it when it is the shown one.
+    void hideInputView(const std::shared_ptr<View>& inputView);
 
     // A phone hides the status bar while its screen stands in landscape.
     bool isStatusBarHidden() const;
@@ -62,7 +62,6 @@ private:
     std::shared_ptr<ViewController> root_;
     std::vector<std::shared_ptr<PresentationLayerView>> layers_;
     std::shared_ptr<View> inputView_;
-    std::shared_ptr<View> accessoryView_;
     bool visible_ = false;
     bool layoutPassScheduled_ = false;
 };

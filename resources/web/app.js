@@ -463,7 +463,7 @@
       own.components = [wheelRowsOf(node), own.components.map((component) => component.selectedRow)];
     }
     const context = parent && parent.kind === 'table'
-      ? [parent.node.separatorStyle, parent.node.separatorColor, parent.node.editing]
+      ? [parent.node.separatorStyle, parent.node.editing]
       : null;
     const confirming = state.deleteConfirmation === String(node.id);
     return JSON.stringify([own, context, confirming, underStatusBar(node, parent)]);
@@ -941,7 +941,6 @@
     toggle.setAttribute('role', 'switch');
     toggle.setAttribute('aria-checked', String(Boolean(node.on)));
     if (node.onTintColor) toggle.style.setProperty('--on', node.onTintColor);
-    if (node.thumbTintColor) toggle.style.setProperty('--thumb', node.thumbTintColor);
     toggle.addEventListener('click', (event) => {
       event.stopPropagation();
       const current = entries.get(entry.id).node;
@@ -990,7 +989,7 @@
     slider.step = 'any';
     slider.value = String(node.value);
     slider.disabled = node.enabled === false;
-    slider.style.setProperty('--tint', node.minimumTrackTintColor || DEFAULT_TINT);
+    slider.style.setProperty('--tint', DEFAULT_TINT);
     slider.addEventListener('change', () => {
       send({ type: 'slider', id: Number(entry.id), value: Number(slider.value) });
     });
@@ -1259,9 +1258,6 @@
   }
 
   function drawPageControl(entry, node) {
-    if (node.dotsHidden) {
-      return;
-    }
     const dots = element('div', 'dots', entry.face);
     if (node.pageIndicatorTintColor) dots.style.setProperty('--dot', node.pageIndicatorTintColor);
     if (node.currentPageIndicatorTintColor) dots.style.setProperty('--current', node.currentPageIndicatorTintColor);
@@ -1289,8 +1285,7 @@
       const fill = element('div', '', face);
       fill.style.position = 'absolute';
       placeRect(fill, area);
-      fill.style.background = node.barTintColor ||
-        (node.barStyle === 'black' ? 'rgba(0,0,0,0.85)' : 'rgba(247,247,247,0.97)');
+      fill.style.background = node.barTintColor || 'rgba(247,247,247,0.97)';
     }
     if (node.backgroundImage) {
       const picture = element('img', 'image', face);
@@ -1442,7 +1437,6 @@
     }
     if (table && table.separatorStyle !== 'none') {
       const separator = element('div', 'separator', face);
-      if (table.separatorColor) separator.style.setProperty('--separator', table.separatorColor);
       separator.style.zIndex = '1';
     }
     if (node.accessoryType && node.accessoryFrame) {

@@ -33,7 +33,7 @@ function treeFor(state) {
   return {
     id: 1, type: 'Window', frame: [0, 0, 375, 667], statusBarHeight: 20, backgroundColor: 'rgba(255,255,255,1)',
     children: [
-      { id: 2, type: 'NavigationBar', frame: [0, 20, 375, 44], title: 'Screen', barStyle: 'default', translucent: true,
+      { id: 2, type: 'NavigationBar', frame: [0, 20, 375, 44], title: 'Screen', translucent: true,
         tintColor: 'rgba(0,122,255,1)', children: [
           button(3, [8, 0, 60, 44], 'Back', { accessibilityIdentifier: 'back' }),
           label(4, [140, 10, 95, 23], 'Screen'),
