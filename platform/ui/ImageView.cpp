@@ -89,9 +89,8 @@ Size ImageView::sizeThatFits(Size) const {
 
 void ImageView::snapshot(nlohmann::json& node) {
     View::snapshot(node);
-    const std::optional<Image>& shown = highlighted_ && highlightedImage_ ? highlightedImage_ : image_;
-    if (shown) {
-        node["image"] = SnapshotFormat::image(*shown);
+    if (image_) {
+        node["image"] = SnapshotFormat::image(*image_);
     }
     node["contentMode"] = contentModeName(contentMode());
     if (renderingMode_ == ImageRenderingMode::AlwaysTemplate) {
@@ -109,12 +108,11 @@ void ImageView::snapshot(nlohmann::json& node) {
 }
 
 void ImageView::renderContent(Canvas& canvas) {
-    const std::optional<Image>& shown = highlighted_ && highlightedImage_ ? highlightedImage_ : image_;
-    if (!shown) {
+    if (!image_) {
         return;
     }
     Image picture =
-        renderingMode_ == ImageRenderingMode::AlwaysTemplate ? shown->tinted(tintColor()) : *shown;
+        renderingMode_ == ImageRenderingMode::AlwaysTemplate ? image_->tinted(tintColor()) : *image_;
     Size size = picture.size();
     Rect area = bounds();
     Rect target = area;

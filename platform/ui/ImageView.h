@@ -20,8 +20,6 @@ public:
 
     const std::optional<Image>& image() const { return image_; }
     void setImage(std::optional<Image> image);
-    bool isHighlighted() const { return highlighted_; }
-    void setHighlighted(bool highlighted) { highlighted_ = highlighted; }
     ImageRenderingMode renderingMode() const { return renderingMode_; }
     void setRenderingMode(ImageRenderingMode mode) { renderingMode_ = mode; }
 
@@ -42,8 +40,6 @@ public:
 
 private:
     std::optional<Image> image_;
-    std::optional<Image> highlightedImage_;
-    bool highlighted_ = false;
     ImageRenderingMode renderingMode_ = ImageRenderingMode::Automatic;
     std::vector<Image> animationImages_;
     double animationDuration_ = 0;

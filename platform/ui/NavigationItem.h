@@ -18,7 +18,6 @@ public:
     void setTitle(std::optional<std::string> title);
     const std::shared_ptr<View>& titleView() const { return titleView_; }
     void setTitleView(std::shared_ptr<View> view);
-    const std::optional<std::string>& prompt() const { return prompt_; }
 
     std::shared_ptr<BarButtonItem> leftBarButtonItem() const;
     void setLeftBarButtonItem(std::shared_ptr<BarButtonItem> item, bool animated = false);
@@ -43,7 +42,6 @@ private:
 
     std::optional<std::string> title_;
     std::shared_ptr<View> titleView_;
-    std::optional<std::string> prompt_;
     std::vector<std::shared_ptr<BarButtonItem>> leftItems_;
     std::vector<std::shared_ptr<BarButtonItem>> rightItems_;
     std::shared_ptr<BarButtonItem> backItem_;

@@ -133,7 +133,6 @@ std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string&
     auto cell = found->second.back();
     found->second.pop_back();
     cell->setSelected(false, false);
-    cell->setHighlighted(false, false);
     cell->prepareForReuse();
     return cell;
 }

@@ -157,10 +157,6 @@ void TableViewCell::setSelected(bool selected, bool) {
     selected_ = selected;
 }
 
-void TableViewCell::setHighlighted(bool highlighted, bool) {
-    highlighted_ = highlighted;
-}
-
 void TableViewCell::setEditing(bool editing, bool) {
     editing_ = editing;
     setNeedsLayout();

@@ -53,8 +53,6 @@ public:
 
     bool isSelected() const { return selected_; }
     virtual void setSelected(bool selected, bool animated);
-    bool isHighlighted() const { return highlighted_; }
-    virtual void setHighlighted(bool highlighted, bool animated);
     bool isEditing() const { return editing_; }
     virtual void setEditing(bool editing, bool animated);
     // Called before the table hands the cell out again for another row.
@@ -88,7 +86,6 @@ private:
     std::shared_ptr<View> backgroundView_;
     long indentationLevel_ = 0;
     bool selected_ = false;
-    bool highlighted_ = false;
     bool editing_ = false;
     Rect accessoryFrame_;
     std::weak_ptr<TableView> tableView_;
