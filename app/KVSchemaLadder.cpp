@@ -156,7 +156,7 @@ void KVSchemaLadder::beginFromNothingWithoutDatabase() {
     nextStep_.reset();
 }
 
-bool KVSchemaLadder::buildDatabase(const std::function<void()>& createTables) {
+bool KVSchemaLadder::buildDatabase() {
     const auto database = KVDatabase::databasePath();
     if (std::filesystem::exists(database)) {
         return false;
@@ -167,7 +167,7 @@ bool KVSchemaLadder::buildDatabase(const std::function<void()>& createTables) {
     building_ = true;
     const bool built = DatabaseFileSwap::build(database, [&] {
         withConnection([&] {
-            createTables();
+            delegate_.createTables();
             for (int step = nextStep(); step <= kLastStep; ++step) {
                 performOnDatabase(step);
             }
@@ -183,7 +183,7 @@ bool KVSchemaLadder::buildDatabase(const std::function<void()>& createTables) {
 }
 
 bool KVSchemaLadder::databaseBuilt() const {
-    return building_ || KVDefaults::standard().boolForKey(kDatabaseBuiltKey);
+    return KVDefaults::standard().boolForKey(kDatabaseBuiltKey);
 }
 
 void KVSchemaLadder::performOnDatabase(int step) {

@@ -35,7 +35,7 @@ public:
     // one transaction in a new file put in place once whole. The pass's steps then do the rest;
     // a start after a kill goes on with them. False when nothing was built: a database is there
     // already, or the build failed.
-    bool buildDatabase(const std::function<void()>& createTables);
+    bool buildDatabase();
 
     static constexpr int kLastStep = 42;
 

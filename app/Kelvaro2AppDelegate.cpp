@@ -279,7 +279,7 @@ void Kelvaro2AppDelegate::loadInBackground() {
         KVDefaults::standard().setInteger("DBversion", 1);
         KVDefaults::standard().setBool("FirstLaunch", true);
         KVDefaults::standard().synchronize();
-        ladder_->buildDatabase([this] { createTables(); });
+        ladder_->buildDatabase();
     }
     openDB();
     database_.inTransaction([this] {

@@ -140,6 +140,8 @@ public:
     void createTableWorkout();
     void createTableLog();
     void createTableWeightTracker();
+    // The four tables above.
+    void createTables();
     void alterTablesDBversion1();
     void alterTablesDBversion2();
     void alterTablesDBversion3();
@@ -209,7 +211,6 @@ public:
 private:
     KVTableLayout tables();
     void seedLocaleDefaults();
-    void createTables();
     void reloadExerciseTextsIfLanguageChanged();
     void observeNotifications();
     void startReporting();

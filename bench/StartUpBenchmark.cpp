@@ -72,12 +72,7 @@ void databaseBuild(benchmark::State& state, const char* bundleID) {
         KVDefaults::standard().setInteger("DBversion", 1);
         KVDefaults::standard().setBool("FirstLaunch", true);
         const auto start = std::chrono::steady_clock::now();
-        KVSchemaLadder(delegate).buildDatabase([&delegate] {
-            delegate.createTableExercise();
-            delegate.createTableWorkout();
-            delegate.createTableLog();
-            delegate.createTableWeightTracker();
-        });
+        KVSchemaLadder(delegate).buildDatabase();
         state.SetIterationTime(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         platform::RunLoop::main().runUntilIdle();

@@ -198,10 +198,7 @@ int startKilledAfterStep(Kelvaro2AppDelegate& delegate, int lastFinished) {
     KVDefaults::standard().setBool("FirstLaunch", true);
     KVDefaults::standard().synchronize();
     delegate.openDB();
-    delegate.createTableExercise();
-    delegate.createTableWorkout();
-    delegate.createTableLog();
-    delegate.createTableWeightTracker();
+    delegate.createTables();
     KVSchemaLadder ladder(delegate);
     ladder.runSteps(1, std::min(lastFinished, 7));
     delegate.closeDB();
@@ -219,12 +216,7 @@ int startKilledAroundTheBuild(Kelvaro2AppDelegate& delegate, ChildStart start) {
     KVDefaults::standard().setInteger("DBversion", 1);
     KVDefaults::standard().setBool("FirstLaunch", true);
     KVDefaults::standard().synchronize();
-    KVSchemaLadder(delegate).buildDatabase([&delegate] {
-        delegate.createTableExercise();
-        delegate.createTableWorkout();
-        delegate.createTableLog();
-        delegate.createTableWeightTracker();
-    });
+    KVSchemaLadder(delegate).buildDatabase();
     raise(SIGKILL);
     return kNotKilled;
 }
