@@ -23,6 +23,7 @@
 #include "core/KVDatabase.h"
 #include "core/KVDatabaseFix.h"
 #include "core/KVDefaults.h"
+#include "core/KVExerciseRename.h"
 #include "core/KVExerciseRowWriter.h"
 #include "core/KVLogRow.h"
 #include "core/KVReview.h"
@@ -318,7 +319,13 @@ void Kelvaro2AppDelegate::reloadExerciseTextsIfLanguageChanged() {
     if (!KVDefaults::standard().boolForKey("LanguageChanged")) {
         return;
     }
-    csvParser->updateExercises();
+    // The flag stays until the texts are reloaded whole: a start that cannot write tries again at
+    // the next one.
+    RZCSVParser parser;
+    parser.inOneTransaction([&parser] { parser.updateExercises(); });
+    if (parser.failed()) {
+        return;
+    }
     KVDefaults::standard().setBool("LanguageChanged", false);
     KVDefaults::standard().synchronize();
     KVConnectivityService::defaultService().forceExportDatabase();
@@ -895,19 +902,8 @@ void Kelvaro2AppDelegate::updateCutomImages(std::function<void()> completion) {
         });
 }
 
-void Kelvaro2AppDelegate::updateTableExercise(const std::string&, const KVExerciseRow& row) {
-    const std::string name = KVStyle::normalizeString(row.name);
-    const std::string id = KVStyle::normalizeString(row.id);
-    // A name already held by another exercise leaves this one, its workout rows and its sets as they are.
-    runQuery("UPDATE EXERCISE SET name='" + name + "', primary_muscle='" +
-                 KVStyle::normalizeString(row.primary_muscle) + "', secondary_muscle='" +
-                 KVStyle::normalizeString(row.secondary_muscle) + "', description='" +
-                 KVStyle::normalizeString(row.description) + "' where id='" + id + "'",
-             [&] {
-                 runQuery("UPDATE WORKOUT SET workout_exercise_name='" + name + "' where exercise_id='" + id +
-                          "'");
-                 runQuery("UPDATE LOG SET exercise_name='" + name + "' where exercise_id='" + id + "'");
-             });
+bool Kelvaro2AppDelegate::updateTableExercise(const std::string&, const KVExerciseRow& row) {
+    return KVExerciseRename::byNumber(database_.handle(), row) != KVExerciseRename::Outcome::failed;
 }
 
 void Kelvaro2AppDelegate::insertRecordIntoTableExercise(const std::string& tableName,
@@ -955,12 +951,12 @@ void Kelvaro2AppDelegate::insertRecordIntoTableLogWithFirstValue_exerciseNameVal
 
 void Kelvaro2AppDelegate::updateAllExercises() {
     database_.inTransaction([this] {
-        for (const auto& row : KVBuiltInExercises::rows()) {
-            updateTableExercise("Exercise",
-                                row.exerciseRow(platform::LocalizedCatalogue(row.nameKey()),
-                                                platform::LocalizedCatalogue(row.descriptionKey())));
-        }
-        return true;
+        const auto& rows = KVBuiltInExercises::rows();
+        return std::all_of(rows.begin(), rows.end(), [this](const auto& row) {
+            return updateTableExercise("Exercise",
+                                       row.exerciseRow(platform::LocalizedCatalogue(row.nameKey()),
+                                                       platform::LocalizedCatalogue(row.descriptionKey())));
+        });
     });
 }
 

@@ -158,7 +158,9 @@ public:
                                         const std::string& forRow) override;
     // Row helpers of the built-in exercises and the sample data; exercise writes keyed by name
     // leave a user-made exercise of that name alone.
-    void updateTableExercise(const std::string& tableName, const KVExerciseRow& row);
+    // Whether the database took the rename (a name another exercise holds refuses it, which is no
+    // failure).
+    [[nodiscard]] bool updateTableExercise(const std::string& tableName, const KVExerciseRow& row);
     void insertRecordIntoTableExercise(const std::string& tableName, const KVExerciseRow& row) override;
     void insertNameForDemoWorkout(const std::string& workoutName,
                                   const std::string& andWorkoutDescription) override;

@@ -9,6 +9,7 @@
 #include "core/KVConnectivityService.h"
 #include "core/KVDatabase.h"
 #include "core/KVDefaults.h"
+#include "core/KVExerciseRename.h"
 #include "core/KVExerciseRowWriter.h"
 #include "core/KVStyle.h"
 #include "core/KVUserExercises.h"
@@ -154,16 +155,9 @@ void KVCatalogManager::insertRecordIntoTableExercise(const std::string& tableNam
 }
 
 void KVCatalogManager::updateTableExercise(const std::string&, const KVExerciseRow& row) {
-    if (KVUserExercises::holdName(connection_.handle(), row.name)) {
-        return;
+    if (KVExerciseRename::byNumber(connection_.handle(), row) == KVExerciseRename::Outcome::failed) {
+        failed_ = true;
     }
-    const std::string name = q(row.name);
-    const std::string id = q(row.id);
-    runQuery("UPDATE OR REPLACE EXERCISE SET name='" + name + "', primary_muscle='" + q(row.primary_muscle) +
-             "', secondary_muscle='" + q(row.secondary_muscle) + "', description='" + q(row.description) +
-             "' where id='" + id + "'");
-    runQuery("UPDATE WORKOUT SET workout_exercise_name='" + name + "' where exercise_id='" + id + "'");
-    runQuery("UPDATE LOG SET exercise_name='" + name + "' where exercise_id='" + id + "'");
 }
 
 void KVCatalogManager::insertNameForWorkout(const std::string& workoutName,

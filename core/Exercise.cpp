@@ -1,5 +1,11 @@
 #include "core/Exercise.h"
 
+#include <array>
+#include <utility>
+
+#include "core/KVExerciseRow.h"
+#include "core/SQLiteStatement.h"
+
 Exercise Exercise::exerciseWithName(std::string name, std::string musclegroup, std::string primary_muscle,
                                     std::string secondary_muscle, std::string icon, std::string exerciseID,
                                     std::string exerciseImage) {
@@ -11,5 +17,30 @@ Exercise Exercise::exerciseWithName(std::string name, std::string musclegroup, s
     exercise.icon = std::move(icon);
     exercise.exerciseID = std::move(exerciseID);
     exercise.image = std::move(exerciseImage);
+    return exercise;
+}
+
+Exercise Exercise::fromStatement(const SQLiteStatement& statement) {
+    static const std::array<std::pair<std::string KVExerciseRow::*, std::optional<std::string> Exercise::*>,
+                            10>
+        fields = {{
+            {&KVExerciseRow::name, &Exercise::name},
+            {&KVExerciseRow::musclegroup, &Exercise::musclegroup},
+            {&KVExerciseRow::primary_muscle, &Exercise::primary_muscle},
+            {&KVExerciseRow::secondary_muscle, &Exercise::secondary_muscle},
+            {&KVExerciseRow::icon, &Exercise::icon},
+            {&KVExerciseRow::image, &Exercise::image},
+            {&KVExerciseRow::video, &Exercise::video},
+            {&KVExerciseRow::description, &Exercise::desc},
+            {&KVExerciseRow::skill_level, &Exercise::skill_level},
+            {&KVExerciseRow::id, &Exercise::exerciseID},
+        }};
+    auto row = KVExerciseRow::fromStatement(statement);
+    Exercise exercise;
+    for (const auto& [column, field] : fields) {
+        if (!statement.isNull(KVExerciseRow::columnOf(column))) {
+            exercise.*field = std::move(row.*column);
+        }
+    }
     return exercise;
 }

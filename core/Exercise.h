@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+class SQLiteStatement;
+
 // One EXERCISE row, or the part of it that its producer read; unset fields stay nullopt.
 class Exercise {
 public:
@@ -20,4 +22,6 @@ public:
     static Exercise exerciseWithName(std::string name, std::string musclegroup, std::string primary_muscle,
                                      std::string secondary_muscle, std::string icon, std::string exerciseID,
                                      std::string exerciseImage);
+    // A row of KVExerciseRow::selectStatement; a NULL column leaves its field unset.
+    static Exercise fromStatement(const SQLiteStatement& statement);
 };

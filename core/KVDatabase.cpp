@@ -8,6 +8,7 @@
 #include "core/DatabaseFileSwap.h"
 #include "core/KVConstants.h"
 #include "core/KVDefaults.h"
+#include "core/KVExerciseRow.h"
 #include "core/KVLogRow.h"
 #include "core/KVStyle.h"
 #include "core/LogDateIndex.h"
@@ -53,11 +54,12 @@ KVDatabase::LogRow logRowFrom(const SQLiteStatement& statement) {
     return row;
 }
 
-// A row of searchExerciseByName's query.
+// A row of searchExerciseByName's query: the record leaves the icon, video and skill level out.
 Exercise searchedExercise(const SQLiteStatement& row) {
-    Exercise exercise;
-    row.readTexts(0, {&exercise.name, &exercise.musclegroup, &exercise.primary_muscle,
-                      &exercise.secondary_muscle, &exercise.image, &exercise.desc, &exercise.exerciseID});
+    Exercise exercise = Exercise::fromStatement(row);
+    exercise.icon.reset();
+    exercise.video.reset();
+    exercise.skill_level.reset();
     return exercise;
 }
 
@@ -232,11 +234,9 @@ bool KVDatabase::groupBool(const std::string& key) {
 }
 
 std::optional<Exercise> KVDatabase::searchExerciseByName(const std::string& name) {
-    return SQLiteStatement::readFirstRow(connection_.handle(),
-                                         format("SELECT name, musclegroup, primary_muscle, secondary_muscle, "
-                                                "image, description, id FROM EXERCISE WHERE name = '%s'",
-                                                normalized(name).c_str()),
-                                         searchedExercise);
+    return SQLiteStatement::readFirstRow(
+        connection_.handle(), KVExerciseRow::selectStatement() + " WHERE name = '" + normalized(name) + "'",
+        searchedExercise);
 }
 
 std::optional<std::vector<std::string>> KVDatabase::arrayOfExerciseNameWithNullIcon() {

@@ -7,6 +7,7 @@
 
 #include "core/KVConstants.h"
 #include "core/KVDatabase.h"
+#include "core/KVExerciseRename.h"
 #include "core/KVExerciseRowWriter.h"
 #include "core/KVStyle.h"
 #include "platform/foundation/Bundle.h"
@@ -148,13 +149,9 @@ void RZCSVParser::insertRecordIntoTableExercise(const std::string& tableName, co
 }
 
 void RZCSVParser::updateTableWithfieldNameValue(const KVExerciseRow& row) {
-    const std::string name = q(row.name);
-    const std::string id = q(row.id);
-    runQuery("UPDATE EXERCISE SET name='" + name + "', primary_muscle='" + q(row.primary_muscle) +
-             "', secondary_muscle='" + q(row.secondary_muscle) + "', description='" + q(row.description) +
-             "' where id='" + id + "'");
-    runQuery("UPDATE WORKOUT SET workout_exercise_name='" + name + "' where exercise_id='" + id + "'");
-    runQuery("UPDATE LOG SET exercise_name='" + name + "' where exercise_id='" + id + "'");
+    if (KVExerciseRename::byNumber(connection_.handle(), row) == KVExerciseRename::Outcome::failed) {
+        failed_ = true;
+    }
 }
 
 void RZCSVParser::updateBrokenTableWithfieldNameValue(const KVExerciseRow& row) {

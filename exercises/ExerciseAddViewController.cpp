@@ -12,12 +12,14 @@
 #include "core/KVConstants.h"
 #include "core/KVDatabase.h"
 #include "core/KVExercisePicture.h"
+#include "core/KVExerciseRow.h"
+#include "core/KVExerciseSave.h"
 #include "core/KVImageUtility.h"
 #include "core/KVStatusMessage.h"
 #include "core/KVStyle.h"
-#include "core/WriteFailure.h"
 #include "core/PKHPickerContainerView.h"
 #include "core/SQLiteStatement.h"
+#include "core/WriteFailure.h"
 #include "exercises/KVCatalogueMode.h"
 #include "exercises/KVExerciseRecord.h"
 #include "exercises/MuscleCoverView.h"
@@ -538,20 +540,14 @@ bool ExerciseAddViewController::insertRecordIntoTableExerciseWithExerciseName(
     const std::string& exerciseName, const std::string& musclegroup, const std::string& primaryMuscle,
     const std::string& secondaryMuscle, const std::string& icon, const std::string& image,
     const std::string& video, const std::string& description, const std::string& skillLevel) {
-    const auto q = [](const std::string& text) { return "'" + KVStyle::normalizeString(text) + "'"; };
-    const std::string head =
-        "INSERT OR REPLACE INTO EXERCISE ('name', 'musclegroup', 'primary_muscle', 'secondary_muscle', "
-        "'icon', "
-        "'image', 'video', 'description', 'skill_level','id') VALUES (" +
-        q(exerciseName) + ", " + q(musclegroup) + ", " + q(primaryMuscle) + ", " + q(secondaryMuscle) + ", " +
-        q(icon) + ", ";
-    const std::string tail = ", " + q(video) + ", " + q(description) + ", " + q(skillLevel) + ", 'id')";
-    const std::string query = head + q(image) + tail;
-    if (!runQuery(query)) {
+    const auto insert =
+        KVExerciseSave::insert({exerciseName, musclegroup, primaryMuscle, secondaryMuscle, icon, image, video,
+                                description, skillLevel, KVExercisePicture::kCustomExerciseID});
+    if (!insert.runOn(db)) {
         return false;
     }
-    exportToWatch(query, head + "''" + tail, icon, image, KVStyle::normalizeString(exerciseName),
-                  std::nullopt);
+    exportToWatch(insert.statement, insert.withoutPicture, icon, image,
+                  KVStyle::normalizeString(exerciseName), std::nullopt);
     platform::NotificationCenter::defaultCenter().post(kExerciseImageDidChangeNotification);
     return true;
 }
@@ -561,33 +557,17 @@ bool ExerciseAddViewController::updateTableExerciseWithExerciseName(
     const std::string& secondaryMuscle, const std::string& icon, const std::string& image,
     const std::string& video, const std::string& description, const std::string& skillLevel,
     const std::string& exerciseID) {
-    const auto n = [](const std::string& text) { return KVStyle::normalizeString(text); };
-    const std::string oldName = n(exerciseDetails.empty() ? "" : exerciseDetails[kName]);
-    const std::string query = "UPDATE EXERCISE SET 'name'='" + n(exerciseName) + "', 'musclegroup'='" +
-                              n(musclegroup) + "', 'primary_muscle'='" + n(primaryMuscle) +
-                              "', 'secondary_muscle'='" + n(secondaryMuscle) + "', 'icon'='" + n(icon) +
-                              "', 'image'='" + n(image) + "','video'='" + n(video) + "', 'description'='" +
-                              n(description) + "', 'skill_level'='" + n(skillLevel) + "', 'id'='" +
-                              n(exerciseID) + "' where 'EXERCISE'.'name'='" + oldName + "'";
-    const std::string fileQuery = "UPDATE EXERCISE SET 'name'='" + n(exerciseName) + "', 'musclegroup'='" +
-                                  n(musclegroup) + "', 'primary_muscle'='" + n(primaryMuscle) +
-                                  "', 'secondary_muscle'='" + n(secondaryMuscle) + "', 'icon'='" + n(icon) +
-                                  "', 'image'='123', 'video'='" + n(video) + "', 'description'='" +
-                                  n(description) + "', 'skill_level'='" + n(skillLevel) + "', 'id'='" +
-                                  n(exerciseID) + "' where 'EXERCISE'.'name'='" + oldName + "'";
-    const std::string logQuery = "UPDATE LOG SET 'exercise_name'='" + n(exerciseName) +
-                                 "','exercise_musclegroup'='" + n(musclegroup) +
-                                 "' where 'LOG'.'exercise_name'='" + oldName + "'";
-    const std::string workoutQuery = "UPDATE WORKOUT SET 'workout_exercise_name'='" + n(exerciseName) +
-                                     "','exercise_musclegroup'='" + n(musclegroup) +
-                                     "' where 'WORKOUT'.'workout_exercise_name'='" + oldName + "'";
-    if (!db.isOpen() || !db.runAll({query, logQuery, workoutQuery})) {
+    const auto update = KVExerciseSave::update({exerciseName, musclegroup, primaryMuscle, secondaryMuscle,
+                                                icon, image, video, description, skillLevel, exerciseID},
+                                               exerciseDetails.empty() ? "" : exerciseDetails[kName]);
+    if (!update.runOn(db)) {
         return false;
     }
-    exportToWatch(query, fileQuery, icon, image, n(exerciseName), std::nullopt);
+    exportToWatch(update.exercise, update.exerciseWithoutPicture, icon, image,
+                  KVStyle::normalizeString(exerciseName), std::nullopt);
     auto& service = KVConnectivityService::defaultService();
-    service.needExportQuery(logQuery, std::nullopt);
-    service.needExportQuery(workoutQuery, "iOSworkoutExercisesChanges");
+    service.needExportQuery(update.log, std::nullopt);
+    service.needExportQuery(update.workout, "iOSworkoutExercisesChanges");
     platform::NotificationCenter::defaultCenter().post(kExerciseImageDidChangeNotification);
     return true;
 }

@@ -8,10 +8,10 @@
 #include "core/KVConstants.h"
 #include "core/KVDatabase.h"
 #include "core/KVExercisePicture.h"
+#include "core/KVExerciseRow.h"
 #include "core/KVReview.h"
 #include "core/KVStyle.h"
 #include "core/SQLiteConnection.h"
-#include "core/SQLiteStatement.h"
 #include "exercises/ExerciseAddViewController.h"
 #include "exercises/KVExerciseRecord.h"
 #include "logging/ExerciseAddLogViewController.h"
@@ -75,13 +75,8 @@ void ExerciseDetailViewController::getExerciseFromTableExercise(const std::strin
     if (!connection.open(KVDatabase::databasePath())) {
         return;
     }
-    SQLiteStatement statement(connection.handle(), "SELECT * FROM EXERCISE where name = '" +
-                                                       KVStyle::normalizeString(withName) + "'");
-    if (!statement.stepRow()) {
-        return;
-    }
-    for (int column = 0; column < int(kRecordColumns); ++column) {
-        exerciseArray.push_back(statement.textOrEmpty(column));
+    if (const auto row = KVExerciseRow::withName(connection.handle(), withName)) {
+        exerciseArray = row->texts();
     }
 }
 

@@ -10,6 +10,7 @@
 #include "core/KVConnectivityService.h"
 #include "core/KVConstants.h"
 #include "core/KVDatabase.h"
+#include "core/KVExerciseRow.h"
 #include "core/KVStatusMessage.h"
 #include "core/KVStyle.h"
 #include "core/SQLiteStatement.h"
@@ -39,14 +40,6 @@ namespace {
 constexpr double kRowHeight = 55;
 constexpr double kArmsHeaderHeight = 25;
 constexpr double kArmsHeaderLabelHeight = 20;
-// A stored picture (kilobytes of base64 text) stays in the database until its row is shown: the
-// rows keep the icon and image texts only up to the length of a picture's name, else NULL.
-constexpr const char* kListQuery =
-    "SELECT name, musclegroup, CASE WHEN length(icon) > 128 THEN NULL ELSE ifnull(icon, '') END, id, "
-    "primary_muscle, secondary_muscle, CASE WHEN length(image) > 128 THEN NULL ELSE ifnull(image, '') END "
-    "FROM EXERCISE";
-constexpr int kIconColumn = 2;
-constexpr int kImageColumn = 6;
 constexpr const char* kStoredIconQuery = "SELECT icon FROM EXERCISE WHERE name = ?";
 constexpr const char* kStoredImageQuery = "SELECT image FROM EXERCISE WHERE name = ?";
 constexpr std::array<const char*, 3> kArmsSectionKeys = {"Biceps", "Triceps", "Forearms"};
@@ -132,7 +125,9 @@ void ExerciseListViewController::getAllRowsFromTableExercise(const std::string& 
     if (withMusclegroup != kAllMuscleGroups) {
         where = " where musclegroup = '" + KVStyle::normalizeString(withMusclegroup) + "'";
     }
-    const std::string query = std::string(kListQuery) + where + " ORDER BY upper(name)";
+    // A stored picture stays in the database until its row is shown.
+    const std::string query =
+        KVExerciseRow::selectStatement(KVExerciseRow::Pictures::namesOnly) + where + " ORDER BY upper(name)";
     // Room for every row at once: growing by doubling would hold two copies of the rows for a moment.
     SQLiteStatement count(db.handle(), "SELECT count(*) FROM EXERCISE" + where);
     const auto rowCount = count.stepRow() ? std::size_t(std::max(0, count.intColumn(0))) : 0;
@@ -149,25 +144,21 @@ void ExerciseListViewController::getAllRowsFromTableExercise(const std::string& 
         return;
     }
     while (statement.stepRow()) {
-        std::array<std::string, 7> stored;
-        for (int column = 0; column < 7; ++column) {
-            stored[std::size_t(column)] = statement.textOrEmpty(column);
-        }
-        auto& [name, musclegroup, icon, exerciseID, primary, secondary, image] = stored;
-        exerciseListArray->push_back(ExerciseListRow{name, musclegroup});
-        if (blockExercisesForNinfaWithID(exerciseID)) {
+        auto row = KVExerciseRow::fromStatement(statement);
+        exerciseListArray->push_back(ExerciseListRow{row.name, row.musclegroup});
+        if (blockExercisesForNinfaWithID(row.id)) {
             continue;
         }
-        auto exercise =
-            Exercise::exerciseWithName(std::move(name), std::move(musclegroup), primary, std::move(secondary),
-                                       std::move(icon), std::move(exerciseID), std::move(image));
-        if (statement.isNull(kIconColumn)) {
+        auto exercise = Exercise::exerciseWithName(
+            std::move(row.name), std::move(row.musclegroup), row.primary_muscle,
+            std::move(row.secondary_muscle), std::move(row.icon), std::move(row.id), std::move(row.image));
+        if (statement.isNull(KVExerciseRow::columnOf(&KVExerciseRow::icon))) {
             exercise.icon.reset();
         }
-        if (statement.isNull(kImageColumn)) {
+        if (statement.isNull(KVExerciseRow::columnOf(&KVExerciseRow::image))) {
             exercise.image.reset();
         }
-        appendShownExercise(primary, std::move(exercise));
+        appendShownExercise(row.primary_muscle, std::move(exercise));
     }
 }
 
@@ -188,15 +179,8 @@ void ExerciseListViewController::appendShownExercise(const std::string& primary,
 
 void ExerciseListViewController::getExerciseFromTableExercise(const std::string& /*tableName*/,
                                                               const std::string& withName) {
-    exerciseDetails.clear();
-    SQLiteStatement statement(
-        db.handle(), "SELECT * FROM EXERCISE where name = '" + KVStyle::normalizeString(withName) + "'");
-    if (!statement.stepRow()) {
-        return;
-    }
-    for (int column = 0; column < 10; ++column) {
-        exerciseDetails.push_back(statement.textOrEmpty(column));
-    }
+    const auto row = KVExerciseRow::withName(db.handle(), withName);
+    exerciseDetails = row ? row->texts() : std::vector<std::string>{};
 }
 
 bool ExerciseListViewController::blockExercisesForNinfaWithID(const std::string& exerciseID) {

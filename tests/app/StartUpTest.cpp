@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/Kelvaro2AppDelegate.h"
+#include "core/HeldWriteLock.h"
 #include "core/KVConstants.h"
 #include "core/KVTableSettings.h"
 #include "platform/foundation/Bundle.h"
@@ -160,6 +161,53 @@ TEST_F(StartUpTest, ALaterStartInAnotherLanguageRenamesEveryExercise) {
     EXPECT_EQ(standard().integerForKey("Language"), 1);
     EXPECT_EQ(watch.state().databasesReceived, databasesSent + 1);
     EXPECT_EQ(watchCopyValue("SELECT name FROM EXERCISE WHERE id = '100025'"), "Bankdrücken");
+}
+
+// The person's own exercise holds the translation of a built-in's name: the built-in and its
+// sets keep their name, the person's sets stay with the person's exercise, and the reload counts
+// as done.
+TEST_F(StartUpTest, AnExerciseNamedLikeABuiltInsTranslationKeepsEachExercisesSets) {
+    launch(KVConstants::kVeldeBundleID);
+    execute(
+        "INSERT INTO EXERCISE (name, musclegroup, id) VALUES ('Bankdrücken', 'Arms', 'id');"
+        "INSERT INTO WORKOUT (workout_name, workout_exercise_name, exercise_id) VALUES ('A', 'Bench Press', "
+        "'100025'), ('A', 'Bankdrücken', 'id');"
+        "INSERT INTO LOG (exercise_name, exercise_id) VALUES ('Bench Press', '100025'), ('Bankdrücken', "
+        "'id');");
+    standard().setBool("LanguageChanged", true);
+
+    launch(KVConstants::kVeldeBundleID, "de-DE");
+    EXPECT_THAT(rows("SELECT name, id FROM EXERCISE WHERE id IN ('100025', 'id')"),
+                ::testing::UnorderedElementsAre("Bench Press|100025", "Bankdrücken|id"));
+    EXPECT_THAT(rows("SELECT workout_exercise_name, exercise_id FROM WORKOUT WHERE workout_name = 'A' "
+                     "ORDER BY workout_id"),
+                ElementsAre("Bench Press|100025", "Bankdrücken|id"));
+    EXPECT_THAT(rows("SELECT exercise_name, exercise_id FROM LOG ORDER BY log_id"),
+                ElementsAre("Bench Press|100025", "Bankdrücken|id"));
+    EXPECT_EQ(value("SELECT name FROM EXERCISE WHERE id = '10003'"), "Crunches");
+    EXPECT_FALSE(standard().boolForKey("LanguageChanged"));
+}
+
+// A start that cannot write keeps the names and the flag, sends the watch nothing, and the next
+// start reloads the texts.
+TEST_F(StartUpTest, AReloadTheDatabaseRefusesIsTriedAgainAtTheNextStart) {
+    launch(KVConstants::kVeldeBundleID);
+    auto& watch = platform::WatchSession::defaultSession().peer();
+    const int databasesSent = watch.state().databasesReceived;
+    standard().setBool("LanguageChanged", true);
+    {
+        HeldWriteLock lock(databaseFile());
+        ASSERT_TRUE(lock.isHeld());
+        launch(KVConstants::kVeldeBundleID, "de-DE");
+    }
+    EXPECT_EQ(value("SELECT name FROM EXERCISE WHERE id = '100025'"), "Bench Press");
+    EXPECT_TRUE(standard().boolForKey("LanguageChanged"));
+    EXPECT_EQ(watch.state().databasesReceived, databasesSent);
+
+    launch(KVConstants::kVeldeBundleID, "de-DE");
+    EXPECT_EQ(value("SELECT name FROM EXERCISE WHERE id = '100025'"), "Bankdrücken");
+    EXPECT_FALSE(standard().boolForKey("LanguageChanged"));
+    EXPECT_EQ(watch.state().databasesReceived, databasesSent + 1);
 }
 
 // Texts, locale and exercise names change together, at the start after the choice.

@@ -387,6 +387,26 @@ TEST_F(KVCatalogManagerTest, TheSecondExerciseListLeavesOneRowPerIdAcrossLanguag
     EXPECT_EQ(value("SELECT name FROM EXERCISE WHERE id = '100074'"), "Shrugs am Kabelzug");
 }
 
+// Another exercise holding the new name keeps its row; the renamed one keeps its name, and its
+// workout rows and sets keep theirs.
+TEST_F(KVCatalogManagerTest, ARenameByNumberToANameAnotherExerciseHoldsChangesNothing) {
+    execute(
+        "INSERT INTO EXERCISE (name, musclegroup, id) VALUES ('Crunch', 'Abdominals', '10003'), "
+        "('Crunches', 'Abdominals', '99999');"
+        "INSERT INTO WORKOUT (workout_name, workout_exercise_name, exercise_id) VALUES ('W', 'Crunch', "
+        "'10003');"
+        "INSERT INTO LOG (exercise_name, exercise_id) VALUES ('Crunch', '10003'), ('Crunches', '99999')");
+    catalogue().openDB();
+    catalogue().updateTableExercise("Exercise",
+                                    {"Crunches", "Abdominals", "", "", "", "", "", "", "", "10003"});
+    catalogue().closeDB();
+    EXPECT_THAT(rows("SELECT name, id FROM EXERCISE ORDER BY id"),
+                ElementsAre("Crunch|10003", "Crunches|99999"));
+    EXPECT_EQ(value("SELECT workout_exercise_name FROM WORKOUT"), "Crunch");
+    EXPECT_THAT(rows("SELECT exercise_name, exercise_id FROM LOG ORDER BY log_id"),
+                ElementsAre("Crunch|10003", "Crunches|99999"));
+}
+
 TEST_F(KVCatalogManagerTest, BuiltInWritesLeaveAUserExerciseOfTheSameNameAlone) {
     execute(
         "INSERT INTO EXERCISE (name, musclegroup, id) VALUES ('Crunch', 'Mine', 'id'), "

@@ -117,6 +117,29 @@ TEST_F(RZCSVParserTest, LanguageChangeRenamesExerciseWorkoutRowsAndLogs) {
     EXPECT_THAT(rows("SELECT exercise_name FROM LOG ORDER BY log_id"), ElementsAre("Drücken", "Mine"));
 }
 
+// The person's exercise holds the built-in's new name: the built-in keeps its name, and its
+// workout rows and sets keep theirs, so no set moves to the person's exercise.
+TEST_F(RZCSVParserTest, AnExerciseThePersonNamedLikeATranslationKeepsTheBuiltInsSetsApart) {
+    writeCSV("Exercises70.csv", {line("press", "Shoulders", "10001"), line("row", "Back", "10002")});
+    parser_.insertBasicExercises();
+    execute(
+        "INSERT INTO EXERCISE (name, musclegroup, id) VALUES ('Drücken', 'Arms', 'id');"
+        "INSERT INTO WORKOUT (workout_name, workout_exercise_name, exercise_id) VALUES ('A', 'Press', "
+        "'10001'), ('A', 'Drücken', 'id'), ('A', 'Row', '10002');"
+        "INSERT INTO LOG (exercise_name, exercise_id) VALUES ('Press', '10001'), ('Drücken', 'id'), "
+        "('Row', '10002')");
+
+    useLanguage("de");
+    parser_.updateExercises();
+    EXPECT_FALSE(parser_.failed()) << "a name held by another exercise is no failure";
+    EXPECT_THAT(rows("SELECT name, musclegroup, id FROM EXERCISE ORDER BY id"),
+                ElementsAre("Press|Shoulders|10001", "Rudern|Back|10002", "Drücken|Arms|id"));
+    EXPECT_THAT(rows("SELECT workout_exercise_name, exercise_id FROM WORKOUT ORDER BY workout_id"),
+                ElementsAre("Press|10001", "Drücken|id", "Rudern|10002"));
+    EXPECT_THAT(rows("SELECT exercise_name, exercise_id FROM LOG ORDER BY log_id"),
+                ElementsAre("Press|10001", "Drücken|id", "Rudern|10002"));
+}
+
 TEST_F(RZCSVParserTest, TorsaFilesDependOnTheEdition) {
     writeCSV("ExercisesTorsa.csv", {line("press", "Shoulders", "10001")});
     writeCSV("ExercisesTorsaOld.csv", {line("row", "Back", "10002")});

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+class KVExerciseRow;
+class SQLiteConnection;
+
+// The writes of the exercise editor: a person's new exercise, and an edit of an exercise whose
+// new name and muscle group its logged sets and workout rows take too (they are found by the old
+// name). The statements carry their values written out, as the watch receives them.
+class KVExerciseSave {
+public:
+    struct Insert {
+        std::string statement;
+        // The same insert with an empty picture, for the watch when the picture travels as a file.
+        std::string withoutPicture;
+
+        // Whether the insert took effect.
+        [[nodiscard]] bool runOn(SQLiteConnection& connection) const;
+    };
+
+    struct Update {
+        std::string exercise;
+        // The same update with the picture placeholder "123", for the watch when the picture
+        // travels as a file.
+        std::string exerciseWithoutPicture;
+        std::string log;
+        std::string workout;
+
+        // Runs the three in one transaction: all of them take effect, or (when one fails) none.
+        [[nodiscard]] bool runOn(SQLiteConnection& connection) const;
+    };
+
+    // The row as a person's own exercise: its id is "id" whatever the row holds.
+    static Insert insert(const KVExerciseRow& row);
+    // The update of the exercise named oldName with every value of the row.
+    static Update update(const KVExerciseRow& row, const std::string& oldName);
+};
