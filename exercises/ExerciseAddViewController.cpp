@@ -137,10 +137,6 @@ void ExerciseAddViewController::closeDB() {
     db.close();
 }
 
-bool ExerciseAddViewController::runQuery(const std::string& query) {
-    return db.isOpen() && db.run(query) == SQLITE_DONE;
-}
-
 // Loading.
 
 void ExerciseAddViewController::viewDidLoad() {

@@ -92,8 +92,6 @@ public:
     std::filesystem::path filePath() const;
     void openDB();
     void closeDB();
-    // Whether the statement ran to its end.
-    bool runQuery(const std::string& query);
 
     // The inputs.
     void segmentChanged();
