@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/Kelvaro2AppDelegate.h"
+#include "core/HeldWriteLock.h"
 #include "core/KVConstants.h"
 #include "core/KVTableSettings.h"
 #include "platform/foundation/Bundle.h"
@@ -209,6 +210,23 @@ TEST_F(StartUpTest, TheUpdatesConversionLeavesDataAlreadyConverted) {
         EXPECT_EQ(value("SELECT weight FROM LOG WHERE exercise_name = 'Squat'"),
                   converted ? "100" : "45.359237");
     }
+}
+
+// The indexes of LOG are made at each start, not at each open: a start under a lock held
+// elsewhere goes on without them, and the next start makes them.
+TEST_F(StartUpTest, AStartMakesTheMissingIndexesOrGoesOnWithoutThem) {
+    launch(KVConstants::kVeldeBundleID);
+    const std::string indexes =
+        "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'LOG'";
+    execute("DROP INDEX IF EXISTS log_by_date; DROP INDEX IF EXISTS LOG_exercise_date");
+    {
+        const HeldWriteLock lock(databaseFile());
+        ASSERT_TRUE(lock.isHeld());
+        launch(KVConstants::kVeldeBundleID);
+    }
+    EXPECT_EQ(value(indexes), "0");
+    launch(KVConstants::kVeldeBundleID);
+    EXPECT_EQ(value(indexes), "2");
 }
 
 TEST(LanguageIndex, FirstMatchingCodeDecides) {
