@@ -106,8 +106,8 @@ void KVDatabaseImporter::applyDataFixes() {
     }
     auto& settings = KVTableSettings::defaultTable();
     settings.createTableIfNotExists();
-    if (!settings.imageOptimized()) {
-        fix.fixForExerciseImage();
+    const auto optimized = settings.readImageOptimized();
+    if (optimized && !*optimized && fix.fixForExerciseImage()) {
         settings.setImageOptimized(true);
     }
     // The sending edition stores its values in the database units already.

@@ -442,8 +442,8 @@ void KVSchemaLadder::insertDemoWorkout() {
 void KVSchemaLadder::optimizeImages() {
     auto& settings = KVTableSettings::defaultTable();
     settings.createTableIfNotExists();
-    if (!settings.imageOptimized()) {
-        KVDatabaseFix::defaultDatabaseFix().fixForExerciseImage();
+    const auto optimized = settings.readImageOptimized();
+    if (optimized && !*optimized && KVDatabaseFix::defaultDatabaseFix().fixForExerciseImage()) {
         settings.setImageOptimized(true);
     }
 }

@@ -140,11 +140,23 @@ std::optional<std::string> BodyTracker::valueInUnit(const std::string& column, c
 }
 
 std::vector<std::string> BodyTracker::newestValues(SQLiteConnection& connection) {
+    std::vector<std::string> placeholders;
+    for (const char* column : newestValueColumns()) {
+        placeholders.push_back(placeholderFor(column));
+    }
+    return newestValuesChecked(connection).valueOr(std::move(placeholders));
+}
+
+ReadResult<std::vector<std::string>> BodyTracker::newestValuesChecked(SQLiteConnection& connection) {
     std::vector<std::string> values;
     for (const char* column : newestValueColumns()) {
-        SQLiteStatement statement(connection.handle(), newestValueStatement(column));
-        values.push_back(statement.stepRow() ? shownValue(column, statement.textOrEmpty(0))
-                                             : placeholderFor(column));
+        const auto stored = SQLiteStatement::checkedFirstRow(
+            connection.handle(), newestValueStatement(column),
+            [column](const SQLiteStatement& row) { return shownValue(column, row.textOrEmpty(0)); });
+        if (stored.failed()) {
+            return ReadResult<std::vector<std::string>>::failure();
+        }
+        values.push_back(stored->value_or(placeholderFor(column)));
     }
     return values;
 }

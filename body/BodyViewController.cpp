@@ -129,17 +129,25 @@ unsigned BodyViewController::supportedInterfaceOrientations() const {
 
 void BodyViewController::reloadList() {
     openDB();
-    getLastDataFromTableTracker();
+    const bool read = getLastDataFromTableTracker();
     closeDB();
-    tableView()->reloadData();
+    if (read) {
+        tableView()->reloadData();
+    }
 }
 
-void BodyViewController::getLastDataFromTableTracker() {
-    dataArray = BodyTracker::newestValues(database);
+bool BodyViewController::getLastDataFromTableTracker() {
+    auto values = BodyTracker::newestValuesChecked(database);
+    // Values that cannot be read leave the list and the stored name and height as they were.
+    if (values.failed()) {
+        return false;
+    }
+    dataArray = *std::move(values);
     auto& group = KVDefaults::group();
     group.setString("userName", dataArray[0]);
     group.setString("userHeight", dataArray[1]);
     group.synchronize();
+    return true;
 }
 
 bool BodyViewController::insertEntryIntoTrackerWithDate(const std::string& date, const std::string& withData,

@@ -92,6 +92,7 @@ void KVTableLayout::createTableWorkout() {
 void KVTableLayout::createTableLog() {
     runQuery(KVLogRow::createStatement());
     runQuery(LogDateIndex::kCreateStatement);
+    runQuery(LogDateIndex::kExerciseDateStatement);
 }
 
 void KVTableLayout::createTableWeightTracker() {

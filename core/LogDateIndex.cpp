@@ -1,7 +1,6 @@
 #include "core/LogDateIndex.h"
 
 #include "core/KVStyle.h"
-#include "core/SQLiteStatement.h"
 
 namespace {
 
@@ -17,11 +16,6 @@ std::string prefixUpperBound(std::string prefix) {
 }
 
 }  // namespace
-
-void LogDateIndex::ensure(sqlite3* connection) {
-    SQLiteStatement statement(connection, kCreateStatement);
-    statement.step();
-}
 
 std::string LogDateIndex::prefixCondition(const std::string& column, const std::string& prefix) {
     const auto low = KVStyle::normalizeString(prefix);

@@ -935,13 +935,15 @@ void SettingsViewController::restoreDownloadedCopy(const SettingsCloudBackup::Fi
 void SettingsViewController::finishRestore(const SettingsCloudBackup::Files&) {
     auto& settings = KVTableSettings::defaultTable();
     settings.createTableIfNotExists();
-    const bool converting = !settings.converted();
+    // A flag that cannot be read is not taken for an unset one: the data may be converted.
+    const auto converted = settings.readConverted();
+    const bool converting = converted && !*converted;
     if (converting) {
         showConversionAfterRestore();
     }
-    const bool optimizing = !settings.imageOptimized();
-    if (optimizing) {
-        KVDatabaseFix::defaultDatabaseFix().fixForExerciseImage();
+    const auto optimized = settings.readImageOptimized();
+    const bool optimizing = optimized && !*optimized;
+    if (optimizing && KVDatabaseFix::defaultDatabaseFix().fixForExerciseImage()) {
         settings.setImageOptimized(true);
     }
     if (!converting || optimizing) {

@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 
+#include "core/HeldWriteLock.h"
 #include "core/HostileDatabaseFiles.h"
 #include "core/KVDatabase.h"
 #include "core/KVDefaults.h"
@@ -238,6 +239,26 @@ TEST_F(SettingsCloudBackupTest, ABackupOfConvertedDataIsRestoredWithoutAConversi
     advance(2.5);
     EXPECT_FALSE(settings->convertWelcomeController);
     EXPECT_EQ(value("SELECT weight FROM LOG WHERE log_id = 1"), "80");
+}
+
+// At the end of the restore the flag cannot be read (another connection holds the file): the
+// data may well be converted, so no conversion is offered for it.
+TEST_F(SettingsCloudBackupTest, AFlagThatCannotBeReadAfterARestoreOffersNoConversion) {
+    auto settings = showSettings();
+    KVTableSettings::defaultTable().createTableIfNotExists();
+    KVTableSettings::defaultTable().setConverted(true);
+    ASSERT_FALSE(SettingsCloudBackup::backup(files()));
+    settings->restoreFromIcloud();
+    settle();
+    advance(1);
+    ASSERT_TRUE(driver_->shows("Restore success"));
+    {
+        const HeldWriteLock lock(KVDatabase::databasePath(), HeldWriteLock::Readers::ShutOut);
+        ASSERT_TRUE(lock.isHeld());
+        advance(2.5);
+    }
+    EXPECT_FALSE(settings->convertWelcomeController);
+    EXPECT_TRUE(KVTableSettings::defaultTable().converted());
 }
 
 TEST_F(SettingsCloudBackupTest, TheDownloadWaitEndsWithTheRestoreError) {
