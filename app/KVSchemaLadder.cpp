@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/Kelvaro2AppDelegate.h"
-#include "app/TabBarViewController.h"
+#include "app/KVHeldScreens.h"
+#include "app/KVLadderHost.h"
 #include "core/DatabaseFileCheck.h"
 #include "core/DatabaseFileSwap.h"
 #include "core/KVConstants.h"
@@ -66,7 +66,7 @@ void copyValue(const std::string& key, platform::UserDefaults& from, platform::U
 
 }  // namespace
 
-KVSchemaLadder::KVSchemaLadder(Kelvaro2AppDelegate& delegate) : delegate_(delegate) {}
+KVSchemaLadder::KVSchemaLadder(KVLadderHost& application) : application_(application) {}
 
 KVLadderCheckpoint KVSchemaLadder::checkpoint() {
     return KVLadderCheckpoint(
@@ -127,7 +127,7 @@ void KVSchemaLadder::runSteps(int first, int last) {
 void KVSchemaLadder::runMainThreadSteps(int first, int last, std::function<void()> completion) {
     for (int step = first; step <= last; ++step) {
         if (step == kPictureMigrationStep && isDue(step)) {
-            delegate_.updateCutomImages([this, step, last, completion = std::move(completion)] {
+            application_.updateCutomImages([this, step, last, completion = std::move(completion)] {
                 moveDatabaseToGroupContainer();
                 finishStep(step);
                 runMainThreadSteps(step + 1, last, completion);
@@ -167,7 +167,7 @@ bool KVSchemaLadder::buildDatabase() {
     building_ = true;
     const bool built = DatabaseFileSwap::build(database, [&] {
         withConnection([&] {
-            delegate_.createTables();
+            application_.createTables();
             for (int step = nextStep(); step <= kLastStep; ++step) {
                 performOnDatabase(step);
             }
@@ -189,34 +189,34 @@ bool KVSchemaLadder::databaseBuilt() const {
 void KVSchemaLadder::performOnDatabase(int step) {
     switch (step) {
         case 1:
-            delegate_.alterTablesDBversion1();
+            application_.alterTablesDBversion1();
             break;
         case 2:
-            delegate_.alterTablesDBversion2();
-            loadExercisesOfEdition(*delegate_.csvParser, step);
+            application_.alterTablesDBversion2();
+            loadExercisesOfEdition(*application_.exerciseLoader(), step);
             break;
         case 3:
-            delegate_.alterTablesDBversion3();
+            application_.alterTablesDBversion3();
             break;
         case 4:
-            delegate_.alterTablesDBversion4();
+            application_.alterTablesDBversion4();
             break;
         case 5:
         case 18:
         case 42:
-            loadExercisesOfEdition(*delegate_.csvParser, step);
+            loadExercisesOfEdition(*application_.exerciseLoader(), step);
             break;
         case 16:
-            withConnection([this] { delegate_.updateTableTracker(); });
+            withConnection([this] { application_.updateTableTracker(); });
             break;
         case 21:
         case 23:
-            withConnection([this] { delegate_.alterTablesDBversion5(); });
+            withConnection([this] { application_.alterTablesDBversion5(); });
             break;
         case 25:
             withConnection([this] {
-                delegate_.alterTableLogAddCalories();
-                delegate_.getLastWeightFromTableTracker();
+                application_.alterTableLogAddCalories();
+                application_.getLastWeightFromTableTracker();
             });
             break;
         case 30:
@@ -234,7 +234,7 @@ void KVSchemaLadder::performOnDatabase(int step) {
             optimizeImages();
             break;
         case 37:
-            withConnection([this] { delegate_.alterTablesDBversion6Fix(); });
+            withConnection([this] { application_.alterTablesDBversion6Fix(); });
             break;
         default:
             break;
@@ -286,7 +286,7 @@ void KVSchemaLadder::performBeside(int step) {
             KVDefaults::group().synchronize();
             break;
         case 38:
-            delegate_.removeLocalNotificationReminder();
+            application_.removeLocalNotificationReminder();
             break;
         case 39:
             KVDefaults::standard().setBool("autoScreenLock", true);
@@ -342,11 +342,11 @@ void KVSchemaLadder::showUpdateAlertIfNeeded(int step) {
     }
     const std::string language = firstPreferredLanguage();
     if (step == 14) {
-        delegate_.showUpdateExercisesAlert(kExerciseUpdateMessage);
+        application_.showUpdateExercisesAlert(kExerciseUpdateMessage);
     } else if (step == 19 && language == "tr") {
-        delegate_.showUpdateExercisesAlert(kTurkishExerciseUpdateMessage);
+        application_.showUpdateExercisesAlert(kTurkishExerciseUpdateMessage);
     } else if (step == 20 && language == "zh-Hans") {
-        delegate_.showUpdateExercisesAlert(kChineseExerciseUpdateMessage);
+        application_.showUpdateExercisesAlert(kChineseExerciseUpdateMessage);
     }
 }
 
@@ -407,22 +407,23 @@ void KVSchemaLadder::createSettingsTable() {
 }
 
 void KVSchemaLadder::showWelcomeScreens() {
-    auto completion = [exercises = delegate_.exerciseController] {
+    auto completion = [exercises = application_.exerciseScreen()] {
         KVTableSettings::defaultTable().setConverted(true);
         if (const auto screen = exercises.lock()) {
             screen->showTutorial();
         }
     };
+    auto& held = application_.heldScreens();
+    const auto tabs = application_.tabBarController();
     if (KVDefaults::standard().boolForKey("FirstLaunch")) {
-        delegate_.setupWelcomeController = std::make_shared<VXSetupWelcomeContoller>(delegate_.tabController);
-        delegate_.setupWelcomeController->show();
-        delegate_.setupWelcomeController->setCompletionBlock(completion);
+        held.setupWelcomeController = std::make_shared<VXSetupWelcomeContoller>(tabs);
+        held.setupWelcomeController->show();
+        held.setupWelcomeController->setCompletionBlock(completion);
     } else {
-        delegate_.convertWelcomeController =
-            std::make_shared<VXConvertWelcomeController>(delegate_.tabController);
-        delegate_.convertWelcomeController->skipsConvertedData = true;
-        delegate_.convertWelcomeController->show();
-        delegate_.convertWelcomeController->setCompletionBlock(completion);
+        held.convertWelcomeController = std::make_shared<VXConvertWelcomeController>(tabs);
+        held.convertWelcomeController->skipsConvertedData = true;
+        held.convertWelcomeController->show();
+        held.convertWelcomeController->setCompletionBlock(completion);
     }
     KVDefaults::standard().setBool("FirstLaunch", false);
 }
@@ -494,7 +495,7 @@ void KVSchemaLadder::moveDatabaseToGroupContainer() {
 }
 
 void KVSchemaLadder::withConnection(const std::function<void()>& work) {
-    delegate_.openDB();
+    application_.openDB();
     work();
-    delegate_.closeDB();
+    application_.closeDB();
 }

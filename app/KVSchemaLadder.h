@@ -5,7 +5,7 @@
 
 #include "app/KVLadderCheckpoint.h"
 
-class Kelvaro2AppDelegate;
+class KVLadderHost;
 class RZCSVParser;
 
 // The numbered steps that bring an installation up to date. The standard-defaults integer
@@ -16,7 +16,7 @@ class RZCSVParser;
 // parts all at once, in one transaction.
 class KVSchemaLadder {
 public:
-    explicit KVSchemaLadder(Kelvaro2AppDelegate& delegate);
+    explicit KVSchemaLadder(KVLadderHost& application);
 
     // The step due: the checkpoint's while a pass runs or was interrupted, else "DBversion".
     // Asking starts a pass.
@@ -68,7 +68,7 @@ private:
     void withConnection(const std::function<void()>& work);
     static KVLadderCheckpoint checkpoint();
 
-    Kelvaro2AppDelegate& delegate_;
+    KVLadderHost& application_;
     std::optional<int> nextStep_;
     bool building_ = false;
 };

@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "core/CampaignPopupViewControllerDelegate.h"
+#include "app/KVCommandHost.h"
+#include "app/KVHeldScreens.h"
+#include "app/KVLadderHost.h"
+#include "app/KVPromotionHost.h"
 #include "core/KVApplicationState.h"
 #include "core/KVApplicationTimers.h"
 #include "core/KVRowHelpers.h"
@@ -25,9 +28,6 @@
 
 class CampaignPopupViewController;
 class KVURLCommandHandler;
-class TQFitnessTestController;
-class VXSetupWelcomeContoller;
-class VXConvertWelcomeController;
 class KVSchemaLadder;
 class KVTableLayout;
 class LaunchViewController;
@@ -55,8 +55,11 @@ class Kelvaro2AppDelegate : public platform::ApplicationDelegate,
                             public KVApplicationTimers,
                             public KVApplicationState,
                             public KVRowHelpers,
+                            public KVLadderHost,
+                            public KVCommandHost,
+                            public KVPromotionHost,
+                            public KVHeldScreens,
                             public platform::MailComposerDelegate,
-                            public CampaignPopupViewControllerDelegate,
                             public platform::NavigationControllerDelegate,
                             public std::enable_shared_from_this<Kelvaro2AppDelegate> {
 public:
@@ -85,7 +88,7 @@ public:
                  const platform::Dictionary& options) override;
 
     // The support mail and its result.
-    void mailSQL();
+    void mailSQL() override;
     void mailComposeControllerDidFinishWithResultError(platform::MailComposer& controller,
                                                        platform::MailComposeResult result,
                                                        const std::optional<std::string>& error) override;
@@ -105,6 +108,10 @@ public:
     void stopBreakTimer() override;
     std::optional<std::int64_t> workoutTimerValue() override;
     std::shared_ptr<platform::ViewController> tabBarController() override;
+    std::weak_ptr<ExerciseViewController> exerciseScreen() override { return exerciseController; }
+    RZCSVParser* exerciseLoader() override { return csvParser.get(); }
+    KVHeldScreens& heldScreens() override { return *this; }
+    bool hasFinishedLaunching() override { return didFinishLaunching; }
 
     // Start-up.
     void runLoadInBackground();
@@ -141,17 +148,17 @@ public:
     void createTableLog();
     void createTableWeightTracker();
     // The four tables above.
-    void createTables();
-    void alterTablesDBversion1();
-    void alterTablesDBversion2();
-    void alterTablesDBversion3();
-    void alterTablesDBversion4();
-    void alterTablesDBversion5();
-    void alterTableLogAddCalories();
-    void alterTablesDBversion6Fix();
+    void createTables() override;
+    void alterTablesDBversion1() override;
+    void alterTablesDBversion2() override;
+    void alterTablesDBversion3() override;
+    void alterTablesDBversion4() override;
+    void alterTablesDBversion5() override;
+    void alterTableLogAddCalories() override;
+    void alterTablesDBversion6Fix() override;
     void updateLogSetCalories();
-    void updateTableTracker();
-    void getLastWeightFromTableTracker();
+    void updateTableTracker() override;
+    void getLastWeightFromTableTracker() override;
     void selectAllCustomImages();
     void updateExerciseWithCustomSourceImage(const std::string& sourceImage, const std::string& dataImage);
     void insertEntryIntoTrackerWithDate(const std::string& date, const std::string& withData,
@@ -180,13 +187,13 @@ public:
     void screenshotSampleData();
 
     // The picture migration; the completion runs on the main thread when it has finished.
-    void updateCutomImages(std::function<void()> completion);
-    void removeLocalNotificationReminder();
+    void updateCutomImages(std::function<void()> completion) override;
+    void removeLocalNotificationReminder() override;
     void setupLocalNotificationReminder();
     // The rest-end notification of the running rest, and the removal of every notification.
     void scheduleLocalNotification() override;
     void cancelAllLocalNotifications();
-    void showUpdateExercisesAlert(const std::string& message);
+    void showUpdateExercisesAlert(const std::string& message) override;
 
     std::shared_ptr<LaunchViewController> launchViewController;
     std::shared_ptr<TabBarViewController> tabController;
@@ -201,10 +208,6 @@ public:
 
     std::unique_ptr<RZCSVParser> csvParser;
     std::vector<std::string> allExercisesArray;
-    std::shared_ptr<VXSetupWelcomeContoller> setupWelcomeController;
-    std::shared_ptr<VXConvertWelcomeController> convertWelcomeController;
-    std::shared_ptr<TQFitnessTestController> fitnessTestController;
-    std::shared_ptr<CampaignPopupViewController> adViewController;
     // The latest exercise-update alert, and every one shown in this launch.
     std::shared_ptr<platform::AlertView> updateExercisesAlert;
     std::vector<std::shared_ptr<platform::AlertView>> updateExercisesAlerts;

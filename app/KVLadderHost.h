@@ -1,0 +1,44 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class ExerciseViewController;
+class KVHeldScreens;
+class RZCSVParser;
+namespace platform {
+class ViewController;
+}
+
+// What the schema ladder needs of the application: its own connection with the table operations
+// the steps run on it, the exercise loader, the picture migration, the exercise-update alert, and
+// the tab controller over which the welcome flows are shown and held.
+class KVLadderHost {
+public:
+    virtual ~KVLadderHost() = default;
+
+    virtual void openDB() = 0;
+    virtual void closeDB() = 0;
+    virtual void createTables() = 0;
+    virtual void alterTablesDBversion1() = 0;
+    virtual void alterTablesDBversion2() = 0;
+    virtual void alterTablesDBversion3() = 0;
+    virtual void alterTablesDBversion4() = 0;
+    virtual void alterTablesDBversion5() = 0;
+    virtual void alterTableLogAddCalories() = 0;
+    virtual void alterTablesDBversion6Fix() = 0;
+    virtual void updateTableTracker() = 0;
+    virtual void getLastWeightFromTableTracker() = 0;
+
+    virtual RZCSVParser* exerciseLoader() = 0;
+    // The completion runs on the main thread when the migration has finished.
+    virtual void updateCutomImages(std::function<void()> completion) = 0;
+    virtual void removeLocalNotificationReminder() = 0;
+    virtual void showUpdateExercisesAlert(const std::string& message) = 0;
+
+    virtual std::shared_ptr<platform::ViewController> tabBarController() = 0;
+    // The Exercises tab's root screen, which shows its tutorial once the welcome flow has ended.
+    virtual std::weak_ptr<ExerciseViewController> exerciseScreen() = 0;
+    virtual KVHeldScreens& heldScreens() = 0;
+};
