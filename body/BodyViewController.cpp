@@ -9,6 +9,7 @@
 #include "body/WeightTrackerViewController.h"
 #include "core/KVDefaults.h"
 #include "core/KVStyle.h"
+#include "core/KVTrackerRow.h"
 #include "core/TrimmingZero.h"
 #include "core/WriteFailure.h"
 #include "platform/foundation/Bundle.h"
@@ -144,9 +145,8 @@ void BodyViewController::getLastDataFromTableTracker() {
 
 bool BodyViewController::insertEntryIntoTrackerWithDate(const std::string& date, const std::string& withData,
                                                         const std::string& forRow) {
-    return BodyTracker::isValueColumn(forRow) &&
-           runAndExportQuery(BodyTracker::insertStatement(
-               forRow, date, BodyTracker::storedValue(forRow, withData, forRow == "height")));
+    return BodyTracker::isValueColumn(forRow) && trackerWriter().writeAndTellWatch(BodyTracker::storedRow(
+                                                     forRow, date, withData, forRow == "height"));
 }
 
 void BodyViewController::enterName() {
