@@ -678,8 +678,9 @@ void Kelvaro2AppDelegate::checkNewWeightAndFat() {
             &KVDefaults::group(),
             [this](const std::string& date, const std::string& value, const std::string& column) {
                 openDB();
-                insertEntryIntoTrackerWithDate(date, value, column);
+                const bool stored = insertEntryIntoTrackerWithDate(date, value, column);
                 closeDB();
+                return stored;
             },
             true, nullptr});
     }

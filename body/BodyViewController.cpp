@@ -96,11 +96,14 @@ void BodyViewController::viewDidLoad() {
     healthImport = std::make_shared<BodyHealthImport>(BodyHealthImport::Writer{
         &KVDefaults::standard(),
         [weak](const std::string& date, const std::string& value, const std::string& column) {
-            if (auto self = weak.lock()) {
-                self->openDB();
-                self->insertEntryIntoTrackerWithDate(date, value, column);
-                self->closeDB();
+            auto self = weak.lock();
+            if (!self) {
+                return false;
             }
+            self->openDB();
+            const bool stored = self->insertEntryIntoTrackerWithDate(date, value, column);
+            self->closeDB();
+            return stored;
         },
         false,
         [weak] {

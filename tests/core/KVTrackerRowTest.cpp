@@ -13,15 +13,16 @@ using ::testing::ElementsAre;
 
 namespace {
 
-class KVTrackerRowTest : public DatabaseTest {
+// The watch asleep, so that what it is handed waits in the connectivity service's list.
+class KVTrackerRowTest : public CatalogueScreenTest {
 protected:
     void SetUp() override {
-        DatabaseTest::SetUp();
+        CatalogueScreenTest::SetUp();
         ASSERT_TRUE(connection_.open(databaseFile()));
     }
     void TearDown() override {
         connection_.close();
-        DatabaseTest::TearDown();
+        CatalogueScreenTest::TearDown();
     }
 
     SQLiteConnection connection_;
@@ -61,13 +62,15 @@ TEST_F(KVTrackerRowTest, TheWriterStoresTypedValuesInTheTablesColumnsOnly) {
 
 // The watch hears of a value only once it is stored.
 TEST_F(KVTrackerRowTest, TheWatchIsToldOfAValueOnlyOnceItIsStored) {
-    const KVTrackerRowWriter writer(connection_);
     const auto row = KVTrackerRow::typed("2024-03-04 07:00:00 +0000", "weight", "80,5");
     {
         const HeldWriteLock lock(databaseFile());
         ASSERT_TRUE(lock.isHeld());
-        EXPECT_FALSE(writer.writeAndTellWatch(row));
+        SQLiteConnection waiting;
+        ASSERT_TRUE(waiting.open(databaseFile()));
+        EXPECT_FALSE(KVTrackerRowWriter(waiting).writeAndTellWatch(row));
     }
+    const KVTrackerRowWriter writer(connection_);
     EXPECT_TRUE(statementsHandedToWatch().empty());
     EXPECT_TRUE(writer.writeAndTellWatch(row));
     EXPECT_THAT(statementsHandedToWatch(), ElementsAre(row.insertStatement()));
