@@ -30,6 +30,10 @@
 #include "core/KVStyle.h"
 #include "core/KVSupportMail.h"
 #include "core/KVTableLayout.h"
+#include "core/KVTrackerRow.h"
+#include "core/KVTrackerRowWriter.h"
+#include "core/KVWorkoutRow.h"
+#include "core/KVWorkoutRowWriter.h"
 #include "core/SQLiteStatement.h"
 #include "core/VXConvertUnitUtility.h"
 #include "exercises/ExerciseListViewController.h"
@@ -681,8 +685,9 @@ void Kelvaro2AppDelegate::checkNewWeightAndFat() {
             &KVDefaults::group(),
             [this](const std::string& date, const std::string& value, const std::string& column) {
                 openDB();
-                insertEntryIntoTrackerWithDate(date, value, column);
+                const bool stored = insertEntryIntoTrackerWithDate(date, value, column);
                 closeDB();
+                return stored;
             },
             true, nullptr});
     }
@@ -862,14 +867,13 @@ void Kelvaro2AppDelegate::updateExerciseWithCustomSourceImage(const std::string&
              KVStyle::normalizeString(sourceImage) + "'");
 }
 
-void Kelvaro2AppDelegate::insertEntryIntoTrackerWithDate(const std::string& date, const std::string& withData,
+bool Kelvaro2AppDelegate::insertEntryIntoTrackerWithDate(const std::string& date, const std::string& withData,
                                                          const std::string& forRow) {
-    std::string value = KVStyle::normalizeValue(withData);
+    KVTrackerRow row = KVTrackerRow::typed(date, forRow, withData);
     if (forRow == "height") {
-        value = VXConvertUnitUtility::convertHeightValueToDatabase(value).value_or(value);
+        row.value = VXConvertUnitUtility::convertHeightValueToDatabase(row.value).value_or(row.value);
     }
-    runQuery("INSERT OR REPLACE INTO TRACKER ('date', '" + KVStyle::normalizeString(forRow) + "') VALUES ('" +
-             KVStyle::normalizeString(date) + "', '" + KVStyle::normalizeString(value) + "')");
+    return KVTrackerRowWriter(database_).write(row);
 }
 
 void Kelvaro2AppDelegate::updateCutomImages(std::function<void()> completion) {
@@ -913,11 +917,12 @@ void Kelvaro2AppDelegate::insertRecordIntoTableExercise(const std::string& table
 
 void Kelvaro2AppDelegate::insertNameForDemoWorkout(const std::string& workoutName,
                                                    const std::string& andWorkoutDescription) {
-    runQuery(
-        "INSERT OR REPLACE INTO WORKOUT ('workout_name', 'order_nr', 'is_separator', 'workout_description') "
-        "VALUES ('" +
-        KVStyle::normalizeString(workoutName) + "', '0', 'NO', '" +
-        KVStyle::normalizeString(andWorkoutDescription) + "')");
+    KVWorkoutRow row;
+    row.workout_name = workoutName;
+    row.order_nr = "0";
+    row.workout_description = andWorkoutDescription;
+    runQuery(KVWorkoutRowWriter::insertStatement(KVWorkoutRowWriter::Conflict::Replace,
+                                                 KVWorkoutRowWriter::Form::WorkoutRow, row));
 }
 
 void Kelvaro2AppDelegate::insertDemoWorkoutWithName(
@@ -925,18 +930,11 @@ void Kelvaro2AppDelegate::insertDemoWorkoutWithName(
     const std::string& andSeparator, const std::string& andExerciseMuscleGroup,
     const std::string& andTargetSets, const std::string& andTargetReps, const std::string& andExerciseID,
     const std::string& andWorkoutDescription) {
-    std::string values;
-    for (const auto* value :
-         {&workoutName, &andExerciseName, &andOrderNr, &andSeparator, &andExerciseMuscleGroup, &andTargetSets,
-          &andTargetReps, &andExerciseID, &andWorkoutDescription}) {
-        values += "'" + KVStyle::normalizeString(*value) + "', ";
-    }
-    runQuery(
-        "INSERT OR REPLACE INTO WORKOUT ('workout_name', 'workout_exercise_name', 'order_nr', "
-        "'is_separator', "
-        "'exercise_musclegroup', 'target_set_nr', 'target_reps_nr', 'exercise_id', 'workout_description', "
-        "'last_weight', 'last_reps', 'last_note', 'superset') VALUES (" +
-        values + "'', '', '', 'NO')");
+    KVWorkoutRow row = KVWorkoutRow::contentRow(workoutName, andExerciseName, andOrderNr, andSeparator,
+                                                andExerciseMuscleGroup, andTargetSets, andTargetReps,
+                                                andExerciseID, andWorkoutDescription);
+    runQuery(KVWorkoutRowWriter::insertStatement(KVWorkoutRowWriter::Conflict::Replace,
+                                                 KVWorkoutRowWriter::Form::RowWithoutRestTime, row));
 }
 
 void Kelvaro2AppDelegate::insertRecordIntoTableLogWithFirstValue_exerciseNameValue(const KVLogRow& row) {

@@ -161,7 +161,7 @@ public:
     void getLastWeightFromTableTracker() override;
     void selectAllCustomImages();
     void updateExerciseWithCustomSourceImage(const std::string& sourceImage, const std::string& dataImage);
-    void insertEntryIntoTrackerWithDate(const std::string& date, const std::string& withData,
+    bool insertEntryIntoTrackerWithDate(const std::string& date, const std::string& withData,
                                         const std::string& forRow) override;
     // Row helpers of the built-in exercises and the sample data; exercise writes keyed by name
     // leave a user-made exercise of that name alone.

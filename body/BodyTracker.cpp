@@ -5,6 +5,7 @@
 
 #include "core/KVDefaults.h"
 #include "core/KVStyle.h"
+#include "core/KVTrackerRow.h"
 #include "core/SQLiteConnection.h"
 #include "core/SQLiteStatement.h"
 #include "core/VXConvertUnitUtility.h"
@@ -54,8 +55,12 @@ bool BodyTracker::isValueColumn(const std::string& column) {
 
 std::string BodyTracker::insertStatement(const std::string& column, const std::string& date,
                                          const std::string& value) {
-    return "INSERT OR REPLACE INTO TRACKER ('date', '" + column + "') VALUES ('" +
-           KVStyle::normalizeString(date) + "', '" + value + "')";
+    return KVTrackerRow{KVStyle::normalizeString(date), column, value}.insertStatement();
+}
+
+KVTrackerRow BodyTracker::storedRow(const std::string& column, const std::string& date,
+                                    const std::string& typed, bool convertsOnWrite) {
+    return {KVStyle::normalizeString(date), column, storedValue(column, typed, convertsOnWrite)};
 }
 
 std::string BodyTracker::newestValueStatement(const std::string& column) {

@@ -7,6 +7,7 @@
 
 #include "core/ReadResult.h"
 
+class KVTrackerRow;
 class SQLiteConnection;
 
 // One stored value of a body-value history: its row, its day and its value in the shown unit.
@@ -32,6 +33,9 @@ public:
     // The statements; values go in as given (already quote-doubled by storedValue).
     static std::string insertStatement(const std::string& column, const std::string& date,
                                        const std::string& value);
+    // The row of a typed value (storedValue) at the date given.
+    static KVTrackerRow storedRow(const std::string& column, const std::string& date,
+                                  const std::string& typed, bool convertsOnWrite);
     static std::string newestValueStatement(const std::string& column);
     static std::string historyStatement(const std::string& column);
     static std::string clearStatement(const std::string& column, const std::string& trackerId);

@@ -9,6 +9,7 @@
 #include "body/WeightTrackerViewController.h"
 #include "core/KVDefaults.h"
 #include "core/KVStyle.h"
+#include "core/KVTrackerRow.h"
 #include "core/TrimmingZero.h"
 #include "core/WriteFailure.h"
 #include "platform/foundation/Bundle.h"
@@ -95,11 +96,14 @@ void BodyViewController::viewDidLoad() {
     healthImport = std::make_shared<BodyHealthImport>(BodyHealthImport::Writer{
         &KVDefaults::standard(),
         [weak](const std::string& date, const std::string& value, const std::string& column) {
-            if (auto self = weak.lock()) {
-                self->openDB();
-                self->insertEntryIntoTrackerWithDate(date, value, column);
-                self->closeDB();
+            auto self = weak.lock();
+            if (!self) {
+                return false;
             }
+            self->openDB();
+            const bool stored = self->insertEntryIntoTrackerWithDate(date, value, column);
+            self->closeDB();
+            return stored;
         },
         false,
         [weak] {
@@ -152,9 +156,8 @@ bool BodyViewController::getLastDataFromTableTracker() {
 
 bool BodyViewController::insertEntryIntoTrackerWithDate(const std::string& date, const std::string& withData,
                                                         const std::string& forRow) {
-    return BodyTracker::isValueColumn(forRow) &&
-           runAndExportQuery(BodyTracker::insertStatement(
-               forRow, date, BodyTracker::storedValue(forRow, withData, forRow == "height")));
+    return BodyTracker::isValueColumn(forRow) && trackerWriter().writeAndTellWatch(BodyTracker::storedRow(
+                                                     forRow, date, withData, forRow == "height"));
 }
 
 void BodyViewController::enterName() {

@@ -11,6 +11,8 @@
 #include "core/KVExerciseRow.h"
 #include "core/KVLogRow.h"
 #include "core/KVStyle.h"
+#include "core/KVWorkoutRow.h"
+#include "core/KVWorkoutRowWriter.h"
 #include "core/LogDateIndex.h"
 #include "core/SQLiteStatement.h"
 #include "core/TQRowModelExercise.h"
@@ -464,29 +466,24 @@ std::int32_t KVDatabase::countAllWorkout() {
 
 bool KVDatabase::insertWorkoutName(const std::string& workoutName, const std::string& description,
                                    const std::vector<TQRowModelExercise>& withArrayOfExercises) {
-    const long workoutCount = countAllWorkout();
-    const std::string name = normalized(workoutName);
+    using Writer = KVWorkoutRowWriter;
+    KVWorkoutRow workoutRow;
+    workoutRow.workout_name = workoutName;
+    workoutRow.order_nr = std::to_string(countAllWorkout());
+    workoutRow.workout_description = description;
     return inTransaction([&] {
-        if (!runQuery(format("INSERT OR REPLACE INTO WORKOUT ('workout_name', 'order_nr', 'is_separator', "
-                             "'workout_description') VALUES ('%s', '%ld', 'NO', '%s')",
-                             name.c_str(), workoutCount, normalized(description).c_str()))) {
+        if (!runQuery(
+                Writer::insertStatement(Writer::Conflict::Replace, Writer::Form::WorkoutRow, workoutRow))) {
             return false;
         }
         long position = 0;
         for (const auto& exercise : withArrayOfExercises) {
-            if (!runQuery(format(
-                    "INSERT OR REPLACE INTO WORKOUT ('workout_name', 'workout_exercise_name', 'order_nr', "
-                    "'is_separator', "
-                    "'exercise_musclegroup', 'target_set_nr', 'target_reps_nr', 'exercise_id', "
-                    "'workout_description', "
-                    "'last_weight', 'last_reps', 'last_note', 'superset', 'last_breaktimer') VALUES ('%s', "
-                    "'%s', '%ld', 'NO', "
-                    "'%s', '1', '%s', '%s', '', '', '', '', 'NO', '%s')",
-                    name.c_str(), normalized(exercise.localizedName.value_or("")).c_str(), position++,
-                    normalized(exercise.musclegroup.value_or("")).c_str(),
-                    normalized(exercise.repTime.value_or("")).c_str(),
-                    normalized(exercise.exerciseID.value_or("")).c_str(),
-                    normalized(exercise.restTime.value_or("")).c_str()))) {
+            KVWorkoutRow row = KVWorkoutRow::contentRow(
+                workoutName, exercise.localizedName.value_or(""), std::to_string(position++), "NO",
+                exercise.musclegroup.value_or(""), "1", exercise.repTime.value_or(""),
+                exercise.exerciseID.value_or(""), "");
+            row.last_breaktimer = exercise.restTime.value_or("");
+            if (!runQuery(Writer::insertStatement(Writer::Conflict::Replace, Writer::Form::FullRow, row))) {
                 return false;
             }
         }

@@ -24,6 +24,7 @@ public:
                                            const std::string& andWorkoutDescription) = 0;
     // The LOG row with its values as typed; its superset marks it part of no superset ("NO").
     virtual void insertRecordIntoTableLogWithFirstValue_exerciseNameValue(const KVLogRow& row) = 0;
-    virtual void insertEntryIntoTrackerWithDate(const std::string& date, const std::string& withData,
+    // Whether the value was stored.
+    virtual bool insertEntryIntoTrackerWithDate(const std::string& date, const std::string& withData,
                                                 const std::string& forRow) = 0;
 };

@@ -6,6 +6,8 @@
 
 #include "core/KVExerciseRow.h"
 #include "core/KVLogRow.h"
+#include "core/KVTrackerRow.h"
+#include "core/KVWorkoutRow.h"
 #include "core/LogDateIndex.h"
 #include "core/SQLiteStatement.h"
 
@@ -18,41 +20,9 @@ constexpr const char* kCurrentTables[] = {"EXERCISE", "WORKOUT", "LOG", "TRACKER
 const std::vector<KVTableLayout::Column>* KVTableLayout::columnsOf(const std::string& table) {
     static const std::map<std::string, std::vector<Column>> tables = {
         {"EXERCISE", KVExerciseRow::columns()},
-        {"WORKOUT",
-         {{"workout_id", "INTEGER PRIMARY KEY"},
-          {"workout_name", "TEXT"},
-          {"workout_exercise_name", "TEXT"},
-          {"order_nr", "TEXT"},
-          {"is_separator", "TEXT"},
-          {"exercise_musclegroup", "TEXT"},
-          {"target_set_nr", "TEXT"},
-          {"target_reps_nr", "TEXT"},
-          {"exercise_id", "TEXT"},
-          {"workout_description", "TEXT"},
-          {"last_weight", "TEXT"},
-          {"last_reps", "TEXT"},
-          {"last_note", "TEXT"},
-          {"superset", "TEXT"},
-          {"last_breaktimer", "text"}}},
+        {"WORKOUT", KVWorkoutRow::columns()},
         {"LOG", KVLogRow::columns()},
-        {"TRACKER",
-         {{"tracker_id", "INTEGER PRIMARY KEY"},
-          {"date", "TEXT"},
-          {"weight", "TEXT"},
-          {"height", "TEXT"},
-          {"body_fat", "TEXT"},
-          {"bmi", "TEXT"},
-          {"lbm", "TEXT"},
-          {"neck", "TEXT"},
-          {"chest", "TEXT"},
-          {"biceps_left", "TEXT"},
-          {"biceps_right", "TEXT"},
-          {"waist", "TEXT"},
-          {"hips", "TEXT"},
-          {"tighs_left", "TEXT"},
-          {"tighs_right", "TEXT"},
-          {"calves_left", "TEXT"},
-          {"calves_right", "TEXT"}}},
+        {"TRACKER", KVTrackerRow::columns()},
         {"SETTINGS",
          {{"id", "integer primary key"},
           {"flag", "text"},
@@ -61,6 +31,16 @@ const std::vector<KVTableLayout::Column>* KVTableLayout::columnsOf(const std::st
     };
     const auto found = tables.find(table);
     return found == tables.end() ? nullptr : &found->second;
+}
+
+std::string KVTableLayout::createStatement(const std::string& table, const std::vector<Column>& columns) {
+    std::string statement = "CREATE TABLE IF NOT EXISTS '" + table + "' (";
+    std::string separator;
+    for (const auto& column : columns) {
+        statement += separator + "'" + column.name + "' " + column.type;
+        separator = separator.empty() ? "," : ", ";
+    }
+    return statement + ");";
 }
 
 KVTableLayout::KVTableLayout(SQLiteConnection& connection) : connection_(connection) {}
@@ -84,9 +64,7 @@ void KVTableLayout::createTableExercise() {
 }
 
 void KVTableLayout::createTableWorkout() {
-    runQuery(
-        "CREATE TABLE IF NOT EXISTS 'WORKOUT' ('workout_id' INTEGER PRIMARY KEY, 'workout_name' TEXT , "
-        "'workout_exercise_name' TEXT, 'order_nr' TEXT, 'is_separator' TEXT)");
+    runQuery(KVWorkoutRow::createStatement());
 }
 
 void KVTableLayout::createTableLog() {
@@ -96,13 +74,7 @@ void KVTableLayout::createTableLog() {
 }
 
 void KVTableLayout::createTableWeightTracker() {
-    runQuery(
-        "CREATE TABLE IF NOT EXISTS 'TRACKER' ('tracker_id' INTEGER PRIMARY KEY,'date' TEXT, 'weight' TEXT, "
-        "'height' "
-        "TEXT, 'body_fat' TEXT, 'bmi' TEXT, 'lbm' TEXT, 'neck' TEXT, 'chest' TEXT, 'biceps_left' TEXT, "
-        "'biceps_right' TEXT, 'waist' TEXT, 'hips' TEXT, 'tighs_left' TEXT, 'tighs_right' TEXT, "
-        "'calves_left' "
-        "TEXT, 'calves_right' TEXT);");
+    runQuery(KVTrackerRow::createStatement());
 }
 
 void KVTableLayout::alterTablesDBversion1() {

@@ -21,6 +21,9 @@ public:
     // Today's columns of EXERCISE, WORKOUT, LOG, TRACKER and SETTINGS, in their order; nullptr for
     // any other table name (upper case).
     static const std::vector<Column>* columnsOf(const std::string& table);
+    // "CREATE TABLE IF NOT EXISTS '<table>' ('<key>' <type>,'<column>' <type>, ...);" with the key
+    // column first, as LOG and TRACKER have always been created.
+    static std::string createStatement(const std::string& table, const std::vector<Column>& columns);
 
     explicit KVTableLayout(SQLiteConnection& connection);
 

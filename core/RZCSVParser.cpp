@@ -10,6 +10,8 @@
 #include "core/KVExerciseRename.h"
 #include "core/KVExerciseRowWriter.h"
 #include "core/KVStyle.h"
+#include "core/KVWorkoutRow.h"
+#include "core/KVWorkoutRowWriter.h"
 #include "platform/foundation/Bundle.h"
 
 namespace {
@@ -165,15 +167,13 @@ void RZCSVParser::insertDBWorkoutWithName(const std::string& workoutName, const 
                                           const std::string& andExerciseID,
                                           const std::string& andWorkoutDescription,
                                           const std::string& andsuperset, const std::string& andbreakTime) {
-    runQuery(
-        "INSERT OR REPLACE INTO WORKOUT ('workout_name', 'workout_exercise_name', 'order_nr', "
-        "'is_separator', "
-        "'exercise_musclegroup', 'target_set_nr', 'target_reps_nr', 'exercise_id', 'workout_description', "
-        "'last_weight', 'last_reps', 'last_note', 'superset', 'last_breaktimer') VALUES ('" +
-        q(workoutName) + "', '" + q(andExerciseName) + "', '" + q(andOrderNr) + "', '" + q(andSeparator) +
-        "', '" + q(andExerciseMuscleGroup) + "', '" + q(andTargetSets) + "', '" + q(andTargetReps) + "', '" +
-        q(andExerciseID) + "', '" + q(andWorkoutDescription) + "', '', '', '', '" + q(andsuperset) + "', '" +
-        q(andbreakTime) + "')");
+    KVWorkoutRow row = KVWorkoutRow::contentRow(workoutName, andExerciseName, andOrderNr, andSeparator,
+                                                andExerciseMuscleGroup, andTargetSets, andTargetReps,
+                                                andExerciseID, andWorkoutDescription);
+    row.superset = andsuperset;
+    row.last_breaktimer = andbreakTime;
+    runQuery(KVWorkoutRowWriter::insertStatement(KVWorkoutRowWriter::Conflict::Replace,
+                                                 KVWorkoutRowWriter::Form::FullRow, row));
 }
 
 void RZCSVParser::inOneTransaction(const std::function<void()>& work) {
