@@ -143,7 +143,10 @@ public:
     // The four tables above.
     void createTables();
     void alterTablesDBversion1();
-    void alterTablesDBversion2();
+    // Column batch 2. The work runs inside the batch's transaction, every connection opened to the
+    // database on this thread meanwhile joining it, and is told whether EXERCISE gained its number
+    // there; when it fails, the batch is rolled back with it. True when the batch stands.
+    bool alterTablesDBversion2(const std::function<bool(bool exercisesNumbered)>& work = nullptr);
     void alterTablesDBversion3();
     void alterTablesDBversion4();
     void alterTablesDBversion5();
