@@ -70,14 +70,15 @@ protected:
         return answer;
     }
 
-    // Files beside the database named after it, other than the database and its backup.
+    // Files beside the database named after it (temporary ones begin with "."), other than the
+    // database and its backup.
     std::vector<std::string> leftovers() const {
         std::vector<std::string> names;
         for (const auto& entry :
              std::filesystem::directory_iterator(KVDatabase::databasePath().parent_path())) {
             const auto name = entry.path().filename().string();
-            if (name.rfind("database.sql", 0) == 0 && name != "database.sql" &&
-                name != "database.sql.backup") {
+            const bool named = name.starts_with("database.sql") || name.starts_with(".database.sql");
+            if (named && name != "database.sql" && name != "database.sql.backup") {
                 names.push_back(name);
             }
         }

@@ -53,7 +53,8 @@ protected:
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(files().local.parent_path())) {
             const auto name = entry.path().filename().string();
-            if (name.rfind("database.sql", 0) == 0 && name != "database.sql") {
+            if ((name.starts_with("database.sql") || name.starts_with(".database.sql")) &&
+                name != "database.sql") {
                 names.push_back(name);
             }
         }
