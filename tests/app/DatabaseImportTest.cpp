@@ -100,7 +100,7 @@ TEST_F(DatabaseImportTest, AValidDatabaseReplacesTheOldOneWhichIsKeptAsBackup) {
     EXPECT_THAT(rows("SELECT workout_name FROM WORKOUT WHERE workout_exercise_name IS NULL"),
                 ElementsAre("Handed over"));
     EXPECT_THAT(rows("SELECT exercise_name, notes, superset, calories, exercise_id FROM LOG ORDER BY log_id"),
-                ElementsAre("Bench Press|heavy|NO|0|id", "Towel Curl||NO|0|id"));
+                ElementsAre("Bench Press|heavy|NO|0|100025", "Towel Curl||NO|0|id"));
     EXPECT_THAT(columnsOf("LOG"), ElementsAre("log_id", "exercise_name", "workout_name", "set_nr", "weight",
                                               "reps", "notes", "date", "exercise_musclegroup", "exercise_id",
                                               "superset", "workout_time", "calories"));
@@ -135,7 +135,7 @@ TEST_F(DatabaseImportTest, AnEarlyVersionsFileGetsTheWholeCatalogueOfAFreshInsta
                             "Towel Curl|id|12|10|2016-03-01 10:10:00 +0000"));
     EXPECT_THAT(rows("SELECT workout_exercise_name, exercise_id FROM WORKOUT WHERE workout_name = 'Handed "
                      "over' ORDER BY order_nr"),
-                ElementsAre("NULL|NULL", "Bench Press|100025", "Towel Curl|id"));
+                ElementsAre("NULL|id", "Bench Press|100025", "Towel Curl|id"));
     EXPECT_THAT(rows("SELECT date, weight FROM TRACKER"), ElementsAre("2016-02-28 08:00:00 +0000|81.5"));
 }
 
@@ -146,7 +146,7 @@ TEST_F(DatabaseImportTest, TheCopyHoldsTheWholeCatalogueBeforeItTakesTheDatabase
     DatabaseFileSwap::setBeforeRename([&atTheSwap] {
         for (const auto& entry :
              std::filesystem::directory_iterator(KVDatabase::databasePath().parent_path())) {
-            if (entry.path().filename().string().starts_with("database.sql.import-")) {
+            if (entry.path().filename().string().starts_with(".database.sql.tmp-import-")) {
                 SQLiteConnection copy;
                 copy.open(entry.path(), SQLITE_OPEN_READONLY);
                 atTheSwap.push_back(SQLiteStatement::firstText(

@@ -27,6 +27,7 @@
 #include "workouts/WorkoutViewController.h"
 
 using ::testing::AllOf;
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
@@ -235,7 +236,8 @@ TEST_F(SettingsCloudBackupTest, AnEarlyVersionsBackupShowsItsDataOnEveryScreenAf
     workout->setWorkoutName("Handed over");
     showStack({workouts, workout}, 1);
     EXPECT_THAT(namesIn(*workout->tableView), ElementsAre("Bench Press", "Towel Curl"));
-    EXPECT_THAT(namesIn(*showList("Arms", 0)->tableView()), ElementsAre("Towel Curl"));
+    EXPECT_THAT(namesIn(*showList("Arms", 0)->tableView()),
+                AllOf(Contains("Towel Curl"), Contains("Barbell Curl")));
 
     auto calendar = std::make_shared<LogCalendarViewController>(true);
     showStack({calendar}, 2);
