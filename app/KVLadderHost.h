@@ -22,7 +22,9 @@ public:
     virtual void closeDB() = 0;
     virtual void createTables() = 0;
     virtual void alterTablesDBversion1() = 0;
-    virtual void alterTablesDBversion2() = 0;
+    // Column batch 2 with the work that runs inside its transaction (none: the batch alone);
+    // whether the batch stands.
+    virtual bool alterTablesDBversion2(const std::function<bool(bool exercisesNumbered)>& work) = 0;
     virtual void alterTablesDBversion3() = 0;
     virtual void alterTablesDBversion4() = 0;
     virtual void alterTablesDBversion5() = 0;

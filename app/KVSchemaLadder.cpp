@@ -12,6 +12,7 @@
 #include "core/KVDatabase.h"
 #include "core/KVDatabaseFix.h"
 #include "core/KVDefaults.h"
+#include "core/KVEditionCatalogue.h"
 #include "core/KVTableSettings.h"
 #include "core/RZCSVParser.h"
 #include "exercises/ExerciseViewController.h"
@@ -28,8 +29,6 @@
 namespace {
 
 constexpr int kPictureMigrationStep = 27;
-// The steps that load exercise files, each for the editions it names.
-constexpr int kCatalogueSteps[] = {2, 5, 18, 42};
 constexpr const char* kDatabaseFileName = "database.sql";
 // Set while a pass's database steps are done, in the database built for a fresh installation:
 // the pass's other steps leave the database alone.
@@ -192,8 +191,7 @@ void KVSchemaLadder::performOnDatabase(int step) {
             application_.alterTablesDBversion1();
             break;
         case 2:
-            application_.alterTablesDBversion2();
-            loadExercisesOfEdition(*application_.exerciseLoader(), step);
+            numberExercisesWithCatalogue();
             break;
         case 3:
             application_.alterTablesDBversion3();
@@ -204,7 +202,7 @@ void KVSchemaLadder::performOnDatabase(int step) {
         case 5:
         case 18:
         case 42:
-            loadExercisesOfEdition(*application_.exerciseLoader(), step);
+            KVEditionCatalogue::loadStep(*application_.exerciseLoader(), step);
             break;
         case 16:
             withConnection([this] { application_.updateTableTracker(); });
@@ -315,24 +313,18 @@ void KVSchemaLadder::storeDeviceIdentifier() {
     }
 }
 
-void KVSchemaLadder::loadEditionCatalogue(RZCSVParser& parser) {
-    parser.inOneTransaction([&parser] {
-        for (const int step : kCatalogueSteps) {
-            loadExercisesOfEdition(parser, step);
-        }
+// Before column batch 2 the name was EXERCISE's key, so a row of a built-in's name is that built-in
+// although the batch marks every row as the person's. The batch and the catalogue load commit
+// together: a kill between them would lose which rows came from before the number. Where the load
+// cannot be written, the batch still runs alone.
+void KVSchemaLadder::numberExercisesWithCatalogue() {
+    auto& parser = *application_.exerciseLoader();
+    const bool together = application_.alterTablesDBversion2([&parser](bool exercisesNumbered) {
+        KVEditionCatalogue::load(parser, {2}, exercisesNumbered);
+        return !parser.failed();
     });
-}
-
-void KVSchemaLadder::loadExercisesOfEdition(RZCSVParser& parser, int step) {
-    const bool torsa = edition().isKelvaroTorsa();
-    if (step == 2) {
-        torsa ? parser.insertTorsaExercises() : parser.insertBasicExercises();
-    } else if (step == 5 && !torsa) {
-        parser.insertVeldeExercises();
-    } else if (step == 18 && !torsa) {
-        parser.insertVeldeExercisesNew();
-    } else if (step == 42 && (edition().isKelvaroVelde() || edition().isKelvaroOstra())) {
-        parser.insertTorsaExercises();
+    if (!together) {
+        application_.alterTablesDBversion2(nullptr);
     }
 }
 

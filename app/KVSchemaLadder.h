@@ -6,7 +6,6 @@
 #include "app/KVLadderCheckpoint.h"
 
 class KVLadderHost;
-class RZCSVParser;
 
 // The numbered steps that bring an installation up to date. The standard-defaults integer
 // "DBversion" names the next step. Within a pass each finished step is noted in a checkpoint
@@ -41,9 +40,6 @@ public:
 
     // The file move of step 27: the Documents database into the group container.
     static void moveDatabaseToGroupContainer();
-    // Every exercise file that the ladder loads in this edition, in the ladder's order: the
-    // built-in catalogue as a fresh installation has it.
-    static void loadEditionCatalogue(RZCSVParser& parser);
 
 private:
     bool isDue(int step);
@@ -53,7 +49,7 @@ private:
     void performOnDatabase(int step);
     void performBeside(int step);
     void storeDeviceIdentifier();
-    static void loadExercisesOfEdition(RZCSVParser& parser, int step);
+    void numberExercisesWithCatalogue();
     void showUpdateAlertIfNeeded(int step);
     void storeTimerDefaults();
     void storeTimerSecondsAndRow();

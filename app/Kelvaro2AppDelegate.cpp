@@ -74,6 +74,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/Window.h"
+#include "settings/SettingsCloudBackup.h"
 #include "settings/SettingsViewController.h"
 #include "settings/VXConvertWelcomeController.h"
 #include "settings/VXSetupWelcomeContoller.h"
@@ -167,6 +168,7 @@ Kelvaro2AppDelegate::~Kelvaro2AppDelegate() {
 bool Kelvaro2AppDelegate::didFinishLaunchingWithOptions(platform::Application& application,
                                                         const platform::LaunchOptions& options) {
     KVDatabase::recoverInterruptedRestore();
+    SettingsCloudBackup::removeLeftovers();
     startReporting();
     KVStyle::configureStyle();
     KVConnectivityService::defaultService().activate();
@@ -794,10 +796,11 @@ void Kelvaro2AppDelegate::alterTablesDBversion1() {
     });
 }
 
-void Kelvaro2AppDelegate::alterTablesDBversion2() {
-    database_.inTransaction([this] {
-        tables().alterTablesDBversion2();
-        return true;
+bool Kelvaro2AppDelegate::alterTablesDBversion2(const std::function<bool(bool exercisesNumbered)>& work) {
+    const SQLiteConnection::SharedOnThisThread shared(filePath(), database_);
+    return database_.inTransaction([this, &work] {
+        const bool exercisesNumbered = tables().alterTablesDBversion2();
+        return !work || work(exercisesNumbered);
     });
 }
 

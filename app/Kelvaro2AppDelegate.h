@@ -150,7 +150,10 @@ public:
     // The four tables above.
     void createTables() override;
     void alterTablesDBversion1() override;
-    void alterTablesDBversion2() override;
+    // Column batch 2. The work runs inside the batch's transaction, every connection opened to the
+    // database on this thread meanwhile joining it, and is told whether EXERCISE gained its number
+    // there; when it fails, the batch is rolled back with it. True when the batch stands.
+    bool alterTablesDBversion2(const std::function<bool(bool exercisesNumbered)>& work = nullptr) override;
     void alterTablesDBversion3() override;
     void alterTablesDBversion4() override;
     void alterTablesDBversion5() override;

@@ -106,8 +106,7 @@ void KVDatabase::recoverInterruptedRestore() {
         files.insert(files.begin(), *container / kDatabaseFileName);
     }
     for (const auto& file : files) {
-        DatabaseFileSwap::removeUnfinishedCopies(file);
-        DatabaseFileSwap::recoverMissing(file);
+        DatabaseFileSwap::settleAtStart(file);
     }
 }
 

@@ -88,12 +88,17 @@ void KVTableLayout::alterTablesDBversion1() {
              [this] { runQuery("UPDATE LOG SET 'exercise_musclegroup'='musclegroup'"); });
 }
 
-void KVTableLayout::alterTablesDBversion2() {
-    runQuery("ALTER TABLE EXERCISE ADD id TEXT", [this] { runQuery("UPDATE EXERCISE SET 'id'='id'"); });
+bool KVTableLayout::alterTablesDBversion2() {
+    bool exercisesNumbered = false;
+    runQuery("ALTER TABLE EXERCISE ADD id TEXT", [this, &exercisesNumbered] {
+        runQuery("UPDATE EXERCISE SET 'id'='id'");
+        exercisesNumbered = true;
+    });
     runQuery("ALTER TABLE WORKOUT ADD exercise_id TEXT",
              [this] { runQuery("UPDATE WORKOUT SET 'exercise_id'='id'"); });
     runQuery("ALTER TABLE LOG ADD exercise_id TEXT",
              [this] { runQuery("UPDATE LOG SET 'exercise_id' ='id'"); });
+    return exercisesNumbered;
 }
 
 void KVTableLayout::alterTablesDBversion3() {

@@ -32,7 +32,9 @@ public:
     void createTableLog();
     void createTableWeightTracker();
     void alterTablesDBversion1();
-    void alterTablesDBversion2();
+    // True when EXERCISE gained its number here: its rows are from before it, when the name was the
+    // key (the fill marks them all as the person's).
+    bool alterTablesDBversion2();
     void alterTablesDBversion3();
     void alterTablesDBversion4();
     void alterTablesDBversion5();

@@ -145,7 +145,7 @@ void RZCSVParser::noteResult(int result) {
 }
 
 void RZCSVParser::insertRecordIntoTableExercise(const std::string& tableName, const KVExerciseRow& row) {
-    if (const auto result = KVExerciseRowWriter(connection_.handle(), tableName).write(row)) {
+    if (const auto result = KVExerciseRowWriter(connection_.handle(), tableName, personsNames_).write(row)) {
         noteResult(*result);
     }
 }
@@ -234,7 +234,7 @@ void RZCSVParser::passOverFile(const std::string& file, const std::vector<std::s
 
 void RZCSVParser::insertLinesOfFile(const std::string& file, const std::vector<std::string>* ids) {
     passOverLines(file, [&](const std::vector<Line>& lines) {
-        KVExerciseRowWriter writer(connection_.handle(), kExerciseTable);
+        KVExerciseRowWriter writer(connection_.handle(), kExerciseTable, personsNames_);
         for (const Line& line : lines) {
             if (!ids || std::find(ids->begin(), ids->end(), line[9]) != ids->end()) {
                 if (const auto result = writer.write(rowOfLine(line))) {
