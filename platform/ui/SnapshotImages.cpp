@@ -1,5 +1,6 @@
 #include "platform/ui/SnapshotImages.h"
 
+#include <cstdint>
 #include <list>
 #include <mutex>
 #include <unordered_map>
@@ -8,10 +9,27 @@ namespace platform {
 
 namespace {
 
+std::size_t bytesOf(const Image& image) {
+    return image.bitmap().pixels.size() * sizeof(std::uint32_t);
+}
+
+struct Entry {
+    Image image;
+    std::list<std::string>::iterator recency;
+};
+
 struct Store {
     std::mutex mutex;
     std::list<std::string> order;  // most recent first
-    std::unordered_map<std::string, std::pair<Image, std::list<std::string>::iterator>> images;
+    std::unordered_map<std::string, Entry> images;
+    std::size_t bytes = 0;
+
+    void forget(std::string hash) {
+        const auto found = images.find(hash);
+        bytes -= bytesOf(found->second.image);
+        order.erase(found->second.recency);
+        images.erase(found);
+    }
 };
 
 Store& store() {
@@ -25,16 +43,14 @@ std::string SnapshotImages::reference(const Image& image) {
     Store& s = store();
     const std::string& hash = image.hash();
     std::lock_guard lock(s.mutex);
-    auto found = s.images.find(hash);
-    if (found != s.images.end()) {
-        s.order.erase(found->second.second);
-        s.images.erase(found);
+    if (s.images.count(hash) != 0) {
+        s.forget(hash);
     }
     s.order.push_front(hash);
-    s.images.emplace(hash, std::make_pair(image, s.order.begin()));
-    while (s.order.size() > capacity) {
-        s.images.erase(s.order.back());
-        s.order.pop_back();
+    s.images.emplace(hash, Entry{image, s.order.begin()});
+    s.bytes += bytesOf(image);
+    while (s.bytes > byteCapacity && s.order.size() > 1) {
+        s.forget(s.order.back());
     }
     return "/api/image/" + hash;
 }
@@ -46,7 +62,7 @@ std::optional<Image> SnapshotImages::find(const std::string& hash) {
     if (found == s.images.end()) {
         return std::nullopt;
     }
-    return found->second.first;
+    return found->second.image;
 }
 
 void SnapshotImages::clear() {
@@ -54,6 +70,7 @@ void SnapshotImages::clear() {
     std::lock_guard lock(s.mutex);
     s.images.clear();
     s.order.clear();
+    s.bytes = 0;
 }
 
 }  // namespace platform
