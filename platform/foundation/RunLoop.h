@@ -40,7 +40,8 @@ public:
     bool isMainThread() const;
     // Makes the calling thread the main thread (done once at start and by each test).
     void adoptCurrentThread();
-    // Drops every pending task and timer (tests).
+    // Drops every pending task and timer: by each test, and by main at a stop, so that the queued
+    // work ends while the services it uses still run.
     void reset();
 
     class Impl;
