@@ -1,6 +1,8 @@
 // Ten years of logs (about 65,000 sets): paging a month of the Logs tab, opening a day and opening
 // a workout's details, each measured as EventDispatcher::apply with the new tree; and the CSV
 // export of every set beside the sqlite3 shell writing the same query as CSV from the same file.
+// The export is measured once more over 400,000 sets shown in pounds and miles, a sixth of them
+// cardio.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -10,8 +12,10 @@
 #include "BenchInstallation.h"
 #include "core/CQScale.h"
 #include "core/KVDatabase.h"
+#include "core/KVDefaults.h"
 #include "core/SQLiteConnection.h"
 #include "core/SQLiteStatement.h"
+#include "core/VXConvertUnitUtility.h"
 #include "logging/KVLogCSVExporter.h"
 #include "logging/LogCalendarViewController.h"
 #include "logging/LogDateTexts.h"
@@ -23,6 +27,8 @@ namespace {
 
 constexpr int kDays = 3650;
 constexpr int kSetsPerDay = 18;
+constexpr int kLargeLogDays = 4000;
+constexpr int kLargeLogSetsPerDay = 100;
 const char* const kWorkouts[] = {"Push", "Pull", "Legs"};
 
 // Noon of the calendar's today, so that a day's sets never spill into the day before.
@@ -39,24 +45,28 @@ platform::Date todayAtNoon() {
 
 class LogsInstallation : public BenchInstallation {
 public:
-    LogsInstallation() : BenchInstallation("kelvaro-logs-bench") {
+    // Every sixth set a cardio one when cardioEvery is 6; 0 keeps every set a chest one.
+    explicit LogsInstallation(int days = kDays, int setsPerDay = kSetsPerDay, int cardioEvery = 0)
+        : BenchInstallation("kelvaro-logs-bench") {
         SQLiteConnection connection;
         connection.open(KVDatabase::databasePath());
         SQLiteStatement insert(
             connection.handle(),
             "INSERT INTO LOG (exercise_name, workout_name, date, set_nr, weight, reps, notes, "
             "exercise_musclegroup, exercise_id, superset, workout_time, calories) "
-            "VALUES (?, ?, ?, ?, '82.5', '10', 'felt good, \"easy\"', 'Chest', '100', 'NO', "
+            "VALUES (?, ?, ?, ?, '82.5', '10', 'felt good, \"easy\"', ?, '100', 'NO', "
             "'00:01:30', '12')");
         const auto noon = todayAtNoon();
         connection.inTransaction([&] {
-            for (int day = 0; day < kDays; ++day) {
+            for (int day = 0; day < days; ++day) {
                 const auto date = noon.addingSeconds(-86400.0 * day);
-                for (int set = 0; set < kSetsPerDay; ++set) {
+                for (int set = 0; set < setsPerDay; ++set) {
+                    const bool cardio = cardioEvery > 0 && set % cardioEvery == 0;
                     insert.bindText(1, "Exercise " + std::to_string(set / 3));
                     insert.bindText(2, kWorkouts[(day + set / 9) % 3]);
                     insert.bindText(3, LogDateTexts::description(date.addingSeconds(-60.0 * set)));
                     insert.bindText(4, std::to_string(set % 3 + 1));
+                    insert.bindText(5, cardio ? "Cardio" : "Chest");
                     insert.step();
                     insert.reset();
                 }
@@ -121,8 +131,7 @@ std::filesystem::path exportFile() {
     return platform::FileLocations::documents() / "Kelvaro.csv";
 }
 
-void csvExport(benchmark::State& state) {
-    LogsInstallation installation;
+void measureExport(benchmark::State& state) {
     SQLiteConnection connection;
     connection.open(KVDatabase::databasePath());
     for (auto _ : state) {
@@ -132,6 +141,19 @@ void csvExport(benchmark::State& state) {
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     state.counters["bytes"] = double(std::filesystem::file_size(exportFile()));
+}
+
+void csvExport(benchmark::State& state) {
+    LogsInstallation installation;
+    measureExport(state);
+}
+
+void csvExportOf400000SetsInPounds(benchmark::State& state) {
+    LogsInstallation installation(kLargeLogDays, kLargeLogSetsPerDay, 6);
+    KVDefaults::group().setString(VXConvertUnitUtility::kUnitWeightKey, VXConvertUnitUtility::kUnitPound);
+    KVDefaults::group().setString(VXConvertUnitUtility::kUnitDistanceKey, VXConvertUnitUtility::kUnitMile);
+    measureExport(state);
+    state.counters["sets"] = kLargeLogDays * kLargeLogSetsPerDay;
 }
 
 void shellCsv(benchmark::State& state) {
@@ -159,6 +181,7 @@ BENCHMARK(pagingAMonth)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterati
 BENCHMARK(openingADay)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(openingTheDetails)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(csvExport)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(csvExportOf400000SetsInPounds)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(shellCsv)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 BENCHMARK_MAIN();

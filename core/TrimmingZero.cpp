@@ -44,11 +44,23 @@ void dropSignOfZero(std::string& text) {
     }
 }
 
-void useLocaleSeparator(std::string& text) {
+void useSeparator(std::string& text, const std::string& decimalSeparator) {
     const auto point = text.find('.');
     if (point != std::string::npos) {
-        text.replace(point, 1, platform::Locale::current().decimalSeparator);
+        text.replace(point, 1, decimalSeparator);
     }
+}
+
+std::string trimmed(const std::string& text, int fractionDigits, const std::string& decimalSeparator) {
+    if (isDash(text)) {
+        return text;
+    }
+    const float value = VXConvertUnitUtility::convertStringToFloat(text, decimalSeparator);
+    std::string display = fixedText(value, std::clamp(fractionDigits, 0, kMostFractionDigits));
+    dropTrailingFractionZeros(display);
+    dropSignOfZero(display);
+    useSeparator(display, decimalSeparator);
+    return display;
 }
 
 }  // namespace
@@ -57,14 +69,10 @@ std::string TrimmingZero::stringByTrimmingZero(const std::string& text) {
     return stringByTrimmingZeroIndex(text, kDefaultFractionDigits);
 }
 
+std::string TrimmingZero::stringByTrimmingZero(const std::string& text, const std::string& decimalSeparator) {
+    return trimmed(text, kDefaultFractionDigits, decimalSeparator);
+}
+
 std::string TrimmingZero::stringByTrimmingZeroIndex(const std::string& text, int fractionDigits) {
-    if (isDash(text)) {
-        return text;
-    }
-    const float value = VXConvertUnitUtility::convertStringToFloat(text);
-    std::string display = fixedText(value, std::clamp(fractionDigits, 0, kMostFractionDigits));
-    dropTrailingFractionZeros(display);
-    dropSignOfZero(display);
-    useLocaleSeparator(display);
-    return display;
+    return trimmed(text, fractionDigits, platform::Locale::current().decimalSeparator);
 }

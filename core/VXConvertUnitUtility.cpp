@@ -117,8 +117,8 @@ double numberFromPlainText(const std::string& text) {
     return strtod_l(text.c_str(), nullptr, cLocale.get());
 }
 
-double valueOf(const std::string& text) {
-    return static_cast<double>(VXConvertUnitUtility::convertStringToFloat(text));
+std::string currentDecimalSeparator() {
+    return platform::Locale::current().decimalSeparator;
 }
 
 // The "%f" form with "." as the point, independent of the C locale.
@@ -129,11 +129,26 @@ std::string fixedSixDecimals(double value) {
     return std::string(text.data(), result.ptr);
 }
 
-std::string multiplied(const std::string& value, double factor) {
-    return fixedSixDecimals(valueOf(value) * factor);
+// The value read with the decimal separator given, or with the current locale's.
+std::string multiplied(const std::string& value, double factor,
+                       const std::string& decimalSeparator = currentDecimalSeparator()) {
+    return fixedSixDecimals(VXConvertUnitUtility::convertStringToFloat(value, decimalSeparator) * factor);
 }
-std::string divided(const std::string& value, double factor) {
-    return fixedSixDecimals(valueOf(value) / factor);
+std::string divided(const std::string& value, double factor,
+                    const std::string& decimalSeparator = currentDecimalSeparator()) {
+    return fixedSixDecimals(VXConvertUnitUtility::convertStringToFloat(value, decimalSeparator) / factor);
+}
+
+std::string weightToUnitType(const std::string& value, int type, const std::string& decimalSeparator) {
+    if (type == 1)
+        return multiplied(value, kPoundsPerKilogram, decimalSeparator);
+    if (type == 2)
+        return multiplied(value, kStonesPerKilogram, decimalSeparator);
+    return value;
+}
+
+std::string distanceToUnitType(const std::string& value, int type, const std::string& decimalSeparator) {
+    return type == 1 ? divided(value, kKilometresPerMile, decimalSeparator) : value;
 }
 
 // The position of the unit among the unit texts, the first being type 0.
@@ -208,11 +223,7 @@ std::string VXConvertUnitUtility::convertWeightValueFromUnitType(const std::stri
 }
 
 std::string VXConvertUnitUtility::convertWeightValueToUnitType(const std::string& value, int type) {
-    if (type == 1)
-        return multiplied(value, kPoundsPerKilogram);
-    if (type == 2)
-        return multiplied(value, kStonesPerKilogram);
-    return value;
+    return weightToUnitType(value, type, currentDecimalSeparator());
 }
 
 std::string VXConvertUnitUtility::convertHeightValueFromUnitType(const std::string& value, int type) {
@@ -228,7 +239,7 @@ std::string VXConvertUnitUtility::convertDistanceValueFromUnitType(const std::st
 }
 
 std::string VXConvertUnitUtility::convertDistanceValueToUnitType(const std::string& value, int type) {
-    return type == 1 ? divided(value, kKilometresPerMile) : value;
+    return distanceToUnitType(value, type, currentDecimalSeparator());
 }
 
 std::string VXConvertUnitUtility::convertCaloriesValueFromUnitType(const std::string& value, int type) {
@@ -263,11 +274,12 @@ std::function<std::string(const std::string&, const std::string&)>
 VXConvertUnitUtility::weightOrDistanceFromDatabaseConverter() {
     const auto weight = weightUnitType();
     const auto distance = distanceUnitType();
-    return [weight, distance](const std::string& value, const std::string& nameOfMuscleGroup) {
+    return [weight, distance, separator = currentDecimalSeparator()](const std::string& value,
+                                                                     const std::string& nameOfMuscleGroup) {
         if (isCardio(nameOfMuscleGroup)) {
-            return distance ? convertDistanceValueToUnitType(value, *distance) : value;
+            return distance ? distanceToUnitType(value, *distance, separator) : value;
         }
-        return weight ? convertWeightValueToUnitType(value, *weight) : value;
+        return weight ? weightToUnitType(value, *weight, separator) : value;
     };
 }
 
@@ -338,7 +350,10 @@ std::vector<std::string> VXConvertUnitUtility::convertArrayToDatabase(
 }
 
 float VXConvertUnitUtility::convertStringToFloat(const std::string& text) {
-    const std::string separator = platform::Locale::current().decimalSeparator;
+    return convertStringToFloat(text, currentDecimalSeparator());
+}
+
+float VXConvertUnitUtility::convertStringToFloat(const std::string& text, const std::string& separator) {
     const bool containsSeparator = !separator.empty() && text.find(separator) != std::string::npos;
     const std::optional<std::string> number =
         containsSeparator ? localeNumberText(text, separator) : leadingNumberText(text);

@@ -47,8 +47,8 @@ public:
     static std::optional<int> heightUnitTypeOf(const std::optional<std::string>& unit);
     // The group key of the unit of a weight field: "UnitDistance" for "Cardio", else "UnitWeight".
     static const char* weightOrDistanceUnitKey(const std::string& nameOfMuscleGroup);
-    // convertWeightOrDistanceValueFromDatabase with both units read once (value, muscle group);
-    // a value whose unit is unknown stays as stored.
+    // convertWeightOrDistanceValueFromDatabase with both units and the locale's decimal separator
+    // read once (value, muscle group); a value whose unit is unknown stays as stored.
     static std::function<std::string(const std::string&, const std::string&)>
     weightOrDistanceFromDatabaseConverter();
 
@@ -83,4 +83,6 @@ public:
 
     // Reads a number text in the user's locale, in single precision; 0 when it holds no number.
     static float convertStringToFloat(const std::string& text);
+    // The same with the locale's decimal separator given, for loops over many values.
+    static float convertStringToFloat(const std::string& text, const std::string& decimalSeparator);
 };

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 #include "core/KVLogRow.h"
@@ -13,6 +14,7 @@
 #include "core/VXConvertUnitUtility.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Locale.h"
 
 namespace {
 
@@ -64,11 +66,21 @@ private:
     platform::DateFormatter writer_;
 };
 
-std::string weightField(const std::string& stored, const std::string& muscleGroup) {
-    const auto converted =
-        VXConvertUnitUtility::convertWeightOrDistanceValueFromDatabase(stored, muscleGroup);
-    return TrimmingZero::stringByTrimmingZero(converted.value_or(stored));
-}
+// The weight or distance in the display unit, with the units and the locale read once.
+class WeightField {
+public:
+    WeightField()
+        : shown_(VXConvertUnitUtility::weightOrDistanceFromDatabaseConverter()),
+          decimalSeparator_(platform::Locale::current().decimalSeparator) {}
+
+    std::string text(const std::string& stored, const std::string& muscleGroup) const {
+        return TrimmingZero::stringByTrimmingZero(shown_(stored, muscleGroup), decimalSeparator_);
+    }
+
+private:
+    std::function<std::string(const std::string&, const std::string&)> shown_;
+    std::string decimalSeparator_;
+};
 
 }  // namespace
 
@@ -99,12 +111,13 @@ bool KVLogCSVExporter::exportCsv(sqlite3* connection, const std::filesystem::pat
     bool written = std::fwrite(line.data(), 1, line.size(), file.get()) == line.size();
     SQLiteStatement statement(connection, KVLogRow::selectStatement());
     const DateField date;
+    const WeightField weight;
     while (written && statement.stepRow()) {
         const KVLogRow row = KVLogRow::fromStatement(statement);
         line = date.text(row.date);
         line += ',' + quoted(row.exercise_name);
         line += ',' + quoted(row.set_nr);
-        line += ',' + quoted(weightField(row.weight, row.exercise_musclegroup));
+        line += ',' + quoted(weight.text(row.weight, row.exercise_musclegroup));
         line += ',' + quoted(row.reps);
         line += ',' + quoted(row.notes);
         line += '\n';

@@ -50,7 +50,7 @@ void SQLiteRowWriteAuthorizer::restrictConnection() {
     sqlite3_db_config(connection_, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
     sqlite3_db_config(connection_, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
     sqlite3_limit(connection_, SQLITE_LIMIT_LENGTH, maximumValueBytes);
-    sqlite3_limit(connection_, SQLITE_LIMIT_SQL_LENGTH, maximumValueBytes);
+    sqlite3_limit(connection_, SQLITE_LIMIT_SQL_LENGTH, maximumStatementBytes);
     sqlite3_limit(connection_, SQLITE_LIMIT_EXPR_DEPTH, 100);
     sqlite3_limit(connection_, SQLITE_LIMIT_COMPOUND_SELECT, 50);
     sqlite3_limit(connection_, SQLITE_LIMIT_ATTACHED, 0);
@@ -71,12 +71,17 @@ SQLiteRowWriteAuthorizer::Statement SQLiteRowWriteAuthorizer::prepare(const std:
     }
     rowWriteSeen_ = false;
     progressUsed_ = 0;
+    deadline_ = std::chrono::steady_clock::now() + timeLimit;
+    refusal_ = Refusal::None;
     sqlite3_set_authorizer(connection_, &SQLiteRowWriteAuthorizer::authorize, this);
     sqlite3_stmt* raw = nullptr;
     sqlite3_prepare_v2(connection_, sql.c_str(), static_cast<int>(sql.size()), &raw, nullptr);
     sqlite3_set_authorizer(connection_, nullptr, nullptr);
     Statement statement(raw);
-    if (statement && !sqlite3_stmt_readonly(statement.get()) && !rowWriteSeen_) {
+    if (!statement || (!sqlite3_stmt_readonly(statement.get()) && !rowWriteSeen_)) {
+        if (refusal_ == Refusal::None) {
+            refusal_ = Refusal::NotAllowed;
+        }
         return nullptr;
     }
     return statement;
@@ -88,7 +93,24 @@ bool SQLiteRowWriteAuthorizer::run(const std::string& sql) {
         return false;
     }
     const int result = sqlite3_step(statement.get());
-    return result == SQLITE_DONE || result == SQLITE_ROW;
+    if (result == SQLITE_DONE || result == SQLITE_ROW) {
+        return true;
+    }
+    if (refusal_ == Refusal::None) {
+        refusal_ = refusalOf(result);
+    }
+    return false;
+}
+
+SQLiteRowWriteAuthorizer::Refusal SQLiteRowWriteAuthorizer::refusalOf(int result) {
+    switch (result) {
+        case SQLITE_TOOBIG:
+            return Refusal::ValueTooLarge;
+        case SQLITE_FULL:
+            return Refusal::FileTooLarge;
+        default:
+            return Refusal::Failed;
+    }
 }
 
 int SQLiteRowWriteAuthorizer::authorize(void* self, int action, const char* first, const char* second,
@@ -98,7 +120,15 @@ int SQLiteRowWriteAuthorizer::authorize(void* self, int action, const char* firs
 
 int SQLiteRowWriteAuthorizer::progress(void* self) {
     auto* authorizer = static_cast<SQLiteRowWriteAuthorizer*>(self);
-    return ++authorizer->progressUsed_ > progressBudget ? 1 : 0;
+    if (++authorizer->progressUsed_ > progressBudget) {
+        authorizer->refusal_ = Refusal::TooManySteps;
+        return 1;
+    }
+    if (std::chrono::steady_clock::now() > authorizer->deadline_) {
+        authorizer->refusal_ = Refusal::TooSlow;
+        return 1;
+    }
+    return 0;
 }
 
 int SQLiteRowWriteAuthorizer::decide(int action, const char* first, const char* second,

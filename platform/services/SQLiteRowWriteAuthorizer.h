@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,7 +14,8 @@ namespace platform {
 // Everything else (other tables, schema changes, ATTACH, PRAGMA, transactions, VACUUM) is
 // refused, and so is every function outside a list of plain ones (fts3_tokenizer and
 // load_extension among the refused). The connection runs in defensive mode with small limits:
-// a statement that runs too long, builds too large a value or grows the file too much fails.
+// a statement that takes too many steps or too much time, builds too large a value or grows the
+// file too much fails, and refusal() tells which.
 class SQLiteRowWriteAuthorizer {
 public:
     struct Finalizer {
@@ -21,27 +23,39 @@ public:
     };
     using Statement = std::unique_ptr<sqlite3_stmt, Finalizer>;
 
-    static constexpr int maximumValueBytes = 16 << 20;
+    // The largest value the program stores is an exercise picture: base64 of a JPEG of 1280 x 1280
+    // pixels at quality 0.5, which noise brings to 1.23 MB.
+    static constexpr int maximumValueBytes = 1536 << 10;
+    // Room for a picture and its icon in one statement.
+    static constexpr int maximumStatementBytes = 2 * maximumValueBytes;
     static constexpr int maximumGrowthBytes = 64 << 20;
-    // Virtual-machine steps a statement may take, in units of progressInterval.
-    static constexpr int progressInterval = 1000;
-    static constexpr int progressBudget = 20000;
+    // Virtual-machine steps a statement may take, in units of progressInterval, and the time it
+    // may run from its preparation. The interval is short enough that the steps between two
+    // checks of the clock build little more than one value of the largest size.
+    static constexpr int progressInterval = 100;
+    static constexpr int progressBudget = 200000;
+    static constexpr std::chrono::milliseconds timeLimit{500};
 
     SQLiteRowWriteAuthorizer(sqlite3* connection, std::vector<std::string> writableTables);
     ~SQLiteRowWriteAuthorizer();
     SQLiteRowWriteAuthorizer(const SQLiteRowWriteAuthorizer&) = delete;
     SQLiteRowWriteAuthorizer& operator=(const SQLiteRowWriteAuthorizer&) = delete;
 
+    // Why the last statement prepared through it did not run.
+    enum class Refusal { None, NotAllowed, ValueTooLarge, FileTooLarge, TooManySteps, TooSlow, Failed };
+
     // The first statement of the text; null when it does not compile or is refused.
     Statement prepare(const std::string& sql);
     // Prepares, steps once and finalises; whether the statement ran.
     bool run(const std::string& sql);
+    Refusal refusal() const { return refusal_; }
 
 private:
     void restrictConnection();
     static int authorize(void* self, int action, const char* first, const char* second, const char* database,
                          const char* trigger);
     static int progress(void* self);
+    static Refusal refusalOf(int result);
     int decide(int action, const char* first, const char* second, const char* database);
     bool isWritable(const char* table) const;
     static bool isAllowedFunction(const char* name);
@@ -50,6 +64,8 @@ private:
     std::vector<std::string> writableTables_;
     bool rowWriteSeen_ = false;
     int progressUsed_ = 0;
+    std::chrono::steady_clock::time_point deadline_;
+    Refusal refusal_ = Refusal::None;
 };
 
 }  // namespace platform

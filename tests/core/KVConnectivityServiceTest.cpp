@@ -516,7 +516,7 @@ TEST_F(KVConnectivityServiceTest, StatementsFromTheWatchAreRefusedDangerousFunct
         "SELECT load_extension('/tmp/evil.so')",
         "INSERT INTO LOG (notes) SELECT readfile('/etc/passwd')",
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT count(*) FROM n",
-        "INSERT INTO LOG (notes) VALUES (replace(printf('%.*c', 10000000, 'x'), 'x', 'xxxxxxxxxx'))",
+        "INSERT INTO LOG (notes) VALUES (replace(printf('%.*c', 1000000, 'x'), 'x', 'xxxxxxxxxx'))",
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) INSERT INTO LOG (notes) SELECT "
         "printf('%.*c', 1000000, 'x') FROM n",
         std::string("DELETE FROM LOG\0 WHERE log_id = 99", 34),

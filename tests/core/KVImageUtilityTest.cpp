@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <random>
 
 #include "core/KVImageUtility.h"
 #include "core/Overlay.h"
 #include "platform/foundation/FileLocations.h"
+#include "platform/services/SQLiteRowWriteAuthorizer.h"
 #include "support/CoreTestSupport.h"
 
 namespace {
@@ -53,6 +57,31 @@ TEST_F(KVImageUtilityTest, OverlayLargerThanTheReceiverIsScaledIntoIt) {
     EXPECT_EQ(result.size(), (platform::Size{20, 20}));
     EXPECT_EQ(result.pixelAt(5, 5), Color::rgb(0, 0, 1));
     EXPECT_EQ(result.pixelAt(35, 35).alpha, 0);
+}
+
+// Noise of black and white in each channel is the picture JPEG compresses worst: the largest value
+// the program stores, which the watch's connection must still take with the rest of its row.
+TEST_F(KVImageUtilityTest, TheLargestStoredPictureFitsTheWatchConnectionsLimits) {
+    std::mt19937 random(7);
+    platform::Bitmap noise{1280, 1280, {}};
+    for (int pixel = 0; pixel < noise.width * noise.height; ++pixel) {
+        const auto channel = [&random] { return static_cast<std::uint8_t>(random() % 2 * 255); };
+        noise.pixels.push_back(platform::Bitmap::premultiplied(channel(), channel(), channel(), 255));
+    }
+    const Image picture(noise, 2);
+    const std::string image = KVImageUtility::storedPictureText(picture, {640, 640});
+    const std::string icon = KVImageUtility::storedPictureText(picture, {44, 44});
+    ASSERT_GT(image.size(), 1000000u);
+
+    sqlite3* handle = nullptr;
+    sqlite3_open(":memory:", &handle);
+    const std::unique_ptr<sqlite3, decltype(&sqlite3_close)> connection(handle, &sqlite3_close);
+    sqlite3_exec(handle, "CREATE TABLE EXERCISE (name TEXT, description TEXT, icon TEXT, image TEXT)",
+                 nullptr, nullptr, nullptr);
+    platform::SQLiteRowWriteAuthorizer authorizer(handle, {"EXERCISE"});
+    const std::string description(10000, 'd');
+    EXPECT_TRUE(authorizer.run("INSERT INTO EXERCISE VALUES ('Noise', '" + description + "', '" + icon +
+                               "', '" + image + "')"));
 }
 
 }  // namespace
