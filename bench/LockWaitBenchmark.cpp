@@ -17,6 +17,7 @@
 #include "core/KVStyle.h"
 #include "core/SQLiteConnection.h"
 #include "logging/ExerciseAddLogViewController.h"
+#include "logging/VXUnitTextField.h"
 #include "platform/components/ProgressOverlay.h"
 #include "platform/services/CloudDrive.h"
 #include "platform/services/HealthStore.h"
