@@ -362,8 +362,9 @@ export function nodesOfType(page, type) {
 // A request to kelvaro's server with full control of the headers (fetch would set Host itself).
 export function rawRequest(kelvaro, requestPath, { method = 'GET', headers = {}, body } = {}) {
   return new Promise((resolve, reject) => {
+    const length = body === undefined ? {} : { 'Content-Length': Buffer.byteLength(body) };
     const request = http.request(
-      { host: '127.0.0.1', port: kelvaro.port, path: requestPath, method, headers },
+      { host: '127.0.0.1', port: kelvaro.port, path: requestPath, method, headers: { ...length, ...headers } },
       (response) => {
         let text = '';
         response.setEncoding('utf8');
