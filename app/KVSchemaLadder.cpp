@@ -108,10 +108,14 @@ void KVSchemaLadder::endPass() {
     nextStep_.reset();
 }
 
+// An upgrade goes on past a database part that fails: that part stays undone, as the ladder has
+// always left it. Only the build of a fresh installation's database stands or falls whole.
+void KVSchemaLadder::leaveUndoneWhenRefused(bool) {}
+
 void KVSchemaLadder::runStep(int step) {
     if (isDue(step)) {
         if (!databaseBuilt()) {
-            performOnDatabase(step);
+            leaveUndoneWhenRefused(performOnDatabase(step));
         }
         performBeside(step);
         finishStep(step);
@@ -166,18 +170,20 @@ bool KVSchemaLadder::buildDatabase() {
     defaults.synchronize();
     building_ = true;
     const bool built = DatabaseFileSwap::build(database, [&] {
-        withConnection([&] {
-            delegate_.createTables();
-            for (int step = nextStep(); step <= kLastStep; ++step) {
-                performOnDatabase(step);
+        return withConnection([&] {
+            bool done = delegate_.createTables();
+            for (int step = nextStep(); done && step <= kLastStep; ++step) {
+                done = performOnDatabase(step);
             }
+            return done;
         });
-        return true;
     });
     building_ = false;
     if (!built) {
         defaults.removeObjectForKey(kDatabaseBuiltKey);
         defaults.synchronize();
+        // The loader keeps a refused write as failed; the steps that follow start without it.
+        delegate_.csvParser = std::make_unique<RZCSVParser>();
     }
     return built;
 }
@@ -186,58 +192,52 @@ bool KVSchemaLadder::databaseBuilt() const {
     return KVDefaults::standard().boolForKey(kDatabaseBuiltKey);
 }
 
-void KVSchemaLadder::performOnDatabase(int step) {
+bool KVSchemaLadder::performOnDatabase(int step) {
+    auto& fix = KVDatabaseFix::defaultDatabaseFix();
     switch (step) {
         case 1:
-            delegate_.alterTablesDBversion1();
-            break;
-        case 2:
-            delegate_.alterTablesDBversion2();
-            loadExercisesOfEdition(*delegate_.csvParser, step);
-            break;
+            return delegate_.alterTablesDBversion1();
+        case 2: {
+            const bool added = delegate_.alterTablesDBversion2();
+            return loadExercisesOfEdition(*delegate_.csvParser, step) && added;
+        }
         case 3:
-            delegate_.alterTablesDBversion3();
-            break;
+            return delegate_.alterTablesDBversion3();
         case 4:
-            delegate_.alterTablesDBversion4();
-            break;
+            return delegate_.alterTablesDBversion4();
         case 5:
         case 18:
         case 42:
-            loadExercisesOfEdition(*delegate_.csvParser, step);
-            break;
+            return loadExercisesOfEdition(*delegate_.csvParser, step);
         case 16:
-            withConnection([this] { delegate_.updateTableTracker(); });
-            break;
+            return withConnection([this] { return delegate_.updateTableTracker(); });
         case 21:
         case 23:
-            withConnection([this] { delegate_.alterTablesDBversion5(); });
-            break;
+            return withConnection([this] { return delegate_.alterTablesDBversion5(); });
         case 25:
-            withConnection([this] {
-                delegate_.alterTableLogAddCalories();
+            return withConnection([this] {
+                const bool added = delegate_.alterTableLogAddCalories();
                 delegate_.getLastWeightFromTableTracker();
+                return added;
             });
-            break;
         case 30:
-            createSettingsTable();
-            break;
+            return createSettingsTable();
         case 32:
             insertDemoWorkout();
-            break;
+            return true;
         case 31:
+            fix.fixByVersion31();
+            return true;
         case 36:
+            return fix.fixByVersion36();
         case 41:
-            KVDatabaseFix::defaultDatabaseFix().fixByVersion(step);
-            break;
+            return fix.fixByVersion41();
         case 34:
-            optimizeImages();
-            break;
+            return optimizeImages();
         case 37:
-            withConnection([this] { delegate_.alterTablesDBversion6Fix(); });
-            break;
+            return withConnection([this] { return delegate_.alterTablesDBversion6Fix(); });
         default:
-            break;
+            return true;
     }
 }
 
@@ -323,7 +323,7 @@ void KVSchemaLadder::loadEditionCatalogue(RZCSVParser& parser) {
     });
 }
 
-void KVSchemaLadder::loadExercisesOfEdition(RZCSVParser& parser, int step) {
+bool KVSchemaLadder::loadExercisesOfEdition(RZCSVParser& parser, int step) {
     const bool torsa = edition().isKelvaroTorsa();
     if (step == 2) {
         torsa ? parser.insertTorsaExercises() : parser.insertBasicExercises();
@@ -334,6 +334,7 @@ void KVSchemaLadder::loadExercisesOfEdition(RZCSVParser& parser, int step) {
     } else if (step == 42 && (edition().isKelvaroVelde() || edition().isKelvaroOstra())) {
         parser.insertTorsaExercises();
     }
+    return !parser.failed();
 }
 
 void KVSchemaLadder::showUpdateAlertIfNeeded(int step) {
@@ -398,12 +399,11 @@ void KVSchemaLadder::storeWatchDefaults() {
     KVDefaults::group().synchronize();
 }
 
-void KVSchemaLadder::createSettingsTable() {
-    KVTableSettings::defaultTable().createTableIfNotExists();
-    if (KVDefaults::standard().boolForKey("FirstLaunch")) {
-        // A fresh database holds nothing to convert; marked now, a restore of it never offers to.
-        KVTableSettings::defaultTable().setConverted(true);
-    }
+bool KVSchemaLadder::createSettingsTable() {
+    auto& settings = KVTableSettings::defaultTable();
+    // A fresh database holds nothing to convert; marked now, a restore of it never offers to.
+    return settings.createTableIfNotExists() &&
+           (!KVDefaults::standard().boolForKey("FirstLaunch") || settings.setConverted(true));
 }
 
 void KVSchemaLadder::showWelcomeScreens() {
@@ -439,13 +439,13 @@ void KVSchemaLadder::insertDemoWorkout() {
     }
 }
 
-void KVSchemaLadder::optimizeImages() {
+bool KVSchemaLadder::optimizeImages() {
     auto& settings = KVTableSettings::defaultTable();
-    settings.createTableIfNotExists();
-    if (!settings.imageOptimized()) {
-        KVDatabaseFix::defaultDatabaseFix().fixForExerciseImage();
-        settings.setImageOptimized(true);
+    if (!settings.createTableIfNotExists()) {
+        return false;
     }
+    return settings.imageOptimized() ||
+           (KVDatabaseFix::defaultDatabaseFix().fixForExerciseImage() && settings.setImageOptimized(true));
 }
 
 void KVSchemaLadder::copyHealthAnchors() {
@@ -493,8 +493,9 @@ void KVSchemaLadder::moveDatabaseToGroupContainer() {
     }
 }
 
-void KVSchemaLadder::withConnection(const std::function<void()>& work) {
+bool KVSchemaLadder::withConnection(const std::function<bool()>& work) {
     delegate_.openDB();
-    work();
+    const bool done = work();
     delegate_.closeDB();
+    return done;
 }

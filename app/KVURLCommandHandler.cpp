@@ -13,6 +13,7 @@
 #include "core/KVStyle.h"
 #include "core/KVTableSettings.h"
 #include "core/RZCSVParser.h"
+#include "core/WriteFailure.h"
 #include "generator/PersonalWorkoutViewController.h"
 #include "generator/TQFitnessTestController.h"
 #include "generator/TQWorkoutGenerator.h"
@@ -207,8 +208,11 @@ void KVURLCommandHandler::selectTabAtNextStart(long index) {
 
 void KVURLCommandHandler::alterTable5() {
     delegate_.openDB();
-    delegate_.alterTablesDBversion5();
+    const bool added = delegate_.alterTablesDBversion5();
     delegate_.closeDB();
+    if (!added) {
+        WriteFailure::tell();
+    }
 }
 
 void KVURLCommandHandler::insertTorsaExercises() {

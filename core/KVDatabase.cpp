@@ -10,9 +10,9 @@
 #include "core/KVDefaults.h"
 #include "core/KVExerciseRow.h"
 #include "core/KVLogRow.h"
-#include "core/KVStyle.h"
 #include "core/LogDateIndex.h"
 #include "core/SQLiteStatement.h"
+#include "core/SqlQuote.h"
 #include "core/TQRowModelExercise.h"
 #include "core/VXConvertUnitUtility.h"
 #include "platform/foundation/DateFormatter.h"
@@ -33,7 +33,7 @@ std::string format(const char* pattern, const Args&... args) {
 }
 
 std::string normalized(const std::string& text) {
-    return KVStyle::normalizeString(text);
+    return SqlQuote::escaped(text);
 }
 
 std::string joined(const std::vector<std::string>& parts, const std::string& separator) {
@@ -107,7 +107,8 @@ void KVDatabase::open() {
         connection_.open(databasePath());
         // The set history reads one exercise's sets by date. A restored or imported file may come
         // without the index, so it is made whenever it is missing (before LOG exists this fails).
-        connection_.run("CREATE INDEX IF NOT EXISTS LOG_exercise_date ON LOG (exercise_name, date)");
+        connection_.runBestEffort(
+            "CREATE INDEX IF NOT EXISTS LOG_exercise_date ON LOG (exercise_name, date)");
     }
 }
 

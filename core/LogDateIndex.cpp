@@ -1,7 +1,7 @@
 #include "core/LogDateIndex.h"
 
-#include "core/KVStyle.h"
 #include "core/SQLiteStatement.h"
+#include "core/SqlQuote.h"
 
 namespace {
 
@@ -18,17 +18,17 @@ std::string prefixUpperBound(std::string prefix) {
 
 }  // namespace
 
-void LogDateIndex::ensure(sqlite3* connection) {
+bool LogDateIndex::ensure(sqlite3* connection) {
     SQLiteStatement statement(connection, kCreateStatement);
-    statement.step();
+    return statement.step() == SQLITE_DONE;
 }
 
 std::string LogDateIndex::prefixCondition(const std::string& column, const std::string& prefix) {
-    const auto low = KVStyle::normalizeString(prefix);
+    const auto low = SqlQuote::escaped(prefix);
     const auto high = prefixUpperBound(prefix);
     std::string condition = column + " >= '" + low + "'";
     if (!high.empty()) {
-        condition += " and " + column + " < '" + KVStyle::normalizeString(high) + "'";
+        condition += " and " + column + " < '" + SqlQuote::escaped(high) + "'";
     }
     return condition;
 }

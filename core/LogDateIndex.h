@@ -12,7 +12,8 @@ public:
     static constexpr const char* kCreateStatement = "CREATE INDEX IF NOT EXISTS log_by_date ON LOG (date)";
 
     // Makes the index on the open connection unless it exists; a file without LOG stays as it is.
-    static void ensure(sqlite3* connection);
+    // Whether the index is there; without it reads only take longer.
+    static bool ensure(sqlite3* connection);
     // "column >= 'prefix' and column < 'bound'": the texts that begin with the prefix, as a range
     // the index serves (a LIKE pattern cannot use it). The prefix passes normalizeString.
     static std::string prefixCondition(const std::string& column, const std::string& prefix);

@@ -143,7 +143,7 @@ bool VXConvertDatabase::convert(const Progress& progress) {
     run("DELETE FROM SETTINGS WHERE flag like 'converted'");
     run("INSERT INTO SETTINGS (flag, value) VALUES ('converted', 1)");
     if (failed_ || connection_.run("COMMIT") != SQLITE_DONE) {
-        connection_.run("ROLLBACK");
+        connection_.runBestEffort("ROLLBACK");
         return false;
     }
     for (const auto& statement : trackerStatements_) {

@@ -129,16 +129,15 @@ std::vector<std::array<std::string, 3>> VXHealthTransfer::getDataFromTableTracke
     return rows;
 }
 
-void VXHealthTransfer::insertEntryIntoTrackerWithDate(const std::string& date, const std::string& value,
+bool VXHealthTransfer::insertEntryIntoTrackerWithDate(const std::string& date, const std::string& value,
                                                       const std::string& column) {
     const std::string statement = "INSERT OR REPLACE INTO TRACKER ('date', '" + column + "') VALUES ('" +
                                   KVStyle::normalizeString(date) + "', '" +
                                   KVStyle::normalizeString(KVStyle::normalizeValue(value)) + "')";
     KVConnectivityService::defaultService().needExportQuery(statement, std::nullopt);
     SQLiteConnection connection;
-    if (connection.open(KVDatabase::databasePath(), SQLITE_OPEN_READWRITE)) {
-        connection.run(statement);
-    }
+    return connection.open(KVDatabase::databasePath(), SQLITE_OPEN_READWRITE) &&
+           connection.execute(statement);
 }
 
 void VXHealthTransfer::startImportQueries() {

@@ -22,7 +22,8 @@ public:
 
     // The TRACKER weights, newest first: tracker_id, date, weight.
     static std::vector<std::array<std::string, 3>> getDataFromTableTracker();
-    static void insertEntryIntoTrackerWithDate(const std::string& date, const std::string& value,
+    // Whether the row was written.
+    static bool insertEntryIntoTrackerWithDate(const std::string& date, const std::string& value,
                                                const std::string& column);
 
     std::shared_ptr<platform::HealthStore> healthStore;

@@ -198,7 +198,7 @@ int startKilledAfterStep(Kelvaro2AppDelegate& delegate, int lastFinished) {
     KVDefaults::standard().setBool("FirstLaunch", true);
     KVDefaults::standard().synchronize();
     delegate.openDB();
-    delegate.createTables();
+    ASSERT_TRUE(delegate.createTables());
     KVSchemaLadder ladder(delegate);
     ladder.runSteps(1, std::min(lastFinished, 7));
     delegate.closeDB();

@@ -7,7 +7,7 @@ HeldWriteLock::HeldWriteLock(const std::filesystem::path& database) {
 
 HeldWriteLock::~HeldWriteLock() {
     if (held_) {
-        holder_.run("ROLLBACK");
+        holder_.runBestEffort("ROLLBACK");
     }
     holder_.close();
     SQLiteConnection::setBusyTimeout(SQLiteConnection::kBusyTimeoutMilliseconds);

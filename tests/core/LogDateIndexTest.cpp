@@ -83,8 +83,8 @@ TEST_F(LogDateIndexTest, AKeptConnectionMakesTheIndexAndFollowsAFileThatTakesIts
     {
         SQLiteConnection other;
         ASSERT_TRUE(other.open(replacement));
-        other.run("DROP INDEX log_by_date");
-        other.run("UPDATE LOG SET exercise_name = 'Restored'");
+        ASSERT_TRUE(other.execute("DROP INDEX log_by_date"));
+        ASSERT_TRUE(other.execute("UPDATE LOG SET exercise_name = 'Restored'"));
     }
     std::filesystem::rename(replacement, databaseFile());
     EXPECT_THAT(names(), ::testing::ElementsAre("Restored"));
