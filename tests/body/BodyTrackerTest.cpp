@@ -29,7 +29,7 @@ protected:
     }
     void store(const std::string& column, const std::string& date, const std::string& typed, bool converts) {
         ASSERT_TRUE(connection_.execute(
-            BodyTracker::insertStatement(column, date, BodyTracker::storedValue(column, typed, converts)));
+            BodyTracker::insertStatement(column, date, BodyTracker::storedValue(column, typed, converts))));
     }
 
     SQLiteConnection connection_;
