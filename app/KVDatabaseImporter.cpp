@@ -7,11 +7,11 @@
 #include <string_view>
 
 #include "app/KVCommandURL.h"
-#include "app/KVSchemaLadder.h"
 #include "core/DatabaseFileSwap.h"
 #include "core/KVConnectivityService.h"
 #include "core/KVDatabase.h"
 #include "core/KVDatabaseFix.h"
+#include "core/KVEditionCatalogue.h"
 #include "core/KVImportedSchema.h"
 #include "core/KVTableSettings.h"
 #include "core/RZCSVParser.h"
@@ -26,8 +26,8 @@ std::filesystem::path withSuffix(const std::filesystem::path& file, const std::s
     return file.parent_path() / (file.filename().string() + suffix);
 }
 
-std::optional<std::filesystem::path> temporaryName(const std::filesystem::path& folder) {
-    std::string pattern = (folder / "database.sql.import-XXXXXX").string();
+std::optional<std::filesystem::path> temporaryName(const std::filesystem::path& database) {
+    std::string pattern = DatabaseFileSwap::importFilePattern(database).string();
     const int descriptor = ::mkstemp(pattern.data());
     if (descriptor < 0) {
         return std::nullopt;
@@ -52,7 +52,7 @@ bool KVDatabaseImporter::importDatabase(const std::optional<std::string>& encode
         return false;
     }
     const auto database = KVDatabase::databasePath();
-    const auto handedOver = temporaryName(database.parent_path());
+    const auto handedOver = temporaryName(database);
     if (!handedOver) {
         return false;
     }
@@ -66,14 +66,13 @@ bool KVDatabaseImporter::importDatabase(const std::optional<std::string>& encode
         }
         return false;
     }
-    applyDataFixes();
     KVConnectivityService::defaultService().forceExportDatabase();
     return true;
 }
 
 // The rows of an acceptable file, copied into a fresh file beside it and flushed to the disk.
 std::optional<std::filesystem::path> KVDatabaseImporter::rebuiltCopy(const std::filesystem::path& file) {
-    const auto fresh = temporaryName(file.parent_path());
+    const auto fresh = temporaryName(KVDatabase::databasePath());
     if (!fresh) {
         return std::nullopt;
     }
@@ -81,7 +80,10 @@ std::optional<std::filesystem::path> KVDatabaseImporter::rebuiltCopy(const std::
     {
         const KVImportedSchema schema(file);
         refusal_ = schema.refusal();
-        copied = schema.copyTo(*fresh);
+        copied = schema.copyTo(
+            *fresh, KVImportedSchema::Completion{KVDatabase::databasePath(), [&schema] {
+                                                     return completeCopy(!schema.exercisesNumbered());
+                                                 }});
     }
     DatabaseFileSwap::removeJournals(file);
     if (!copied) {
@@ -96,20 +98,24 @@ bool KVDatabaseImporter::replaceDatabase(const std::filesystem::path& newFile,
     return !DatabaseFileSwap::replace(database, newFile, withSuffix(database, kBackupSuffix));
 }
 
-void KVDatabaseImporter::applyDataFixes() {
+bool KVDatabaseImporter::completeCopy(bool namesWereKeys) {
     // The file holds the catalogue of the version that wrote it; this edition's comes back whole.
     RZCSVParser parser;
-    KVSchemaLadder::loadEditionCatalogue(parser);
+    KVEditionCatalogue::loadWhole(parser, namesWereKeys);
+    if (parser.failed()) {
+        return false;
+    }
     auto& fix = KVDatabaseFix::defaultDatabaseFix();
     for (const int version : {31, 36, 41}) {
         fix.fixByVersion(version);
     }
     auto& settings = KVTableSettings::defaultTable();
     settings.createTableIfNotExists();
-    if (!settings.imageOptimized()) {
-        fix.fixForExerciseImage();
+    const auto optimized = settings.readImageOptimized();
+    if (optimized && !*optimized && fix.fixForExerciseImage()) {
         settings.setImageOptimized(true);
     }
     // The sending edition stores its values in the database units already.
     settings.setConverted(true);
+    return true;
 }

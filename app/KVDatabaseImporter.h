@@ -8,9 +8,9 @@
 
 // Takes over a whole database handed over by another edition as URL-safe base64 text. The file
 // is accepted only when KVImportedSchema takes it; its rows are copied into a fresh file of
-// today's tables, the previous file is kept beside it as a backup, the fresh one moves into place
-// in one step and gets the edition's whole built-in catalogue and the data fixes. A rejected file
-// leaves the database as it was.
+// today's tables and given the edition's whole built-in catalogue and the data fixes in the same
+// transaction; the previous file is kept beside it as a backup and the fresh one moves into place
+// in one step. A rejected file leaves the database as it was.
 class KVDatabaseImporter {
 public:
     // True when the database was replaced.
@@ -25,7 +25,9 @@ public:
 private:
     std::optional<std::filesystem::path> rebuiltCopy(const std::filesystem::path& file);
     static bool replaceDatabase(const std::filesystem::path& newFile, const std::filesystem::path& database);
-    static void applyDataFixes();
+    // The edition's whole catalogue and the data fixes, written into the copy before it takes the
+    // database's place.
+    static bool completeCopy(bool namesWereKeys);
 
     std::optional<KVImportedSchema::Refusal> refusal_;
 };

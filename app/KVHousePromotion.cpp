@@ -4,8 +4,8 @@
 #include <mutex>
 #include <thread>
 
-#include "app/Kelvaro2AppDelegate.h"
-#include "app/TabBarViewController.h"
+#include "app/KVHeldScreens.h"
+#include "app/KVPromotionHost.h"
 #include "core/CampaignPopupViewController.h"
 #include "core/HtmlParser.h"
 #include "core/KVConstants.h"
@@ -41,8 +41,8 @@ std::string preferredLanguageOrEnglish() {
 
 }  // namespace
 
-KVHousePromotion::KVHousePromotion(std::weak_ptr<Kelvaro2AppDelegate> delegate)
-    : delegate_(std::move(delegate)), server_(serverAddress()), edition_(editionKey()) {}
+KVHousePromotion::KVHousePromotion(std::weak_ptr<KVPromotionHost> application)
+    : application_(std::move(application)), server_(serverAddress()), edition_(editionKey()) {}
 
 std::string KVHousePromotion::serverAddress() {
     std::string address = KVDefaults::standard().stringForKey(kServerAddressKey).value_or("");
@@ -66,7 +66,7 @@ std::string KVHousePromotion::promotionPath(const std::string& file) const {
     return server_ + "/promotion/" + edition_ + "/" + file;
 }
 
-void KVHousePromotion::startCheckThread(std::weak_ptr<Kelvaro2AppDelegate> delegate) {
+void KVHousePromotion::startCheckThread(std::weak_ptr<KVPromotionHost> application) {
     if (serverAddress().empty()) {
         return;
     }
@@ -74,8 +74,8 @@ void KVHousePromotion::startCheckThread(std::weak_ptr<Kelvaro2AppDelegate> deleg
         std::lock_guard lock(checksMutex);
         ++runningChecks;
     }
-    std::thread([delegate = std::move(delegate)] {
-        KVHousePromotion(delegate).check();
+    std::thread([application = std::move(application)] {
+        KVHousePromotion(application).check();
         std::lock_guard lock(checksMutex);
         --runningChecks;
         checksFinished.notify_all();
@@ -181,13 +181,13 @@ void KVHousePromotion::showBannerWhenLoaded(const std::string& banner, const Cam
     auto& cache = platform::WebImageCache::sharedImageCache();
     if (cache.diskImageExistsWithKey(banner)) {
         platform::DispatchQueue::main(
-            [delegate = delegate_, banner, campaign] { showBanner(delegate, banner, campaign); });
+            [application = application_, banner, campaign] { showBanner(application, banner, campaign); });
         return;
     }
-    cache.downloadImageWithURL(banner, [delegate = delegate_, banner, campaign](
+    cache.downloadImageWithURL(banner, [application = application_, banner, campaign](
                                            std::optional<platform::Image> image, std::optional<std::string>) {
         if (image) {
-            showBanner(delegate, banner, campaign);
+            showBanner(application, banner, campaign);
             logShowAds("Image Download", "Image Download Completed");
         } else {
             logShowAds("Image Download", "Image Download Error");
@@ -195,12 +195,12 @@ void KVHousePromotion::showBannerWhenLoaded(const std::string& banner, const Cam
     });
 }
 
-void KVHousePromotion::showBanner(const std::weak_ptr<Kelvaro2AppDelegate>& delegate,
-                                  const std::string& banner, const Campaign& campaign) {
-    const auto application = delegate.lock();
+void KVHousePromotion::showBanner(const std::weak_ptr<KVPromotionHost>& host, const std::string& banner,
+                                  const Campaign& campaign) {
+    const auto application = host.lock();
+    const auto tabs = application ? application->tabBarController() : nullptr;
     const auto window = platform::Application::shared().window();
-    if (!application || !application->tabController ||
-        window->rootViewController() != application->tabController) {
+    if (!tabs || window->rootViewController() != tabs) {
         return;
     }
     auto popup = std::make_shared<CampaignPopupViewController>();
@@ -208,7 +208,6 @@ void KVHousePromotion::showBanner(const std::weak_ptr<Kelvaro2AppDelegate>& dele
     popup->imageURL = banner;
     popup->urlString = campaign.urlToOpen.value_or("");
     popup->campaignString = campaign.name.value_or("");
-    application->adViewController = popup;
-    platform::PopupPresenter::presentPopupViewController(application->tabController, popup,
-                                                         platform::PopupAnimation::SlideBottom);
+    application->heldScreens().adViewController = popup;
+    platform::PopupPresenter::presentPopupViewController(tabs, popup, platform::PopupAnimation::SlideBottom);
 }

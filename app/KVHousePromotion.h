@@ -7,7 +7,7 @@
 #include <vector>
 
 class HtmlElement;
-class Kelvaro2AppDelegate;
+class KVPromotionHost;
 
 // The house promotion: fetches the edition's promotion document from the promotion server (a
 // standard-defaults setting; empty: nothing is fetched), counts the campaign by the document's
@@ -25,12 +25,12 @@ public:
         std::optional<std::string> name;
     };
 
-    explicit KVHousePromotion(std::weak_ptr<Kelvaro2AppDelegate> delegate);
+    explicit KVHousePromotion(std::weak_ptr<KVPromotionHost> application);
 
     // The whole check on the calling thread; the banner is shown on the main thread.
     void check();
     // Runs a check on a thread of its own when a promotion server is set.
-    static void startCheckThread(std::weak_ptr<Kelvaro2AppDelegate> delegate);
+    static void startCheckThread(std::weak_ptr<KVPromotionHost> application);
     // Blocks until every check started by startCheckThread has ended.
     static void waitUntilChecksFinished();
 
@@ -48,10 +48,10 @@ private:
     // Counts the show; false when the campaign was shown often enough.
     static bool countShow(const Campaign& campaign);
     void showBannerWhenLoaded(const std::string& banner, const Campaign& campaign);
-    static void showBanner(const std::weak_ptr<Kelvaro2AppDelegate>& delegate, const std::string& banner,
+    static void showBanner(const std::weak_ptr<KVPromotionHost>& host, const std::string& banner,
                            const Campaign& campaign);
 
-    std::weak_ptr<Kelvaro2AppDelegate> delegate_;
+    std::weak_ptr<KVPromotionHost> application_;
     std::string server_;
     std::string edition_;
 };

@@ -4,14 +4,15 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/Kelvaro2AppDelegate.h"
-#include "app/TabBarViewController.h"
+#include "app/KVHeldScreens.h"
+#include "app/KVLadderHost.h"
 #include "core/DatabaseFileCheck.h"
 #include "core/DatabaseFileSwap.h"
 #include "core/KVConstants.h"
 #include "core/KVDatabase.h"
 #include "core/KVDatabaseFix.h"
 #include "core/KVDefaults.h"
+#include "core/KVEditionCatalogue.h"
 #include "core/KVTableSettings.h"
 #include "core/RZCSVParser.h"
 #include "exercises/ExerciseViewController.h"
@@ -28,8 +29,6 @@
 namespace {
 
 constexpr int kPictureMigrationStep = 27;
-// The steps that load exercise files, each for the editions it names.
-constexpr int kCatalogueSteps[] = {2, 5, 18, 42};
 constexpr const char* kDatabaseFileName = "database.sql";
 // Set while a pass's database steps are done, in the database built for a fresh installation:
 // the pass's other steps leave the database alone.
@@ -66,7 +65,7 @@ void copyValue(const std::string& key, platform::UserDefaults& from, platform::U
 
 }  // namespace
 
-KVSchemaLadder::KVSchemaLadder(Kelvaro2AppDelegate& delegate) : delegate_(delegate) {}
+KVSchemaLadder::KVSchemaLadder(KVLadderHost& application) : application_(application) {}
 
 KVLadderCheckpoint KVSchemaLadder::checkpoint() {
     return KVLadderCheckpoint(
@@ -131,7 +130,7 @@ void KVSchemaLadder::runSteps(int first, int last) {
 void KVSchemaLadder::runMainThreadSteps(int first, int last, std::function<void()> completion) {
     for (int step = first; step <= last; ++step) {
         if (step == kPictureMigrationStep && isDue(step)) {
-            delegate_.updateCutomImages([this, step, last, completion = std::move(completion)] {
+            application_.updateCutomImages([this, step, last, completion = std::move(completion)] {
                 moveDatabaseToGroupContainer();
                 finishStep(step);
                 runMainThreadSteps(step + 1, last, completion);
@@ -171,7 +170,7 @@ bool KVSchemaLadder::buildDatabase() {
     building_ = true;
     const bool built = DatabaseFileSwap::build(database, [&] {
         return withConnection([&] {
-            bool done = delegate_.createTables();
+            bool done = application_.createTables();
             for (int step = nextStep(); done && step <= kLastStep; ++step) {
                 done = performOnDatabase(step);
             }
@@ -183,7 +182,7 @@ bool KVSchemaLadder::buildDatabase() {
         defaults.removeObjectForKey(kDatabaseBuiltKey);
         defaults.synchronize();
         // The loader keeps a refused write as failed; the steps that follow start without it.
-        delegate_.csvParser = std::make_unique<RZCSVParser>();
+        application_.renewExerciseLoader();
     }
     return built;
 }
@@ -196,28 +195,27 @@ bool KVSchemaLadder::performOnDatabase(int step) {
     auto& fix = KVDatabaseFix::defaultDatabaseFix();
     switch (step) {
         case 1:
-            return delegate_.alterTablesDBversion1();
-        case 2: {
-            const bool added = delegate_.alterTablesDBversion2();
-            return loadExercisesOfEdition(*delegate_.csvParser, step) && added;
-        }
+            return application_.alterTablesDBversion1();
+        case 2:
+            return numberExercisesWithCatalogue();
         case 3:
-            return delegate_.alterTablesDBversion3();
+            return application_.alterTablesDBversion3();
         case 4:
-            return delegate_.alterTablesDBversion4();
+            return application_.alterTablesDBversion4();
         case 5:
         case 18:
         case 42:
-            return loadExercisesOfEdition(*delegate_.csvParser, step);
+            KVEditionCatalogue::loadStep(*application_.exerciseLoader(), step);
+            return !application_.exerciseLoader()->failed();
         case 16:
-            return withConnection([this] { return delegate_.updateTableTracker(); });
+            return withConnection([this] { return application_.updateTableTracker(); });
         case 21:
         case 23:
-            return withConnection([this] { return delegate_.alterTablesDBversion5(); });
+            return withConnection([this] { return application_.alterTablesDBversion5(); });
         case 25:
             return withConnection([this] {
-                const bool added = delegate_.alterTableLogAddCalories();
-                delegate_.getLastWeightFromTableTracker();
+                const bool added = application_.alterTableLogAddCalories();
+                application_.getLastWeightFromTableTracker();
                 return added;
             });
         case 30:
@@ -235,7 +233,7 @@ bool KVSchemaLadder::performOnDatabase(int step) {
         case 34:
             return optimizeImages();
         case 37:
-            return withConnection([this] { return delegate_.alterTablesDBversion6Fix(); });
+            return withConnection([this] { return application_.alterTablesDBversion6Fix(); });
         default:
             return true;
     }
@@ -286,7 +284,7 @@ void KVSchemaLadder::performBeside(int step) {
             KVDefaults::group().synchronize();
             break;
         case 38:
-            delegate_.removeLocalNotificationReminder();
+            application_.removeLocalNotificationReminder();
             break;
         case 39:
             KVDefaults::standard().setBool("autoScreenLock", true);
@@ -315,26 +313,22 @@ void KVSchemaLadder::storeDeviceIdentifier() {
     }
 }
 
-void KVSchemaLadder::loadEditionCatalogue(RZCSVParser& parser) {
-    parser.inOneTransaction([&parser] {
-        for (const int step : kCatalogueSteps) {
-            loadExercisesOfEdition(parser, step);
-        }
+// Before column batch 2 the name was EXERCISE's key, so a row of a built-in's name is that built-in
+// although the batch marks every row as the person's. The batch and the catalogue load commit
+// together: a kill between them would lose which rows came from before the number. Where the load
+// cannot be written, the batch still runs alone.
+bool KVSchemaLadder::numberExercisesWithCatalogue() {
+    auto& parser = *application_.exerciseLoader();
+    const bool together = application_.alterTablesDBversion2([&parser](bool exercisesNumbered) {
+        KVEditionCatalogue::load(parser, {2}, exercisesNumbered);
+        return !parser.failed();
     });
-}
-
-bool KVSchemaLadder::loadExercisesOfEdition(RZCSVParser& parser, int step) {
-    const bool torsa = edition().isKelvaroTorsa();
-    if (step == 2) {
-        torsa ? parser.insertTorsaExercises() : parser.insertBasicExercises();
-    } else if (step == 5 && !torsa) {
-        parser.insertVeldeExercises();
-    } else if (step == 18 && !torsa) {
-        parser.insertVeldeExercisesNew();
-    } else if (step == 42 && (edition().isKelvaroVelde() || edition().isKelvaroOstra())) {
-        parser.insertTorsaExercises();
+    if (together) {
+        return true;
     }
-    return !parser.failed();
+    // The step has not run whole then, whether or not the batch alone stands.
+    leaveUndoneWhenRefused(application_.alterTablesDBversion2(nullptr));
+    return false;
 }
 
 void KVSchemaLadder::showUpdateAlertIfNeeded(int step) {
@@ -343,11 +337,11 @@ void KVSchemaLadder::showUpdateAlertIfNeeded(int step) {
     }
     const std::string language = firstPreferredLanguage();
     if (step == 14) {
-        delegate_.showUpdateExercisesAlert(kExerciseUpdateMessage);
+        application_.showUpdateExercisesAlert(kExerciseUpdateMessage);
     } else if (step == 19 && language == "tr") {
-        delegate_.showUpdateExercisesAlert(kTurkishExerciseUpdateMessage);
+        application_.showUpdateExercisesAlert(kTurkishExerciseUpdateMessage);
     } else if (step == 20 && language == "zh-Hans") {
-        delegate_.showUpdateExercisesAlert(kChineseExerciseUpdateMessage);
+        application_.showUpdateExercisesAlert(kChineseExerciseUpdateMessage);
     }
 }
 
@@ -407,22 +401,23 @@ bool KVSchemaLadder::createSettingsTable() {
 }
 
 void KVSchemaLadder::showWelcomeScreens() {
-    auto completion = [exercises = delegate_.exerciseController] {
+    auto completion = [exercises = application_.exerciseScreen()] {
         KVTableSettings::defaultTable().setConverted(true);
         if (const auto screen = exercises.lock()) {
             screen->showTutorial();
         }
     };
+    auto& held = application_.heldScreens();
+    const auto tabs = application_.tabBarController();
     if (KVDefaults::standard().boolForKey("FirstLaunch")) {
-        delegate_.setupWelcomeController = std::make_shared<VXSetupWelcomeContoller>(delegate_.tabController);
-        delegate_.setupWelcomeController->show();
-        delegate_.setupWelcomeController->setCompletionBlock(completion);
+        held.setupWelcomeController = std::make_shared<VXSetupWelcomeContoller>(tabs);
+        held.setupWelcomeController->show();
+        held.setupWelcomeController->setCompletionBlock(completion);
     } else {
-        delegate_.convertWelcomeController =
-            std::make_shared<VXConvertWelcomeController>(delegate_.tabController);
-        delegate_.convertWelcomeController->skipsConvertedData = true;
-        delegate_.convertWelcomeController->show();
-        delegate_.convertWelcomeController->setCompletionBlock(completion);
+        held.convertWelcomeController = std::make_shared<VXConvertWelcomeController>(tabs);
+        held.convertWelcomeController->skipsConvertedData = true;
+        held.convertWelcomeController->show();
+        held.convertWelcomeController->setCompletionBlock(completion);
     }
     KVDefaults::standard().setBool("FirstLaunch", false);
 }
@@ -444,8 +439,9 @@ bool KVSchemaLadder::optimizeImages() {
     if (!settings.createTableIfNotExists()) {
         return false;
     }
-    return settings.imageOptimized() ||
-           (KVDatabaseFix::defaultDatabaseFix().fixForExerciseImage() && settings.setImageOptimized(true));
+    const auto optimized = settings.readImageOptimized();
+    return optimized && (*optimized || (KVDatabaseFix::defaultDatabaseFix().fixForExerciseImage() &&
+                                        settings.setImageOptimized(true)));
 }
 
 void KVSchemaLadder::copyHealthAnchors() {
@@ -494,8 +490,8 @@ void KVSchemaLadder::moveDatabaseToGroupContainer() {
 }
 
 bool KVSchemaLadder::withConnection(const std::function<bool()>& work) {
-    delegate_.openDB();
+    application_.openDB();
     const bool done = work();
-    delegate_.closeDB();
+    application_.closeDB();
     return done;
 }

@@ -5,8 +5,7 @@
 
 #include "app/KVLadderCheckpoint.h"
 
-class Kelvaro2AppDelegate;
-class RZCSVParser;
+class KVLadderHost;
 
 // The numbered steps that bring an installation up to date. The standard-defaults integer
 // "DBversion" names the next step. Within a pass each finished step is noted in a checkpoint
@@ -16,7 +15,7 @@ class RZCSVParser;
 // parts all at once, in one transaction.
 class KVSchemaLadder {
 public:
-    explicit KVSchemaLadder(Kelvaro2AppDelegate& delegate);
+    explicit KVSchemaLadder(KVLadderHost& application);
 
     // The step due: the checkpoint's while a pass runs or was interrupted, else "DBversion".
     // Asking starts a pass.
@@ -41,9 +40,6 @@ public:
 
     // The file move of step 27: the Documents database into the group container.
     static void moveDatabaseToGroupContainer();
-    // Every exercise file that the ladder loads in this edition, in the ladder's order: the
-    // built-in catalogue as a fresh installation has it.
-    static void loadEditionCatalogue(RZCSVParser& parser);
 
 private:
     bool isDue(int step);
@@ -55,7 +51,7 @@ private:
     static void leaveUndoneWhenRefused(bool done);
     void performBeside(int step);
     void storeDeviceIdentifier();
-    static bool loadExercisesOfEdition(RZCSVParser& parser, int step);
+    bool numberExercisesWithCatalogue();
     void showUpdateAlertIfNeeded(int step);
     void storeTimerDefaults();
     void storeTimerSecondsAndRow();
@@ -70,7 +66,7 @@ private:
     bool withConnection(const std::function<bool()>& work);
     static KVLadderCheckpoint checkpoint();
 
-    Kelvaro2AppDelegate& delegate_;
+    KVLadderHost& application_;
     std::optional<int> nextStep_;
     bool building_ = false;
 };

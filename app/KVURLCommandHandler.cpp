@@ -2,10 +2,10 @@
 
 #include <cctype>
 
+#include "app/KVCommandHost.h"
 #include "app/KVCommandURL.h"
 #include "app/KVDatabaseImporter.h"
-#include "app/Kelvaro2AppDelegate.h"
-#include "app/TabBarViewController.h"
+#include "app/KVHeldScreens.h"
 #include "catalog/KVCatalogManager.h"
 #include "core/KVConstants.h"
 #include "core/KVDefaults.h"
@@ -53,14 +53,14 @@ std::function<void()> catalogue(void (KVCatalogManager::*insertion)()) {
 
 }  // namespace
 
-KVURLCommandHandler::KVURLCommandHandler(Kelvaro2AppDelegate& delegate) : delegate_(delegate) {}
+KVURLCommandHandler::KVURLCommandHandler(KVCommandHost& application) : application_(application) {}
 
 bool KVURLCommandHandler::isDatabaseHandOver(const std::string& url) {
     return KVCommandURL::parse(url).path() == kImportPath;
 }
 
 bool KVURLCommandHandler::openURL(const std::string& url) {
-    if (!delegate_.didFinishLaunching) {
+    if (!application_.hasFinishedLaunching()) {
         pendingURLs_.push_back(url);
         return isDatabaseHandOver(url);
     }
@@ -131,7 +131,7 @@ std::vector<KVURLCommandHandler::Command> KVURLCommandHandler::commands() {
         {"ninfa3daysplit", Forms::PlainOrPersonal, catalogue(&KVCatalogManager::ninfa3DaySplit)},
         {"insertexercisespart2", Forms::PlainOrPersonal, catalogue(&KVCatalogManager::insertExercisesPart2)},
         {"personalworkout", Forms::PlainOrPersonal, self(&KVURLCommandHandler::showPersonalWorkout)},
-        {"mailalldata", Forms::PlainOnly, [this] { delegate_.mailSQL(); }},
+        {"mailalldata", Forms::PlainOnly, [this] { application_.mailSQL(); }},
         {"conversion", Forms::PlainOnly, self(&KVURLCommandHandler::showConversion)},
         {"changetabfirst", Forms::PlainOnly, [this] { selectTabAtNextStart(0); }},
         {"changetabsecond", Forms::PlainOnly, [this] { selectTabAtNextStart(1); }},
@@ -176,13 +176,13 @@ void KVURLCommandHandler::insertVeldeExercises() {
 }
 
 void KVURLCommandHandler::showPersonalWorkout() {
-    if (!delegate_.tabController) {
+    const auto tabs = application_.tabBarController();
+    if (!tabs) {
         return;
     }
     auto questionnaire = std::make_shared<PersonalWorkoutViewController>(platform::TableViewStyle::Grouped);
     questionnaire->setDelegate(weak_from_this());
-    delegate_.tabController->presentViewController(platform::NavigationController::create(questionnaire),
-                                                   true);
+    tabs->presentViewController(platform::NavigationController::create(questionnaire), true);
 }
 
 void KVURLCommandHandler::willSaveInPersonalWorkoutViewController(PersonalWorkoutViewController&) {}
@@ -193,10 +193,11 @@ void KVURLCommandHandler::shouldSaveInPersonalWorkoutViewController(PersonalWork
 
 void KVURLCommandHandler::showConversion() {
     KVTableSettings::defaultTable().createTableIfNotExists();
-    delegate_.convertWelcomeController =
-        std::make_shared<VXConvertWelcomeController>(delegate_.tabController);
-    delegate_.convertWelcomeController->show();
-    delegate_.convertWelcomeController->setCompletionBlock(
+    auto& held = application_.heldScreens();
+    held.convertWelcomeController =
+        std::make_shared<VXConvertWelcomeController>(application_.tabBarController());
+    held.convertWelcomeController->show();
+    held.convertWelcomeController->setCompletionBlock(
         [] { KVTableSettings::defaultTable().setConverted(true); });
 }
 
@@ -207,17 +208,17 @@ void KVURLCommandHandler::selectTabAtNextStart(long index) {
 }
 
 void KVURLCommandHandler::alterTable5() {
-    delegate_.openDB();
-    const bool added = delegate_.alterTablesDBversion5();
-    delegate_.closeDB();
+    application_.openDB();
+    const bool added = application_.alterTablesDBversion5();
+    application_.closeDB();
     if (!added) {
         WriteFailure::tell();
     }
 }
 
 void KVURLCommandHandler::insertTorsaExercises() {
-    if (delegate_.csvParser) {
-        delegate_.csvParser->insertTorsaExercises();
+    if (auto* loader = application_.exerciseLoader()) {
+        loader->insertTorsaExercises();
     }
 }
 
@@ -233,9 +234,10 @@ void KVURLCommandHandler::personalWorkoutTorsaFitnessTest() {
         KVDefaults::group().removeObjectForKey(key);
     }
     KVDefaults::group().synchronize();
-    delegate_.fitnessTestController = std::make_shared<TQFitnessTestController>(delegate_.tabController);
-    delegate_.fitnessTestController->show();
-    delegate_.fitnessTestController->setCompletionBlock([generator] {
+    auto& held = application_.heldScreens();
+    held.fitnessTestController = std::make_shared<TQFitnessTestController>(application_.tabBarController());
+    held.fitnessTestController->show();
+    held.fitnessTestController->setCompletionBlock([generator] {
         generator->prepare();
         generator->generate();
     });

@@ -7,7 +7,7 @@
 
 #include "generator/PersonalWorkoutViewControllerDelegate.h"
 
-class Kelvaro2AppDelegate;
+class KVCommandHost;
 class KVCommandURL;
 
 // The commands that reach the application as URLs: the URL's host names the command, in its
@@ -21,7 +21,7 @@ public:
     // How long each of the two messages of a refused import stays: long enough to read the reason.
     static constexpr double kRefusalDuration = 3.0;
 
-    explicit KVURLCommandHandler(Kelvaro2AppDelegate& delegate);
+    explicit KVURLCommandHandler(KVCommandHost& application);
 
     // True for a database hand-over (taken over or not), false for every other URL.
     bool openURL(const std::string& url);
@@ -54,6 +54,6 @@ private:
     void alterTable5();
     void insertTorsaExercises();
 
-    Kelvaro2AppDelegate& delegate_;
+    KVCommandHost& application_;
     std::vector<std::string> pendingURLs_;
 };

@@ -30,6 +30,10 @@
 #include "core/KVStyle.h"
 #include "core/KVSupportMail.h"
 #include "core/KVTableLayout.h"
+#include "core/KVTrackerRow.h"
+#include "core/KVTrackerRowWriter.h"
+#include "core/KVWorkoutRow.h"
+#include "core/KVWorkoutRowWriter.h"
 #include "core/SQLiteStatement.h"
 #include "core/SqlQuote.h"
 #include "core/VXConvertUnitUtility.h"
@@ -71,6 +75,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/Window.h"
+#include "settings/SettingsCloudBackup.h"
 #include "settings/SettingsViewController.h"
 #include "settings/VXConvertWelcomeController.h"
 #include "settings/VXSetupWelcomeContoller.h"
@@ -164,6 +169,7 @@ Kelvaro2AppDelegate::~Kelvaro2AppDelegate() {
 bool Kelvaro2AppDelegate::didFinishLaunchingWithOptions(platform::Application& application,
                                                         const platform::LaunchOptions& options) {
     KVDatabase::recoverInterruptedRestore();
+    SettingsCloudBackup::removeLeftovers();
     startReporting();
     KVStyle::configureStyle();
     KVConnectivityService::defaultService().activate();
@@ -267,6 +273,10 @@ void Kelvaro2AppDelegate::showLaunchScreen(platform::Window& window) {
     launchViewController->startIndicator();
 }
 
+void Kelvaro2AppDelegate::renewExerciseLoader() {
+    csvParser = std::make_unique<RZCSVParser>();
+}
+
 void Kelvaro2AppDelegate::runLoadInBackground() {
     platform::DispatchQueue::global(platform::QueuePriority::Default, [this] { loadInBackground(); });
 }
@@ -274,7 +284,7 @@ void Kelvaro2AppDelegate::runLoadInBackground() {
 void Kelvaro2AppDelegate::loadInBackground() {
     const platform::Date now = platform::Clock::now();
     myDate = now.addingSeconds(static_cast<double>(platform::TimeZone::local().secondsFromGMT(now)));
-    csvParser = std::make_unique<RZCSVParser>();
+    renewExerciseLoader();
     seedLocaleDefaults();
     ladder_->beginFromNothingWithoutDatabase();
     if (KVDefaults::standard().integerForKey("DBversion") == 0) {
@@ -678,9 +688,9 @@ void Kelvaro2AppDelegate::checkNewWeightAndFat() {
             &KVDefaults::group(),
             [this](const std::string& date, const std::string& value, const std::string& column) {
                 openDB();
-                const bool written = insertEntryIntoTrackerWithDate(date, value, column);
+                const bool stored = insertEntryIntoTrackerWithDate(date, value, column);
                 closeDB();
-                return written;
+                return stored;
             },
             true, nullptr});
     }
@@ -788,8 +798,12 @@ bool Kelvaro2AppDelegate::alterTablesDBversion1() {
     return database_.inTransaction([this] { return tables().alterTablesDBversion1(); });
 }
 
-bool Kelvaro2AppDelegate::alterTablesDBversion2() {
-    return database_.inTransaction([this] { return tables().alterTablesDBversion2(); });
+bool Kelvaro2AppDelegate::alterTablesDBversion2(const std::function<bool(bool exercisesNumbered)>& work) {
+    const SQLiteConnection::SharedOnThisThread shared(filePath(), database_);
+    return database_.inTransaction([this, &work] {
+        bool exercisesNumbered = false;
+        return tables().alterTablesDBversion2(exercisesNumbered) && (!work || work(exercisesNumbered));
+    });
 }
 
 bool Kelvaro2AppDelegate::alterTablesDBversion3() {
@@ -851,12 +865,11 @@ bool Kelvaro2AppDelegate::updateExerciseWithCustomSourceImage(const std::string&
 
 bool Kelvaro2AppDelegate::insertEntryIntoTrackerWithDate(const std::string& date, const std::string& withData,
                                                          const std::string& forRow) {
-    std::string value = KVStyle::normalizeValue(withData);
+    KVTrackerRow row = KVTrackerRow::typed(date, forRow, withData);
     if (forRow == "height") {
-        value = VXConvertUnitUtility::convertHeightValueToDatabase(value).value_or(value);
+        row.value = VXConvertUnitUtility::convertHeightValueToDatabase(row.value).value_or(row.value);
     }
-    return runQuery("INSERT OR REPLACE INTO TRACKER ('date', '" + SqlQuote::escaped(forRow) + "') VALUES ('" +
-                    SqlQuote::escaped(date) + "', '" + SqlQuote::escaped(value) + "')");
+    return KVTrackerRowWriter(database_).write(row);
 }
 
 void Kelvaro2AppDelegate::updateCutomImages(std::function<void()> completion) {
@@ -902,10 +915,12 @@ bool Kelvaro2AppDelegate::insertRecordIntoTableExercise(const std::string& table
 
 bool Kelvaro2AppDelegate::insertNameForDemoWorkout(const std::string& workoutName,
                                                    const std::string& andWorkoutDescription) {
-    return runQuery(
-        "INSERT OR REPLACE INTO WORKOUT ('workout_name', 'order_nr', 'is_separator', 'workout_description') "
-        "VALUES ('" +
-        SqlQuote::escaped(workoutName) + "', '0', 'NO', '" + SqlQuote::escaped(andWorkoutDescription) + "')");
+    KVWorkoutRow row;
+    row.workout_name = workoutName;
+    row.order_nr = "0";
+    row.workout_description = andWorkoutDescription;
+    return runQuery(KVWorkoutRowWriter::insertStatement(KVWorkoutRowWriter::Conflict::Replace,
+                                                        KVWorkoutRowWriter::Form::WorkoutRow, row));
 }
 
 bool Kelvaro2AppDelegate::insertDemoWorkoutWithName(
@@ -913,18 +928,11 @@ bool Kelvaro2AppDelegate::insertDemoWorkoutWithName(
     const std::string& andSeparator, const std::string& andExerciseMuscleGroup,
     const std::string& andTargetSets, const std::string& andTargetReps, const std::string& andExerciseID,
     const std::string& andWorkoutDescription) {
-    std::string values;
-    for (const auto* value :
-         {&workoutName, &andExerciseName, &andOrderNr, &andSeparator, &andExerciseMuscleGroup, &andTargetSets,
-          &andTargetReps, &andExerciseID, &andWorkoutDescription}) {
-        values += SqlQuote::literal(*value) + ", ";
-    }
-    return runQuery(
-        "INSERT OR REPLACE INTO WORKOUT ('workout_name', 'workout_exercise_name', 'order_nr', "
-        "'is_separator', "
-        "'exercise_musclegroup', 'target_set_nr', 'target_reps_nr', 'exercise_id', 'workout_description', "
-        "'last_weight', 'last_reps', 'last_note', 'superset') VALUES (" +
-        values + "'', '', '', 'NO')");
+    KVWorkoutRow row = KVWorkoutRow::contentRow(workoutName, andExerciseName, andOrderNr, andSeparator,
+                                                andExerciseMuscleGroup, andTargetSets, andTargetReps,
+                                                andExerciseID, andWorkoutDescription);
+    return runQuery(KVWorkoutRowWriter::insertStatement(KVWorkoutRowWriter::Conflict::Replace,
+                                                        KVWorkoutRowWriter::Form::RowWithoutRestTime, row));
 }
 
 bool Kelvaro2AppDelegate::insertRecordIntoTableLogWithFirstValue_exerciseNameValue(const KVLogRow& row) {

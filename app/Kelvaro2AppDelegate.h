@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "core/CampaignPopupViewControllerDelegate.h"
+#include "app/KVCommandHost.h"
+#include "app/KVHeldScreens.h"
+#include "app/KVLadderHost.h"
+#include "app/KVPromotionHost.h"
 #include "core/KVApplicationState.h"
 #include "core/KVApplicationTimers.h"
 #include "core/KVRowHelpers.h"
@@ -25,9 +28,6 @@
 
 class CampaignPopupViewController;
 class KVURLCommandHandler;
-class TQFitnessTestController;
-class VXSetupWelcomeContoller;
-class VXConvertWelcomeController;
 class KVSchemaLadder;
 class KVTableLayout;
 class LaunchViewController;
@@ -55,8 +55,11 @@ class Kelvaro2AppDelegate : public platform::ApplicationDelegate,
                             public KVApplicationTimers,
                             public KVApplicationState,
                             public KVRowHelpers,
+                            public KVLadderHost,
+                            public KVCommandHost,
+                            public KVPromotionHost,
+                            public KVHeldScreens,
                             public platform::MailComposerDelegate,
-                            public CampaignPopupViewControllerDelegate,
                             public platform::NavigationControllerDelegate,
                             public std::enable_shared_from_this<Kelvaro2AppDelegate> {
 public:
@@ -85,7 +88,7 @@ public:
                  const platform::Dictionary& options) override;
 
     // The support mail and its result.
-    void mailSQL();
+    void mailSQL() override;
     void mailComposeControllerDidFinishWithResultError(platform::MailComposer& controller,
                                                        platform::MailComposeResult result,
                                                        const std::optional<std::string>& error) override;
@@ -105,6 +108,11 @@ public:
     void stopBreakTimer() override;
     std::optional<std::int64_t> workoutTimerValue() override;
     std::shared_ptr<platform::ViewController> tabBarController() override;
+    std::weak_ptr<ExerciseViewController> exerciseScreen() override { return exerciseController; }
+    RZCSVParser* exerciseLoader() override { return csvParser.get(); }
+    void renewExerciseLoader() override;
+    KVHeldScreens& heldScreens() override { return *this; }
+    bool hasFinishedLaunching() override { return didFinishLaunching; }
 
     // Start-up.
     void runLoadInBackground();
@@ -143,17 +151,21 @@ public:
     [[nodiscard]] bool createTableLog();
     [[nodiscard]] bool createTableWeightTracker();
     // The four tables above.
-    [[nodiscard]] bool createTables();
-    [[nodiscard]] bool alterTablesDBversion1();
-    [[nodiscard]] bool alterTablesDBversion2();
-    [[nodiscard]] bool alterTablesDBversion3();
-    [[nodiscard]] bool alterTablesDBversion4();
-    [[nodiscard]] bool alterTablesDBversion5();
-    [[nodiscard]] bool alterTableLogAddCalories();
-    [[nodiscard]] bool alterTablesDBversion6Fix();
+    [[nodiscard]] bool createTables() override;
+    [[nodiscard]] bool alterTablesDBversion1() override;
+    // Column batch 2. The work runs inside the batch's transaction, every connection opened to the
+    // database on this thread meanwhile joining it, and is told whether EXERCISE gained its number
+    // there; when it fails, the batch is rolled back with it. True when the batch stands.
+    [[nodiscard]] bool alterTablesDBversion2(
+        const std::function<bool(bool exercisesNumbered)>& work = nullptr) override;
+    [[nodiscard]] bool alterTablesDBversion3() override;
+    [[nodiscard]] bool alterTablesDBversion4() override;
+    [[nodiscard]] bool alterTablesDBversion5() override;
+    [[nodiscard]] bool alterTableLogAddCalories() override;
+    [[nodiscard]] bool alterTablesDBversion6Fix() override;
     [[nodiscard]] bool updateLogSetCalories();
-    [[nodiscard]] bool updateTableTracker();
-    void getLastWeightFromTableTracker();
+    [[nodiscard]] bool updateTableTracker() override;
+    void getLastWeightFromTableTracker() override;
     void selectAllCustomImages();
     [[nodiscard]] bool updateExerciseWithCustomSourceImage(const std::string& sourceImage,
                                                            const std::string& dataImage);
@@ -183,13 +195,13 @@ public:
     bool screenshotSampleData();
 
     // The picture migration; the completion runs on the main thread when it has finished.
-    void updateCutomImages(std::function<void()> completion);
-    void removeLocalNotificationReminder();
+    void updateCutomImages(std::function<void()> completion) override;
+    void removeLocalNotificationReminder() override;
     void setupLocalNotificationReminder();
     // The rest-end notification of the running rest, and the removal of every notification.
     void scheduleLocalNotification() override;
     void cancelAllLocalNotifications();
-    void showUpdateExercisesAlert(const std::string& message);
+    void showUpdateExercisesAlert(const std::string& message) override;
 
     std::shared_ptr<LaunchViewController> launchViewController;
     std::shared_ptr<TabBarViewController> tabController;
@@ -204,10 +216,6 @@ public:
 
     std::unique_ptr<RZCSVParser> csvParser;
     std::vector<std::string> allExercisesArray;
-    std::shared_ptr<VXSetupWelcomeContoller> setupWelcomeController;
-    std::shared_ptr<VXConvertWelcomeController> convertWelcomeController;
-    std::shared_ptr<TQFitnessTestController> fitnessTestController;
-    std::shared_ptr<CampaignPopupViewController> adViewController;
     // The latest exercise-update alert, and every one shown in this launch.
     std::shared_ptr<platform::AlertView> updateExercisesAlert;
     std::vector<std::shared_ptr<platform::AlertView>> updateExercisesAlerts;

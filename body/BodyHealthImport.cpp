@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "body/AnchoredDelivery.h"
 #include "body/BodyTracker.h"
 #include "core/KVConnectivityService.h"
 #include "core/KVConstants.h"
@@ -127,18 +128,16 @@ void BodyHealthImport::queryFinished() {
     outstanding_ = std::max(0, outstanding_ - 1);
 }
 
-void BodyHealthImport::storeSample(const platform::HealthObject& sample, const std::string& value,
+bool BodyHealthImport::storeSample(const platform::HealthObject& sample, const std::string& value,
                                    const std::string& column) {
     if (isOwnSample(sample)) {
-        return;
+        return true;
     }
     const std::string date = bodyDateText(sample.startDate());
     lookup_.openDB();
     const bool stored = BodyTracker::containsValue(lookup_.database, column, date, value);
     lookup_.closeDB();
-    if (!stored && writer_.insert) {
-        writer_.insert(date, value, column);
-    }
+    return stored || (writer_.insert && writer_.insert(date, value, column));
 }
 
 void BodyHealthImport::storeAnchor(const char* key, std::int64_t anchor) {
@@ -149,38 +148,43 @@ void BodyHealthImport::storeAnchor(const char* key, std::int64_t anchor) {
 }
 
 void BodyHealthImport::handleBodyMass(const std::vector<std::shared_ptr<platform::HealthObject>>& samples) {
-    for (const auto& object : samples) {
-        const auto* sample = dynamic_cast<const platform::HealthQuantitySample*>(object.get());
-        if (!sample) {
-            continue;
-        }
-        const std::string kilograms = kilogramText(*sample);
-        storeSample(*sample, kilograms, "weight");
-        storeAnchor(kWeightAnchorKey, sample->anchor());
+    handleSamples(samples, "weight", kWeightAnchorKey, kilogramText, [](const std::string& kilograms) {
         for (auto* store : {&KVDefaults::group(), &KVDefaults::standard()}) {
             store->setString("lastWeight", kilograms);
             store->synchronize();
         }
         KVConnectivityService::defaultService().needExportUserDefaultsToWatchAsApplicationContext();
-        if (writer_.afterSample) {
-            writer_.afterSample();
-        }
-    }
+    });
 }
 
 void BodyHealthImport::handleBodyFat(const std::vector<std::shared_ptr<platform::HealthObject>>& samples) {
-    for (const auto& object : samples) {
-        const auto* sample = dynamic_cast<const platform::HealthQuantitySample*>(object.get());
-        if (!sample) {
-            continue;
-        }
-        storeSample(*sample, bodyFatText(*sample), "body_fat");
-        storeAnchor(kBodyFatAnchorKey, sample->anchor());
+    handleSamples(samples, "body_fat", kBodyFatAnchorKey, bodyFatText, [this](const std::string&) {
         if (writer_.exportsAfterBodyFat) {
             KVConnectivityService::defaultService().needExportUserDefaultsToWatchAsApplicationContext();
         }
-        if (writer_.afterSample) {
-            writer_.afterSample();
-        }
-    }
+    });
+}
+
+void BodyHealthImport::handleSamples(const std::vector<std::shared_ptr<platform::HealthObject>>& samples,
+                                     const char* column, const char* anchorKey,
+                                     std::string (*valueOf)(const platform::HealthQuantitySample&),
+                                     const std::function<void(const std::string&)>& afterStored) {
+    AnchoredDelivery::handle(
+        samples,
+        [&](const platform::HealthObject& object) {
+            const auto* sample = dynamic_cast<const platform::HealthQuantitySample*>(&object);
+            if (!sample) {
+                return AnchoredDelivery::Outcome::Skipped;
+            }
+            const std::string value = valueOf(*sample);
+            if (!storeSample(*sample, value, column)) {
+                return AnchoredDelivery::Outcome::Failed;
+            }
+            afterStored(value);
+            if (writer_.afterSample) {
+                writer_.afterSample();
+            }
+            return AnchoredDelivery::Outcome::Stored;
+        },
+        [this, anchorKey](std::int64_t anchor) { storeAnchor(anchorKey, anchor); });
 }

@@ -22,6 +22,7 @@ class UserDefaults;
 // query per type whose anchor lives in the given defaults. Samples this program saved itself are
 // not stored again, nor is a sample whose value is already stored for its column and date (the
 // body screen and the application delegate import the same samples with anchors of their own).
+// An anchor moves only behind the samples stored (AnchoredDelivery), and "lastWeight" follows them.
 // One run at a time: a start while the previous run's deliveries are outstanding does nothing.
 class BodyHealthImport : public std::enable_shared_from_this<BodyHealthImport> {
 public:
@@ -31,8 +32,9 @@ public:
     struct Writer {
         // Where the two anchors are kept.
         platform::UserDefaults* anchors = nullptr;
-        // Stores one value (date text, value text, column) on the writer's own connection.
-        std::function<void(const std::string&, const std::string&, const std::string&)> insert;
+        // Stores one value (date text, value text, column) on the writer's own connection; whether
+        // it was stored.
+        std::function<bool(const std::string&, const std::string&, const std::string&)> insert;
         // Whether each body-fat sample sends the group defaults to the watch.
         bool exportsAfterBodyFat = false;
         // Runs after each delivered sample has been handled.
@@ -63,10 +65,17 @@ public:
 private:
     void startQuery(platform::HealthStore& store, platform::HealthObjectType type, const char* anchorKey);
     void queryFinished();
-    // Stores the value unless it is the program's own sample or already stored.
-    void storeSample(const platform::HealthObject& sample, const std::string& value,
+    // Stores the value unless it is the program's own sample or already stored; whether it is
+    // stored now.
+    bool storeSample(const platform::HealthObject& sample, const std::string& value,
                      const std::string& column);
     void storeAnchor(const char* key, std::int64_t anchor);
+    // Stores each sample's value in the column, in delivery order, moving the anchor behind each
+    // sample stored; afterStored gets the value of each.
+    void handleSamples(const std::vector<std::shared_ptr<platform::HealthObject>>& samples,
+                       const char* column, const char* anchorKey,
+                       std::string (*valueOf)(const platform::HealthQuantitySample&),
+                       const std::function<void(const std::string&)>& afterStored);
 
     Writer writer_;
     int outstanding_ = 0;

@@ -5,6 +5,7 @@
 
 #include "core/KVDefaults.h"
 #include "core/KVStyle.h"
+#include "core/KVTrackerRow.h"
 #include "core/SQLiteConnection.h"
 #include "core/SQLiteStatement.h"
 #include "core/VXConvertUnitUtility.h"
@@ -54,8 +55,12 @@ bool BodyTracker::isValueColumn(const std::string& column) {
 
 std::string BodyTracker::insertStatement(const std::string& column, const std::string& date,
                                          const std::string& value) {
-    return "INSERT OR REPLACE INTO TRACKER ('date', '" + column + "') VALUES ('" +
-           KVStyle::normalizeString(date) + "', '" + value + "')";
+    return KVTrackerRow{KVStyle::normalizeString(date), column, value}.insertStatement();
+}
+
+KVTrackerRow BodyTracker::storedRow(const std::string& column, const std::string& date,
+                                    const std::string& typed, bool convertsOnWrite) {
+    return {KVStyle::normalizeString(date), column, storedValue(column, typed, convertsOnWrite)};
 }
 
 std::string BodyTracker::newestValueStatement(const std::string& column) {
@@ -140,11 +145,23 @@ std::optional<std::string> BodyTracker::valueInUnit(const std::string& column, c
 }
 
 std::vector<std::string> BodyTracker::newestValues(SQLiteConnection& connection) {
+    std::vector<std::string> placeholders;
+    for (const char* column : newestValueColumns()) {
+        placeholders.push_back(placeholderFor(column));
+    }
+    return newestValuesChecked(connection).valueOr(std::move(placeholders));
+}
+
+ReadResult<std::vector<std::string>> BodyTracker::newestValuesChecked(SQLiteConnection& connection) {
     std::vector<std::string> values;
     for (const char* column : newestValueColumns()) {
-        SQLiteStatement statement(connection.handle(), newestValueStatement(column));
-        values.push_back(statement.stepRow() ? shownValue(column, statement.textOrEmpty(0))
-                                             : placeholderFor(column));
+        const auto stored = SQLiteStatement::checkedFirstRow(
+            connection.handle(), newestValueStatement(column),
+            [column](const SQLiteStatement& row) { return shownValue(column, row.textOrEmpty(0)); });
+        if (stored.failed()) {
+            return ReadResult<std::vector<std::string>>::failure();
+        }
+        values.push_back(stored->value_or(placeholderFor(column)));
     }
     return values;
 }

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "core/ReadResult.h"
+
+class KVTrackerRow;
 class SQLiteConnection;
 
 // One stored value of a body-value history: its row, its day and its value in the shown unit.
@@ -30,6 +33,9 @@ public:
     // The statements; values go in as given (already quote-doubled by storedValue).
     static std::string insertStatement(const std::string& column, const std::string& date,
                                        const std::string& value);
+    // The row of a typed value (storedValue) at the date given.
+    static KVTrackerRow storedRow(const std::string& column, const std::string& date,
+                                  const std::string& typed, bool convertsOnWrite);
     static std::string newestValueStatement(const std::string& column);
     static std::string historyStatement(const std::string& column);
     static std::string clearStatement(const std::string& column, const std::string& trackerId);
@@ -50,7 +56,10 @@ public:
     static std::optional<std::string> valueInUnit(const std::string& column, const std::string& value,
                                                   const std::string& fromUnit, const std::string& toUnit);
 
-    // The fourteen newest values in the shown unit, placeholders where a column has none.
+    // The fourteen newest values in the shown unit, placeholders where a column has none; a
+    // failure when one cannot be read (the reads stop there).
+    static ReadResult<std::vector<std::string>> newestValuesChecked(SQLiteConnection& connection);
+    // As the checked form, all placeholders when the values cannot be read.
     static std::vector<std::string> newestValues(SQLiteConnection& connection);
     // Every value of the column, newest first.
     static std::vector<TrackerHistoryRow> history(SQLiteConnection& connection, const std::string& column);

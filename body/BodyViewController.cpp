@@ -9,6 +9,7 @@
 #include "body/WeightTrackerViewController.h"
 #include "core/KVDefaults.h"
 #include "core/KVStyle.h"
+#include "core/KVTrackerRow.h"
 #include "core/TrimmingZero.h"
 #include "core/WriteFailure.h"
 #include "platform/foundation/Bundle.h"
@@ -95,11 +96,14 @@ void BodyViewController::viewDidLoad() {
     healthImport = std::make_shared<BodyHealthImport>(BodyHealthImport::Writer{
         &KVDefaults::standard(),
         [weak](const std::string& date, const std::string& value, const std::string& column) {
-            if (auto self = weak.lock()) {
-                self->openDB();
-                self->insertEntryIntoTrackerWithDate(date, value, column);
-                self->closeDB();
+            auto self = weak.lock();
+            if (!self) {
+                return false;
             }
+            self->openDB();
+            const bool stored = self->insertEntryIntoTrackerWithDate(date, value, column);
+            self->closeDB();
+            return stored;
         },
         false,
         [weak] {
@@ -129,24 +133,31 @@ unsigned BodyViewController::supportedInterfaceOrientations() const {
 
 void BodyViewController::reloadList() {
     openDB();
-    getLastDataFromTableTracker();
+    const bool read = getLastDataFromTableTracker();
     closeDB();
-    tableView()->reloadData();
+    if (read) {
+        tableView()->reloadData();
+    }
 }
 
-void BodyViewController::getLastDataFromTableTracker() {
-    dataArray = BodyTracker::newestValues(database);
+bool BodyViewController::getLastDataFromTableTracker() {
+    auto values = BodyTracker::newestValuesChecked(database);
+    // Values that cannot be read leave the list and the stored name and height as they were.
+    if (values.failed()) {
+        return false;
+    }
+    dataArray = *std::move(values);
     auto& group = KVDefaults::group();
     group.setString("userName", dataArray[0]);
     group.setString("userHeight", dataArray[1]);
     group.synchronize();
+    return true;
 }
 
 bool BodyViewController::insertEntryIntoTrackerWithDate(const std::string& date, const std::string& withData,
                                                         const std::string& forRow) {
-    return BodyTracker::isValueColumn(forRow) &&
-           runAndExportQuery(BodyTracker::insertStatement(
-               forRow, date, BodyTracker::storedValue(forRow, withData, forRow == "height")));
+    return BodyTracker::isValueColumn(forRow) && trackerWriter().writeAndTellWatch(BodyTracker::storedRow(
+                                                     forRow, date, withData, forRow == "height"));
 }
 
 void BodyViewController::enterName() {

@@ -30,7 +30,8 @@ public:
     ~BodyViewController() override;
     std::string className() const override { return "BodyViewController"; }
 
-    void getLastDataFromTableTracker();
+    // Whether the values were read; values that cannot be read change nothing.
+    bool getLastDataFromTableTracker();
     // Whether the value was written.
     bool insertEntryIntoTrackerWithDate(const std::string& date, const std::string& withData,
                                         const std::string& forRow);

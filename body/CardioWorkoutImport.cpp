@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "body/AnchoredDelivery.h"
 #include "body/BodyHealthImport.h"
 #include "core/KVConnectivityService.h"
 #include "core/KVDatabase.h"
@@ -136,33 +137,36 @@ void CardioWorkoutImport::start(std::shared_ptr<platform::HealthStore> store) {
 
 void CardioWorkoutImport::handleWorkouts(
     const std::vector<std::shared_ptr<platform::HealthObject>>& workouts) {
-    for (const auto& object : workouts) {
-        const auto* workout = dynamic_cast<const platform::HealthWorkout*>(object.get());
-        if (!workout) {
-            continue;
-        }
-        if (const auto exercise = exerciseForWorkout(*workout)) {
-            importWorkout(*workout, *exercise);
-        }
-    }
+    AnchoredDelivery::handle(
+        workouts,
+        [this](const platform::HealthObject& object) {
+            const auto* workout = dynamic_cast<const platform::HealthWorkout*>(&object);
+            const auto exercise = workout ? exerciseForWorkout(*workout) : std::nullopt;
+            if (!exercise) {
+                return AnchoredDelivery::Outcome::Skipped;
+            }
+            return importWorkout(*workout, *exercise) ? AnchoredDelivery::Outcome::Stored
+                                                      : AnchoredDelivery::Outcome::Failed;
+        },
+        [](std::int64_t anchor) {
+            auto& defaults = KVDefaults::standard();
+            if (anchor > defaults.integerForKey(kAnchorKey)) {
+                defaults.setInteger(kAnchorKey, anchor);
+            }
+            defaults.synchronize();
+        });
 }
 
-void CardioWorkoutImport::importWorkout(const platform::HealthWorkout& workout,
+bool CardioWorkoutImport::importWorkout(const platform::HealthWorkout& workout,
                                         const CardioExercise& exercise) {
     const std::string statement = logStatement(workout, exercise);
     auto& database = KVDatabase::defaultDatabase();
     database.open();
     const bool written = database.runQuery(statement);
     database.close();
-    // Unwritten, the workout stays behind the anchor, to be imported at the next pass.
     if (!written) {
-        return;
+        return false;
     }
-    auto& defaults = KVDefaults::standard();
-    if (workout.anchor() > defaults.integerForKey(kAnchorKey)) {
-        defaults.setInteger(kAnchorKey, workout.anchor());
-    }
-    defaults.synchronize();
     KVConnectivityService::defaultService().needExportQuery(statement, std::nullopt);
     const auto& metadata = workout.metadata();
     const auto brand = metadata.find(platform::kHealthMetadataKeyWorkoutBrandName);
@@ -174,4 +178,5 @@ void CardioWorkoutImport::importWorkout(const platform::HealthWorkout& workout,
         parameters["Without Brand"] = "No Brand Name";
     }
     platform::Analytics::logEvent("Cardio Heatlh Import", parameters);
+    return true;
 }

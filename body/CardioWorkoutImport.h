@@ -14,8 +14,8 @@ class HealthWorkout;
 
 // Brings new cardio workouts of the health store into LOG as one set in the muscle group
 // "Cardio" (running, cycling, rowing, swimming, walking, elliptical, stair climbing, each where
-// its indoor state fits). The anchor moves on only after a workout's row was written; one run at
-// a time.
+// its indoor state fits). The anchor moves on only behind the workouts whose rows were written and
+// stops before the first that could not be (AnchoredDelivery); one run at a time.
 class CardioWorkoutImport : public std::enable_shared_from_this<CardioWorkoutImport> {
 public:
     static constexpr const char* kAnchorKey = "healthKitAnchorWorkout";
@@ -37,6 +37,7 @@ public:
     void handleWorkouts(const std::vector<std::shared_ptr<platform::HealthObject>>& workouts);
 
 private:
-    void importWorkout(const platform::HealthWorkout& workout, const CardioExercise& exercise);
+    // Whether the workout's row was written.
+    bool importWorkout(const platform::HealthWorkout& workout, const CardioExercise& exercise);
     bool running_ = false;
 };

@@ -27,3 +27,7 @@ bool TrackerConnection::runAndExportQuery(const std::string& query) {
     KVConnectivityService::defaultService().needExportQuery(query, std::nullopt);
     return true;
 }
+
+KVTrackerRowWriter TrackerConnection::trackerWriter() {
+    return KVTrackerRowWriter([this](const std::string& query) { return runQuery(query); });
+}

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "core/KVTrackerRowWriter.h"
 #include "core/SQLiteConnection.h"
 
 // The connection of a body screen of its own to database.sql, opened and closed around each
@@ -21,6 +22,8 @@ public:
     // Runs the statement and, when it ran, hands it to the watch (no notification). Returns whether
     // it ran.
     bool runAndExportQuery(const std::string& query);
+    // The TRACKER writer on this connection, its statements run by runQuery.
+    KVTrackerRowWriter trackerWriter();
 
     SQLiteConnection database;
 };

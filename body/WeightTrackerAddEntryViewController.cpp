@@ -13,6 +13,7 @@
 #include "core/KVDefaults.h"
 #include "core/KVStatusMessage.h"
 #include "core/KVStyle.h"
+#include "core/KVTrackerRow.h"
 #include "core/VXConvertUnitUtility.h"
 #include "core/WriteFailure.h"
 #include "platform/components/FormSheetPresenter.h"
@@ -290,8 +291,7 @@ void WeightTrackerAddEntryViewController::changeDateInDateButton() {
 bool WeightTrackerAddEntryViewController::insertEntryIntoTrackerWithDate(const std::string& date,
                                                                          const std::string& withData) {
     const bool converts = databaseRow != "body_fat";
-    return runAndExportQuery(BodyTracker::insertStatement(
-        databaseRow, date, BodyTracker::storedValue(databaseRow, withData, converts)));
+    return trackerWriter().writeAndTellWatch(BodyTracker::storedRow(databaseRow, date, withData, converts));
 }
 
 void WeightTrackerAddEntryViewController::save() {

@@ -13,6 +13,8 @@
 #include "core/KVExerciseRowWriter.h"
 #include "core/KVStyle.h"
 #include "core/KVUserExercises.h"
+#include "core/KVWorkoutRow.h"
+#include "core/KVWorkoutRowWriter.h"
 #include "core/RZCSVParser.h"
 #include "core/SQLiteStatement.h"
 #include "generator/GeneratedWorkoutName.h"
@@ -163,11 +165,12 @@ void KVCatalogManager::updateTableExercise(const std::string&, const KVExerciseR
 void KVCatalogManager::insertNameForWorkout(const std::string& workoutName,
                                             const std::string& andWorkoutDescription,
                                             const std::string& andOrderNumber) {
-    runQuery(
-        "INSERT OR IGNORE INTO WORKOUT ('workout_name', 'order_nr', 'is_separator', 'workout_description', "
-        "'last_weight', 'last_reps', 'last_note', 'superset') VALUES ('" +
-        q(workoutName) + "', '" + q(andOrderNumber) + "', 'NO', '" + q(andWorkoutDescription) +
-        "', '', '', '', 'NO')");
+    KVWorkoutRow row;
+    row.workout_name = workoutName;
+    row.order_nr = andOrderNumber;
+    row.workout_description = andWorkoutDescription;
+    runQuery(KVWorkoutRowWriter::insertStatement(KVWorkoutRowWriter::Conflict::Ignore,
+                                                 KVWorkoutRowWriter::Form::CatalogueWorkoutRow, row));
 }
 
 bool KVCatalogManager::checkIfExistWorkoutName(const std::string& workoutName) {
@@ -183,14 +186,13 @@ void KVCatalogManager::insertWorkoutWithName(
     const std::string& andTargetSets, const std::string& andTargetReps, const std::string& andExerciseID,
     const std::string& andWorkoutDescription, const std::string& andSuperset,
     const std::string& andbreakTime) {
-    std::string query =
-        "INSERT OR IGNORE INTO WORKOUT ('workout_name', 'workout_exercise_name', 'order_nr', 'is_separator', "
-        "'exercise_musclegroup', 'target_set_nr', 'target_reps_nr', 'exercise_id', 'workout_description', "
-        "'last_weight', 'last_reps', 'last_note', 'superset', 'last_breaktimer') VALUES ('" +
-        q(workoutName) + "', '" + q(andExerciseName) + "', '" + q(andOrderNr) + "', '" + q(andSeparator) +
-        "', '" + q(andExerciseMuscleGroup) + "', '" + q(andTargetSets) + "', '" + q(andTargetReps) + "', '" +
-        q(andExerciseID) + "', '" + q(andWorkoutDescription) + "', '', '', '', '" + q(andSuperset) + "', '" +
-        q(andbreakTime) + "')";
+    KVWorkoutRow row = KVWorkoutRow::contentRow(workoutName, andExerciseName, andOrderNr, andSeparator,
+                                                andExerciseMuscleGroup, andTargetSets, andTargetReps,
+                                                andExerciseID, andWorkoutDescription);
+    row.superset = andSuperset;
+    row.last_breaktimer = andbreakTime;
+    const std::string query = KVWorkoutRowWriter::insertStatement(KVWorkoutRowWriter::Conflict::Ignore,
+                                                                  KVWorkoutRowWriter::Form::FullRow, row);
     forward(query, kWorkoutChanges);
     runQuery(query);
 }

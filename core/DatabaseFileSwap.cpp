@@ -24,11 +24,15 @@ fs::path DatabaseFileSwap::keptFile(const fs::path& database) {
 }
 
 fs::path DatabaseFileSwap::restoringFile(const fs::path& database) {
-    return withSuffix(database, ".restoring");
+    return platform::FileContents::temporaryFor(database, "-restoring");
 }
 
 fs::path DatabaseFileSwap::buildingFile(const fs::path& database) {
-    return withSuffix(database, ".building");
+    return platform::FileContents::temporaryFor(database, "-building");
+}
+
+fs::path DatabaseFileSwap::importFilePattern(const fs::path& database) {
+    return platform::FileContents::temporaryFor(database, "-import-XXXXXX");
 }
 
 bool DatabaseFileSwap::build(const fs::path& database, const std::function<bool()>& work) {
@@ -96,9 +100,41 @@ bool DatabaseFileSwap::recoverMissing(const fs::path& database) {
            !putInPlace(database, restoring);
 }
 
-void DatabaseFileSwap::removeUnfinishedCopies(const fs::path& database) {
-    platform::FileContents::removeUnfinishedReplacements(database);
-    platform::FileContents::removeUnfinishedReplacements(keptFile(database));
+void DatabaseFileSwap::settleAtStart(const fs::path& database) {
+    recoverMissing(database);
+    settleKilledRestore(database);
+    removeTemporaries(database);
+}
+
+// The restore has succeeded once its file is in place; only a file that is not a sound database of
+// the program gives way to the person's again.
+void DatabaseFileSwap::settleKilledRestore(const fs::path& database) {
+    const auto kept = keptFile(database);
+    std::error_code ignored;
+    if (!fs::exists(kept, ignored) || !fs::exists(database, ignored)) {
+        return;
+    }
+    if (DatabaseFileCheck::isSound(database)) {
+        fs::remove(kept, ignored);
+    } else {
+        putInPlace(database, kept);
+    }
+}
+
+void DatabaseFileSwap::removeTemporaries(const fs::path& database) {
+    platform::FileContents::removeTemporaries(database);
+    platform::FileContents::removeTemporaries(keptFile(database));
+    // The names earlier versions gave their copies.
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(database.parent_path(), ignored)) {
+        const std::string name = entry.path().filename().string();
+        const std::string base = database.filename().string();
+        for (const char* earlier : {".import-", ".restoring", ".building"}) {
+            if (name.starts_with(base + earlier)) {
+                fs::remove(entry.path(), ignored);
+            }
+        }
+    }
 }
 
 void DatabaseFileSwap::removeJournals(const fs::path& database) {

@@ -7,7 +7,8 @@
 // Puts a new database file in place of the one in use with a single rename, after a flushed copy
 // of the file it replaces has been kept beside it; builds a new database beside the one in use
 // and puts it in place once whole; and, at start, brings back a database that a kill in the
-// middle of an earlier restore left missing.
+// middle of an earlier restore left missing. Every temporary file follows the naming rule of
+// platform::FileContents::temporaryFor.
 class DatabaseFileSwap {
 public:
     // The person's file kept by a restore, and the restored file before it is put in place.
@@ -15,6 +16,8 @@ public:
     static std::filesystem::path restoringFile(const std::filesystem::path& database);
 
     static std::filesystem::path buildingFile(const std::filesystem::path& database);
+    // The mkstemp pattern of the import's copies.
+    static std::filesystem::path importFilePattern(const std::filesystem::path& database);
 
     // Runs the work in one transaction on a new file beside database; connections opened to
     // database on this thread meanwhile join that transaction. Once the work succeeded and the
@@ -34,8 +37,15 @@ public:
     // when there is none a sound restoring file. True when a file was put back.
     static bool recoverMissing(const std::filesystem::path& database);
 
-    // Removes the copies of database and of its kept file that a kill left before their rename.
-    static void removeUnfinishedCopies(const std::filesystem::path& database);
+    // What a start does after a kill: recoverMissing, then settleKilledRestore, then
+    // removeTemporaries.
+    static void settleAtStart(const std::filesystem::path& database);
+    // A restore killed between putting its file in place and its confirmation: confirmed (the kept
+    // file goes) when database is sound, else undone.
+    static void settleKilledRestore(const std::filesystem::path& database);
+    // Removes every temporary file of database and of its kept file (see
+    // platform::FileContents::temporaryFor), and the copies earlier versions named otherwise.
+    static void removeTemporaries(const std::filesystem::path& database);
     static void removeJournals(const std::filesystem::path& database);
     static void removeWithJournals(const std::filesystem::path& database);
 

@@ -10,6 +10,8 @@
 #include "core/KVDefaults.h"
 #include "core/KVExerciseRow.h"
 #include "core/KVLogRow.h"
+#include "core/KVWorkoutRow.h"
+#include "core/KVWorkoutRowWriter.h"
 #include "core/LogDateIndex.h"
 #include "core/SQLiteStatement.h"
 #include "core/SqlQuote.h"
@@ -63,6 +65,13 @@ Exercise searchedExercise(const SQLiteStatement& row) {
     return exercise;
 }
 
+// A reader's rows as the unchecked forms give them: nullopt for none and for a failed read.
+template <typename Row>
+std::optional<std::vector<Row>> rowsIfAny(ReadResult<std::vector<Row>> rows) {
+    auto found = std::move(rows).valueOr({});
+    return found.empty() ? std::nullopt : std::optional(std::move(found));
+}
+
 int setNumber(const KVDatabase::LogRow& row) {
     return std::atoi(row[3].c_str());
 }
@@ -97,18 +106,13 @@ void KVDatabase::recoverInterruptedRestore() {
         files.insert(files.begin(), *container / kDatabaseFileName);
     }
     for (const auto& file : files) {
-        DatabaseFileSwap::removeUnfinishedCopies(file);
-        DatabaseFileSwap::recoverMissing(file);
+        DatabaseFileSwap::settleAtStart(file);
     }
 }
 
 void KVDatabase::open() {
     if (openDepth_++ == 0) {
         connection_.open(databasePath());
-        // The set history reads one exercise's sets by date. A restored or imported file may come
-        // without the index, so it is made whenever it is missing (before LOG exists this fails).
-        connection_.runBestEffort(
-            "CREATE INDEX IF NOT EXISTS LOG_exercise_date ON LOG (exercise_name, date)");
     }
 }
 
@@ -174,12 +178,16 @@ bool KVDatabase::runQuery(const std::string& query) {
 }
 
 std::int32_t KVDatabase::runCountQuery(const std::string& query) {
-    SQLiteStatement statement(connection_.handle(), query);
-    std::int32_t count = 0;
-    while (statement.stepRow()) {
-        count = statement.intColumn(0);
+    return runCountQueryChecked(query).valueOr(0);
+}
+
+ReadResult<std::int32_t> KVDatabase::runCountQueryChecked(const std::string& query) {
+    const auto counts = SQLiteStatement::checkedRows(
+        connection_.handle(), query, [](const SQLiteStatement& row) { return row.intColumn(0); });
+    if (counts.failed()) {
+        return ReadResult<std::int32_t>::failure();
     }
-    return count;
+    return counts->empty() ? 0 : counts->back();
 }
 
 bool KVDatabase::runResultQuery(const std::string& query) {
@@ -187,17 +195,35 @@ bool KVDatabase::runResultQuery(const std::string& query) {
 }
 
 bool KVDatabase::runBoolSingleSelectionQuery(const std::string& query) {
-    SQLiteStatement statement(connection_.handle(), query);
-    return statement.stepRow() && statement.intColumn(0) != 0;
+    return runBoolSingleSelectionQueryChecked(query).valueOr(false);
+}
+
+ReadResult<bool> KVDatabase::runBoolSingleSelectionQueryChecked(const std::string& query) {
+    const auto value = runIntegerSingleSelectionQueryChecked(query);
+    if (value.failed()) {
+        return ReadResult<bool>::failure();
+    }
+    return value->value_or(0) != 0;
 }
 
 std::int64_t KVDatabase::runIntegerSingleSelectionQuery(const std::string& query) {
-    SQLiteStatement statement(connection_.handle(), query);
-    return statement.stepRow() ? statement.intColumn(0) : kNotFound;
+    return runIntegerSingleSelectionQueryChecked(query).valueOr(std::nullopt).value_or(kNotFound);
+}
+
+ReadResult<std::optional<std::int64_t>> KVDatabase::runIntegerSingleSelectionQueryChecked(
+    const std::string& query) {
+    return SQLiteStatement::checkedFirstRow(connection_.handle(), query, [](const SQLiteStatement& row) {
+        return std::int64_t(row.intColumn(0));
+    });
 }
 
 std::optional<std::string> KVDatabase::runStringSingleSelectionQuery(const std::string& query) {
-    return SQLiteStatement::firstText(connection_.handle(), query);
+    return runStringSingleSelectionQueryChecked(query).valueOr(std::nullopt);
+}
+
+ReadResult<std::optional<std::string>> KVDatabase::runStringSingleSelectionQueryChecked(
+    const std::string& query) {
+    return SQLiteStatement::checkedFirstText(connection_.handle(), query);
 }
 
 std::optional<std::vector<std::string>> KVDatabase::runStringMultySelectionQuery(const std::string& query) {
@@ -241,13 +267,21 @@ std::optional<Exercise> KVDatabase::searchExerciseByName(const std::string& name
 }
 
 std::optional<std::vector<std::string>> KVDatabase::arrayOfExerciseNameWithNullIcon() {
-    return SQLiteStatement::readRowsIfAny(connection_.handle(),
-                                          "SELECT name 'Length' FROM EXERCISE WHERE icon like '(null)'",
-                                          [](const SQLiteStatement& row) { return row.textOrEmpty(0); });
+    return rowsIfAny(arrayOfExerciseNameWithNullIconChecked());
+}
+
+ReadResult<std::vector<std::string>> KVDatabase::arrayOfExerciseNameWithNullIconChecked() {
+    return SQLiteStatement::checkedRows(connection_.handle(),
+                                        "SELECT name 'Length' FROM EXERCISE WHERE icon like '(null)'",
+                                        [](const SQLiteStatement& row) { return row.textOrEmpty(0); });
 }
 
 std::optional<std::vector<KVExerciseImage>> KVDatabase::arrayOfExerciseImage() {
-    return SQLiteStatement::readRowsIfAny(
+    return rowsIfAny(arrayOfExerciseImageChecked());
+}
+
+ReadResult<std::vector<KVExerciseImage>> KVDatabase::arrayOfExerciseImageChecked() {
+    return SQLiteStatement::checkedRows(
         connection_.handle(), "SELECT name, image FROM EXERCISE WHERE image != 'image' AND id = 'id'",
         [](const SQLiteStatement& row) {
             return KVExerciseImage{row.textOrEmpty(0), row.textOrEmpty(1)};
@@ -256,14 +290,19 @@ std::optional<std::vector<KVExerciseImage>> KVDatabase::arrayOfExerciseImage() {
 
 std::optional<std::vector<Exercise>> KVDatabase::arrayOfExercisesFromArrayOfExerciseNames(
     const std::vector<std::string>& names) {
+    return rowsIfAny(arrayOfExercisesFromArrayOfExerciseNamesChecked(names));
+}
+
+ReadResult<std::vector<Exercise>> KVDatabase::arrayOfExercisesFromArrayOfExerciseNamesChecked(
+    const std::vector<std::string>& names) {
     if (names.empty()) {
-        return std::nullopt;
+        return std::vector<Exercise>{};
     }
     std::vector<std::string> quoted;
     for (const auto& name : names) {
         quoted.push_back("'" + normalized(name) + "'");
     }
-    return SQLiteStatement::readRowsIfAny(
+    return SQLiteStatement::checkedRows(
         connection_.handle(),
         format("SELECT primary_muscle, secondary_muscle FROM EXERCISE WHERE name in (%s)",
                joined(quoted, ",").c_str()),
@@ -321,35 +360,41 @@ std::optional<std::vector<LogModel>> KVDatabase::arrayOfLogsByWorkoutNameShortDa
     if (!shortDateKey) {
         return std::nullopt;
     }
+    return rowsIfAny(arrayOfLogsByWorkoutNameShortDateKeyChecked(workoutName, *shortDateKey));
+}
+
+ReadResult<std::vector<LogModel>> KVDatabase::arrayOfLogsByWorkoutNameShortDateKeyChecked(
+    const std::optional<std::string>& workoutName, const std::string& shortDateKey) {
     const std::string columns =
         "SELECT exercise_name, weight, reps, exercise_musclegroup, workout_time, calories FROM LOG WHERE ";
-    const std::string day = LogDateIndex::prefixCondition("date", *shortDateKey);
+    const std::string day = LogDateIndex::prefixCondition("date", shortDateKey);
     const std::string query = workoutName && !workoutName->empty()
                                   ? columns + "workout_name = '" + normalized(*workoutName) + "' AND " + day
                                   : columns + day;
-    SQLiteStatement statement(connection_.handle(), query);
-    std::vector<LogModel> logs;
-    while (statement.stepRow()) {
+    return SQLiteStatement::checkedRows(connection_.handle(), query, [](const SQLiteStatement& row) {
         LogModel log;
-        statement.readTexts(0, {&log.exercise_name, &log.weight, &log.reps, &log.exercise_musclegroup,
-                                &log.workout_time, &log.calories});
-        logs.push_back(std::move(log));
-    }
-    return logs.empty() ? std::nullopt : std::optional(logs);
+        row.readTexts(0, {&log.exercise_name, &log.weight, &log.reps, &log.exercise_musclegroup,
+                          &log.workout_time, &log.calories});
+        return log;
+    });
 }
 
 std::optional<std::vector<LogModel>> KVDatabase::arrayOfLogsByExerciseName(const std::string& exerciseName,
                                                                            const std::string& shortDateKey) {
-    SQLiteStatement statement(connection_.handle(), "SELECT workout_time FROM LOG WHERE exercise_name = '" +
-                                                        normalized(exerciseName) + "' AND " +
-                                                        LogDateIndex::prefixCondition("date", shortDateKey));
-    std::vector<LogModel> logs;
-    while (statement.stepRow()) {
-        LogModel log;
-        log.workout_time = statement.textColumn(0);
-        logs.push_back(std::move(log));
-    }
-    return logs.empty() ? std::nullopt : std::optional(logs);
+    return rowsIfAny(arrayOfLogsByExerciseNameChecked(exerciseName, shortDateKey));
+}
+
+ReadResult<std::vector<LogModel>> KVDatabase::arrayOfLogsByExerciseNameChecked(
+    const std::string& exerciseName, const std::string& shortDateKey) {
+    return SQLiteStatement::checkedRows(connection_.handle(),
+                                        "SELECT workout_time FROM LOG WHERE exercise_name = '" +
+                                            normalized(exerciseName) + "' AND " +
+                                            LogDateIndex::prefixCondition("date", shortDateKey),
+                                        [](const SQLiteStatement& row) {
+                                            LogModel log;
+                                            log.workout_time = row.textColumn(0);
+                                            return log;
+                                        });
 }
 
 std::optional<platform::Date> KVDatabase::dateFromLogDateText(const std::string& text) {
@@ -368,28 +413,31 @@ std::optional<platform::Date> KVDatabase::dateFromLogDateText(const std::string&
 
 std::vector<LogModel> KVDatabase::arrayOfLogsByWorkoutNameFromDate(const std::string& workoutName,
                                                                    platform::Date fromDate) {
+    return arrayOfLogsByWorkoutNameFromDateChecked(workoutName, fromDate).valueOr({});
+}
+
+ReadResult<std::vector<LogModel>> KVDatabase::arrayOfLogsByWorkoutNameFromDateChecked(
+    const std::string& workoutName, platform::Date fromDate) {
     const std::string day = platform::DateFormatter("yyyy-MM-dd").stringFromDate(fromDate);
-    SQLiteStatement statement(
+    return SQLiteStatement::checkedRows(
         connection_.handle(),
         format("SELECT exercise_name, weight, reps, date, exercise_musclegroup, workout_time, "
                "calories FROM LOG WHERE workout_name = '%s' AND date >= '%s'",
-               normalized(workoutName).c_str(), day.c_str()));
-    std::vector<LogModel> logs;
-    while (statement.stepRow()) {
-        LogModel log;
-        log.exercise_name = statement.textColumn(0);
-        log.weight = statement.textColumn(1);
-        log.reps = statement.textColumn(2);
-        log.dateKey = statement.textColumn(3);
-        if (log.dateKey) {
-            log.date = dateFromLogDateText(*log.dateKey);
-        }
-        log.exercise_musclegroup = statement.textColumn(4);
-        log.workout_time = statement.textColumn(5);
-        log.calories = statement.textColumn(6);
-        logs.push_back(std::move(log));
-    }
-    return logs;
+               normalized(workoutName).c_str(), day.c_str()),
+        [](const SQLiteStatement& row) {
+            LogModel log;
+            log.exercise_name = row.textColumn(0);
+            log.weight = row.textColumn(1);
+            log.reps = row.textColumn(2);
+            log.dateKey = row.textColumn(3);
+            if (log.dateKey) {
+                log.date = dateFromLogDateText(*log.dateKey);
+            }
+            log.exercise_musclegroup = row.textColumn(4);
+            log.workout_time = row.textColumn(5);
+            log.calories = row.textColumn(6);
+            return log;
+        });
 }
 
 std::vector<std::string> KVDatabase::trainedMusclesForWorkoutWithName(const std::string& workoutName) {
@@ -417,29 +465,24 @@ std::int32_t KVDatabase::countAllWorkout() {
 
 bool KVDatabase::insertWorkoutName(const std::string& workoutName, const std::string& description,
                                    const std::vector<TQRowModelExercise>& withArrayOfExercises) {
-    const long workoutCount = countAllWorkout();
-    const std::string name = normalized(workoutName);
+    using Writer = KVWorkoutRowWriter;
+    KVWorkoutRow workoutRow;
+    workoutRow.workout_name = workoutName;
+    workoutRow.order_nr = std::to_string(countAllWorkout());
+    workoutRow.workout_description = description;
     return inTransaction([&] {
-        if (!runQuery(format("INSERT OR REPLACE INTO WORKOUT ('workout_name', 'order_nr', 'is_separator', "
-                             "'workout_description') VALUES ('%s', '%ld', 'NO', '%s')",
-                             name.c_str(), workoutCount, normalized(description).c_str()))) {
+        if (!runQuery(
+                Writer::insertStatement(Writer::Conflict::Replace, Writer::Form::WorkoutRow, workoutRow))) {
             return false;
         }
         long position = 0;
         for (const auto& exercise : withArrayOfExercises) {
-            if (!runQuery(format(
-                    "INSERT OR REPLACE INTO WORKOUT ('workout_name', 'workout_exercise_name', 'order_nr', "
-                    "'is_separator', "
-                    "'exercise_musclegroup', 'target_set_nr', 'target_reps_nr', 'exercise_id', "
-                    "'workout_description', "
-                    "'last_weight', 'last_reps', 'last_note', 'superset', 'last_breaktimer') VALUES ('%s', "
-                    "'%s', '%ld', 'NO', "
-                    "'%s', '1', '%s', '%s', '', '', '', '', 'NO', '%s')",
-                    name.c_str(), normalized(exercise.localizedName.value_or("")).c_str(), position++,
-                    normalized(exercise.musclegroup.value_or("")).c_str(),
-                    normalized(exercise.repTime.value_or("")).c_str(),
-                    normalized(exercise.exerciseID.value_or("")).c_str(),
-                    normalized(exercise.restTime.value_or("")).c_str()))) {
+            KVWorkoutRow row = KVWorkoutRow::contentRow(
+                workoutName, exercise.localizedName.value_or(""), std::to_string(position++), "NO",
+                exercise.musclegroup.value_or(""), "1", exercise.repTime.value_or(""),
+                exercise.exerciseID.value_or(""), "");
+            row.last_breaktimer = exercise.restTime.value_or("");
+            if (!runQuery(Writer::insertStatement(Writer::Conflict::Replace, Writer::Form::FullRow, row))) {
                 return false;
             }
         }

@@ -11,6 +11,7 @@
 #include "core/Exercise.h"
 #include "core/KVExerciseImage.h"
 #include "core/LogModel.h"
+#include "core/ReadResult.h"
 #include "core/SQLiteConnection.h"
 #include "platform/foundation/Date.h"
 
@@ -62,6 +63,25 @@ public:
     std::int64_t runIntegerSingleSelectionQuery(const std::string& query);
     std::optional<std::string> runStringSingleSelectionQuery(const std::string& query);
     std::optional<std::vector<std::string>> runStringMultySelectionQuery(const std::string& query);
+
+    // The runners and readers whose failure is told apart from an empty result: a read that
+    // decides a write, a flag or what a person is told uses these. The forms above give their
+    // failure values instead.
+    ReadResult<std::int32_t> runCountQueryChecked(const std::string& query);
+    ReadResult<bool> runBoolSingleSelectionQueryChecked(const std::string& query);
+    // nullopt when there is no row.
+    ReadResult<std::optional<std::int64_t>> runIntegerSingleSelectionQueryChecked(const std::string& query);
+    ReadResult<std::optional<std::string>> runStringSingleSelectionQueryChecked(const std::string& query);
+    ReadResult<std::vector<std::string>> arrayOfExerciseNameWithNullIconChecked();
+    ReadResult<std::vector<KVExerciseImage>> arrayOfExerciseImageChecked();
+    ReadResult<std::vector<Exercise>> arrayOfExercisesFromArrayOfExerciseNamesChecked(
+        const std::vector<std::string>& names);
+    ReadResult<std::vector<LogModel>> arrayOfLogsByWorkoutNameShortDateKeyChecked(
+        const std::optional<std::string>& workoutName, const std::string& shortDateKey);
+    ReadResult<std::vector<LogModel>> arrayOfLogsByExerciseNameChecked(const std::string& exerciseName,
+                                                                       const std::string& shortDateKey);
+    ReadResult<std::vector<LogModel>> arrayOfLogsByWorkoutNameFromDateChecked(const std::string& workoutName,
+                                                                              platform::Date fromDate);
 
     static std::optional<std::string> stringFromColumnType(int type);
     bool addColumn(const std::string& column, const std::string& ofType, const std::string& forTable);

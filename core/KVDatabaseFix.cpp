@@ -106,8 +106,8 @@ bool KVDatabaseFix::recompressPicture(const KVExerciseImage& exercise) {
 bool KVDatabaseFix::fixByVersion36() {
     auto& database = KVDatabase::defaultDatabase();
     database.open();
-    const auto names = database.arrayOfExerciseNameWithNullIcon().value_or(std::vector<std::string>{});
-    const bool fixed = database.inTransaction([&] { return fixNullIcons(names); });
+    const auto names = database.arrayOfExerciseNameWithNullIconChecked();
+    const bool fixed = names && database.inTransaction([&] { return fixNullIcons(*names); });
     database.close();
     return fixed;
 }
@@ -148,9 +148,9 @@ bool KVDatabaseFix::fixByVersion41() {
 bool KVDatabaseFix::fixForExerciseImage() {
     auto& database = KVDatabase::defaultDatabase();
     database.open();
-    const auto exercises = database.arrayOfExerciseImage().value_or(std::vector<KVExerciseImage>{});
-    const bool fixed = database.inTransaction([&] {
-        return std::all_of(exercises.begin(), exercises.end(),
+    const auto exercises = database.arrayOfExerciseImageChecked();
+    const bool fixed = exercises && database.inTransaction([&] {
+        return std::all_of(exercises->begin(), exercises->end(),
                            [this](const KVExerciseImage& exercise) { return recompressPicture(exercise); });
     });
     database.rebuild();

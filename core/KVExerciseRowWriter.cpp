@@ -23,10 +23,13 @@ std::string parameters() {
 
 }  // namespace
 
-KVExerciseRowWriter::KVExerciseRowWriter(sqlite3* connection, const std::string& tableName)
-    : table_(tableName),
-      guard_(connection, KVUserExercises::kHoldNameQuery),
-      insert_(connection, insertInto(tableName) + parameters()) {}
+KVExerciseRowWriter::KVExerciseRowWriter(sqlite3* connection, const std::string& tableName,
+                                         PersonsNames personsNames)
+    : table_(tableName), insert_(connection, insertInto(tableName) + parameters()) {
+    if (personsNames == PersonsNames::Kept) {
+        guard_.emplace(connection, KVUserExercises::kHoldNameQuery);
+    }
+}
 
 std::string KVExerciseRowWriter::statementText(const KVExerciseRow& row) const {
     std::string values;
@@ -37,11 +40,13 @@ std::string KVExerciseRowWriter::statementText(const KVExerciseRow& row) const {
 }
 
 std::optional<int> KVExerciseRowWriter::write(const KVExerciseRow& row) {
-    guard_.bindText(1, row.name);
-    const bool heldByPerson = guard_.stepRow();
-    guard_.reset();
-    if (heldByPerson) {
-        return std::nullopt;
+    if (guard_) {
+        guard_->bindText(1, row.name);
+        const bool heldByPerson = guard_->stepRow();
+        guard_->reset();
+        if (heldByPerson) {
+            return std::nullopt;
+        }
     }
     int parameter = 1;
     for (const auto& field : KVExerciseRow::fields()) {

@@ -13,7 +13,12 @@
 // prepared once, so one writer serves a whole pass of rows.
 class KVExerciseRowWriter {
 public:
-    KVExerciseRowWriter(sqlite3* connection, const std::string& tableName);
+    // Where EXERCISE was made before the exercise number, the name was its key and every row is
+    // marked as the person's: there a row of a built-in's name is that built-in and is replaced.
+    enum class PersonsNames { Kept, Replaced };
+
+    KVExerciseRowWriter(sqlite3* connection, const std::string& tableName,
+                        PersonsNames personsNames = PersonsNames::Kept);
 
     // The insert with the table name and the values written out and escaped: the text the watch
     // receives.
@@ -27,6 +32,6 @@ public:
 
 private:
     std::string table_;
-    SQLiteStatement guard_;
+    std::optional<SQLiteStatement> guard_;
     SQLiteStatement insert_;
 };

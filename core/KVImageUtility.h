@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,11 @@ public:
     static std::optional<platform::Image> trainedMuscleBackWithArray(const std::vector<std::string>& muscles);
 
     static bool isBackMuscle(const std::string& muscle);
+
+    // The longest picture text EXERCISE ever gets from the program: base64 of a JPEG of a picture
+    // drawn at 640 points on a screen of scale 3 at most, which never takes more than four bytes a
+    // pixel.
+    static constexpr std::size_t kLargestStoredPictureText = 4 * ((1920 * 1920 * 4 + 2) / 3);
 
 private:
     static std::optional<platform::Image> trainedMuscles(const std::vector<std::string>& muscles, bool back);

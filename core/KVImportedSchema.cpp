@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "core/DatabaseFileCheck.h"
+#include "core/KVImageUtility.h"
 #include "core/KVTableLayout.h"
 #include "core/SQLiteStatement.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileContents.h"
+#include "platform/ui/TypedText.h"
 
 namespace {
 
@@ -65,7 +68,59 @@ std::optional<KVImportedSchema::Refusal> KVImportedSchema::judge() {
     if (!version) {
         return Refusal::Unreadable;
     }
-    return *version > kSchemaVersion ? Refusal::NewerVersion : readObjects();
+    if (*version > kSchemaVersion) {
+        return Refusal::NewerVersion;
+    }
+    auto refusal = readObjects();
+    return refusal ? refusal : checkKeysAndSizes();
+}
+
+std::optional<KVImportedSchema::Refusal> KVImportedSchema::checkKeysAndSizes() const {
+    for (const auto& [table, columns] : tables_) {
+        for (const auto& known : *KVTableLayout::columnsOf(table)) {
+            if (upper(known.type).find("PRIMARY KEY") != std::string::npos &&
+                std::find(columns.begin(), columns.end(), known.name) == columns.end()) {
+                return Refusal::MissingKey;
+            }
+        }
+    }
+    for (const auto& [table, columns] : tables_) {
+        if (auto refusal = oversized(table, columns)) {
+            return refusal;
+        }
+    }
+    return std::nullopt;
+}
+
+// A value longer than a text field takes, or a picture longer than the program stores.
+std::optional<KVImportedSchema::Refusal> KVImportedSchema::oversized(
+    const std::string& table, const std::vector<std::string>& columns) const {
+    std::vector<std::string> texts;
+    std::vector<std::string> pictures;
+    for (const auto& column : columns) {
+        const bool picture = table == "EXERCISE" && (column == "image" || column == "icon");
+        (picture ? pictures : texts)
+            .push_back("length(\"" + column + "\") > " +
+                       std::to_string(picture ? KVImageUtility::kLargestStoredPictureText
+                                              : platform::TypedText::maximumCharacters));
+    }
+    for (const auto& [conditions, refusal] :
+         {std::pair{texts, Refusal::TextTooLong}, std::pair{pictures, Refusal::PictureTooLarge}}) {
+        if (conditions.empty()) {
+            continue;
+        }
+        std::string either;
+        for (const auto& condition : conditions) {
+            either += (either.empty() ? "" : " OR ") + condition;
+        }
+        const auto found = SQLiteStatement::readFirstRow(
+            source_.handle(), "SELECT EXISTS (SELECT 1 FROM \"" + table + "\" WHERE " + either + ")",
+            [](const SQLiteStatement& row) { return row.intColumn(0) != 0; });
+        if (!found || *found) {
+            return found ? refusal : Refusal::Unreadable;
+        }
+    }
+    return std::nullopt;
 }
 
 std::optional<KVImportedSchema::Refusal> KVImportedSchema::readObjects() {
@@ -127,22 +182,36 @@ std::optional<std::vector<std::string>> KVImportedSchema::columnsOf(const std::s
     return columns;
 }
 
-bool KVImportedSchema::copyTo(const std::filesystem::path& fresh) const {
+bool KVImportedSchema::copyTo(const std::filesystem::path& fresh,
+                              const std::optional<Completion>& completion) const {
     if (refusal_) {
         return false;
     }
     bool copied = false;
     {
         SQLiteConnection target;
-        if (target.open(fresh) && target.run("BEGIN") == SQLITE_DONE) {
-            copied = std::all_of(tables_.begin(), tables_.end(),
-                                 [this, &target](const auto& table) {
-                                     return copyTable(table.first, table.second, target.handle());
-                                 }) &&
-                     KVTableLayout(target).bringToCurrentColumns() && target.run("COMMIT") == SQLITE_DONE;
-        }
+        copied = target.open(fresh) && target.inTransaction([&] {
+            const auto copyOf = [this, &target](const auto& table) {
+                return copyTable(table.first, table.second, target.handle());
+            };
+            if (!std::all_of(tables_.begin(), tables_.end(), copyOf) ||
+                !KVTableLayout(target).bringToCurrentColumns()) {
+                return false;
+            }
+            if (!completion) {
+                return true;
+            }
+            const SQLiteConnection::SharedOnThisThread shared(completion->standsFor, target);
+            return completion->work();
+        });
     }
     return copied && platform::FileContents::flush(fresh);
+}
+
+bool KVImportedSchema::exercisesNumbered() const {
+    const auto exercise = tables_.find("EXERCISE");
+    return exercise != tables_.end() &&
+           std::find(exercise->second.begin(), exercise->second.end(), "id") != exercise->second.end();
 }
 
 bool KVImportedSchema::copyTable(const std::string& table, const std::vector<std::string>& columns,
@@ -194,6 +263,14 @@ std::string KVImportedSchema::reason(Refusal refusal) {
         case Refusal::UnknownColumn:
             return platform::LocalizedUI("RefusedUnknownColumn",
                                          "The file holds a column Kelvaro does not know.");
+        case Refusal::MissingKey:
+            return platform::LocalizedUI("RefusedMissingKey", "A table of the file lacks its key column.");
+        case Refusal::TextTooLong:
+            return platform::LocalizedUI("RefusedTextTooLong",
+                                         "The file holds a name or note longer than Kelvaro takes.");
+        case Refusal::PictureTooLarge:
+            return platform::LocalizedUI("RefusedPictureTooLarge",
+                                         "The file holds a picture larger than Kelvaro stores.");
     }
     return {};
 }

@@ -49,16 +49,13 @@ std::string KVLogRow::columnList() {
 }
 
 std::string KVLogRow::createStatement() {
-    std::string statement =
-        std::string("CREATE TABLE IF NOT EXISTS 'LOG' ('") + kKeyColumn + "' " + kKeyType + ",";
-    std::string separator;
+    std::vector<KVTableLayout::Column> firstTable = {{kKeyColumn, kKeyType}};
     for (const auto& field : fields()) {
         if (field.inFirstTable) {
-            statement += separator + "'" + field.name + "' " + kValueType;
-            separator = ", ";
+            firstTable.push_back({field.name, kValueType});
         }
     }
-    return statement + ");";
+    return KVTableLayout::createStatement("LOG", firstTable);
 }
 
 std::string KVLogRow::selectStatement() {

@@ -26,6 +26,7 @@ public:
     // The LOG row with its values as typed; its superset marks it part of no superset ("NO").
     [[nodiscard]] virtual bool insertRecordIntoTableLogWithFirstValue_exerciseNameValue(
         const KVLogRow& row) = 0;
+    // Whether the value was stored.
     [[nodiscard]] virtual bool insertEntryIntoTrackerWithDate(const std::string& date,
                                                               const std::string& withData,
                                                               const std::string& forRow) = 0;

@@ -7,6 +7,8 @@
 
 #include "core/KVExerciseRow.h"
 #include "core/KVLogRow.h"
+#include "core/KVTrackerRow.h"
+#include "core/KVWorkoutRow.h"
 #include "core/LogDateIndex.h"
 #include "core/SQLiteStatement.h"
 
@@ -19,41 +21,9 @@ constexpr const char* kCurrentTables[] = {"EXERCISE", "WORKOUT", "LOG", "TRACKER
 const std::vector<KVTableLayout::Column>* KVTableLayout::columnsOf(const std::string& table) {
     static const std::map<std::string, std::vector<Column>> tables = {
         {"EXERCISE", KVExerciseRow::columns()},
-        {"WORKOUT",
-         {{"workout_id", "INTEGER PRIMARY KEY"},
-          {"workout_name", "TEXT"},
-          {"workout_exercise_name", "TEXT"},
-          {"order_nr", "TEXT"},
-          {"is_separator", "TEXT"},
-          {"exercise_musclegroup", "TEXT"},
-          {"target_set_nr", "TEXT"},
-          {"target_reps_nr", "TEXT"},
-          {"exercise_id", "TEXT"},
-          {"workout_description", "TEXT"},
-          {"last_weight", "TEXT"},
-          {"last_reps", "TEXT"},
-          {"last_note", "TEXT"},
-          {"superset", "TEXT"},
-          {"last_breaktimer", "text"}}},
+        {"WORKOUT", KVWorkoutRow::columns()},
         {"LOG", KVLogRow::columns()},
-        {"TRACKER",
-         {{"tracker_id", "INTEGER PRIMARY KEY"},
-          {"date", "TEXT"},
-          {"weight", "TEXT"},
-          {"height", "TEXT"},
-          {"body_fat", "TEXT"},
-          {"bmi", "TEXT"},
-          {"lbm", "TEXT"},
-          {"neck", "TEXT"},
-          {"chest", "TEXT"},
-          {"biceps_left", "TEXT"},
-          {"biceps_right", "TEXT"},
-          {"waist", "TEXT"},
-          {"hips", "TEXT"},
-          {"tighs_left", "TEXT"},
-          {"tighs_right", "TEXT"},
-          {"calves_left", "TEXT"},
-          {"calves_right", "TEXT"}}},
+        {"TRACKER", KVTrackerRow::columns()},
         {"SETTINGS",
          {{"id", "integer primary key"},
           {"flag", "text"},
@@ -62,6 +32,16 @@ const std::vector<KVTableLayout::Column>* KVTableLayout::columnsOf(const std::st
     };
     const auto found = tables.find(table);
     return found == tables.end() ? nullptr : &found->second;
+}
+
+std::string KVTableLayout::createStatement(const std::string& table, const std::vector<Column>& columns) {
+    std::string statement = "CREATE TABLE IF NOT EXISTS '" + table + "' (";
+    std::string separator;
+    for (const auto& column : columns) {
+        statement += separator + "'" + column.name + "' " + column.type;
+        separator = separator.empty() ? "," : ", ";
+    }
+    return statement + ");";
 }
 
 KVTableLayout::KVTableLayout(SQLiteConnection& connection) : connection_(connection) {}
@@ -98,23 +78,19 @@ bool KVTableLayout::createTableExercise() {
 }
 
 bool KVTableLayout::createTableWorkout() {
-    return runQuery(
-        "CREATE TABLE IF NOT EXISTS 'WORKOUT' ('workout_id' INTEGER PRIMARY KEY, 'workout_name' TEXT , "
-        "'workout_exercise_name' TEXT, 'order_nr' TEXT, 'is_separator' TEXT)");
+    return runQuery(KVWorkoutRow::createStatement());
 }
 
 bool KVTableLayout::createTableLog() {
-    return runQuery(KVLogRow::createStatement()) && runQuery(LogDateIndex::kCreateStatement);
+    return runQuery(KVLogRow::createStatement()) && createLogIndexes();
+}
+
+bool KVTableLayout::createLogIndexes() {
+    return runQuery(LogDateIndex::kCreateStatement) && runQuery(LogDateIndex::kExerciseDateStatement);
 }
 
 bool KVTableLayout::createTableWeightTracker() {
-    return runQuery(
-        "CREATE TABLE IF NOT EXISTS 'TRACKER' ('tracker_id' INTEGER PRIMARY KEY,'date' TEXT, 'weight' TEXT, "
-        "'height' "
-        "TEXT, 'body_fat' TEXT, 'bmi' TEXT, 'lbm' TEXT, 'neck' TEXT, 'chest' TEXT, 'biceps_left' TEXT, "
-        "'biceps_right' TEXT, 'waist' TEXT, 'hips' TEXT, 'tighs_left' TEXT, 'tighs_right' TEXT, "
-        "'calves_left' "
-        "TEXT, 'calves_right' TEXT);");
+    return runQuery(KVTrackerRow::createStatement());
 }
 
 bool KVTableLayout::alterTablesDBversion1() {
@@ -128,12 +104,22 @@ bool KVTableLayout::alterTablesDBversion1() {
     });
 }
 
+bool KVTableLayout::alterTablesDBversion2(bool& exercisesNumbered) {
+    exercisesNumbered = false;
+    return addColumn("ALTER TABLE EXERCISE ADD id TEXT",
+                     [this, &exercisesNumbered] {
+                         exercisesNumbered = runQuery("UPDATE EXERCISE SET 'id'='id'");
+                         return exercisesNumbered;
+                     }) &&
+           addColumns({
+               {"ALTER TABLE WORKOUT ADD exercise_id TEXT", "UPDATE WORKOUT SET 'exercise_id'='id'"},
+               {"ALTER TABLE LOG ADD exercise_id TEXT", "UPDATE LOG SET 'exercise_id' ='id'"},
+           });
+}
+
 bool KVTableLayout::alterTablesDBversion2() {
-    return addColumns({
-        {"ALTER TABLE EXERCISE ADD id TEXT", "UPDATE EXERCISE SET 'id'='id'"},
-        {"ALTER TABLE WORKOUT ADD exercise_id TEXT", "UPDATE WORKOUT SET 'exercise_id'='id'"},
-        {"ALTER TABLE LOG ADD exercise_id TEXT", "UPDATE LOG SET 'exercise_id' ='id'"},
-    });
+    bool exercisesNumbered = false;
+    return alterTablesDBversion2(exercisesNumbered);
 }
 
 bool KVTableLayout::alterTablesDBversion3() {
@@ -164,7 +150,7 @@ bool KVTableLayout::alterTableLogAddCalories() {
 
 bool KVTableLayout::alterTablesDBversion6Fix() {
     return addColumn("ALTER TABLE LOG ADD 'superset' TEXT", [this] {
-        return createTableLog() && alterTablesDBversion1() && alterTablesDBversion2() &&
+        return runQuery(KVLogRow::createStatement()) && alterTablesDBversion1() && alterTablesDBversion2() &&
                alterTablesDBversion4() && alterTablesDBversion5() && alterTableLogAddCalories();
     });
 }
@@ -174,10 +160,11 @@ bool KVTableLayout::updateLogSetCalories() {
 }
 
 bool KVTableLayout::bringToCurrentColumns() {
-    return createTableExercise() && createTableWorkout() && createTableLog() && createTableWeightTracker() &&
-           alterTablesDBversion1() && alterTablesDBversion2() && alterTablesDBversion3() &&
-           alterTablesDBversion4() && alterTablesDBversion5() && alterTableLogAddCalories() &&
-           alterTablesDBversion6Fix() && addMissingColumns() && hasCurrentColumns();
+    return createTableExercise() && createTableWorkout() && runQuery(KVLogRow::createStatement()) &&
+           createTableWeightTracker() && alterTablesDBversion1() && alterTablesDBversion2() &&
+           alterTablesDBversion3() && alterTablesDBversion4() && alterTablesDBversion5() &&
+           alterTableLogAddCalories() && alterTablesDBversion6Fix() && addMissingColumns() &&
+           hasCurrentColumns() && createLogIndexes();
 }
 
 std::vector<KVTableLayout::Column> KVTableLayout::missingColumns(const std::string& table) {

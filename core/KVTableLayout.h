@@ -22,6 +22,9 @@ public:
     // Today's columns of EXERCISE, WORKOUT, LOG, TRACKER and SETTINGS, in their order; nullptr for
     // any other table name (upper case).
     static const std::vector<Column>* columnsOf(const std::string& table);
+    // "CREATE TABLE IF NOT EXISTS '<table>' ('<key>' <type>,'<column>' <type>, ...);" with the key
+    // column first, as LOG and TRACKER have always been created.
+    static std::string createStatement(const std::string& table, const std::vector<Column>& columns);
 
     explicit KVTableLayout(SQLiteConnection& connection);
 
@@ -32,6 +35,9 @@ public:
     [[nodiscard]] bool createTableLog();
     [[nodiscard]] bool createTableWeightTracker();
     [[nodiscard]] bool alterTablesDBversion1();
+    // exercisesNumbered tells whether EXERCISE gained its number here: its rows are from before it,
+    // when the name was the key (the fill marks them all as the person's).
+    [[nodiscard]] bool alterTablesDBversion2(bool& exercisesNumbered);
     [[nodiscard]] bool alterTablesDBversion2();
     [[nodiscard]] bool alterTablesDBversion3();
     [[nodiscard]] bool alterTablesDBversion4();
@@ -61,6 +67,8 @@ private:
     bool columnExists(const std::string& probe);
     std::vector<Column> missingColumns(const std::string& table);
     bool addMissingColumns();
+    // The indexes of LOG, once it has their columns.
+    bool createLogIndexes();
     bool hasCurrentColumns();
 
     SQLiteConnection& connection_;

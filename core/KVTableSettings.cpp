@@ -43,8 +43,16 @@ std::optional<std::string> KVTableSettings::columnTypeAtIndex(int index) {
     return columnText(kColumnTypes, index);
 }
 
-bool KVTableSettings::converted() {
+ReadResult<bool> KVTableSettings::readConverted() {
     return readFlag("converted", converted_, &KVTableSettings::setConverted);
+}
+
+ReadResult<bool> KVTableSettings::readImageOptimized() {
+    return readFlag("imageOptimized", imageOptimized_, &KVTableSettings::setImageOptimized);
+}
+
+bool KVTableSettings::converted() {
+    return readConverted().valueOr(false);
 }
 
 bool KVTableSettings::setConverted(bool converted) {
@@ -52,43 +60,50 @@ bool KVTableSettings::setConverted(bool converted) {
 }
 
 bool KVTableSettings::imageOptimized() {
-    return readFlag("imageOptimized", imageOptimized_, &KVTableSettings::setImageOptimized);
+    return readImageOptimized().valueOr(false);
 }
 
 bool KVTableSettings::setImageOptimized(bool imageOptimized) {
     return writeFlag("imageOptimized", imageOptimized, imageOptimized_);
 }
 
-std::int64_t KVTableSettings::rowIDOfFlag(const char* flag) {
-    return KVDatabase::defaultDatabase().runIntegerSingleSelectionQuery("SELECT id FROM " + tableName() +
-                                                                        " WHERE flag like '" + flag + "'");
+ReadResult<std::optional<std::int64_t>> KVTableSettings::rowIDOfFlag(const char* flag) {
+    return KVDatabase::defaultDatabase().runIntegerSingleSelectionQueryChecked(
+        "SELECT id FROM " + tableName() + " WHERE flag like '" + flag + "'");
 }
 
-bool KVTableSettings::readFlag(const char* flag, bool& field, bool (KVTableSettings::*setter)(bool)) {
+ReadResult<bool> KVTableSettings::readFlag(const char* flag, bool& field,
+                                           bool (KVTableSettings::*setter)(bool)) {
     auto& database = KVDatabase::defaultDatabase();
     database.open();
-    const std::int64_t rowID = rowIDOfFlag(flag);
-    if (rowID == KVDatabase::kNotFound) {
+    const auto rowID = rowIDOfFlag(flag);
+    ReadResult<bool> value = ReadResult<bool>::failure();
+    if (rowID && !*rowID) {
         field = false;
         (this->*setter)(false);
-    } else {
-        field = database.runBoolSingleSelectionQuery("SELECT value FROM " + tableName() +
-                                                     " WHERE id=" + std::to_string(rowID));
+        value = false;
+    } else if (rowID) {
+        value = database.runBoolSingleSelectionQueryChecked("SELECT value FROM " + tableName() +
+                                                            " WHERE id=" + std::to_string(**rowID));
     }
     database.close();
-    return field;
+    if (value) {
+        field = *value;
+    }
+    return value;
 }
 
 bool KVTableSettings::writeFlag(const char* flag, bool value, bool& field) {
     auto& database = KVDatabase::defaultDatabase();
     database.open();
-    const std::int64_t rowID = rowIDOfFlag(flag);
+    const auto rowID = rowIDOfFlag(flag);
     const std::string number = value ? "1" : "0";
-    const bool written = rowID == KVDatabase::kNotFound
-                             ? database.runQuery("INSERT INTO " + tableName() + " (flag, value) VALUES ('" +
-                                                 flag + "', " + number + ")")
-                             : database.runQuery("UPDATE " + tableName() + " SET value=" + number +
-                                                 " WHERE id=" + std::to_string(rowID));
+    // A lookup that failed must not add a second row for a flag that has one.
+    const bool written =
+        rowID && (*rowID ? database.runQuery("UPDATE " + tableName() + " SET value=" + number +
+                                             " WHERE id=" + std::to_string(**rowID))
+                         : database.runQuery("INSERT INTO " + tableName() + " (flag, value) VALUES ('" +
+                                             flag + "', " + number + ")"));
     database.close();
     if (written) {
         field = value;

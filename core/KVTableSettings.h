@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "core/KVTable.h"
 #include "core/KVTableDataSource.h"
+#include "core/ReadResult.h"
 
 // The SETTINGS table of internal flags ("converted", "imageOptimized").
 class KVTableSettings : public KVTable, public KVTableDataSource {
@@ -15,17 +17,23 @@ public:
     std::optional<std::string> columnNameAtIndex(int index) override;
     std::optional<std::string> columnTypeAtIndex(int index) override;
 
-    // The setters keep the new value only when it was written, and say whether it was.
+    // The flag as stored, or a failure when it cannot be read (the table missing, a lock held
+    // elsewhere), which is never taken for an absent flag. Only a flag that has no row is made,
+    // with NO, and read as NO.
+    ReadResult<bool> readConverted();
+    ReadResult<bool> readImageOptimized();
+    // As the read forms, NO when the flag cannot be read.
     bool converted();
-    bool setConverted(bool converted);
     bool imageOptimized();
+    // The setters keep the new value only when it was written, and say whether it was.
+    bool setConverted(bool converted);
     bool setImageOptimized(bool imageOptimized);
 
 private:
     KVTableSettings();
-    bool readFlag(const char* flag, bool& field, bool (KVTableSettings::*setter)(bool));
+    ReadResult<bool> readFlag(const char* flag, bool& field, bool (KVTableSettings::*setter)(bool));
     bool writeFlag(const char* flag, bool value, bool& field);
-    std::int64_t rowIDOfFlag(const char* flag);
+    ReadResult<std::optional<std::int64_t>> rowIDOfFlag(const char* flag);
 
     bool converted_ = false;
     bool imageOptimized_ = false;

@@ -1,7 +1,6 @@
 #include "core/KeptDatabaseConnection.h"
 
 #include "core/KVDatabase.h"
-#include "core/LogDateIndex.h"
 
 sqlite3* KeptDatabaseConnection::handle() {
     const auto path = KVDatabase::databasePath();
@@ -14,7 +13,6 @@ sqlite3* KeptDatabaseConnection::handle() {
         return nullptr;
     }
     opened_ = identity ? identity : platform::FileIdentity::of(path);
-    LogDateIndex::ensure(connection_.handle());
     return connection_.handle();
 }
 

@@ -10,7 +10,7 @@
 // A connection to database.sql that stays open for its owner's life instead of being opened for
 // each batch of queries. It follows the file: when another file takes the place of the one it
 // opened (a restore, an import, the move into the group container), the next handle() opens that
-// one. Every open makes sure LOG.date has its index.
+// one.
 class KeptDatabaseConnection {
 public:
     // The open connection, or nullptr when the file cannot be opened.

@@ -1,6 +1,5 @@
 #include "core/LogDateIndex.h"
 
-#include "core/SQLiteStatement.h"
 #include "core/SqlQuote.h"
 
 namespace {
@@ -17,11 +16,6 @@ std::string prefixUpperBound(std::string prefix) {
 }
 
 }  // namespace
-
-bool LogDateIndex::ensure(sqlite3* connection) {
-    SQLiteStatement statement(connection, kCreateStatement);
-    return statement.step() == SQLITE_DONE;
-}
 
 std::string LogDateIndex::prefixCondition(const std::string& column, const std::string& prefix) {
     const auto low = SqlQuote::escaped(prefix);

@@ -1,19 +1,17 @@
 #pragma once
 
-#include <sqlite3.h>
-
 #include <string>
 
-// The index on LOG.date that the month, day and totals queries read through. It is made outside
-// the numbered upgrade steps, whenever the LOG table is made and whenever a kept connection opens
-// a file, so a restored or imported database gets it too.
+// The indexes of LOG by date that the month, day and totals queries and the set history read
+// through. They are made outside the numbered upgrade steps, with the LOG table, which every start
+// makes unless it exists: so once per start, never at each open of the database (with a lock held
+// elsewhere, each try would wait for it). An index that cannot be made is tried again at the next
+// start, and a restored or imported file without them gets them then.
 class LogDateIndex {
 public:
     static constexpr const char* kCreateStatement = "CREATE INDEX IF NOT EXISTS log_by_date ON LOG (date)";
-
-    // Makes the index on the open connection unless it exists; a file without LOG stays as it is.
-    // Whether the index is there; without it reads only take longer.
-    static bool ensure(sqlite3* connection);
+    static constexpr const char* kExerciseDateStatement =
+        "CREATE INDEX IF NOT EXISTS LOG_exercise_date ON LOG (exercise_name, date)";
     // "column >= 'prefix' and column < 'bound'": the texts that begin with the prefix, as a range
     // the index serves (a LIKE pattern cannot use it). The prefix passes normalizeString.
     static std::string prefixCondition(const std::string& column, const std::string& prefix);

@@ -9,6 +9,8 @@
 #include "core/KVDatabase.h"
 #include "core/KVExerciseRename.h"
 #include "core/KVExerciseRowWriter.h"
+#include "core/KVWorkoutRow.h"
+#include "core/KVWorkoutRowWriter.h"
 #include "core/SQLiteStatement.h"
 #include "core/SqlQuote.h"
 #include "platform/foundation/Bundle.h"
@@ -144,7 +146,7 @@ void RZCSVParser::noteResult(int result) {
 }
 
 void RZCSVParser::insertRecordIntoTableExercise(const std::string& tableName, const KVExerciseRow& row) {
-    if (const auto result = KVExerciseRowWriter(connection_.handle(), tableName).write(row)) {
+    if (const auto result = KVExerciseRowWriter(connection_.handle(), tableName, personsNames_).write(row)) {
         noteResult(*result);
     }
 }
@@ -166,15 +168,13 @@ void RZCSVParser::insertDBWorkoutWithName(const std::string& workoutName, const 
                                           const std::string& andExerciseID,
                                           const std::string& andWorkoutDescription,
                                           const std::string& andsuperset, const std::string& andbreakTime) {
-    runQuery(
-        "INSERT OR REPLACE INTO WORKOUT ('workout_name', 'workout_exercise_name', 'order_nr', "
-        "'is_separator', "
-        "'exercise_musclegroup', 'target_set_nr', 'target_reps_nr', 'exercise_id', 'workout_description', "
-        "'last_weight', 'last_reps', 'last_note', 'superset', 'last_breaktimer') VALUES ('" +
-        q(workoutName) + "', '" + q(andExerciseName) + "', '" + q(andOrderNr) + "', '" + q(andSeparator) +
-        "', '" + q(andExerciseMuscleGroup) + "', '" + q(andTargetSets) + "', '" + q(andTargetReps) + "', '" +
-        q(andExerciseID) + "', '" + q(andWorkoutDescription) + "', '', '', '', '" + q(andsuperset) + "', '" +
-        q(andbreakTime) + "')");
+    KVWorkoutRow row = KVWorkoutRow::contentRow(workoutName, andExerciseName, andOrderNr, andSeparator,
+                                                andExerciseMuscleGroup, andTargetSets, andTargetReps,
+                                                andExerciseID, andWorkoutDescription);
+    row.superset = andsuperset;
+    row.last_breaktimer = andbreakTime;
+    runQuery(KVWorkoutRowWriter::insertStatement(KVWorkoutRowWriter::Conflict::Replace,
+                                                 KVWorkoutRowWriter::Form::FullRow, row));
 }
 
 void RZCSVParser::inOneTransaction(const std::function<void()>& work) {
@@ -235,7 +235,7 @@ void RZCSVParser::passOverFile(const std::string& file, const std::vector<std::s
 
 void RZCSVParser::insertLinesOfFile(const std::string& file, const std::vector<std::string>* ids) {
     passOverLines(file, [&](const std::vector<Line>& lines) {
-        KVExerciseRowWriter writer(connection_.handle(), kExerciseTable);
+        KVExerciseRowWriter writer(connection_.handle(), kExerciseTable, personsNames_);
         for (const Line& line : lines) {
             if (!ids || std::find(ids->begin(), ids->end(), line[9]) != ids->end()) {
                 if (const auto result = writer.write(rowOfLine(line))) {

@@ -8,9 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/KVExerciseRowWriter.h"
 #include "core/SQLiteConnection.h"
-
-class KVExerciseRow;
 
 // Loads the exercise CSV files of the resources into EXERCISE (and built-in workout rows into
 // WORKOUT) on a connection of its own.
@@ -23,7 +22,7 @@ public:
     void openDB();
     void closeDB();
 
-    // Leaves alone a name that an exercise the person made holds.
+    // Leaves alone a name that an exercise the person made holds (see setPersonsNames).
     void insertRecordIntoTableExercise(const std::string& tableName, const KVExerciseRow& row);
     void updateTableWithfieldNameValue(const KVExerciseRow& row);
     void updateBrokenTableWithfieldNameValue(const KVExerciseRow& row);
@@ -59,6 +58,10 @@ public:
 
     void runQuery(const std::string& query);
 
+    // Whether the inserts leave alone a name that an exercise the person made holds (they do unless
+    // told otherwise).
+    void setPersonsNames(KVExerciseRowWriter::PersonsNames personsNames) { personsNames_ = personsNames; }
+
     // Runs the work's passes over files on one connection in one transaction.
     void inOneTransaction(const std::function<void()>& work);
     // Whether the database refused a write of this parser; the transaction of that pass was rolled
@@ -85,5 +88,6 @@ private:
     SQLiteConnection connection_;
     bool batching_ = false;
     bool failed_ = false;
+    KVExerciseRowWriter::PersonsNames personsNames_ = KVExerciseRowWriter::PersonsNames::Kept;
     std::map<std::string, std::optional<std::vector<Line>>> lines_;
 };

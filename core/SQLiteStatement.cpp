@@ -11,9 +11,18 @@ SQLiteStatement::SQLiteStatement(sqlite3* connection, const std::string& sql) {
     }
 }
 
+ReadResult<std::optional<std::string>> SQLiteStatement::checkedFirstText(sqlite3* connection,
+                                                                         const std::string& sql) {
+    auto text =
+        checkedFirstRow(connection, sql, [](const SQLiteStatement& row) { return row.textColumn(0); });
+    if (text.failed()) {
+        return ReadResult<std::optional<std::string>>::failure();
+    }
+    return text->value_or(std::nullopt);
+}
+
 std::optional<std::string> SQLiteStatement::firstText(sqlite3* connection, const std::string& sql) {
-    SQLiteStatement statement(connection, sql);
-    return statement.stepRow() ? statement.textColumn(0) : std::nullopt;
+    return checkedFirstText(connection, sql).valueOr(std::nullopt);
 }
 
 SQLiteStatement::~SQLiteStatement() {

@@ -9,6 +9,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "core/ReadResult.h"
+
 // One prepared statement, finalised when it goes out of scope. Only the first statement of
 // a text with several is prepared; a text holding a NUL byte is not prepared at all (SQLite
 // would read it only up to that byte).
@@ -19,15 +21,45 @@ public:
     SQLiteStatement(const SQLiteStatement&) = delete;
     SQLiteStatement& operator=(const SQLiteStatement&) = delete;
 
-    // Every row of the query, each read by the function, in order; none when it does not compile.
+    // Every row of the query, each read by the function, in order; a failure when the text does
+    // not compile or a step ends in an error.
     template <typename Read>
-    static auto readRows(sqlite3* connection, const std::string& sql, Read read) {
+    static auto checkedRows(sqlite3* connection, const std::string& sql, Read read)
+        -> ReadResult<std::vector<std::invoke_result_t<Read, const SQLiteStatement&>>> {
         SQLiteStatement statement(connection, sql);
         std::vector<std::invoke_result_t<Read, const SQLiteStatement&>> rows;
-        while (statement.stepRow()) {
+        int result = SQLITE_ROW;
+        while ((result = statement.step()) == SQLITE_ROW) {
             rows.push_back(read(statement));
         }
+        if (result != SQLITE_DONE) {
+            return ReadResult<decltype(rows)>::failure();
+        }
         return rows;
+    }
+    // The first row read by the function; nullopt without a row; a failure as for checkedRows.
+    template <typename Read>
+    static auto checkedFirstRow(sqlite3* connection, const std::string& sql, Read read)
+        -> ReadResult<std::optional<std::invoke_result_t<Read, const SQLiteStatement&>>> {
+        using Row = std::optional<std::invoke_result_t<Read, const SQLiteStatement&>>;
+        SQLiteStatement statement(connection, sql);
+        switch (statement.step()) {
+            case SQLITE_ROW:
+                return Row(read(statement));
+            case SQLITE_DONE:
+                return Row();
+            default:
+                return ReadResult<Row>::failure();
+        }
+    }
+    // The first row's first column; nullopt without a row or for NULL; a failure as for checkedRows.
+    static ReadResult<std::optional<std::string>> checkedFirstText(sqlite3* connection,
+                                                                   const std::string& sql);
+
+    // The forms that take a failure for no rows.
+    template <typename Read>
+    static auto readRows(sqlite3* connection, const std::string& sql, Read read) {
+        return checkedRows(connection, sql, read).valueOr({});
     }
     // As readRows, but nullopt instead of no rows.
     template <typename Read>
@@ -38,8 +70,7 @@ public:
     // The first row read by the function; nullopt without a row.
     template <typename Read>
     static auto readFirstRow(sqlite3* connection, const std::string& sql, Read read) {
-        SQLiteStatement statement(connection, sql);
-        return statement.stepRow() ? std::optional(read(statement)) : std::nullopt;
+        return checkedFirstRow(connection, sql, read).valueOr(std::nullopt);
     }
     // The first row's first column; nullopt without a row or for NULL.
     static std::optional<std::string> firstText(sqlite3* connection, const std::string& sql);

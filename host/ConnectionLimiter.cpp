@@ -141,6 +141,14 @@ void ConnectionLimiter::restartDeadline() {
     exchangeState(State::Reading);
 }
 
+void ConnectionLimiter::cutCurrent() {
+    if (currentLimiter_ != this) {
+        return;
+    }
+    const std::lock_guard lock(mutex_);
+    cut(*current_);
+}
+
 bool ConnectionLimiter::beginStream() {
     if (currentLimiter_ != this) {
         return true;

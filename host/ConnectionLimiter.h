@@ -55,6 +55,9 @@ public:
     // A request has been read on the current thread's connection: its deadline starts again, so
     // a kept-open connection is measured by the request it reads, not by its age.
     void restartDeadline();
+    // Cuts the current thread's connection: the server library reads nothing more from it and
+    // closes it.
+    void cutCurrent();
     // Makes the current thread's connection an update stream; false when the streams are at
     // their cap.
     bool beginStream();

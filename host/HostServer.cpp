@@ -3,14 +3,13 @@
 #include <sys/socket.h>
 #include <nlohmann/json.hpp>
 
-#include <charconv>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <stdexcept>
-#include <system_error>
 
 #include "host/ConnectionPool.h"
+#include "host/DeclaredBody.h"
 #include "host/DevicePanel.h"
 #include "host/EventRejected.h"
 #include "host/PickedFile.h"
@@ -119,10 +118,18 @@ void HostServer::configureServer() {
                                  {"X-Frame-Options", "DENY"}});
     server_.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
         limiter_.restartDeadline();
-        if (guard(request, response) == httplib::Server::HandlerResponse::Handled) {
+        if (guard(request, response) == httplib::Server::HandlerResponse::Handled ||
+            refuseUndeclaredOrLargeBody(request, response) == httplib::Server::HandlerResponse::Handled) {
+            // The body was not read: the connection cannot go on with the next request.
+            response.set_header("Connection", "close");
             return httplib::Server::HandlerResponse::Handled;
         }
-        return refuseBodyBeyondEveryLimit(request, response);
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+    server_.set_logger([this](const httplib::Request&, const httplib::Response& response) {
+        if (response.get_header_value("Connection") == "close") {
+            limiter_.cutCurrent();
+        }
     });
     if (!server_.set_mount_point("/", webDirectory_.string())) {
         throw std::runtime_error("no page files in " + webDirectory_.string());
@@ -190,26 +197,19 @@ httplib::Server::HandlerResponse HostServer::guard(const httplib::Request& reque
     return httplib::Server::HandlerResponse::Handled;
 }
 
-// The library reads a body declared beyond its maximum to the end to throw it away, which outlasts
-// the read deadline, so the connection was cut without an answer. Such a body is refused before
-// it is read, and the connection closed after the answer. A body within the maximum is read, so
-// that a client that sends it whole receives the answer of its route.
-httplib::Server::HandlerResponse HostServer::refuseBodyBeyondEveryLimit(const httplib::Request& request,
-                                                                        httplib::Response& response) {
-    if (!request.has_header("Content-Length")) {
+// The library would read a body declared beyond its maximum to its end to throw it away, and one
+// without a length to the end of the connection: such a body is refused before it is read. A
+// body within the maximum is read, so that a client that sends it whole receives the answer of
+// its route. After every refusal of a body the connection is cut once the answer has gone out:
+// the library closes a connection only when the request asks for it, and would read what
+// follows as the next request.
+httplib::Server::HandlerResponse HostServer::refuseUndeclaredOrLargeBody(const httplib::Request& request,
+                                                                         httplib::Response& response) {
+    const auto refusal = DeclaredBody::refusal(request, maximumOpenURLBodyLength);
+    if (!refusal) {
         return httplib::Server::HandlerResponse::Unhandled;
     }
-    const std::string declared = request.get_header_value("Content-Length");
-    std::uint64_t length = 0;
-    const auto [end, error] = std::from_chars(declared.data(), declared.data() + declared.size(), length);
-    const bool beyond = error == std::errc::result_out_of_range ||
-                        (error == std::errc() && end == declared.data() + declared.size() &&
-                         length > maximumOpenURLBodyLength);
-    if (!beyond) {
-        return httplib::Server::HandlerResponse::Unhandled;
-    }
-    answerError(response, 413, "the body is too large");
-    response.set_header("Connection", "close");
+    answerError(response, refusal->status, refusal->reason);
     return httplib::Server::HandlerResponse::Handled;
 }
 
@@ -274,6 +274,7 @@ void HostServer::answerJsonBody(const httplib::Request& request, httplib::Respon
     const ConnectionLimiter::BusyScope busy(limiter_);
     if (request.body.size() > maximumLength) {
         answerError(response, 413, "the body is too large");
+        response.set_header("Connection", "close");
         return;
     }
     const json body = json::parse(request.body, nullptr, false);

@@ -93,8 +93,8 @@ private:
     void installRoutes();
     httplib::Server::HandlerResponse guard(const httplib::Request& request,
                                            httplib::Response& response) const;
-    static httplib::Server::HandlerResponse refuseBodyBeyondEveryLimit(const httplib::Request& request,
-                                                                       httplib::Response& response);
+    static httplib::Server::HandlerResponse refuseUndeclaredOrLargeBody(const httplib::Request& request,
+                                                                        httplib::Response& response);
     void answerTree(httplib::Response& response, JsonWork work);
     void answerPanel(httplib::Response& response, JsonWork work);
     void answerEvent(const httplib::Request& request, httplib::Response& response);

@@ -45,5 +45,8 @@ int main(int argc, char** argv) {
     server.stop();
     platform::Application::shared().enterBackground();
     platform::Application::shared().terminate();
+    // What the application made ends here, in main, while every process-wide service it uses still
+    // runs: the delegate and the window with the locals above, the work still queued now.
+    platform::RunLoop::main().reset();
     return 0;
 }

@@ -5,8 +5,11 @@
 #include "core/DatabaseFileCheck.h"
 #include "core/DatabaseFileSwap.h"
 #include "core/KVDatabase.h"
+#include "core/KVEditionCatalogue.h"
+#include "core/RZCSVParser.h"
 #include "core/SQLiteConnection.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/FileContents.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/services/CloudDrive.h"
 
@@ -18,6 +21,20 @@ platform::FileError failure(const std::string& description, const std::error_cod
     return {description, error.message()};
 }
 
+// A file from before the exercise number marks every exercise as the person's; the catalogue
+// makes the built-ins among them built-ins again.
+std::optional<KVImportedSchema::Completion> catalogueOfUnnumbered(const KVImportedSchema& schema,
+                                                                  const std::filesystem::path& local) {
+    if (schema.exercisesNumbered()) {
+        return std::nullopt;
+    }
+    return KVImportedSchema::Completion{local, [] {
+                                            RZCSVParser parser;
+                                            KVEditionCatalogue::loadWhole(parser, true);
+                                            return !parser.failed();
+                                        }};
+}
+
 }  // namespace
 
 std::optional<SettingsCloudBackup::Files> SettingsCloudBackup::files() {
@@ -25,8 +42,23 @@ std::optional<SettingsCloudBackup::Files> SettingsCloudBackup::files() {
     if (!container) {
         return std::nullopt;
     }
-    return Files{KVDatabase::databasePath(), platform::FileManager::temporaryDirectory() / kFileName,
-                 *container / kFileName};
+    return Files{KVDatabase::databasePath(), temporaryCopy(), *container / kFileName};
+}
+
+std::filesystem::path SettingsCloudBackup::temporaryCopy() {
+    return platform::FileContents::temporaryFor(platform::FileManager::temporaryDirectory() / kFileName,
+                                                "-copy");
+}
+
+void SettingsCloudBackup::removeLeftovers() {
+    const auto folder = platform::FileManager::temporaryDirectory();
+    platform::FileContents::removeTemporaries(folder / kFileName);
+    std::error_code ignored;
+    // Where earlier versions kept the temporary copy.
+    std::filesystem::remove(folder / kFileName, ignored);
+    if (const auto container = platform::CloudDrive::defaultDrive().URLForUbiquityContainerIdentifier()) {
+        platform::FileManager::recoverInterruptedReplacement(*container / kFileName);
+    }
 }
 
 std::optional<platform::FileError> SettingsCloudBackup::backup(const Files& files) {
@@ -68,8 +100,10 @@ std::optional<SettingsCloudBackup::RestoreFailure> SettingsCloudBackup::checkedC
         const KVImportedSchema schema(files.temporary);
         if (schema.refusal()) {
             failure = *schema.refusal();
-        } else if (!schema.copyTo(restoringFile(files))) {
-            failure = platform::FileError{"The backup could not be copied.", "The previous data was kept."};
+        } else if (!schema.copyTo(restoringFile(files), catalogueOfUnnumbered(schema, files.local))) {
+            failure = platform::FileError{
+                platform::LocalizedUI("RestoreNotCopied", "The backup could not be copied."),
+                platform::LocalizedUI("RestorePreviousDataKept", "The previous data was kept.")};
         }
     }
     DatabaseFileSwap::removeWithJournals(files.temporary);

@@ -19,6 +19,11 @@ public:
 
     // The three files; none while the cloud container is unavailable.
     static std::optional<Files> files();
+    // The temporary copy, in the temporary folder.
+    static std::filesystem::path temporaryCopy();
+    // At start: removes the temporary copy and the cloud copy's temporaries, after putting back a
+    // cloud copy that a kill during the backup's replacement left aside.
+    static void removeLeftovers();
 
     // Copies the local database through the temporary copy over the cloud copy, removing a
     // temporary copy left from an earlier attempt first.

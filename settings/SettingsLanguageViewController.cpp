@@ -12,6 +12,7 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
+#include "settings/SettingsChange.h"
 #include "settings/SettingsFooterView.h"
 #include "settings/SettingsStyleObserver.h"
 #include "settings/WeakCall.h"
@@ -70,6 +71,12 @@ void SettingsLanguageViewController::viewDidLoad() {
     navigationItem()->setRightBarButtonItem(platform::BarButtonItem::withSystemItem(
         platform::BarButtonSystemItem::Save, weakCall(sharedAs<SettingsLanguageViewController>(),
                                                       &SettingsLanguageViewController::changeLanguage)));
+    selectStoredLanguage();
+}
+
+void SettingsLanguageViewController::selectStoredLanguage() {
+    selectedLanguageIndexPath.reset();
+    selectedIndex = 0;
     if (KVDefaults::standard().objectForKey("Language")) {
         const long language = std::clamp(long(KVDefaults::standard().integerForKey("Language")), 0L,
                                          long(languages().size()) - 1);
@@ -179,11 +186,16 @@ void SettingsLanguageViewController::alertLanguageChangeConfirmQuestion() {
 void SettingsLanguageViewController::alertLanguageChnegeConfirmed() {
     platform::Analytics::logEvent("Selected View: Language Change View -> Changed Language");
     auto& defaults = KVDefaults::standard();
-    defaults.setBool("LanguageChanged", true);
-    defaults.setObject("AppleLanguages",
-                       platform::List{platform::Value(languages().at(std::size_t(selectedIndex)).code)});
-    defaults.setInteger("Language", selectedIndex);
-    defaults.synchronize();
+    SettingsChange change;
+    change.set(defaults, "LanguageChanged", true)
+        .set(defaults, "AppleLanguages",
+             platform::List{platform::Value(languages().at(std::size_t(selectedIndex)).code)})
+        .set(defaults, "Language", selectedIndex);
+    if (!change.save()) {
+        selectStoredLanguage();
+        tableView()->reloadData();
+        return;
+    }
     KVConnectivityService::defaultService().needExportUserDefaultsToWatchAsApplicationContext();
 }
 

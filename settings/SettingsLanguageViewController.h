@@ -47,6 +47,8 @@ public:
     long selectedIndex = 0;
 
 private:
+    // The checkmark and the choice on the stored language; none when none is stored.
+    void selectStoredLanguage();
     double footerLabelWidth();
 
     platform::ObservationToken styleObservation_;

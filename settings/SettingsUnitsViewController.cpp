@@ -6,6 +6,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/ui/Label.h"
 #include "settings/PTSegmentedControlCell.h"
+#include "settings/SettingsChange.h"
 #include "settings/SettingsFooterView.h"
 #include "settings/SettingsStyleObserver.h"
 #include "settings/VXUnitRows.h"
@@ -85,10 +86,13 @@ void SettingsUnitsViewController::segmentedControlCellValueDidChange(PTSegmented
     const auto value =
         VXUnitRows::valueForSegment(cell.tag(), cell.segmentedControl()->selectedSegmentIndex());
     if (key && value) {
-        KVDefaults::standard().setString(*key, *value);
-        KVDefaults::group().setString(*key, *value);
-        KVDefaults::standard().synchronize();
-        KVDefaults::group().synchronize();
+        SettingsChange change;
+        change.set(KVDefaults::standard(), *key, *value).set(KVDefaults::group(), *key, *value);
+        if (!change.save()) {
+            cell.segmentedControl()->setSelectedSegmentIndex(
+                weightAwareSegment(cell.tag(), KVDefaults::group().stringForKey(*key)));
+            return;
+        }
     }
     KVConnectivityService::defaultService().needExportUserDefaultsToWatchAsApplicationContext();
 }

@@ -37,10 +37,12 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/PopoverPresentationController.h"
 #include "platform/ui/Window.h"
+#include "settings/SettingsChange.h"
 #include "settings/SettingsLanguageViewController.h"
 #include "settings/SettingsRowStyle.h"
 #include "settings/SettingsStyleObserver.h"
 #include "settings/SettingsSwitchCell.h"
+#include "settings/SettingsText.h"
 #include "settings/SettingsUnitsViewController.h"
 #include "settings/SettingsWorkoutViewContoller.h"
 #include "settings/VXConvertWelcomeController.h"
@@ -53,18 +55,7 @@ using Section = SettingsSectionModel;
 constexpr double kSettingsRowHeight = 44;
 constexpr const char* kCellIdentifier = "Cell";
 
-// A text of the "UI" table by its key, or shown as is without a key; no text at all without either.
-struct Text {
-    const char* key = nullptr;
-    const char* text = nullptr;
-};
-
-std::string shown(const Text& text) {
-    if (!text.text) {
-        return "";
-    }
-    return text.key ? platform::LocalizedUI(text.key, text.text) : text.text;
-}
+using Text = SettingsText;
 
 std::string unitsDetail() {
     std::string detail;
@@ -504,8 +495,10 @@ void SettingsViewController::refreshBackupDetail() {
 }
 
 void SettingsViewController::darkSchemeSwitchChanged() {
-    KVDefaults::standard().setBool(KVStyle::kDarkThemeKey, darkSchemeSwitchCell->switchView()->isOn());
-    KVDefaults::standard().synchronize();
+    if (!SettingsChange::saveSwitch(KVDefaults::standard(), KVStyle::kDarkThemeKey,
+                                    *darkSchemeSwitchCell->switchView())) {
+        return;
+    }
     KVConnectivityService::defaultService().needExportUserDefaultsToWatchAsApplicationContext();
     KVStyle::configureStyle();
     KVStyle::configureStyleForViewController(this);
@@ -532,9 +525,9 @@ void SettingsViewController::weekStartSwitched() {
 }
 
 void SettingsViewController::alertWeekStartConfirmed() {
-    KVDefaults::standard().setBool("WeekStart", weekStartSwitchCell->switchView()->isOn());
-    KVDefaults::standard().synchronize();
-    refreshWeekStartLabel();
+    if (SettingsChange::saveSwitch(KVDefaults::standard(), "WeekStart", *weekStartSwitchCell->switchView())) {
+        refreshWeekStartLabel();
+    }
 }
 
 void SettingsViewController::alertWeekStartCancelled() {
@@ -542,15 +535,17 @@ void SettingsViewController::alertWeekStartCancelled() {
 }
 
 void SettingsViewController::autoLockSwitched() {
-    const bool mayLock = autoLockSwitchCell->switchView()->isOn();
-    KVDefaults::standard().setBool("autoScreenLock", mayLock);
-    KVDefaults::standard().synchronize();
-    platform::Application::shared().setIdleTimerDisabled(!mayLock);
+    if (SettingsChange::saveSwitch(KVDefaults::standard(), "autoScreenLock",
+                                   *autoLockSwitchCell->switchView())) {
+        platform::Application::shared().setIdleTimerDisabled(!autoLockSwitchCell->switchView()->isOn());
+    }
 }
 
 void SettingsViewController::watchInputSwitched() {
-    KVDefaults::group().setBool("kDigitalCrownInput", watchInputSwitchCell->switchView()->isOn());
-    KVDefaults::group().synchronize();
+    if (!SettingsChange::saveSwitch(KVDefaults::group(), "kDigitalCrownInput",
+                                    *watchInputSwitchCell->switchView())) {
+        return;
+    }
     KVConnectivityService::defaultService().needExportUserDefaultsToWatchAsApplicationContext();
     tableView()->reloadData();
 }
@@ -597,9 +592,9 @@ void SettingsViewController::sessionWatchStateDidChangeNotification() {
 }
 
 void SettingsViewController::receiveNotification() {
-    KVDefaults::group().setBool("settingCalories", true);
-    KVDefaults::group().synchronize();
-    KVConnectivityService::defaultService().needExportUserDefaultsToWatchAsApplicationContext();
+    if (SettingsChange::save(KVDefaults::group(), "settingCalories", true)) {
+        KVConnectivityService::defaultService().needExportUserDefaultsToWatchAsApplicationContext();
+    }
 }
 
 // Help and About.
@@ -935,13 +930,15 @@ void SettingsViewController::restoreDownloadedCopy(const SettingsCloudBackup::Fi
 void SettingsViewController::finishRestore(const SettingsCloudBackup::Files&) {
     auto& settings = KVTableSettings::defaultTable();
     settings.createTableIfNotExists();
-    const bool converting = !settings.converted();
+    // A flag that cannot be read is not taken for an unset one: the data may be converted.
+    const auto converted = settings.readConverted();
+    const bool converting = converted && !*converted;
     if (converting) {
         showConversionAfterRestore();
     }
-    const bool optimizing = !settings.imageOptimized();
-    if (optimizing) {
-        KVDatabaseFix::defaultDatabaseFix().fixForExerciseImage();
+    const auto optimized = settings.readImageOptimized();
+    const bool optimizing = optimized && !*optimized;
+    if (optimizing && KVDatabaseFix::defaultDatabaseFix().fixForExerciseImage()) {
         settings.setImageOptimized(true);
     }
     if (!converting || optimizing) {

@@ -1,5 +1,7 @@
 #include "settings/SettingsWorkoutViewContoller.h"
 
+#include <algorithm>
+
 #include "core/KVConnectivityService.h"
 #include "core/KVConstants.h"
 #include "core/KVDefaults.h"
@@ -13,10 +15,12 @@
 #include "platform/ui/PickerView.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
+#include "settings/SettingsChange.h"
 #include "settings/SettingsFooterView.h"
 #include "settings/SettingsRowStyle.h"
 #include "settings/SettingsStyleObserver.h"
 #include "settings/SettingsSwitchCell.h"
+#include "settings/SettingsText.h"
 #include "settings/VXWeightEntryForm.h"
 #include "settings/WeakCall.h"
 
@@ -34,19 +38,189 @@ platform::Font workoutFooterFont() {
 
 }  // namespace
 
+enum class SettingsWorkoutViewContoller::Editions { Others, Torsa, Every };
+
+struct SettingsWorkoutViewContoller::Setting {
+    Row row;
+    Editions editions;
+    bool phonesOnly;
+    const char* icon;
+    const char* iconWhenOn;  // null: the icon does not follow the switch
+    SettingsText title;
+    const char* key;  // in the group defaults
+    bool watchHears;  // the group defaults are sent to the watch when the row changes its key
+    SettingsText footer;
+    SettingsText footerWhenOn;  // none: the footer does not follow the switch
+    std::shared_ptr<SettingsSwitchCell> SettingsWorkoutViewContoller::*cell;  // null: a picker row
+    void (SettingsWorkoutViewContoller::*changed)();
+};
+
+// In table order, the rows of either edition are in their screen order.
+const std::vector<SettingsWorkoutViewContoller::Setting>& SettingsWorkoutViewContoller::settings() {
+    using S = SettingsWorkoutViewContoller;
+    using E = Editions;
+    static constexpr SettingsText caloriesFooter{
+        "FooterForCalories",
+        "To count calories start workout timer at the beginning of your workout and stop it at the end. "
+        "Don't stop workout timer between sets to get more accurate results."};
+    static const std::vector<Setting> table = {
+        {Row::TimerAutostart,
+         E::Others,
+         false,
+         "759-refresh-2",
+         nullptr,
+         {"TimerAutostart", "Automatic timer"},
+         "TimerAutostart",
+         true,
+         {"FooterForTimerAutostart", "Break timer will start automatically every time you add new log."},
+         {},
+         &S::timerAutostartSwitchCell,
+         &S::timerAutostartSwitchChanged},
+        {Row::BreakTimer,
+         E::Others,
+         false,
+         "timer-darkGray",
+         nullptr,
+         {"Break Timer", "Break Timer"},
+         "LastBreaktimer",
+         true,
+         {"FooterForBreakTimerSave", "Activate this option to save separate break times for every exercise."},
+         {},
+         &S::lastBreaktimerSwitchCell,
+         &S::lastBreaktimerSwitchChanged},
+        {Row::Calories,
+         E::Others,
+         false,
+         "flame",
+         nullptr,
+         {"Calories", "Calories"},
+         "settingCalories",
+         true,
+         caloriesFooter,
+         {},
+         &S::caloriesSwitchCell,
+         &S::caloriesSwitchChanged},
+        {Row::Calories,
+         E::Torsa,
+         false,
+         "flame",
+         nullptr,
+         {"Calories", "Calories"},
+         "settingCalories",
+         true,
+         {},
+         {},
+         &S::caloriesSwitchCell,
+         &S::caloriesSwitchChanged},
+        {Row::PastLogs,
+         E::Others,
+         false,
+         "830-pencil_orange",
+         nullptr,
+         {"PastLogs", "Previous logs"},
+         "workoutLastLogsSettings",
+         true,
+         {"OffFooterForPastLogs", "Show all previous logs for exercise unattached to any workout."},
+         {"OnFooterForPastLogs",
+          "Show only previous logs for exercise, that were created within selected workout."},
+         &S::pastLogsSwitchCell,
+         &S::pastLogsSwitchChanged},
+        {Row::SortLogs,
+         E::Others,
+         false,
+         "890-sort-ascending",
+         "889-sort-descending",
+         {"SortLogs", "Logs sorting"},
+         "sortLogsSettings",
+         true,
+         {"OffFooterForLogsSort",
+          "Logs are sorted in ascending order. Old logs at the top, new logs at the bottom of the list."},
+         {"OnFooterForLogsSort",
+          "Logs are sorted in descending order. New logs at the top, old logs at the bottom of the list."},
+         &S::sortLogsSwitchCell,
+         &S::sortLogsSwitchChanged},
+        {Row::PreparationTime,
+         E::Torsa,
+         false,
+         "timer-orange",
+         nullptr,
+         {"PreparationTime", "Preparation time"},
+         "TimerPreparation",
+         false,
+         {"FooterForPreparationTime", "Time to prepare for the first exercise of your workout."},
+         {},
+         nullptr,
+         nullptr},
+        {Row::Voice,
+         E::Torsa,
+         false,
+         "773-sound-2",
+         nullptr,
+         {"Voice", "Voice"},
+         "voiceSettings",
+         false,
+         {"FooterForVoice", "Voice commands during your workout."},
+         {},
+         &S::voiceSwitchCell,
+         &S::voiceSwitchChanged},
+        {Row::GraphOnLandscape,
+         E::Every,
+         true,
+         "858-line-chart-1",
+         nullptr,
+         {"GraphOnLandscape", "Graph on landscape"},
+         "graphRotateSettings",
+         false,
+         {"FooterForGraphOnLandscape",
+          "On screen where you add new logs, rotate your iPhone to landscape mode to show progress graph."},
+         {},
+         &S::graphInLandscapeSwitchCell,
+         &S::graphInLandscapeSwitchChanged},
+    };
+    return table;
+}
+
+std::vector<const SettingsWorkoutViewContoller::Setting*>
+SettingsWorkoutViewContoller::settingsForCurrentEdition() {
+    const Editions edition =
+        KVConstants::sharedInstance().isKelvaroTorsa() ? Editions::Torsa : Editions::Others;
+    const bool tablet = platform::Device::current().isTablet();
+    std::vector<const Setting*> shown;
+    for (const auto& setting : settings()) {
+        if ((setting.editions == Editions::Every || setting.editions == edition) &&
+            !(setting.phonesOnly && tablet)) {
+            shown.push_back(&setting);
+        }
+    }
+    return shown;
+}
+
+std::vector<const SettingsWorkoutViewContoller::Setting*> SettingsWorkoutViewContoller::switchSettings() {
+    std::vector<const Setting*> switches;
+    for (const auto& setting : settings()) {
+        const bool listed =
+            std::ranges::any_of(switches, [&](const Setting* other) { return other->cell == setting.cell; });
+        if (setting.cell && !listed) {
+            switches.push_back(&setting);
+        }
+    }
+    return switches;
+}
+
+const SettingsWorkoutViewContoller::Setting& SettingsWorkoutViewContoller::settingOf(Row row) {
+    return *std::ranges::find(settings(), row, &Setting::row);
+}
+
 std::vector<Row> SettingsWorkoutViewContoller::rowsForCurrentEdition() {
-    std::vector<Row> rows = KVConstants::sharedInstance().isKelvaroTorsa()
-                                ? std::vector<Row>{Row::Calories, Row::PreparationTime, Row::Voice}
-                                : std::vector<Row>{Row::TimerAutostart, Row::BreakTimer, Row::Calories,
-                                                   Row::PastLogs, Row::SortLogs};
-    if (!platform::Device::current().isTablet()) {
-        rows.push_back(Row::GraphOnLandscape);
+    std::vector<Row> rows;
+    for (const auto* setting : settingsForCurrentEdition()) {
+        rows.push_back(setting->row);
     }
     return rows;
 }
 
 void SettingsWorkoutViewContoller::viewDidLoad() {
-    rows_ = rowsForCurrentEdition();
+    rows_ = settingsForCurrentEdition();
     for (long seconds = 5; seconds <= 60; seconds += 5) {
         arrayOfTitle.push_back(std::to_string(seconds));
     }
@@ -67,61 +241,28 @@ void SettingsWorkoutViewContoller::viewDidLoad() {
 }
 
 void SettingsWorkoutViewContoller::makeSwitchCells() {
-    auto self = sharedAs<SettingsWorkoutViewContoller>();
-    using Self = SettingsWorkoutViewContoller;
-    const auto make = [&](const char* icon, const char* key, const char* text, void (Self::*target)()) {
-        return SettingsSwitchCell::create(icon, platform::LocalizedUI(key, text), weakCall(self, target));
-    };
-    timerAutostartSwitchCell =
-        make("759-refresh-2", "TimerAutostart", "Automatic timer", &Self::timerAutostartSwitchChanged);
-    lastBreaktimerSwitchCell =
-        make("timer-darkGray", "Break Timer", "Break Timer", &Self::lastBreaktimerSwitchChanged);
-    caloriesSwitchCell = make("flame", "Calories", "Calories", &Self::caloriesSwitchChanged);
-    pastLogsSwitchCell = make("830-pencil_orange", "PastLogs", "Previous logs", &Self::pastLogsSwitchChanged);
-    sortLogsSwitchCell = make("890-sort-ascending", "SortLogs", "Logs sorting", &Self::sortLogsSwitchChanged);
-    graphInLandscapeSwitchCell = make("858-line-chart-1", "GraphOnLandscape", "Graph on landscape",
-                                      &Self::graphInLandscapeSwitchChanged);
-    voiceSwitchCell = make("773-sound-2", "Voice", "Voice", &Self::voiceSwitchChanged);
+    const auto self = sharedAs<SettingsWorkoutViewContoller>();
+    for (const auto* setting : switchSettings()) {
+        this->*setting->cell = SettingsSwitchCell::create(setting->icon, shown(setting->title),
+                                                          weakCall(self, setting->changed));
+    }
+}
+
+SettingsSwitchCell& SettingsWorkoutViewContoller::switchCell(const Setting& setting) const {
+    return *(this->*setting.cell);
 }
 
 void SettingsWorkoutViewContoller::viewWillAppear(bool animated) {
     platform::ViewController::viewWillAppear(animated);
     tableView->reloadData();
-    auto& group = KVDefaults::group();
-    timerAutostartSwitchCell->switchView()->setOn(group.boolForKey("TimerAutostart"));
-    lastBreaktimerSwitchCell->switchView()->setOn(group.boolForKey("LastBreaktimer"));
-    caloriesSwitchCell->switchView()->setOn(group.boolForKey("settingCalories"));
-    pastLogsSwitchCell->switchView()->setOn(group.boolForKey("workoutLastLogsSettings"));
-    sortLogsSwitchCell->switchView()->setOn(group.boolForKey("sortLogsSettings"));
-    graphInLandscapeSwitchCell->switchView()->setOn(group.boolForKey("graphRotateSettings"));
-    voiceSwitchCell->switchView()->setOn(group.boolForKey("voiceSettings"));
-    refreshSortIcon();
+    for (const auto* setting : switchSettings()) {
+        switchCell(*setting).switchView()->setOn(KVDefaults::group().boolForKey(setting->key));
+        refreshIcon(*setting);
+    }
 }
 
 long SettingsWorkoutViewContoller::numberOfSections(platform::TableView&) {
     return long(rows_.size());
-}
-
-std::shared_ptr<SettingsSwitchCell> SettingsWorkoutViewContoller::switchCellFor(Row row) const {
-    switch (row) {
-        case Row::TimerAutostart:
-            return timerAutostartSwitchCell;
-        case Row::BreakTimer:
-            return lastBreaktimerSwitchCell;
-        case Row::Calories:
-            return caloriesSwitchCell;
-        case Row::PastLogs:
-            return pastLogsSwitchCell;
-        case Row::SortLogs:
-            return sortLogsSwitchCell;
-        case Row::GraphOnLandscape:
-            return graphInLandscapeSwitchCell;
-        case Row::Voice:
-            return voiceSwitchCell;
-        case Row::PreparationTime:
-            return nullptr;
-    }
-    return nullptr;
 }
 
 std::shared_ptr<platform::TableViewCell> SettingsWorkoutViewContoller::cellForRowAtIndexPath(
@@ -129,17 +270,17 @@ std::shared_ptr<platform::TableViewCell> SettingsWorkoutViewContoller::cellForRo
     if (indexPath.section >= long(rows_.size())) {
         return nullptr;
     }
-    const Row row = rows_[std::size_t(indexPath.section)];
-    if (auto cell = switchCellFor(row)) {
-        return cell;
+    const Setting& setting = *rows_[std::size_t(indexPath.section)];
+    if (setting.cell) {
+        return this->*setting.cell;
     }
     auto cell = table.dequeueReusableCell("Cell", indexPath);
-    SettingsRowStyle::setIcon(*cell, "timer-orange");
+    SettingsRowStyle::setIcon(*cell, setting.icon);
     SettingsRowStyle::applyTheme(*cell);
     cell->setSelectionStyle(platform::TableViewCellSelectionStyle::Gray);
-    cell->textLabel()->setText(platform::LocalizedUI("PreparationTime", "Preparation time"));
-    cell->detailTextLabel()->setText(std::to_string(KVDefaults::group().integerForKey("TimerPreparation")) +
-                                     " " + platform::LocalizedUI("SecondsShort", "sec"));
+    cell->textLabel()->setText(shown(setting.title));
+    cell->detailTextLabel()->setText(std::to_string(KVDefaults::group().integerForKey(setting.key)) + " " +
+                                     platform::LocalizedUI("SecondsShort", "sec"));
     cell->detailTextLabel()->setTextColor(KVStyle::orangeColor());
     return cell;
 }
@@ -148,54 +289,9 @@ std::string SettingsWorkoutViewContoller::footerText(long section) const {
     if (section < 0 || section >= long(rows_.size())) {
         return {};
     }
-    const auto& group = KVDefaults::group();
-    switch (rows_[std::size_t(section)]) {
-        case Row::TimerAutostart:
-            return platform::LocalizedUI("FooterForTimerAutostart",
-                                         "Break timer will start automatically every time you add new log.");
-        case Row::BreakTimer:
-            return platform::LocalizedUI(
-                "FooterForBreakTimerSave",
-                "Activate this option to save separate break times for every exercise.");
-        case Row::Calories:
-            return KVConstants::sharedInstance().isKelvaroTorsa()
-                       ? std::string()
-                       : platform::LocalizedUI(
-                             "FooterForCalories",
-                             "To count calories start workout timer at the beginning of your workout "
-                             "and stop it at the end. Don't stop workout timer between sets to get "
-                             "more accurate results.");
-        case Row::PastLogs:
-            return group.boolForKey("workoutLastLogsSettings")
-                       ? platform::LocalizedUI(
-                             "OnFooterForPastLogs",
-                             "Show only previous logs for exercise, that were created within selected "
-                             "workout.")
-                       : platform::LocalizedUI(
-                             "OffFooterForPastLogs",
-                             "Show all previous logs for exercise unattached to any workout.");
-        case Row::SortLogs:
-            return group.boolForKey("sortLogsSettings")
-                       ? platform::LocalizedUI(
-                             "OnFooterForLogsSort",
-                             "Logs are sorted in descending order. New logs at the top, old logs at "
-                             "the bottom of the list.")
-                       : platform::LocalizedUI(
-                             "OffFooterForLogsSort",
-                             "Logs are sorted in ascending order. Old logs at the top, new logs at the "
-                             "bottom of the list.");
-        case Row::GraphOnLandscape:
-            return platform::LocalizedUI(
-                "FooterForGraphOnLandscape",
-                "On screen where you add new logs, rotate your iPhone to landscape mode to show "
-                "progress graph.");
-        case Row::PreparationTime:
-            return platform::LocalizedUI("FooterForPreparationTime",
-                                         "Time to prepare for the first exercise of your workout.");
-        case Row::Voice:
-            return platform::LocalizedUI("FooterForVoice", "Voice commands during your workout.");
-    }
-    return {};
+    const Setting& setting = *rows_[std::size_t(section)];
+    const bool followsOn = setting.footerWhenOn.text && KVDefaults::group().boolForKey(setting.key);
+    return shown(followsOn ? setting.footerWhenOn : setting.footer);
 }
 
 std::optional<std::string> SettingsWorkoutViewContoller::titleForFooterInSection(platform::TableView&,
@@ -232,29 +328,28 @@ void SettingsWorkoutViewContoller::didSelectRowAtIndexPath(platform::TableView& 
                                                            const platform::IndexPath& indexPath) {
     table.deselectRowAtIndexPath(indexPath, true);
     if (indexPath.section < long(rows_.size()) &&
-        rows_[std::size_t(indexPath.section)] == Row::PreparationTime) {
+        rows_[std::size_t(indexPath.section)]->row == Row::PreparationTime) {
         showPreparationTimePickerView();
     }
 }
 
-void SettingsWorkoutViewContoller::storeSwitch(const SettingsSwitchCell& cell, const char* key,
-                                               bool sendToWatch) {
-    KVDefaults::group().setBool(key, cell.switchView()->isOn());
-    KVDefaults::group().synchronize();
-    if (sendToWatch) {
+void SettingsWorkoutViewContoller::storeSwitch(Row row) {
+    const Setting& setting = settingOf(row);
+    if (SettingsChange::saveSwitch(KVDefaults::group(), setting.key, *switchCell(setting).switchView()) &&
+        setting.watchHears) {
         KVConnectivityService::defaultService().needExportUserDefaultsToWatchAsApplicationContext();
     }
 }
 
 void SettingsWorkoutViewContoller::timerAutostartSwitchChanged() {
     platform::Analytics::logEvent("Selected View: Settings -> Timer Autostart Switch");
-    storeSwitch(*timerAutostartSwitchCell, "TimerAutostart", true);
+    storeSwitch(Row::TimerAutostart);
     tableView->reloadData();
 }
 
 void SettingsWorkoutViewContoller::lastBreaktimerSwitchChanged() {
     platform::Analytics::logEvent("Selected View: Settings -> Timer Save Switch");
-    storeSwitch(*lastBreaktimerSwitchCell, "LastBreaktimer", true);
+    storeSwitch(Row::BreakTimer);
 }
 
 void SettingsWorkoutViewContoller::caloriesSwitchChanged() {
@@ -262,7 +357,7 @@ void SettingsWorkoutViewContoller::caloriesSwitchChanged() {
     const auto lastWeight = KVDefaults::group().stringForKey("lastWeight");
     const bool noWeightKnown = lastWeight && (*lastWeight == "0" || *lastWeight == "0.0");
     if (!noWeightKnown || !caloriesSwitchCell->switchView()->isOn()) {
-        storeSwitch(*caloriesSwitchCell, "settingCalories", true);
+        storeSwitch(Row::Calories);
         return;
     }
     VXWeightEntryForm::present(sharedAs<platform::ViewController>(),
@@ -271,33 +366,35 @@ void SettingsWorkoutViewContoller::caloriesSwitchChanged() {
 }
 
 void SettingsWorkoutViewContoller::updateCaloriesSwitcherCell() {
-    caloriesSwitchCell->switchView()->setOn(KVDefaults::group().boolForKey("settingCalories"));
+    caloriesSwitchCell->switchView()->setOn(KVDefaults::group().boolForKey(settingOf(Row::Calories).key));
 }
 
 void SettingsWorkoutViewContoller::pastLogsSwitchChanged() {
-    storeSwitch(*pastLogsSwitchCell, "workoutLastLogsSettings", true);
+    storeSwitch(Row::PastLogs);
     tableView->reloadData();
 }
 
 void SettingsWorkoutViewContoller::sortLogsSwitchChanged() {
     platform::Analytics::logEvent("Selected View: Settings -> Logs Sort");
-    storeSwitch(*sortLogsSwitchCell, "sortLogsSettings", true);
-    refreshSortIcon();
+    storeSwitch(Row::SortLogs);
+    refreshIcon(settingOf(Row::SortLogs));
     tableView->reloadData();
 }
 
-void SettingsWorkoutViewContoller::refreshSortIcon() {
-    sortLogsSwitchCell->setIcon(KVDefaults::group().boolForKey("sortLogsSettings") ? "889-sort-descending"
-                                                                                   : "890-sort-ascending");
+void SettingsWorkoutViewContoller::refreshIcon(const Setting& setting) {
+    if (setting.iconWhenOn) {
+        switchCell(setting).setIcon(KVDefaults::group().boolForKey(setting.key) ? setting.iconWhenOn
+                                                                                : setting.icon);
+    }
 }
 
 void SettingsWorkoutViewContoller::graphInLandscapeSwitchChanged() {
     platform::Analytics::logEvent("Selected View: Settings -> Graph Switch");
-    storeSwitch(*graphInLandscapeSwitchCell, "graphRotateSettings", false);
+    storeSwitch(Row::GraphOnLandscape);
 }
 
 void SettingsWorkoutViewContoller::voiceSwitchChanged() {
-    storeSwitch(*voiceSwitchCell, "voiceSettings", false);
+    storeSwitch(Row::Voice);
 }
 
 long SettingsWorkoutViewContoller::numberOfRowsInComponent(platform::PickerView&, long) {
@@ -338,8 +435,11 @@ void SettingsWorkoutViewContoller::didTapDoneButton() {
     }
     const long row = timerPicker->pickerView->selectedRowInComponent(0);
     if (row >= 0 && row < long(arrayOfTitle.size())) {
-        KVDefaults::group().setInteger("TimerPreparation", std::stol(arrayOfTitle[std::size_t(row)]));
-        KVDefaults::group().synchronize();
+        if (!SettingsChange::save(KVDefaults::group(), settingOf(Row::PreparationTime).key,
+                                  std::stol(arrayOfTitle[std::size_t(row)]))) {
+            closePicker();
+            return;
+        }
         tableView->beginUpdates();
         tableView->reloadRowsAtIndexPaths({platform::IndexPath::forRow(0, kPreparationTimeSection)},
                                           platform::TableViewRowAnimation::Fade);
@@ -360,10 +460,8 @@ void SettingsWorkoutViewContoller::closePicker() {
 }
 
 void SettingsWorkoutViewContoller::styleDidChangeNotification() {
-    for (const auto& cell :
-         {timerAutostartSwitchCell, lastBreaktimerSwitchCell, caloriesSwitchCell, pastLogsSwitchCell,
-          sortLogsSwitchCell, graphInLandscapeSwitchCell, voiceSwitchCell}) {
-        cell->applyTheme();
+    for (const auto* setting : switchSettings()) {
+        switchCell(*setting).applyTheme();
     }
     tableView->setBackgroundColor(KVStyle::tableViewBackgroundColor());
     tableView->reloadData();

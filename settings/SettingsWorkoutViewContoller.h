@@ -85,14 +85,23 @@ public:
     std::vector<std::string> arrayOfTitle;
 
 private:
+    // What a row shows and writes; one table of them for every edition.
+    enum class Editions;
+    struct Setting;
+    static const std::vector<Setting>& settings();
+    static std::vector<const Setting*> settingsForCurrentEdition();
+    // Each switch row once, whichever editions show it.
+    static std::vector<const Setting*> switchSettings();
+    static const Setting& settingOf(Row row);
+
     void makeSwitchCells();
-    std::shared_ptr<SettingsSwitchCell> switchCellFor(Row row) const;
-    // Writes the switch into the group key; optionally sends the group defaults to the watch.
-    void storeSwitch(const SettingsSwitchCell& cell, const char* key, bool sendToWatch);
-    void refreshSortIcon();
+    SettingsSwitchCell& switchCell(const Setting& setting) const;
+    // Writes the row's switch into its group key, and tells the watch when it hears of the key.
+    void storeSwitch(Row row);
+    void refreshIcon(const Setting& setting);
     std::string footerText(long section) const;
     void closePicker();
 
-    std::vector<Row> rows_;
+    std::vector<const Setting*> rows_;
     platform::ObservationToken styleObservation_;
 };

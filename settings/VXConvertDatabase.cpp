@@ -69,81 +69,100 @@ void VXConvertDatabase::closeDatabase() {
     connection_.close();
 }
 
-long VXConvertDatabase::count(const std::string& sql) {
-    SQLiteStatement statement(connection_.handle(), sql);
-    return statement.stepRow() ? long(statement.intColumn(0)) : 0;
+ReadResult<long> VXConvertDatabase::count(const std::string& sql) {
+    const auto counted = SQLiteStatement::checkedFirstRow(
+        connection_.handle(), sql, [](const SQLiteStatement& row) { return long(row.intColumn(0)); });
+    if (counted.failed()) {
+        return ReadResult<long>::failure();
+    }
+    return counted->value_or(0);
 }
 
 long VXConvertDatabase::countLogOperations() {
-    return count("select count() from LOG");
+    return count("select count() from LOG").valueOr(0);
 }
 
 long VXConvertDatabase::countTrackerOperations() {
-    return count("select count() from TRACKER");
+    return count("select count() from TRACKER").valueOr(0);
+}
+
+ReadResult<long> VXConvertDatabase::countConvertOperationsChecked() {
+    const auto logs = count("select count() from LOG");
+    const auto trackers = count("select count() from TRACKER");
+    if (!logs || !trackers) {
+        return ReadResult<long>::failure();
+    }
+    return *logs + *trackers;
 }
 
 long VXConvertDatabase::countConvertOperations() {
-    return countLogOperations() + countTrackerOperations();
+    return countConvertOperationsChecked().valueOr(0);
+}
+
+ReadResult<std::vector<LogModel>> VXConvertDatabase::searchLogChecked() {
+    return SQLiteStatement::checkedRows(connection_.handle(),
+                                        "select log_id, exercise_musclegroup, weight, calories from LOG",
+                                        [](const SQLiteStatement& row) {
+                                            LogModel log;
+                                            log.log_id = std::to_string(row.intColumn(0));
+                                            log.exercise_musclegroup = row.textColumn(1);
+                                            log.weight = normalizedColumn(row, 2);
+                                            log.calories = normalizedColumn(row, 3);
+                                            return log;
+                                        });
 }
 
 std::vector<LogModel> VXConvertDatabase::searchLog() {
-    std::vector<LogModel> logs;
-    SQLiteStatement statement(connection_.handle(),
-                              "select log_id, exercise_musclegroup, weight, calories from LOG");
-    while (statement.stepRow()) {
-        LogModel log;
-        log.log_id = std::to_string(statement.intColumn(0));
-        log.exercise_musclegroup = statement.textColumn(1);
-        log.weight = normalizedColumn(statement, 2);
-        log.calories = normalizedColumn(statement, 3);
-        logs.push_back(std::move(log));
-    }
-    return logs;
+    return searchLogChecked().valueOr({});
+}
+
+ReadResult<std::vector<TrackerModel>> VXConvertDatabase::searchTrackerChecked() {
+    return SQLiteStatement::checkedRows(
+        connection_.handle(),
+        "select tracker_id, height, weight, neck, chest, waist, hips, biceps_left, biceps_right, "
+        "tighs_left, tighs_right, calves_left, calves_right from TRACKER",
+        [](const SQLiteStatement& row) {
+            TrackerModel tracker;
+            tracker.tracker_id = std::to_string(row.intColumn(0));
+            std::optional<std::string>* fields[] = {
+                &tracker.height,      &tracker.weight,       &tracker.neck,        &tracker.chest,
+                &tracker.waist,       &tracker.hips,         &tracker.biceps_left, &tracker.biceps_right,
+                &tracker.thighs_left, &tracker.thighs_right, &tracker.calves_left, &tracker.calves_right};
+            for (int column = 1; column <= 12; ++column) {
+                *fields[column - 1] = normalizedColumn(row, column);
+            }
+            return tracker;
+        });
 }
 
 std::vector<TrackerModel> VXConvertDatabase::searchTracker() {
-    std::vector<TrackerModel> trackers;
-    SQLiteStatement statement(
-        connection_.handle(),
-        "select tracker_id, height, weight, neck, chest, waist, hips, biceps_left, biceps_right, "
-        "tighs_left, tighs_right, calves_left, calves_right from TRACKER");
-    while (statement.stepRow()) {
-        TrackerModel tracker;
-        tracker.tracker_id = std::to_string(statement.intColumn(0));
-        std::optional<std::string>* fields[] = {
-            &tracker.height,      &tracker.weight,       &tracker.neck,        &tracker.chest,
-            &tracker.waist,       &tracker.hips,         &tracker.biceps_left, &tracker.biceps_right,
-            &tracker.thighs_left, &tracker.thighs_right, &tracker.calves_left, &tracker.calves_right};
-        for (int column = 1; column <= 12; ++column) {
-            *fields[column - 1] = normalizedColumn(statement, column);
-        }
-        trackers.push_back(std::move(tracker));
-    }
-    return trackers;
+    return searchTrackerChecked().valueOr({});
 }
 
 bool VXConvertDatabase::convert(const Progress& progress) {
     trackerStatements_.clear();
-    failed_ = connection_.run("BEGIN IMMEDIATE") != SQLITE_DONE;
-    if (failed_) {
-        return false;
-    }
-    const auto logs = searchLog();
-    const auto trackers = searchTracker();
-    const double total = double(logs.size() + trackers.size());
-    double done = 0;
-    for (const auto& log : logs) {
-        convertLogObject(log);
-        progress(++done / total);
-    }
-    for (const auto& tracker : trackers) {
-        convertTrackerObject(tracker);
-        progress(++done / total);
-    }
-    run("DELETE FROM SETTINGS WHERE flag like 'converted'");
-    run("INSERT INTO SETTINGS (flag, value) VALUES ('converted', 1)");
-    if (failed_ || connection_.run("COMMIT") != SQLITE_DONE) {
-        connection_.runBestEffort("ROLLBACK");
+    const bool committed = connection_.inTransaction([&] {
+        failed_ = false;
+        const auto logs = searchLogChecked();
+        const auto trackers = searchTrackerChecked();
+        if (!logs || !trackers) {
+            return false;
+        }
+        const double total = double(logs->size() + trackers->size());
+        double done = 0;
+        for (const auto& log : *logs) {
+            convertLogObject(log);
+            progress(++done / total);
+        }
+        for (const auto& tracker : *trackers) {
+            convertTrackerObject(tracker);
+            progress(++done / total);
+        }
+        run("DELETE FROM SETTINGS WHERE flag like 'converted'");
+        run("INSERT INTO SETTINGS (flag, value) VALUES ('converted', 1)");
+        return !failed_;
+    });
+    if (!committed) {
         return false;
     }
     for (const auto& statement : trackerStatements_) {

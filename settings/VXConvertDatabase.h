@@ -7,14 +7,15 @@
 #include <vector>
 
 #include "core/LogModel.h"
+#include "core/ReadResult.h"
 #include "core/SQLiteConnection.h"
 #include "core/TrackerModel.h"
 
 // Rewrites the LOG and TRACKER values of an installation from before units existed into the
 // database units, from the units the person names in the group defaults. The whole pass and the
 // SETTINGS flag "converted" are one transaction on the class's own connection: an interrupted
-// pass converts nothing. Whether data already marked converted is converted again is the
-// caller's decision.
+// pass, or one whose rows cannot be read, converts nothing. Whether data already marked converted is
+// converted again is the caller's decision.
 class VXConvertDatabase {
 public:
     using Progress = std::function<void(double fraction)>;
@@ -25,9 +26,15 @@ public:
     void openDatabase();
     void closeDatabase();
 
+    // The number of rows the pass goes through; a failure when a count cannot be read (also when
+    // the connection did not open), which is no reason to skip the pass.
+    ReadResult<long> countConvertOperationsChecked();
+    // As the checked count, 0 for a failure.
     long countConvertOperations();
     long countLogOperations();
     long countTrackerOperations();
+    ReadResult<std::vector<LogModel>> searchLogChecked();
+    ReadResult<std::vector<TrackerModel>> searchTrackerChecked();
     std::vector<LogModel> searchLog();
     std::vector<TrackerModel> searchTracker();
 
@@ -54,7 +61,7 @@ public:
 
 private:
     VXConvertDatabase() = default;
-    long count(const std::string& sql);
+    ReadResult<long> count(const std::string& sql);
     void run(const std::string& statement);
 
     SQLiteConnection connection_;

@@ -42,9 +42,20 @@ void VXConvertWelcomeController::convertAction() {
     settings.createTableIfNotExists();
     auto& database = VXConvertDatabase::defaultDatabase();
     database.openDatabase();
-    const long total = database.countConvertOperations();
+    const auto total = database.countConvertOperationsChecked();
     database.closeDatabase();
-    if (total < 1 || (skipsConvertedData && settings.converted())) {
+    // A count or flag that cannot be read says nothing: the page stays, and Continue tries again.
+    if (!total) {
+        WriteFailure::tell();
+        return;
+    }
+    const auto alreadyConverted =
+        *total < 1 || !skipsConvertedData ? ReadResult<bool>(false) : settings.readConverted();
+    if (!alreadyConverted) {
+        WriteFailure::tell();
+        return;
+    }
+    if (*total < 1 || *alreadyConverted) {
         nextPage();
         return;
     }

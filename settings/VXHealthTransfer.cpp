@@ -2,10 +2,13 @@
 
 #include <cstdio>
 
+#include "body/AnchoredDelivery.h"
 #include "core/KVConnectivityService.h"
 #include "core/KVDatabase.h"
 #include "core/KVDefaults.h"
 #include "core/KVStyle.h"
+#include "core/KVTrackerRow.h"
+#include "core/KVTrackerRowWriter.h"
 #include "core/SQLiteConnection.h"
 #include "core/SQLiteStatement.h"
 #include "core/VXConvertUnitUtility.h"
@@ -55,17 +58,6 @@ std::string oneDecimal(double value) {
 std::string storedDate(platform::Date date) {
     return platform::DateFormatter("yyyy-MM-dd HH:mm:ss +0000", platform::TimeZone::gmt())
         .stringFromDate(date);
-}
-
-std::vector<std::shared_ptr<platform::HealthQuantitySample>> quantitySamples(
-    const std::vector<std::shared_ptr<platform::HealthObject>>& objects) {
-    std::vector<std::shared_ptr<platform::HealthQuantitySample>> samples;
-    for (const auto& object : objects) {
-        if (auto sample = std::dynamic_pointer_cast<platform::HealthQuantitySample>(object)) {
-            samples.push_back(sample);
-        }
-    }
-    return samples;
 }
 
 }  // namespace
@@ -131,32 +123,26 @@ std::vector<std::array<std::string, 3>> VXHealthTransfer::getDataFromTableTracke
 
 bool VXHealthTransfer::insertEntryIntoTrackerWithDate(const std::string& date, const std::string& value,
                                                       const std::string& column) {
-    const std::string statement = "INSERT OR REPLACE INTO TRACKER ('date', '" + column + "') VALUES ('" +
-                                  KVStyle::normalizeString(date) + "', '" +
-                                  KVStyle::normalizeString(KVStyle::normalizeValue(value)) + "')";
-    KVConnectivityService::defaultService().needExportQuery(statement, std::nullopt);
     SQLiteConnection connection;
     return connection.open(KVDatabase::databasePath(), SQLITE_OPEN_READWRITE) &&
-           connection.execute(statement);
+           KVTrackerRowWriter(connection).writeAndTellWatch(KVTrackerRow::typed(date, column, value));
 }
 
 void VXHealthTransfer::startImportQueries() {
     const long weightAnchor = long(KVDefaults::standard().integerForKey(kAnchorWeight));
     healthStore->executeQuery(std::make_shared<platform::HealthAnchoredObjectQuery>(
         bodyMass(), weightAnchor, platform::HealthAnchoredObjectQuery::noLimit,
-        [self = shared_from_this()](auto&, auto objects, std::int64_t anchor, auto error) {
+        [self = shared_from_this()](auto&, auto objects, std::int64_t, auto error) {
             if (!error) {
-                platform::RunLoop::main().post(
-                    [self, objects, anchor] { self->importWeights(objects, long(anchor)); });
+                platform::RunLoop::main().post([self, objects] { self->importWeights(objects); });
             }
         }));
     const long fatAnchor = long(KVDefaults::standard().integerForKey(kAnchorBodyFat));
     healthStore->executeQuery(std::make_shared<platform::HealthAnchoredObjectQuery>(
         bodyFat(), fatAnchor, platform::HealthAnchoredObjectQuery::noLimit,
-        [self = shared_from_this()](auto&, auto objects, std::int64_t anchor, auto error) {
+        [self = shared_from_this()](auto&, auto objects, std::int64_t, auto error) {
             if (!error) {
-                platform::RunLoop::main().post(
-                    [self, objects, anchor] { self->importBodyFat(objects, long(anchor)); });
+                platform::RunLoop::main().post([self, objects] { self->importBodyFat(objects); });
             }
         }));
 }
@@ -190,37 +176,66 @@ void VXHealthTransfer::startAnchorQuery() {
                 return;
             }
             platform::RunLoop::main().post([self, anchor] {
-                self->anchorOfExportKept_ = true;
-                self->keepAnchor(kAnchorWeight, long(anchor));
+                // Not past a sample that the import could not store.
+                if (!self->weightImportStopped_) {
+                    self->anchorOfExportKept_ = true;
+                    self->keepAnchor(kAnchorWeight, long(anchor));
+                }
             });
         }));
 }
 
-void VXHealthTransfer::importWeights(const std::vector<std::shared_ptr<platform::HealthObject>>& objects,
-                                     long anchor) {
-    const auto [unit, unitType] = weightUnit();
-    for (const auto& sample : quantitySamples(objects)) {
-        const std::string shown = oneDecimal(sample->quantity().doubleValueForUnit(unit));
-        const std::string kilograms = VXConvertUnitUtility::convertWeightValueFromUnitType(shown, unitType);
-        insertEntryIntoTrackerWithDate(storedDate(sample->startDate()), kilograms, "weight");
-        if (!anchorOfExportKept_) {
-            keepAnchor(kAnchorWeight, anchor);
-        }
-        for (auto* store : {&KVDefaults::standard(), &KVDefaults::group()}) {
-            store->setString("lastWeight", kilograms);
-            store->synchronize();
-        }
-        KVConnectivityService::defaultService().needExportUserDefaultsToWatchAsApplicationContext();
+void VXHealthTransfer::importWeights(const std::vector<std::shared_ptr<platform::HealthObject>>& objects) {
+    const auto unit = weightUnit();
+    const bool complete = AnchoredDelivery::handle(
+        objects,
+        [&unit](const platform::HealthObject& object) {
+            const auto* sample = dynamic_cast<const platform::HealthQuantitySample*>(&object);
+            if (!sample) {
+                return AnchoredDelivery::Outcome::Skipped;
+            }
+            const std::string shown = oneDecimal(sample->quantity().doubleValueForUnit(unit.first));
+            const std::string kilograms =
+                VXConvertUnitUtility::convertWeightValueFromUnitType(shown, unit.second);
+            if (!insertEntryIntoTrackerWithDate(storedDate(sample->startDate()), kilograms, "weight")) {
+                return AnchoredDelivery::Outcome::Failed;
+            }
+            for (auto* store : {&KVDefaults::standard(), &KVDefaults::group()}) {
+                store->setString("lastWeight", kilograms);
+                store->synchronize();
+            }
+            KVConnectivityService::defaultService().needExportUserDefaultsToWatchAsApplicationContext();
+            return AnchoredDelivery::Outcome::Stored;
+        },
+        [this](std::int64_t anchor) {
+            storedWeightAnchor_ = long(anchor);
+            if (!anchorOfExportKept_) {
+                keepAnchor(kAnchorWeight, storedWeightAnchor_);
+            }
+        });
+    // Back before the sample not stored, also when the later anchor query has already moved on.
+    if (!complete) {
+        weightImportStopped_ = true;
+        keepAnchor(kAnchorWeight, storedWeightAnchor_);
     }
 }
 
-void VXHealthTransfer::importBodyFat(const std::vector<std::shared_ptr<platform::HealthObject>>& objects,
-                                     long anchor) {
-    for (const auto& sample : quantitySamples(objects)) {
-        const double percent = sample->quantity().doubleValueForUnit(platform::HealthUnit::percent()) * 100;
-        insertEntryIntoTrackerWithDate(storedDate(sample->startDate()), oneDecimal(percent), "body_fat");
-        keepAnchor(kAnchorBodyFat, anchor);
-    }
+void VXHealthTransfer::importBodyFat(const std::vector<std::shared_ptr<platform::HealthObject>>& objects) {
+    AnchoredDelivery::handle(
+        objects,
+        [](const platform::HealthObject& object) {
+            const auto* sample = dynamic_cast<const platform::HealthQuantitySample*>(&object);
+            if (!sample) {
+                return AnchoredDelivery::Outcome::Skipped;
+            }
+            const double percent =
+                sample->quantity().doubleValueForUnit(platform::HealthUnit::percent()) * 100;
+            return insertEntryIntoTrackerWithDate(storedDate(sample->startDate()), oneDecimal(percent),
+                                                  "body_fat")
+                       ? AnchoredDelivery::Outcome::Stored
+                       : AnchoredDelivery::Outcome::Failed;
+        },
+        [this](std::int64_t anchor) { keepAnchor(kAnchorBodyFat, long(anchor)); });
 }
 
 void VXHealthTransfer::keepAnchor(const char* key, long anchor) {

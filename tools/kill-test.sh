@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Kills a program with SIGKILL at random moments of the database move, a save, a delete, an
-# import, a restore (which waits inside its file swap) and a first start, then opens the database
-# as the next start would: every committed row must be there and integrity_check must answer ok.
+# import, a restore (which waits inside its file swap) and a first start, then starts as the next
+# start would: every committed row must be there, integrity_check must answer ok, and no temporary
+# file of the database or its copies may be left.
 # Usage: bash tools/kill-test.sh [RUNS per operation, default 25] (needs a build:
 # build/tests/crash_target).
 set -euo pipefail

@@ -160,17 +160,20 @@ void WorkoutExerciseListViewController::closeDB() {
     db.close();
 }
 
-void WorkoutExerciseListViewController::getExerciseFromTableWorkoutForWorkoutWithName(
+bool WorkoutExerciseListViewController::getExerciseFromTableWorkoutForWorkoutWithName(
     const std::string& name) {
-    exercisesForWorkoutArray.clear();
+    auto entries = SQLiteStatement::checkedRows(db.handle(), WorkoutStatements::listQuery(name),
+                                                WorkoutRowEntry::fromListQuery);
+    if (entries.failed()) {
+        return false;
+    }
+    exercisesForWorkoutArray = *std::move(entries);
     supersetArray->clear();
-    SQLiteStatement statement(db.handle(), WorkoutStatements::listQuery(name));
-    while (statement.stepRow()) {
-        auto entry = WorkoutRowEntry::fromListQuery(statement);
+    for (const auto& entry : exercisesForWorkoutArray) {
         broken = broken || entry.isBroken();
         supersetArray->push_back(entry[WorkoutRowEntry::kSuperset]);
-        exercisesForWorkoutArray.push_back(std::move(entry));
     }
+    return true;
 }
 
 std::string WorkoutExerciseListViewController::todayDayKey() {
@@ -178,12 +181,14 @@ std::string WorkoutExerciseListViewController::todayDayKey() {
         .stringFromDate(platform::Clock::now());
 }
 
-void WorkoutExerciseListViewController::getAllLogsForTodayandWorkout(const std::string& name) {
-    todayLogs.clear();
-    SQLiteStatement statement(db.handle(), WorkoutStatements::doneToday(name, todayDayKey()));
-    while (statement.stepRow()) {
-        todayLogs.push_back(statement.textOrEmpty(0));
+bool WorkoutExerciseListViewController::getAllLogsForTodayandWorkout(const std::string& name) {
+    auto names = SQLiteStatement::checkedRows(db.handle(), WorkoutStatements::doneToday(name, todayDayKey()),
+                                              [](const SQLiteStatement& row) { return row.textOrEmpty(0); });
+    if (names.failed()) {
+        return false;
     }
+    todayLogs = *std::move(names);
+    return true;
 }
 
 bool WorkoutExerciseListViewController::deleteExerciseFromTableWorkoutwithName(
@@ -202,8 +207,10 @@ void WorkoutExerciseListViewController::resetCacheOfSectionShowLevel() {
 
 void WorkoutExerciseListViewController::reloadTable() {
     openDB();
-    getExerciseFromTableWorkoutForWorkoutWithName(workoutName);
-    getAllLogsForTodayandWorkout(workoutName);
+    // After the first read failed the second is not tried: it would only wait for the same lock.
+    if (getExerciseFromTableWorkoutForWorkoutWithName(workoutName)) {
+        getAllLogsForTodayandWorkout(workoutName);
+    }
     closeDB();
     if (tableView) {
         tableView->reloadData();
@@ -1167,8 +1174,9 @@ void WorkoutExerciseListViewController::moveRowAtIndexPath(platform::TableView&,
     // One transaction: the rows are renumbered together, with one write to the disk.
     const bool written = WatchedWrite::run(db, statements);
     closeDB();
+    // Refused, the rows held are the stored ones: the table only shows them again.
     if (!written) {
-        reloadTable();
+        tableView->reloadData();
         return;
     }
     exercisesForWorkoutArray = std::move(rows);

@@ -58,8 +58,9 @@ public:
     // Rows.
     void openDB();
     void closeDB();
-    void getExerciseFromTableWorkoutForWorkoutWithName(const std::string& name);
-    void getAllLogsForTodayandWorkout(const std::string& name);
+    // Each says whether it read its rows; rows that cannot be read leave those held as they were.
+    bool getExerciseFromTableWorkoutForWorkoutWithName(const std::string& name);
+    bool getAllLogsForTodayandWorkout(const std::string& name);
     // Whether the row was deleted (WatchedWrite).
     bool deleteExerciseFromTableWorkoutwithName(const std::string& exerciseName, long workoutID);
     static WatchedStatement setOrderinTableWorkoutForExercise(long order, long withID);

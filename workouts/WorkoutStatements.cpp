@@ -1,6 +1,8 @@
 #include "workouts/WorkoutStatements.h"
 
 #include "core/KVStyle.h"
+#include "core/KVWorkoutRow.h"
+#include "core/KVWorkoutRowWriter.h"
 
 namespace {
 
@@ -43,11 +45,10 @@ std::string WorkoutStatements::insertExerciseAtEnd(const std::string& workoutNam
                                                    const std::string& exerciseName,
                                                    const std::string& musclegroup,
                                                    const std::string& exerciseID) {
-    return "INSERT OR REPLACE INTO WORKOUT ('workout_name', 'workout_exercise_name', 'order_nr', "
-           "'is_separator', 'exercise_musclegroup', 'target_set_nr', 'target_reps_nr', 'exercise_id', "
-           "'last_weight', 'last_reps', 'last_note', 'superset') VALUES ('" +
-           text(workoutName) + "', '" + text(exerciseName) + "', '111', 'NO', '" + text(musclegroup) +
-           "', '', '', '" + text(exerciseID) + "', '', '', '', 'NO')";
+    return KVWorkoutRowWriter::insertStatement(
+        KVWorkoutRowWriter::Conflict::Replace, KVWorkoutRowWriter::Form::AddedExerciseRow,
+        KVWorkoutRow::contentRow(workoutName, exerciseName, "111", "NO", musclegroup, "", "", exerciseID,
+                                 ""));
 }
 
 std::string WorkoutStatements::workoutDescription(const std::string& workoutName) {
@@ -56,9 +57,12 @@ std::string WorkoutStatements::workoutDescription(const std::string& workoutName
 }
 
 std::string WorkoutStatements::insertWorkout(const std::string& workoutName, const std::string& description) {
-    return "INSERT OR REPLACE INTO WORKOUT ('workout_name', 'workout_description', 'order_nr', "
-           "'is_separator') VALUES ('" +
-           text(workoutName) + "', '" + text(description) + "', '0', 'NO')";
+    KVWorkoutRow row;
+    row.workout_name = workoutName;
+    row.workout_description = description;
+    row.order_nr = "0";
+    return KVWorkoutRowWriter::insertStatement(KVWorkoutRowWriter::Conflict::Replace,
+                                               KVWorkoutRowWriter::Form::ListedWorkoutRow, row);
 }
 
 std::string WorkoutStatements::copyRowsSource(const std::string& workoutName) {
@@ -67,13 +71,10 @@ std::string WorkoutStatements::copyRowsSource(const std::string& workoutName) {
 
 std::string WorkoutStatements::insertCopiedRow(const std::string& workoutName, const CopiedRow& row,
                                                const std::string& description) {
-    return "INSERT OR REPLACE INTO WORKOUT ('workout_name', 'workout_exercise_name', 'order_nr', "
-           "'is_separator', 'exercise_musclegroup', 'target_set_nr', 'target_reps_nr', 'exercise_id', "
-           "'workout_description', 'last_weight', 'last_reps', 'last_note', 'superset') VALUES ('" +
-           text(workoutName) + "', '" + text(row.exerciseName) + "', '" + text(row.orderNr) + "', '" +
-           text(row.isSeparator) + "', '" + text(row.musclegroup) + "', '" + text(row.targetSets) + "', '" +
-           text(row.targetReps) + "', '" + text(row.exerciseID) + "', '" + text(description) +
-           "', '', '', '', 'NO')";
+    return KVWorkoutRowWriter::insertStatement(
+        KVWorkoutRowWriter::Conflict::Replace, KVWorkoutRowWriter::Form::RowWithoutRestTime,
+        KVWorkoutRow::contentRow(workoutName, row.exerciseName, row.orderNr, row.isSeparator, row.musclegroup,
+                                 row.targetSets, row.targetReps, row.exerciseID, description));
 }
 
 std::string WorkoutStatements::renameWorkout(const std::string& newName, const std::string& description,
@@ -128,11 +129,10 @@ std::string WorkoutStatements::setTargets(const std::string& sets, const std::st
 
 std::string WorkoutStatements::insertSeparator(const std::string& workoutName, const std::string& heading,
                                                unsigned long order) {
-    return "INSERT OR REPLACE INTO WORKOUT ('workout_name', 'workout_exercise_name', 'order_nr', "
-           "'is_separator', 'exercise_musclegroup', 'target_set_nr', 'target_reps_nr', 'last_weight', "
-           "'last_reps', 'last_note', 'superset') VALUES ('" +
-           text(workoutName) + "', '" + text(heading) + "', '" + std::to_string(order) +
-           "', 'YES', 'musclegroup', '', '', '', '', '', 'NO')";
+    return KVWorkoutRowWriter::insertStatement(
+        KVWorkoutRowWriter::Conflict::Replace, KVWorkoutRowWriter::Form::SeparatorRow,
+        KVWorkoutRow::contentRow(workoutName, heading, std::to_string(order), "YES", "musclegroup", "", "",
+                                 "", ""));
 }
 
 std::string WorkoutStatements::renameSeparator(const std::string& heading, const std::string& workoutName,

@@ -105,10 +105,14 @@ void StatusBarMessage::showNext() {
     setAlpha(1);
     setFrame(shownFrame());
     setNeedsLayout();
-    RunLoop::main().postDelayed(current_->duration, [weak = weak_from_this()] {
-        if (auto self = std::static_pointer_cast<StatusBarMessage>(weak.lock())) {
-            self->hideCurrent();
-        }
+    // The message's time counts from the end of the work that showed it (which may still wait for
+    // the database a while), when the screen can draw it, not from before.
+    RunLoop::main().whenCurrentTaskEnds([weak = weak_from_this(), duration = current_->duration] {
+        RunLoop::main().postDelayed(duration, [weak] {
+            if (auto self = std::static_pointer_cast<StatusBarMessage>(weak.lock())) {
+                self->hideCurrent();
+            }
+        });
     });
 }
 

@@ -30,7 +30,8 @@ public:
     // The style registered under the name, else the default style.
     static StatusBarStyle style(const std::string& name);
     // Shows the text in the named style for the duration in seconds, after the messages already
-    // waiting. Without a key window nothing is shown.
+    // waiting; the duration counts from the end of the caller's work. Without a key window nothing
+    // is shown.
     static void show(const std::string& text, const std::string& styleName,
                      double duration = defaultDuration);
     // The window's bar, or null while it shows nothing.

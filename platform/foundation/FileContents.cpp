@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -49,16 +50,22 @@ std::string temporaryPrefix(const fs::path& target) {
 
 }  // namespace
 
-void FileContents::removeUnfinishedReplacements(const fs::path& target) {
+fs::path FileContents::temporaryFor(const fs::path& target, const std::string& mark) {
+    return target.parent_path() / (temporaryPrefix(target) + mark);
+}
+
+void FileContents::removeTemporaries(const fs::path& target) {
     const std::string prefix = temporaryPrefix(target);
     std::error_code error;
     const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    std::vector<fs::path> temporaries;
     for (const auto& entry : fs::directory_iterator(folder, error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.size() > prefix.size() && name.starts_with(prefix) &&
-            name.find_first_not_of("0123456789", prefix.size()) == std::string::npos) {
-            fs::remove(entry.path(), error);
+        if (entry.path().filename().string().starts_with(prefix)) {
+            temporaries.push_back(entry.path());
         }
+    }
+    for (const auto& temporary : temporaries) {
+        fs::remove_all(temporary, error);
     }
 }
 
@@ -76,8 +83,7 @@ std::optional<Data> FileContents::read(const fs::path& file) {
 bool FileContents::replace(const fs::path& target, const std::function<bool(const fs::path&)>& write,
                            Durability durability) {
     static std::atomic<unsigned> temporaryCounter{0};
-    const fs::path temporary =
-        target.parent_path() / (temporaryPrefix(target) + std::to_string(temporaryCounter++));
+    const fs::path temporary = temporaryFor(target, std::to_string(temporaryCounter++));
     std::error_code error;
     const bool durable = durability == Durability::Durable;
     if (!write(temporary) || (durable && !flush(temporary))) {

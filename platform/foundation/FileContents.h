@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/foundation/Value.h"
@@ -23,9 +24,11 @@ public:
     static bool replace(const std::filesystem::path& target,
                         const std::function<bool(const std::filesystem::path&)>& write,
                         Durability durability = Durability::Atomic);
-    // Removes the temporary files that replacements of the target left when the program was
-    // killed before their rename.
-    static void removeUnfinishedReplacements(const std::filesystem::path& target);
+    // Every temporary file or folder made for a target stands in the target's folder under the
+    // name "." + the target's name + ".tmp" + a mark of its own, so that one rule finds them all.
+    static std::filesystem::path temporaryFor(const std::filesystem::path& target, const std::string& mark);
+    // Removes every temporary file or folder of the target, with what a kill left in them.
+    static void removeTemporaries(const std::filesystem::path& target);
     // Replaces the target with the bytes, durably.
     static bool replace(const std::filesystem::path& target, std::string_view bytes);
     // Writes the bytes into a new or truncated file and flushes them to the disk.

@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/FileContents.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/StringFormat.h"
 
@@ -32,8 +33,7 @@ FileError failure(const std::string& what, const std::error_code& error) {
 
 fs::path backupFolderFor(const fs::path& original) {
     static std::atomic<unsigned> counter{0};
-    return original.parent_path() /
-           (".replacing-" + original.filename().string() + "-" + std::to_string(counter++));
+    return FileContents::temporaryFor(original, "-replacing-" + std::to_string(counter++));
 }
 
 }  // namespace
@@ -85,6 +85,25 @@ std::optional<FileError> FileManager::replaceItem(const fs::path& original, cons
         return failure("The file " + quoted(original) + " couldn\u2019t be replaced.", moveError);
     }
     return std::nullopt;
+}
+
+void FileManager::recoverInterruptedReplacement(const fs::path& original) {
+    std::error_code error;
+    if (!fs::exists(fs::symlink_status(original, error))) {
+        const std::string prefix = FileContents::temporaryFor(original, "-replacing-").filename().string();
+        for (const auto& entry : fs::directory_iterator(original.parent_path(), error)) {
+            if (entry.path().filename().string().starts_with(prefix) && entry.is_directory(error)) {
+                for (const auto& kept : fs::directory_iterator(entry.path(), error)) {
+                    fs::rename(kept.path(), original, error);
+                    break;
+                }
+            }
+            if (fs::exists(fs::symlink_status(original, error))) {
+                break;
+            }
+        }
+    }
+    FileContents::removeTemporaries(original);
 }
 
 std::optional<FileError> FileManager::removeItem(const fs::path& item) {

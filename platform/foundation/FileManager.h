@@ -21,6 +21,9 @@ public:
     static std::optional<FileError> replaceItem(const std::filesystem::path& original,
                                                 const std::filesystem::path& newItem,
                                                 const std::string& backupItemName);
+    // Where a kill during replaceItem left original missing, puts back the original that its
+    // backup folder holds; then removes every temporary of original (FileContents::temporaryFor).
+    static void recoverInterruptedReplacement(const std::filesystem::path& original);
     static std::optional<FileError> removeItem(const std::filesystem::path& item);
     // The application's temporary folder ("tmp" in the data directory), created on first use.
     static std::filesystem::path temporaryDirectory();

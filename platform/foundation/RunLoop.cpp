@@ -148,6 +148,11 @@ public:
     }
 
     void run(Entry& entry) {
+        ++runningTasks_;
+        struct Ended {
+            int& running;
+            ~Ended() { --running; }
+        } ended{runningTasks_};
         if (!entry.timer) {
             entry.task();
             return;
@@ -158,6 +163,7 @@ public:
         }
     }
 
+    bool isRunningTask() const { return runningTasks_ > 0; }
     bool isMainThread() const { return mainThread_.load() == std::this_thread::get_id(); }
     void adoptCurrentThread() { mainThread_ = std::this_thread::get_id(); }
 
@@ -209,6 +215,8 @@ private:
     std::uint64_t nextSequence_ = 0;
     bool stopRequested_ = false;
     std::atomic<std::thread::id> mainThread_;
+    // Tasks being run on the main thread (more than one while a task runs the loop itself).
+    int runningTasks_ = 0;
 };
 
 RunLoop::RunLoop() : impl_(std::make_unique<Impl>()) {}
@@ -226,6 +234,14 @@ void RunLoop::postDelayed(double seconds, Task task) {
     const bool immediate = !(seconds > 0);
     impl_->enqueue(
         Entry{Clock::now().addingSeconds(immediate ? 0 : seconds), immediate, std::move(task), nullptr});
+}
+
+void RunLoop::whenCurrentTaskEnds(Task task) {
+    if (impl_->isRunningTask()) {
+        post(std::move(task));
+    } else {
+        task();
+    }
 }
 
 std::shared_ptr<Timer> RunLoop::scheduleTimer(double interval, bool repeats, Task task) {

@@ -22,6 +22,9 @@ public:
 
     void post(Task task);
     void postDelayed(double seconds, Task task);
+    // Runs the task once the task of the loop now running has ended (it may still wait a while,
+    // for the database say); at once when the loop runs none.
+    void whenCurrentTaskEnds(Task task);
     std::shared_ptr<Timer> scheduleTimer(double interval, bool repeats, Task task);
 
     // Runs due tasks and timers until nothing is due and no background work is in flight
@@ -37,7 +40,8 @@ public:
     bool isMainThread() const;
     // Makes the calling thread the main thread (done once at start and by each test).
     void adoptCurrentThread();
-    // Drops every pending task and timer (tests).
+    // Drops every pending task and timer: by each test, and by main at a stop, so that the queued
+    // work ends while the services it uses still run.
     void reset();
 
     class Impl;

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <mutex>
 #include <stdexcept>
 
 #include "platform/foundation/FileLocations.h"
+#include "platform/foundation/LeastRecentlyUsedCache.h"
 #include "platform/graphics/CairoSupport.h"
 #include "platform/graphics/Device.h"
 #include "platform/graphics/JpegCodec.h"
@@ -72,14 +72,12 @@ double scaleOfFileName(const std::filesystem::path& path) {
 }
 
 std::optional<Image> cachedContentsOfFile(const std::filesystem::path& path) {
-    static std::mutex mutex;
-    static std::map<std::filesystem::path, Image> loaded;
-    std::lock_guard lock(mutex);
-    if (auto found = loaded.find(path); found != loaded.end())
-        return found->second;
+    static LeastRecentlyUsedCache<std::string, Image> loaded(Image::namedByteCapacity);
+    if (auto found = loaded.find(path.string()))
+        return found;
     std::optional<Image> image = Image::contentsOfFile(path);
     if (image)
-        loaded.emplace(path, *image);
+        loaded.insert(path.string(), *image, image->byteCount());
     return image;
 }
 
@@ -146,6 +144,10 @@ Size Image::size() const {
 
 const Bitmap& Image::bitmap() const {
     return storage_->bitmap;
+}
+
+std::size_t Image::byteCount() const {
+    return bitmap().pixels.size() * sizeof(std::uint32_t);
 }
 
 Color Image::pixelAt(int x, int y) const {

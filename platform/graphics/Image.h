@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -27,8 +28,14 @@ public:
     // The size in points and the scale that contentsOfFile would give a PNG file, from the file's
     // header alone; nullopt for a file that is no readable PNG.
     static std::optional<std::pair<Size, double>> sizeAndScaleOfFile(const std::filesystem::path& path);
+    // The bytes of decoded pixels that named keeps for its next calls: 32 MiB, about a hundred
+    // exercise pictures, so that bundled pictures take a small share of the 300 MB the program
+    // stays under however long it runs (all of them would take 1.3 GB).
+    static constexpr std::size_t namedByteCapacity = std::size_t{32} << 20;
+
     // resources/images/<name>.png, preferring "<name>@<screen scale>x.png"; a name with an
-    // extension is taken as the file name. Loaded pictures are kept for the next call.
+    // extension is taken as the file name. The most recently used pictures are kept for the next
+    // call, within namedByteCapacity; a picture that leaves stays whole in the copies held.
     static std::optional<Image> named(const std::string& name);
     static Image filled(Color color, Size size, double scale = 1);
 
@@ -37,6 +44,8 @@ public:
     int pixelWidth() const { return bitmap().width; }
     int pixelHeight() const { return bitmap().height; }
     const Bitmap& bitmap() const;
+    // The bytes its decoded pixels take.
+    std::size_t byteCount() const;
     // The colour of one pixel, not premultiplied; clear outside the picture.
     Color pixelAt(int x, int y) const;
     // Hex text identifying the pixels, so that a host can serve the picture under it.

@@ -66,11 +66,15 @@ void Application::enterForeground() {
     becomeActive();
 }
 
+// The delegate and the window are let go once the delegate was told, so that they end with their
+// last owner in the program and not with this process-wide object, after the services they use.
 void Application::terminate() {
     assertMainThread();
     if (delegate_) {
         delegate_->willTerminate(*this);
     }
+    delegate_.reset();
+    window_.reset();
 }
 
 bool Application::openURL(const std::string& url, const Dictionary& options) {

@@ -36,7 +36,9 @@ std::shared_ptr<TextField> TextField::create(Rect frame) {
 }
 
 void TextField::setText(std::string text) {
-    text_ = std::move(text);
+    // A stored value never brings in more than typing could.
+    bool cut = false;
+    text_ = TypedText::admitted("", {}, text, cut);
     attributedText_.reset();
 }
 

@@ -17,7 +17,9 @@ std::shared_ptr<TextView> TextView::create(Rect frame) {
 }
 
 void TextView::setText(std::string text) {
-    text_ = std::move(text);
+    // A stored value never brings in more than typing could.
+    bool cut = false;
+    text_ = TypedText::admitted("", {}, text, cut);
     attributedText_.reset();
     setNeedsLayout();
 }

@@ -9,13 +9,18 @@
 
 #include "app/KVDatabaseImporter.h"
 #include "app/LaunchedApplication.h"
+#include "core/DatabaseFileSwap.h"
 #include "core/HostileDatabaseFiles.h"
 #include "core/KVDatabase.h"
+#include "core/KVImageUtility.h"
+#include "core/SQLiteConnection.h"
+#include "core/SQLiteStatement.h"
 #include "platform/components/StatusBarMessage.h"
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/services/WatchPeer.h"
 #include "platform/services/WatchSession.h"
+#include "platform/ui/TypedText.h"
 #include "support/CoreTestSupport.h"
 #include "support/EarlyVersionDatabase.h"
 
@@ -65,14 +70,15 @@ protected:
         return answer;
     }
 
-    // Files beside the database named after it, other than the database and its backup.
+    // Files beside the database named after it (temporary ones begin with "."), other than the
+    // database and its backup.
     std::vector<std::string> leftovers() const {
         std::vector<std::string> names;
         for (const auto& entry :
              std::filesystem::directory_iterator(KVDatabase::databasePath().parent_path())) {
             const auto name = entry.path().filename().string();
-            if (name.rfind("database.sql", 0) == 0 && name != "database.sql" &&
-                name != "database.sql.backup") {
+            const bool named = name.starts_with("database.sql") || name.starts_with(".database.sql");
+            if (named && name != "database.sql" && name != "database.sql.backup") {
                 names.push_back(name);
             }
         }
@@ -94,7 +100,7 @@ TEST_F(DatabaseImportTest, AValidDatabaseReplacesTheOldOneWhichIsKeptAsBackup) {
     EXPECT_THAT(rows("SELECT workout_name FROM WORKOUT WHERE workout_exercise_name IS NULL"),
                 ElementsAre("Handed over"));
     EXPECT_THAT(rows("SELECT exercise_name, notes, superset, calories, exercise_id FROM LOG ORDER BY log_id"),
-                ElementsAre("Bench Press|heavy|NO|0|id", "Towel Curl||NO|0|id"));
+                ElementsAre("Bench Press|heavy|NO|0|100025", "Towel Curl||NO|0|id"));
     EXPECT_THAT(columnsOf("LOG"), ElementsAre("log_id", "exercise_name", "workout_name", "set_nr", "weight",
                                               "reps", "notes", "date", "exercise_musclegroup", "exercise_id",
                                               "superset", "workout_time", "calories"));
@@ -108,29 +114,55 @@ TEST_F(DatabaseImportTest, AValidDatabaseReplacesTheOldOneWhichIsKeptAsBackup) {
     EXPECT_THAT(rows("SELECT value FROM SETTINGS WHERE flag = 'converted'"), ElementsAre("1"));
 }
 
-// The file holds the catalogue of the version that wrote it, and the person's own rows. A file older
-// than the exercise numbers marks every exercise it holds as made by the person ("id"), so its
-// exercise of a built-in's name is kept as such, as any exercise the person made is.
+// The file holds the catalogue of the version that wrote it, and the person's own rows. In a file
+// older than the exercise numbers the name was the key, so its exercise of a built-in's name is
+// that built-in, with its sets; the exercise the person made stays theirs.
 TEST_F(DatabaseImportTest, AnEarlyVersionsFileGetsTheWholeCatalogueOfAFreshInstallationAndKeepsItsOwnRows) {
     const auto builtIn = "SELECT name FROM EXERCISE WHERE id <> 'id' ORDER BY name";
-    auto freshCatalogue = rows(builtIn);
+    const auto freshCatalogue = rows(builtIn);
     ASSERT_EQ(freshCatalogue.size(), 408u);
-    std::erase(freshCatalogue, "Bench Press");
 
     EXPECT_TRUE(importURL("kelvarovelde://localhost/importDatabase?" + encoded(earlyVersionDatabase())));
 
     EXPECT_THAT(shownMessages_, ElementsAre(kImported));
     EXPECT_EQ(rows(builtIn), freshCatalogue);
+    EXPECT_THAT(rows("SELECT id, icon FROM EXERCISE WHERE name = 'Bench Press'"),
+                ElementsAre("100025|bench-press"));
     EXPECT_THAT(rows("SELECT name, musclegroup, description FROM EXERCISE WHERE id = 'id' ORDER BY name"),
-                ElementsAre("Bench Press|Chest|An early text", "Towel Curl|Arms|Curl a towel"));
-    EXPECT_THAT(rows("SELECT exercise_name, weight, reps, date FROM LOG ORDER BY log_id"),
-                ElementsAre("Bench Press|80|5|2016-03-01 10:00:00 +0000",
-                            "Towel Curl|12|10|2016-03-01 10:10:00 +0000"));
-    EXPECT_THAT(
-        rows(
-            "SELECT workout_exercise_name FROM WORKOUT WHERE workout_name = 'Handed over' ORDER BY order_nr"),
-        ElementsAre("NULL", "Bench Press", "Towel Curl"));
+                ElementsAre("Towel Curl|Arms|Curl a towel"));
+    EXPECT_THAT(rows("SELECT exercise_name, exercise_id, weight, reps, date FROM LOG ORDER BY log_id"),
+                ElementsAre("Bench Press|100025|80|5|2016-03-01 10:00:00 +0000",
+                            "Towel Curl|id|12|10|2016-03-01 10:10:00 +0000"));
+    EXPECT_THAT(rows("SELECT workout_exercise_name, exercise_id FROM WORKOUT WHERE workout_name = 'Handed "
+                     "over' ORDER BY order_nr"),
+                ElementsAre("NULL|id", "Bench Press|100025", "Towel Curl|id"));
     EXPECT_THAT(rows("SELECT date, weight FROM TRACKER"), ElementsAre("2016-02-28 08:00:00 +0000|81.5"));
+}
+
+// The file that takes the database's place already holds the whole catalogue and the fixes: a kill
+// right after the swap leaves nothing to load.
+TEST_F(DatabaseImportTest, TheCopyHoldsTheWholeCatalogueBeforeItTakesTheDatabasesPlace) {
+    std::vector<std::string> atTheSwap;
+    DatabaseFileSwap::setBeforeRename([&atTheSwap] {
+        for (const auto& entry :
+             std::filesystem::directory_iterator(KVDatabase::databasePath().parent_path())) {
+            if (entry.path().filename().string().starts_with(".database.sql.tmp-import-")) {
+                SQLiteConnection copy;
+                copy.open(entry.path(), SQLITE_OPEN_READONLY);
+                atTheSwap.push_back(SQLiteStatement::firstText(
+                                        copy.handle(),
+                                        "SELECT count(*) || '|' || (SELECT value FROM SETTINGS WHERE flag = "
+                                        "'converted') FROM EXERCISE WHERE id <> 'id'")
+                                        .value_or("none"));
+            }
+        }
+    });
+    const bool imported =
+        importURL("kelvarovelde://localhost/importDatabase?" + encoded(earlyVersionDatabase()));
+    DatabaseFileSwap::setBeforeRename(nullptr);
+
+    EXPECT_TRUE(imported);
+    EXPECT_THAT(atTheSwap, ElementsAre("408|1"));
 }
 
 TEST_F(DatabaseImportTest, ADatabaseInWriteAheadModeIsTakenOverWithoutLeftovers) {
@@ -234,6 +266,63 @@ TEST_F(DatabaseImportTest, FilesWithObjectsOfTheirOwnAreRefusedWithTheReasonAndC
     importURL("kelvarovelde://localhost/importDatabase?" + encoded(wrongColumns));
     EXPECT_EQ(bytesOf(KVDatabase::databasePath()), original_);
     EXPECT_EQ(shownMessages_, refusedFor(Refusal::UnknownColumn));
+}
+
+// The sizes the program itself keeps to: a text field takes so many characters, a picture is stored
+// at one size. A file beyond them, or whose table lacks its key column, is refused with the reason.
+TEST_F(DatabaseImportTest, AFileWithoutAKeyOrWithValuesBeyondWhatTheProgramWritesIsRefused) {
+    const std::string limit = std::to_string(platform::TypedText::maximumCharacters);
+    const std::string largestPicture = std::to_string(KVImageUtility::kLargestStoredPictureText);
+    const auto fileWith = [](const std::string& exercise, const std::string& log) {
+        return databaseMadeBy(
+            "CREATE TABLE EXERCISE (name TEXT PRIMARY KEY, image TEXT, id TEXT);"
+            "CREATE TABLE WORKOUT (workout_id INTEGER PRIMARY KEY, workout_name TEXT);"
+            "CREATE TABLE LOG (log_id INTEGER PRIMARY KEY, exercise_name TEXT, notes TEXT);"
+            "INSERT INTO EXERCISE VALUES (" +
+            exercise +
+            ", 'id');"
+            "INSERT INTO LOG (exercise_name, notes) VALUES (" +
+            log + ");");
+    };
+    const struct {
+        const char* name;
+        std::string file;
+        std::optional<Refusal> refusal;
+    } cases[] = {
+        {"LOG without its key",
+         databaseMadeBy("CREATE TABLE EXERCISE (name TEXT PRIMARY KEY); CREATE TABLE WORKOUT (workout_id "
+                        "INTEGER PRIMARY KEY); CREATE TABLE LOG (exercise_name TEXT, notes TEXT)"),
+         Refusal::MissingKey},
+        {"EXERCISE without its key",
+         databaseMadeBy("CREATE TABLE EXERCISE (musclegroup TEXT); CREATE TABLE WORKOUT (workout_id INTEGER "
+                        "PRIMARY KEY); CREATE TABLE LOG (log_id INTEGER PRIMARY KEY)"),
+         Refusal::MissingKey},
+        {"a note one character too long",
+         fileWith("'Squat', 'image'", "'Squat', printf('%.*c', " + limit + " + 1, 'n')"),
+         Refusal::TextTooLong},
+        {"a name one character too long",
+         fileWith("printf('%.*c', " + limit + " + 1, 'e'), 'image'", "'Squat', ''"), Refusal::TextTooLong},
+        {"a picture larger than any the program stores",
+         fileWith("'Squat', printf('%.*c', " + largestPicture + " + 1, 'p')", "'Squat', ''"),
+         Refusal::PictureTooLarge},
+        {"a note and a picture at the limits",
+         fileWith("'Squat', printf('%.*c', " + largestPicture + ", 'p')",
+                  "'Squat', printf('%.*c', " + limit + ", 'n')"),
+         std::nullopt},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        EXPECT_TRUE(importURL("kelvarovelde://localhost/importDatabase?" + encoded(testCase.file)));
+        if (testCase.refusal) {
+            EXPECT_EQ(shownMessages_, refusedFor(*testCase.refusal));
+            EXPECT_EQ(bytesOf(KVDatabase::databasePath()), original_);
+        } else {
+            EXPECT_THAT(shownMessages_, ElementsAre(kImported));
+            EXPECT_EQ(value("SELECT length(notes) FROM LOG"), limit);
+        }
+        platform::Clock::advance(2.0);
+        platform::RunLoop::main().runUntilIdle();
+    }
 }
 
 // Constraints and indexes of the handed-over file stay behind: only its rows are taken.

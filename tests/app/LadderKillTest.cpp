@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/KVLadderCheckpoint.h"
@@ -29,10 +31,12 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "support/CoreTestSupport.h"
+#include "support/EarlyVersionDatabase.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 constexpr int kLastBackgroundStep = 24;
@@ -49,7 +53,8 @@ enum class ChildStart {
     KilledAfterStep,
     ResumedAfterStep,
     KilledBeforeBuiltFileInPlace,
-    KilledAfterBuild
+    KilledAfterBuild,
+    KilledAtFirstCatalogueRow
 };
 
 // Runs this test binary again as a child process that only carries out the order; answers its
@@ -223,6 +228,30 @@ int startKilledAroundTheBuild(Kelvaro2AppDelegate& delegate, ChildStart start) {
     return kNotKilled;
 }
 
+// On every connection opened from now on: ends the process as a statement inserting a catalogue
+// row starts.
+int killAtCatalogueRow(sqlite3* connection, char**, const sqlite3_api_routines*) {
+    sqlite3_trace_v2(
+        connection, SQLITE_TRACE_STMT,
+        [](unsigned, void*, void*, void* sql) {
+            if (std::string_view(static_cast<const char*>(sql))
+                    .starts_with("INSERT OR REPLACE INTO 'Exercise'")) {
+                raise(SIGKILL);
+            }
+            return 0;
+        },
+        nullptr);
+    return SQLITE_OK;
+}
+
+// A start killed as the ladder begins writing the built-in exercises, after the statements that
+// give EXERCISE its number have run.
+int startKilledAtFirstCatalogueRow(Kelvaro2AppDelegate& delegate) {
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(killAtCatalogueRow));
+    completeStart(delegate);
+    return kNotKilled;
+}
+
 // Kills a start right after each of the steps, then starts again: the next start must go on from
 // the next step and leave what an uninterrupted start leaves.
 void LadderKillTest::expectEveryKillResumes(int firstKilledAfter, int lastKilledAfter) {
@@ -268,6 +297,8 @@ TEST_F(LadderKillTest, DISABLED_ChildStart) {
         case ChildStart::KilledBeforeBuiltFileInPlace:
         case ChildStart::KilledAfterBuild:
             _exit(startKilledAroundTheBuild(delegate, static_cast<ChildStart>(start)));
+        case ChildStart::KilledAtFirstCatalogueRow:
+            _exit(startKilledAtFirstCatalogueRow(delegate));
     }
 }
 
@@ -294,6 +325,37 @@ TEST_F(LadderKillTest, AFirstStartKilledAroundPuttingItsDatabaseInPlaceEndsAsAnU
     EXPECT_EQ(startInChildProcess("unbuildable", ChildStart::Whole), 0);
     useInstallation("unbuildable");
     EXPECT_THAT(differences(uninterrupted, installationContents()), IsEmpty());
+}
+
+// An installation from before the exercise number, where the name was EXERCISE's key: its row of a
+// built-in's name is that built-in, with its number, its pictures and its sets, also when the start
+// that numbers the exercises is killed as it begins loading the catalogue. The person's own
+// exercise stays theirs.
+TEST_F(LadderKillTest, AnInstallationFromBeforeTheNumberEndsWithItsBuiltInsNumberedAlsoAfterAKill) {
+    for (const bool killed : {false, true}) {
+        const std::string installation = killed ? "before-number-killed" : "before-number";
+        SCOPED_TRACE(installation);
+        useInstallation(installation);
+        fs::create_directories(platform::FileLocations::documents());
+        writeFile(platform::FileLocations::documents() / "database.sql", earlyVersionDatabase());
+        KVDefaults::standard().setInteger("DBversion", 2);
+        KVDefaults::standard().synchronize();
+        if (killed) {
+            ASSERT_EQ(startInChildProcess(installation, ChildStart::KilledAtFirstCatalogueRow), -SIGKILL);
+        }
+        ASSERT_EQ(startInChildProcess(installation, ChildStart::Whole), 0);
+
+        useInstallation(installation);
+        EXPECT_THAT(rows("SELECT id, icon, image, description <> 'An early text' FROM EXERCISE WHERE name = "
+                         "'Bench Press'"),
+                    ElementsAre("100025|bench-press|bench-press|1"));
+        EXPECT_THAT(rows("SELECT name FROM EXERCISE WHERE id = 'id'"), ElementsAre("Towel Curl"));
+        EXPECT_THAT(rows("SELECT exercise_name, exercise_id FROM LOG ORDER BY log_id"),
+                    ElementsAre("Bench Press|100025", "Towel Curl|id"));
+        EXPECT_THAT(rows("SELECT workout_exercise_name, exercise_id FROM WORKOUT WHERE workout_name = "
+                         "'Handed over' AND order_nr <> '0' ORDER BY order_nr"),
+                    ElementsAre("Bench Press|100025", "Towel Curl|id"));
+    }
 }
 
 // In three parts, so that each stays well inside a test's time on a busy machine.

@@ -331,6 +331,23 @@ TEST_F(StartUpTest, TheUpdatesConversionLeavesDataAlreadyConverted) {
     }
 }
 
+// The indexes of LOG are made at each start, not at each open: a start under a lock held
+// elsewhere goes on without them, and the next start makes them.
+TEST_F(StartUpTest, AStartMakesTheMissingIndexesOrGoesOnWithoutThem) {
+    launch(KVConstants::kVeldeBundleID);
+    const std::string indexes =
+        "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'LOG'";
+    execute("DROP INDEX IF EXISTS log_by_date; DROP INDEX IF EXISTS LOG_exercise_date");
+    {
+        const HeldWriteLock lock(databaseFile());
+        ASSERT_TRUE(lock.isHeld());
+        launch(KVConstants::kVeldeBundleID);
+    }
+    EXPECT_EQ(value(indexes), "0");
+    launch(KVConstants::kVeldeBundleID);
+    EXPECT_EQ(value(indexes), "2");
+}
+
 TEST(LanguageIndex, FirstMatchingCodeDecides) {
     const std::vector<std::pair<std::string, int>> cases = {
         {"pt-BR", 5}, {"en-GB", 0}, {"zh-Hant-TW", 11}, {"zh-Hans", 10}, {"sv", 0}, {"de", 1}, {"cs", 17}};

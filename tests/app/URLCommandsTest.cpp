@@ -8,11 +8,14 @@
 #include "app/LaunchedApplication.h"
 #include "app/TabBarViewController.h"
 #include "catalog/KVCatalogManager.h"
+#include "core/HeldWriteLock.h"
 #include "core/KVTableSettings.h"
+#include "core/WriteFailure.h"
 #include "generator/PersonalWorkoutViewController.h"
 #include "generator/TQFitnessTestController.h"
 #include "generator/TQWorkoutGenerator.h"
 #include "platform/components/IntroView.h"
+#include "platform/components/StatusBarMessage.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/MailComposer.h"
 #include "platform/ui/Button.h"
@@ -202,6 +205,36 @@ TEST_F(URLCommandsTest, ConversionConvertsTheValuesOfDataAlreadyMarkedConverted)
     execute("INSERT INTO LOG (exercise_name, exercise_musclegroup, weight) VALUES ('Squat', 'Legs', '100')");
     group().setString("UnitWeight", "Lb");
     openURL("kelvarovelde://conversion");
+    passConversionIntroduction();
+    EXPECT_EQ(value("SELECT weight FROM LOG WHERE exercise_name = 'Squat'"), "45.359237");
+    EXPECT_TRUE(KVTableSettings::defaultTable().converted());
+}
+
+// While another connection holds the file, the count of what there is to convert cannot be
+// read: that is no "nothing to convert". The introduction stays on its first page and says
+// nothing was saved, the values and the flag stay; Continue then tries again.
+TEST_F(URLCommandsTest, AConversionWhoseCountCannotBeReadStaysOnItsPageAndMarksNothing) {
+    launch();
+    KVTableSettings::defaultTable().setConverted(false);
+    execute("INSERT INTO LOG (exercise_name, exercise_musclegroup, weight) VALUES ('Squat', 'Legs', '100')");
+    group().setString("UnitWeight", "Lb");
+    openURL("kelvarovelde://conversion");
+    const auto introduction = delegate_->convertWelcomeController;
+    ASSERT_TRUE(introduction);
+    {
+        const HeldWriteLock lock(databaseFile(), HeldWriteLock::Readers::ShutOut);
+        ASSERT_TRUE(lock.isHeld());
+        ASSERT_TRUE(driver_->tapText("Continue")) << driver_->lastResult().reason;
+        ASSERT_TRUE(driver_->alertActionTitled("Confirm")) << driver_->lastResult().reason;
+        platform::RunLoop::main().runUntilIdle();
+        EXPECT_EQ(introduction->welcomeView->currentPageIndex(), 0) << "not on the page of Setup complete!";
+        EXPECT_FALSE(introduction->hud);
+        const auto bar = platform::StatusBarMessage::barOf(*window());
+        EXPECT_EQ(bar ? bar->text() : "", WriteFailure::kDefaultText);
+    }
+    EXPECT_EQ(value("SELECT weight FROM LOG WHERE exercise_name = 'Squat'"), "100");
+    EXPECT_FALSE(KVTableSettings::defaultTable().converted());
+
     passConversionIntroduction();
     EXPECT_EQ(value("SELECT weight FROM LOG WHERE exercise_name = 'Squat'"), "45.359237");
     EXPECT_TRUE(KVTableSettings::defaultTable().converted());

@@ -4,10 +4,13 @@
 #include "BodyScreenTest.h"
 #include "app/LaunchViewController.h"
 #include "body/BodyHealthImport.h"
+#include "body/BodyTracker.h"
 #include "body/BodyViewController.h"
 #include "body/WeightTrackerViewController.h"
+#include "core/HeldWriteLock.h"
 #include "core/KVConstants.h"
 #include "core/KVDefaults.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/Device.h"
 #include "platform/services/HealthStore.h"
 #include "platform/ui/AlertController.h"
@@ -66,6 +69,25 @@ TEST_F(BodyViewControllerTest, AnEmptyTrackerShowsAHyphenWithEachUnit) {
     EXPECT_EQ(shownValue(*body, 4, 1), "- Centimeter");
     EXPECT_EQ(KVDefaults::group().stringForKey("userName"), "-");
     EXPECT_EQ(KVDefaults::group().stringForKey("userHeight"), "-");
+}
+
+// Values that cannot be read (another connection holds the file) are no empty tracker: the list
+// keeps what it showed and the stored name and height stay.
+TEST_F(BodyViewControllerTest, AReloadThatCannotReadKeepsTheShownValues) {
+    execute("INSERT INTO TRACKER (date, lbm) VALUES ('2026-03-01 08:00:00 +0000', 'Jo')");
+    execute("INSERT INTO TRACKER (date, weight) VALUES ('2026-03-01 08:00:00 +0000', '80')");
+    auto body = showBody();
+    ASSERT_EQ(shownValue(*body, 0, 3), "80 Kg");
+    {
+        const HeldWriteLock lock(databaseFile(), HeldWriteLock::Readers::ShutOut);
+        ASSERT_TRUE(lock.isHeld());
+        platform::NotificationCenter::defaultCenter().post(BodyTracker::kNewDataNotification);
+        body->viewWillAppear(false);
+        settle();
+    }
+    EXPECT_EQ(shownValue(*body, 0, 0), "Jo");
+    EXPECT_EQ(shownValue(*body, 0, 3), "80 Kg");
+    EXPECT_EQ(KVDefaults::group().stringForKey("userName"), "Jo");
 }
 
 TEST_F(BodyViewControllerTest, TheNameKeepsItsCommaAndTheHeightTakesADecimalComma) {

@@ -86,6 +86,27 @@ TEST_F(CardioWorkoutImportTest, AnOutdoorRunBecomesOneCardioSet) {
     EXPECT_EQ(KVDefaults::standard().integerForKey(CardioWorkoutImport::kAnchorKey), anchor);
 }
 
+// A workout whose row the database refuses stops the import there: the anchor stays before it, and
+// the next import brings it and the later ones again.
+TEST_F(CardioWorkoutImportTest, TheAnchorStopsBeforeTheFirstRefusedWorkout) {
+    saveForeign(workout(HealthWorkoutActivityType::Running, 600, false));
+    saveForeign(workout(HealthWorkoutActivityType::Swimming, 600, std::nullopt));
+    saveForeign(workout(HealthWorkoutActivityType::Elliptical, 600, std::nullopt));
+    execute(
+        "CREATE TRIGGER refuse BEFORE INSERT ON LOG WHEN NEW.exercise_id = '1000279' "
+        "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+    delegate_->checkCardioWorkouts();
+    settle();
+    EXPECT_THAT(rows("SELECT exercise_id FROM LOG ORDER BY log_id"), ElementsAre("1000277"));
+    EXPECT_EQ(queriesHandedToWatch().size(), 1U);
+
+    execute("DROP TRIGGER refuse");
+    delegate_->checkCardioWorkouts();
+    settle();
+    EXPECT_THAT(rows("SELECT exercise_id FROM LOG ORDER BY log_id"),
+                ElementsAre("1000277", "1000279", "100070"));
+}
+
 TEST_F(CardioWorkoutImportTest, TheTorsaEditionImportsBodyValuesButNoWorkouts) {
     useEdition(KVConstants::kTorsaBundleID);
     saveForeign(workout(HealthWorkoutActivityType::Running, 600, false));

@@ -181,21 +181,50 @@ TEST_F(DatabaseFileSwapTest, ABuiltDatabaseTakesItsPlaceOnlyWhenWhole) {
     EXPECT_THAT(files, ::testing::ElementsAre("database.sql"));
 }
 
-// A kill while a copy was written leaves it under a temporary name beside its target.
-TEST_F(DatabaseFileSwapTest, TheCopiesAKillLeftUnfinishedGoAndNothingElse) {
+// Every temporary file beside the database follows one naming rule, and a start removes them all,
+// also those of earlier versions, and leaves every other file alone.
+TEST_F(DatabaseFileSwapTest, AStartRemovesEveryTemporaryFileAndNothingElse) {
     writeDatabase(database(), "current");
-    for (const char* name : {".database.sql.tmp0", ".database.sql.before-restore.tmp12", ".database.sql.tmpx",
-                             "database.sql.tmp1", "notes.txt"}) {
-        writeFile(folder() / name, "bytes");
+    for (const fs::path& temporary :
+         {folder() / ".database.sql.tmp0", folder() / ".database.sql.before-restore.tmp12",
+          folder() / ".database.sql.tmpx", restoring(), fs::path(restoring().string() + "-journal"),
+          DatabaseFileSwap::buildingFile(database()), folder() / "database.sql.import-Ab12Cd",
+          folder() / "database.sql.restoring", folder() / "database.sql.restoring-journal",
+          folder() / "database.sql.building"}) {
+        writeFile(temporary, "bytes");
     }
-    DatabaseFileSwap::removeUnfinishedCopies(database());
+    fs::create_directories(folder() / ".database.sql.tmp-import-dir");
+    for (const char* other : {"database.sql.tmp1", "notes.txt", "database.sql.backup"}) {
+        writeFile(folder() / other, "bytes");
+    }
+    DatabaseFileSwap::settleAtStart(database());
     std::vector<std::string> files;
     for (const auto& entry : fs::directory_iterator(folder())) {
         files.push_back(entry.path().filename().string());
     }
-    EXPECT_THAT(files, ::testing::UnorderedElementsAre("database.sql", ".database.sql.tmpx",
-                                                       "database.sql.tmp1", "notes.txt"));
+    EXPECT_THAT(files, ::testing::UnorderedElementsAre("database.sql", "database.sql.tmp1", "notes.txt",
+                                                       "database.sql.backup"));
     EXPECT_EQ(markerOf(database()), "current");
+}
+
+// A restore killed after its file took the database's place and before it was confirmed: the
+// restore had succeeded, so the start confirms it; a file that is no sound database gives way to the
+// person's again.
+TEST_F(DatabaseFileSwapTest, AStartConfirmsARestoreKilledBeforeItsConfirmationUnlessItsFileIsUnsound) {
+    for (const bool sound : {true, false}) {
+        SCOPED_TRACE(sound ? "sound" : "unsound");
+        fs::remove_all(folder());
+        fs::create_directories(folder());
+        writeDatabase(kept(), "person");
+        if (sound) {
+            writeDatabase(database(), "restored");
+        } else {
+            writeFile(database(), "SQLite format 3 and nothing else");
+        }
+        DatabaseFileSwap::settleAtStart(database());
+        EXPECT_EQ(markerOf(database()), sound ? "restored" : "person");
+        EXPECT_FALSE(fs::exists(kept()));
+    }
 }
 
 }  // namespace

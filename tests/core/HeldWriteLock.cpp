@@ -1,8 +1,9 @@
 #include "core/HeldWriteLock.h"
 
-HeldWriteLock::HeldWriteLock(const std::filesystem::path& database) {
+HeldWriteLock::HeldWriteLock(const std::filesystem::path& database, Readers readers) {
     SQLiteConnection::setBusyTimeout(kShortBusyTimeoutMilliseconds);
-    held_ = holder_.open(database) && holder_.execute("BEGIN IMMEDIATE");
+    held_ = holder_.open(database) &&
+            holder_.execute(readers == Readers::ShutOut ? "BEGIN EXCLUSIVE" : "BEGIN IMMEDIATE");
 }
 
 HeldWriteLock::~HeldWriteLock() {

@@ -1,8 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "core/HeldWriteLock.h"
 #include "core/KVDatabase.h"
 #include "core/KVTableSettings.h"
+#include "core/SQLiteStatement.h"
 #include "core/TQRowModelExercise.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/FileLocations.h"
@@ -199,6 +201,75 @@ TEST_F(KVDatabaseTest, ExerciseQueries) {
 
     EXPECT_FALSE(database().arrayOfExercisesFromArrayOfExerciseNames({}));
     EXPECT_EQ(database().arrayOfExercisesFromArrayOfExerciseNames({"Squat", "Squat", "Nothing"})->size(), 1u);
+}
+
+// Each checked reader on a query that finds nothing, then on the same query while another
+// connection holds the file exclusively, then on a table that does not exist. Each case says
+// whether the read found nothing, or nullopt for a failure.
+TEST_F(KVDatabaseTest, AFailedReadIsToldApartFromAReadThatFindsNothing) {
+    SQLiteConnection own;
+    ASSERT_TRUE(own.open(databaseFile()));
+    auto& db = database();
+    auto emptiness = [](const auto& result, auto isEmpty) -> std::optional<bool> {
+        return result ? std::optional<bool>(isEmpty(*result)) : std::nullopt;
+    };
+    using Read = std::function<std::optional<bool>(const std::string& table)>;
+    const std::pair<const char*, Read> cases[] = {
+        {"count",
+         [&](const std::string& table) {
+             return emptiness(db.runCountQueryChecked("SELECT count(*) FROM " + table),
+                              [](std::int32_t count) { return count == 0; });
+         }},
+        {"integer",
+         [&](const std::string& table) {
+             return emptiness(db.runIntegerSingleSelectionQueryChecked("SELECT log_id FROM " + table),
+                              [](const auto& id) { return !id; });
+         }},
+        {"bool",
+         [&](const std::string& table) {
+             return emptiness(db.runBoolSingleSelectionQueryChecked("SELECT 1 FROM " + table),
+                              [](bool flag) { return !flag; });
+         }},
+        {"text",
+         [&](const std::string& table) {
+             return emptiness(db.runStringSingleSelectionQueryChecked("SELECT notes FROM " + table),
+                              [](const auto& text) { return !text; });
+         }},
+        {"rows",
+         [&](const std::string& table) {
+             return emptiness(
+                 SQLiteStatement::checkedRows(own.handle(), "SELECT 1 FROM " + table,
+                                              [](const SQLiteStatement& row) { return row.intColumn(0); }),
+                 [](const auto& rows) { return rows.empty(); });
+         }},
+        {"first row",
+         [&](const std::string& table) {
+             return emptiness(SQLiteStatement::checkedFirstRow(
+                                  own.handle(), "SELECT 1 FROM " + table,
+                                  [](const SQLiteStatement& row) { return row.intColumn(0); }),
+                              [](const auto& row) { return !row; });
+         }},
+        {"logs of a day",
+         [&](const std::string& table) {
+             return table == "LOG" ? emptiness(db.arrayOfLogsByWorkoutNameShortDateKeyChecked(std::nullopt,
+                                                                                              "2026-03-18"),
+                                               [](const auto& logs) { return logs.empty(); })
+                                   : std::nullopt;
+         }},
+    };
+    for (const auto& [name, emptyWhenRead] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(emptyWhenRead("LOG"), true);
+        {
+            const HeldWriteLock lock(databaseFile(), HeldWriteLock::Readers::ShutOut);
+            ASSERT_TRUE(lock.isHeld());
+            EXPECT_EQ(emptyWhenRead("LOG"), std::nullopt);
+        }
+        EXPECT_EQ(emptyWhenRead("MISSING"), std::nullopt);
+    }
+    const HeldWriteLock lock(databaseFile(), HeldWriteLock::Readers::ShutOut);
+    EXPECT_EQ(db.runCountQuery("SELECT count(*) FROM LOG"), 0)
+        << "the unchecked form gives its failure value";
 }
 
 }  // namespace

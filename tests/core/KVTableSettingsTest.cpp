@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "core/HeldWriteLock.h"
 #include "core/KVDatabase.h"
 #include "core/KVTableSettings.h"
 #include "support/CoreTestSupport.h"
@@ -31,6 +32,26 @@ TEST_F(KVTableSettingsTest, FlagsAreReadAndWrittenInOneRowEach) {
               (std::vector<std::string>{"converted|1", "imageOptimized|1"}));
     KVTableSettings::defaultTable().createTableIfNotExists();
     EXPECT_EQ(value("SELECT count(*) FROM SETTINGS"), "2");
+}
+
+// A flag that cannot be read is neither NO nor absent: nothing is added for it, and a setter
+// whose lookup fails writes nothing (no second row for a flag that has one).
+TEST_F(KVTableSettingsTest, AFlagThatCannotBeReadIsAFailureNotAnAbsentFlag) {
+    auto& settings = KVTableSettings::defaultTable();
+    settings.createTableIfNotExists();
+    ASSERT_TRUE(settings.setConverted(true));
+    {
+        const HeldWriteLock lock(databaseFile(), HeldWriteLock::Readers::ShutOut);
+        ASSERT_TRUE(lock.isHeld());
+        EXPECT_TRUE(settings.readConverted().failed());
+        EXPECT_TRUE(settings.readImageOptimized().failed());
+        EXPECT_FALSE(settings.setImageOptimized(true));
+    }
+    execute("DROP TABLE SETTINGS");
+    EXPECT_TRUE(settings.readConverted().failed()) << "a missing table is no absent flag either";
+    settings.createTableIfNotExists();
+    EXPECT_EQ(settings.readConverted().valueOr(true), false);
+    EXPECT_EQ(rows("SELECT flag, value FROM SETTINGS"), std::vector<std::string>{"converted|0"});
 }
 
 }  // namespace

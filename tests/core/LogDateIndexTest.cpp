@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "core/KVDatabase.h"
 #include "core/KeptDatabaseConnection.h"
 #include "core/LogDateIndex.h"
 #include "core/SQLiteStatement.h"
@@ -64,31 +65,32 @@ TEST_F(LogDateIndexTest, TheMonthDayAndDetailQueriesReadThroughTheIndex) {
     }
 }
 
-TEST_F(LogDateIndexTest, AKeptConnectionMakesTheIndexAndFollowsAFileThatTakesItsPlace) {
-    execute("DROP INDEX log_by_date; INSERT INTO LOG (exercise_name, date) VALUES ('Old', '2026-03-18')");
+// The indexes are made once per start, with the tables: an open of the database, the shared one
+// or a kept one, does not try again (under a lock held elsewhere each try is one more wait).
+TEST_F(LogDateIndexTest, OpeningTheDatabaseMakesNoIndexAndAKeptConnectionFollowsItsFile) {
+    execute(
+        "DROP INDEX IF EXISTS log_by_date; DROP INDEX IF EXISTS LOG_exercise_date; "
+        "INSERT INTO LOG (exercise_name, date) VALUES ('Old', '2026-03-18')");
+    auto& shared = KVDatabase::defaultDatabase();
+    shared.open();
+    shared.close();
     KeptDatabaseConnection kept;
     auto names = [&kept] {
-        SQLiteStatement statement(kept.handle(), "SELECT exercise_name FROM LOG");
-        std::vector<std::string> found;
-        while (statement.stepRow()) {
-            found.push_back(statement.textOrEmpty(0));
-        }
-        return found;
+        return SQLiteStatement::readRows(kept.handle(), "SELECT exercise_name FROM LOG",
+                                         [](const SQLiteStatement& row) { return row.textOrEmpty(0); });
     };
     EXPECT_THAT(names(), ::testing::ElementsAre("Old"));
-    EXPECT_TRUE(hasIndex()) << "an older or restored file gets the index on first use";
+    EXPECT_EQ(value("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'LOG'"), "0");
 
     const auto replacement = databaseFile().parent_path() / "restored.sql";
     std::filesystem::copy_file(databaseFile(), replacement);
     {
         SQLiteConnection other;
         ASSERT_TRUE(other.open(replacement));
-        ASSERT_TRUE(other.execute("DROP INDEX log_by_date"));
         ASSERT_TRUE(other.execute("UPDATE LOG SET exercise_name = 'Restored'"));
     }
     std::filesystem::rename(replacement, databaseFile());
     EXPECT_THAT(names(), ::testing::ElementsAre("Restored"));
-    EXPECT_TRUE(hasIndex());
 }
 
 }  // namespace

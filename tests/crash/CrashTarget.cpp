@@ -82,7 +82,30 @@ std::string check(std::set<long>& ids) {
     return "";
 }
 
-int verdict(const std::string& fault) {
+// A temporary file of the database or its copies that the start left, by the naming rule or by the
+// names of earlier versions; "" when there is none.
+std::string leftover() {
+    std::error_code error;
+    for (const auto& entry :
+         fs::recursive_directory_iterator(platform::FileLocations::dataDirectory(), error)) {
+        const std::string name = entry.path().filename().string();
+        const bool earlierCopy = name == "database.sql" && entry.path().parent_path().filename() == "tmp";
+        bool temporary = false;
+        for (const char* mark :
+             {".tmp", ".import-", ".restoring", ".building", ".replacing-", ".before-restore"}) {
+            temporary = temporary || name.find(mark) != std::string::npos;
+        }
+        if (earlierCopy || (temporary && name.find("database.sql") != std::string::npos)) {
+            return "a temporary file is left: " + entry.path().string();
+        }
+    }
+    return "";
+}
+
+int verdict(std::string fault) {
+    if (fault.empty()) {
+        fault = leftover();
+    }
     std::cout << (fault.empty() ? "ok" : "FAIL " + fault) << std::endl;
     return fault.empty() ? 0 : 1;
 }
@@ -141,7 +164,7 @@ constexpr long kRestoredRows = 3000;
 // One restore as the Settings screen runs it, waiting inside the swap so that kills land there.
 void restoreOnce() {
     const fs::path folder = platform::FileLocations::dataDirectory();
-    const SettingsCloudBackup::Files files{KVDatabase::databasePath(), folder / "restore-temporary.sql",
+    const SettingsCloudBackup::Files files{KVDatabase::databasePath(), SettingsCloudBackup::temporaryCopy(),
                                            folder / "cloud.sql"};
     execute(files.cloud, std::string(kTables) + rowsUpTo(kRestoredRows, 500));
     DatabaseFileSwap::setBeforeRename([] {
@@ -157,14 +180,8 @@ void restoreOnce() {
 // The next start finds either the person's rows 1 to personRows or the restored ones, whole, and
 // no unfinished copy beside them.
 int verifyRestore(long personRows) {
-    KVDatabase::recoverInterruptedRestore();
     std::set<long> ids;
     std::string fault = check(ids);
-    for (const auto& entry : fs::directory_iterator(KVDatabase::databasePath().parent_path())) {
-        if (fault.empty() && entry.path().filename().string().find(".tmp") != std::string::npos) {
-            fault = "an unfinished copy is left: " + entry.path().filename().string();
-        }
-    }
     const auto holdsRowsUpTo = [&ids](long last) {
         return long(ids.size()) == last && *ids.begin() == 1 && *ids.rbegin() == last;
     };
@@ -246,6 +263,11 @@ int main(int argc, char** argv) {
     configure(argv[2]);
     const long count = argc > 3 ? std::atol(argv[3]) : 0;
     const fs::path documentsFile = platform::FileLocations::documents() / "database.sql";
+    if (mode.starts_with("verify")) {
+        // What the next start does first.
+        KVDatabase::recoverInterruptedRestore();
+        SettingsCloudBackup::removeLeftovers();
+    }
     if (mode == "setup") {
         fs::create_directories(documentsFile.parent_path());
         execute(documentsFile, std::string(kTables) + (count > 0 ? rowsUpTo(count, 4000) : ""));

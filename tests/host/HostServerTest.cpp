@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -471,6 +472,35 @@ public:
     bool send(const std::string& text) {
         return connected_ && ::send(socket_, text.data(), text.size(), MSG_NOSIGNAL) == ssize_t(text.size());
     }
+    // Sends bytes until the server ends the connection, stops reading for a while or the limit is
+    // reached; answers how many were sent.
+    std::size_t streamUntilEnded(std::size_t limit) {
+        const timeval timeout{5, 0};
+        setsockopt(socket_, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof(timeout));
+        const std::string chunk(64 << 10, 'x');
+        std::size_t sent = 0;
+        while (sent < limit) {
+            const ssize_t written = ::send(socket_, chunk.data(), chunk.size(), MSG_NOSIGNAL);
+            if (written <= 0) {
+                break;
+            }
+            sent += std::size_t(written);
+        }
+        return sent;
+    }
+    // Whether the server closed the connection: a read finds its end (or its reset), not silence.
+    bool isClosedByServer() {
+        char buffer[4096];
+        for (;;) {
+            const ssize_t received = ::recv(socket_, buffer, sizeof(buffer), 0);
+            if (received == 0 || (received < 0 && errno == ECONNRESET)) {
+                return true;
+            }
+            if (received < 0) {
+                return false;
+            }
+        }
+    }
     std::string statusLine() {
         std::string line;
         char byte = 0;
@@ -492,26 +522,41 @@ std::string request(const HostServer& server, const std::string& path) {
 
 }  // namespace
 
-// The library read a body declared beyond the largest limit to its end to throw it away, and the
-// connection was cut without an answer; such a body is refused before it is read.
-TEST_F(HostServerTest, ABodyDeclaredLargerThanAnyRouteTakesIsAnswered413) {
+// A refused body was read on as the next request after its answer, 2 GB a connection, and a
+// negative length waited for a body to its end: the connection is now closed after the refusal,
+// whether the body is beyond every route's maximum or beyond its own route's, or its length is
+// no length at all.
+TEST_F(HostServerTest, ARefusedBodyClosesItsConnectionAndIsNotReadOn) {
     struct Case {
         std::string path;
-        std::string declaredLength;
+        std::string lengthHeader;
+        std::string status;
     };
     const std::vector<Case> cases = {
-        {"/api/event", "999999999999"},
-        {"/api/openURL", std::to_string(200 << 20)},
-        {"/api/event", "99999999999999999999999"},
+        {"/api/event", "Content-Length: 999999999999", "413 Payload Too Large"},
+        {"/api/event", "Content-Length: 99999999999999999999999", "413 Payload Too Large"},
+        {"/api/openURL", "Content-Length: " + std::to_string(200 << 20), "413 Payload Too Large"},
+        {"/api/event", "Content-Length: " + std::to_string(2 << 20), "413 Payload Too Large"},
+        {"/api/pickedFile", "Content-Length: " + std::to_string(40 << 20), "413 Payload Too Large"},
+        {"/api/event", "Content-Length: -1", "400 Bad Request"},
+        {"/api/event", "Content-Length: 12abc", "400 Bad Request"},
+        {"/api/event", "Content-Length: +12", "400 Bad Request"},
+        {"/api/event", "Transfer-Encoding: chunked", "411 Length Required"},
+        {"/api/event", "X-No-Length: 1", "411 Length Required"},
     };
-    for (const auto& [path, declaredLength] : cases) {
+    constexpr std::size_t streamLimit = 256 << 20;
+    for (const auto& [path, lengthHeader, status] : cases) {
         RawConnection connection(server->port());
-        ASSERT_TRUE(connection.send(
-            "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server->port()) + "\r\n" +
-            RequestGuard::tokenHeader + ": " + server->token().text() +
-            "\r\nContent-Type: application/json\r\nContent-Length: " + declaredLength +
-            "\r\n\r\n{\"type\": \"tap\""));
-        EXPECT_EQ(connection.statusLine(), "HTTP/1.1 413 Payload Too Large") << path << " " << declaredLength;
+        ASSERT_TRUE(connection.send("POST " + path +
+                                    " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server->port()) +
+                                    "\r\n" + RequestGuard::tokenHeader + ": " + server->token().text() +
+                                    "\r\nContent-Type: application/json\r\n" + lengthHeader + "\r\n\r\n"));
+        std::size_t streamed = 0;
+        std::thread streamer([&] { streamed = connection.streamUntilEnded(streamLimit); });
+        EXPECT_EQ(connection.statusLine(), "HTTP/1.1 " + status) << path << " " << lengthHeader;
+        streamer.join();
+        EXPECT_LT(streamed, streamLimit) << path << " " << lengthHeader;
+        EXPECT_TRUE(connection.isClosedByServer()) << path << " " << lengthHeader;
     }
     EXPECT_EQ(application.events, json::array());
 }

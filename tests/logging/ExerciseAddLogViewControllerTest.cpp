@@ -31,6 +31,7 @@
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TypedText.h"
 #include "settings/PTSegmentedControlCell.h"
 #include "settings/SettingsUnitsViewController.h"
 #include "support/HealthTestSupport.h"
@@ -301,6 +302,17 @@ TEST_F(SetLoggingTest, DeletingAndMovingRenumberTheDayAndTellTheWatch) {
     EXPECT_THAT(notificationsFrom(before), ElementsAre("", "iOSaddLogChanges"));
     EXPECT_EQ(screen->targetIndexPathForMoveFromRowAtIndexPath(*screen->logListTableView, {0, 1}, {1, 0}),
               (platform::IndexPath{0, 1}));
+}
+
+// A note stored longer than the notes field takes (from an older file) comes into the field only as
+// far as typing could bring it.
+TEST_F(SetLoggingTest, TappingASetCopiesItsNoteOnlyAsFarAsTheFieldTakes) {
+    insertSet("60");
+    execute("UPDATE LOG SET notes = printf('%.*c', 30000, 'n') || 'end'");
+    auto screen = open(3);
+    ASSERT_TRUE(driver_->tapRow(screen->logListTableView->id(), 0, 0)) << driver_->lastResult().reason;
+    settle();
+    EXPECT_EQ(screen->notesTextField->text(), std::string(platform::TypedText::maximumCharacters, 'n'));
 }
 
 TEST_F(SetLoggingTest, DescendingListingKeepsTheStoredOrderOfTheSets) {

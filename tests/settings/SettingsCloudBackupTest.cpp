@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 
+#include "core/HeldWriteLock.h"
 #include "core/HostileDatabaseFiles.h"
 #include "core/KVDatabase.h"
 #include "core/KVDefaults.h"
@@ -21,11 +22,13 @@
 #include "platform/ui/TableViewCell.h"
 #include "settings/SettingsCloudBackup.h"
 #include "settings/SettingsViewController.h"
+#include "support/CoreTestSupport.h"
 #include "support/EarlyVersionDatabase.h"
 #include "workouts/WorkoutExerciseListViewController.h"
 #include "workouts/WorkoutViewController.h"
 
 using ::testing::AllOf;
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
@@ -52,7 +55,8 @@ protected:
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(files().local.parent_path())) {
             const auto name = entry.path().filename().string();
-            if (name.rfind("database.sql", 0) == 0 && name != "database.sql") {
+            if ((name.starts_with("database.sql") || name.starts_with(".database.sql")) &&
+                name != "database.sql") {
                 names.push_back(name);
             }
         }
@@ -65,6 +69,8 @@ protected:
 
 TEST_F(SettingsCloudBackupTest, RestoreBringsBackTheBackedUpSetEvenOverAStaleTemporaryCopy) {
     writeText(files().temporary, "left from an earlier attempt");
+    // A backup with the exercise number gets no catalogue: what the person removed stays removed.
+    execute("DELETE FROM EXERCISE WHERE name = 'Bench Press'");
     ASSERT_FALSE(SettingsCloudBackup::backup(files()));
     ASSERT_EQ(KVImportedSchema(files().cloud).refusal(), std::nullopt);
 
@@ -75,6 +81,7 @@ TEST_F(SettingsCloudBackupTest, RestoreBringsBackTheBackedUpSetEvenOverAStaleTem
     ASSERT_TRUE(SettingsCloudBackup::repairRestoredDatabase(files().local));
     SettingsCloudBackup::confirmRestore(files());
     EXPECT_EQ(value("SELECT weight FROM LOG WHERE log_id = 1"), "80");
+    EXPECT_EQ(value("SELECT count(*) FROM EXERCISE WHERE name = 'Bench Press'"), "0");
     EXPECT_FALSE(std::filesystem::exists(SettingsCloudBackup::keptFile(files())));
     EXPECT_FALSE(std::filesystem::exists(files().local.string() + "-journal"));
 }
@@ -173,6 +180,25 @@ TEST_F(SettingsCloudBackupTest, TheRefusalReadsInTheLanguageOfThePerson) {
     }
 }
 
+// Before this check, such a file failed later with a text in English only.
+TEST_F(SettingsCloudBackupTest, ABackupWithoutAKeyColumnIsRefusedWithThatReasonInThePersonsLanguage) {
+    platform::Locale::setSystemLanguages({"de"});
+    platform::Bundle::main().reloadStringTables();
+    auto settings = showSettings();
+    writeText(
+        files().cloud,
+        databaseMadeBy("CREATE TABLE EXERCISE (name TEXT PRIMARY KEY); CREATE TABLE WORKOUT (workout_id "
+                       "INTEGER PRIMARY KEY); CREATE TABLE LOG (exercise_name TEXT)"));
+    settings->restoreFromIcloud();
+    settle();
+    advance(1);
+    EXPECT_TRUE(driver_->shows("Sicherung nicht wiederhergestellt"));
+    EXPECT_TRUE(driver_->shows(
+        "Einer Tabelle der Datei fehlt ihre Schlüsselspalte.\nDeine Daten bleiben unverändert."));
+    EXPECT_EQ(value("SELECT weight FROM LOG WHERE log_id = 1"), "80");
+    advance(2.5);
+}
+
 // Every screen reads today's columns: a backup of an early version shows its data only once its
 // tables have them, with the fills of the column additions.
 TEST_F(SettingsCloudBackupTest, AnEarlyVersionsBackupShowsItsDataOnEveryScreenAfterTheRestore) {
@@ -190,8 +216,13 @@ TEST_F(SettingsCloudBackupTest, AnEarlyVersionsBackupShowsItsDataOnEveryScreenAf
         }
         EXPECT_EQ(columnsOf(table), current) << table;
     }
-    EXPECT_THAT(rows("SELECT exercise_musclegroup, exercise_id, superset, calories FROM LOG"),
-                ElementsAre("musclegroup|id|NO|0", "musclegroup|id|NO|0"));
+    EXPECT_THAT(rows("SELECT exercise_musclegroup, exercise_id, superset, calories FROM LOG ORDER BY log_id"),
+                ElementsAre("musclegroup|100025|NO|0", "musclegroup|id|NO|0"));
+    // Before the exercise number the name was the key: the backup's "Bench Press" is the built-in.
+    EXPECT_THAT(rows("SELECT id, icon FROM EXERCISE WHERE name = 'Bench Press'"),
+                ElementsAre("100025|bench-press"));
+    EXPECT_THAT(rows("SELECT name FROM EXERCISE WHERE id = 'id'"), ElementsAre("Towel Curl"));
+    EXPECT_EQ(value("SELECT count(*) FROM EXERCISE WHERE id <> 'id'"), "408");
     EXPECT_THAT(rows("SELECT target_set_nr, target_reps_nr, exercise_id, workout_description, last_weight, "
                      "superset FROM WORKOUT WHERE workout_exercise_name = 'Towel Curl'"),
                 ElementsAre("0|0|id|||NO"));
@@ -206,7 +237,8 @@ TEST_F(SettingsCloudBackupTest, AnEarlyVersionsBackupShowsItsDataOnEveryScreenAf
     workout->setWorkoutName("Handed over");
     showStack({workouts, workout}, 1);
     EXPECT_THAT(namesIn(*workout->tableView), ElementsAre("Bench Press", "Towel Curl"));
-    EXPECT_THAT(namesIn(*showList("Arms", 0)->tableView()), ElementsAre("Towel Curl"));
+    EXPECT_THAT(namesIn(*showList("Arms", 0)->tableView()),
+                AllOf(Contains("Towel Curl"), Contains("Barbell Curl")));
 
     auto calendar = std::make_shared<LogCalendarViewController>(true);
     showStack({calendar}, 2);
@@ -238,6 +270,26 @@ TEST_F(SettingsCloudBackupTest, ABackupOfConvertedDataIsRestoredWithoutAConversi
     advance(2.5);
     EXPECT_FALSE(settings->convertWelcomeController);
     EXPECT_EQ(value("SELECT weight FROM LOG WHERE log_id = 1"), "80");
+}
+
+// At the end of the restore the flag cannot be read (another connection holds the file): the
+// data may well be converted, so no conversion is offered for it.
+TEST_F(SettingsCloudBackupTest, AFlagThatCannotBeReadAfterARestoreOffersNoConversion) {
+    auto settings = showSettings();
+    KVTableSettings::defaultTable().createTableIfNotExists();
+    KVTableSettings::defaultTable().setConverted(true);
+    ASSERT_FALSE(SettingsCloudBackup::backup(files()));
+    settings->restoreFromIcloud();
+    settle();
+    advance(1);
+    ASSERT_TRUE(driver_->shows("Restore success"));
+    {
+        const HeldWriteLock lock(KVDatabase::databasePath(), HeldWriteLock::Readers::ShutOut);
+        ASSERT_TRUE(lock.isHeld());
+        advance(2.5);
+    }
+    EXPECT_FALSE(settings->convertWelcomeController);
+    EXPECT_TRUE(KVTableSettings::defaultTable().converted());
 }
 
 TEST_F(SettingsCloudBackupTest, TheDownloadWaitEndsWithTheRestoreError) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -5,6 +6,7 @@
 #include <vector>
 
 #include "SettingsScreenTest.h"
+#include "core/HeldWriteLock.h"
 #include "core/KVDefaults.h"
 #include "platform/components/ProgressOverlay.h"
 #include "platform/services/HealthQuantitySample.h"
@@ -35,6 +37,13 @@ void saveFromScale(const platform::HealthObjectType& type, const platform::Healt
 
 void saveWeightFromScale(double kilograms, platform::Date taken) {
     saveFromScale(bodyMass(), platform::HealthQuantity(platform::HealthUnit::kilogram(), kilograms), taken);
+}
+
+std::size_t trackerStatementsHandedToWatch() {
+    const auto statements = statementsHandedToWatch();
+    return std::count_if(statements.begin(), statements.end(), [](const std::string& statement) {
+        return statement.find("INTO TRACKER") != std::string::npos;
+    });
 }
 
 std::int64_t lastAnchor(const platform::HealthObjectType& type) {
@@ -160,6 +169,43 @@ TEST_F(VXHealthTransferTest, TheAnchorsAndTheLastWeightPointPastWhatTheExchangeS
     EXPECT_EQ(KVDefaults::standard().stringForKey("lastWeight"), "80.6");
     EXPECT_EQ(KVDefaults::group().stringForKey("lastWeight"), "80.6");
     EXPECT_EQ(defaultsSentToWatch() - sentBefore, 2u);
+}
+
+// A database that refuses every write keeps both anchors at the start: the next import brings
+// every sample. Nothing unwritten reaches the watch.
+TEST_F(VXHealthTransferTest, ALockHeldDuringTheExchangeLeavesEverySampleForTheNextImport) {
+    saveWeightFromScale(81.04, gmt(2018, 3, 1, 7));
+    saveFromScale(bodyFat(), platform::HealthQuantity(platform::HealthUnit::percent(), 0.2),
+                  gmt(2018, 3, 1, 7));
+    {
+        const HeldWriteLock lock(databaseFile());
+        ASSERT_TRUE(lock.isHeld());
+        exchange();
+    }
+    EXPECT_EQ(value("SELECT count(*) FROM TRACKER"), "0");
+    expectInBothStores("healthKitAnchorWeight", 0);
+    expectInBothStores("healthKitAnchorBodyFat", 0);
+    EXPECT_FALSE(KVDefaults::standard().stringForKey("lastWeight"));
+    EXPECT_FALSE(KVDefaults::group().stringForKey("lastWeight"));
+    EXPECT_EQ(trackerStatementsHandedToWatch(), 0u);
+}
+
+// The weight anchor stops before the first refused sample, whatever the later anchor query
+// brings; the last weight and the watch follow the stored rows.
+TEST_F(VXHealthTransferTest, TheWeightAnchorStopsBeforeTheFirstRefusedSample) {
+    saveWeightFromScale(81.04, gmt(2018, 3, 1, 7));
+    saveWeightFromScale(80.56, gmt(2018, 3, 2, 7));
+    saveWeightFromScale(79.5, gmt(2018, 3, 3, 7));
+    execute(
+        "CREATE TRIGGER refuse BEFORE INSERT ON TRACKER WHEN NEW.weight = '80.6' "
+        "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+    exchange();
+    EXPECT_EQ(rows("SELECT weight FROM TRACKER"), std::vector<std::string>{"81.0"});
+    expectInBothStores("healthKitAnchorWeight",
+                       platform::HealthStore::allObjects(bodyMass()).front()->anchor());
+    EXPECT_EQ(KVDefaults::standard().stringForKey("lastWeight"), "81.0");
+    EXPECT_EQ(KVDefaults::group().stringForKey("lastWeight"), "81.0");
+    EXPECT_EQ(trackerStatementsHandedToWatch(), 1u);
 }
 
 TEST_F(VXHealthTransferTest, TheOverlayCoversTheExchangeAndLeavesWithIt) {

@@ -5,9 +5,11 @@
 #include "WorkoutScreenTest.h"
 #include "app/Kelvaro2AppDelegate.h"
 #include "core/CustomTextField.h"
+#include "core/HeldWriteLock.h"
 #include "core/KVConnectivityService.h"
 #include "core/KVDefaults.h"
 #include "core/PKHPickerContainerView.h"
+#include "core/WriteFailure.h"
 #include "exercises/ExerciseViewController.h"
 #include "logging/BreakTimer.h"
 #include "logging/ExerciseAddLogViewController.h"
@@ -149,6 +151,33 @@ TEST_F(WorkoutListTest, DeletingOneRowKeepsTheOthersAndAMoveRenumbersAllThenChec
         rows("SELECT workout_exercise_name, order_nr FROM WORKOUT WHERE workout_exercise_name IS NOT NULL "
              "ORDER BY CAST(order_nr AS DECIMAL(10,2))"),
         ElementsAre("Day 1|0", "Fly|1", "Bench|3"));
+}
+
+// Another connection holds the file, readers shut out too: the move is refused after the wait for
+// the lock. The list keeps its rows in their stored order, and the message stays on screen for
+// its whole time after the wait (here the clock moves on inside the move, as the wait would).
+TEST_F(WorkoutListTest, ARefusedMoveKeepsTheRowsAndItsMessageOutlastsTheWait) {
+    auto list = showWorkout("Push");
+    chooseMenuItem(*list, 0);
+    const auto orders = rows("SELECT workout_exercise_name, order_nr FROM WORKOUT ORDER BY workout_id");
+    {
+        const HeldWriteLock lock(databaseFile(), HeldWriteLock::Readers::ShutOut);
+        ASSERT_TRUE(lock.isHeld());
+        platform::RunLoop::main().post([&list] {
+            ASSERT_TRUE(list->tableView->userMoveRow({0, 1}, {0, 3}));
+            platform::Clock::advance(5);
+        });
+        settle();
+        EXPECT_THAT(namesIn(*list->tableView), ElementsAre("Day 1", "Bench", "Fly", "Dip"));
+        EXPECT_EQ(statusMessage(), WriteFailure::kDefaultText);
+        list->reloadTable();
+        EXPECT_THAT(namesIn(*list->tableView), ElementsAre("Day 1", "Bench", "Fly", "Dip"))
+            << "a reload that cannot read keeps the rows";
+    }
+    advance(WriteFailure::kMessageSeconds - 0.1);
+    EXPECT_EQ(statusMessage(), WriteFailure::kDefaultText);
+    EXPECT_EQ(rows("SELECT workout_exercise_name, order_nr FROM WORKOUT ORDER BY workout_id"), orders);
+    EXPECT_THAT(statementsHandedToWatch(), ElementsAre());
 }
 
 TEST_F(WorkoutListTest, LeavingTheSupersetModeWritesEveryRowAndClearsALoneMark) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/SnapshotFormat.h"
 #include "tests/platform/components/ComponentFixture.h"
@@ -90,4 +92,19 @@ TEST_F(StatusBarMessageTest, EachMessageComesOverScreensPresentedMeanwhile) {
 
     EXPECT_EQ(shownText(), "Second");
     EXPECT_EQ(window->subviews().back(), StatusBarMessage::barOf(*window));
+}
+
+// The work that shows a message may go on waiting (for a database lock held elsewhere) before the
+// screen can draw anything: the message's time starts when that work has ended.
+TEST_F(StatusBarMessageTest, AMessageStaysItsWholeDurationAfterTheWorkThatShowedIt) {
+    RunLoop::main().post([] {
+        StatusBarMessage::show("Nothing was saved", "grayOrange", 3.0);
+        Clock::advance(5);
+    });
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(shownText(), "Nothing was saved");
+    advance(2.9);
+    EXPECT_EQ(shownText(), "Nothing was saved");
+    advance(0.1);
+    EXPECT_EQ(StatusBarMessage::barOf(*window), nullptr);
 }

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "platform/foundation/FileLocations.h"
 #include "platform/graphics/Device.h"
@@ -216,6 +219,30 @@ TEST_F(NamedImageTest, FallsBackToThePlainFileAndGivesNothingForAMissingName) {
     EXPECT_EQ(outline->scale(), 1);
     EXPECT_EQ(outline->size(), (Size{3, 5}));
     EXPECT_FALSE(Image::named("Biceps Femoris PM"));
+}
+
+// Pictures of side x side pixels, four bytes each, so that a known number fit the bound.
+TEST_F(NamedImageTest, KeepsTheMostRecentlyUsedPicturesWithinItsBytes) {
+    const int side = 1024;
+    const std::size_t fitting = Image::namedByteCapacity / (std::size_t{side} * side * 4);
+    ASSERT_GE(fitting, 3u);
+    auto nameOf = [](std::size_t index) { return "picture-" + std::to_string(index); };
+    auto colorOf = [](std::size_t index) { return Color::rgb(index / 255.0, 0, 1); };
+    std::vector<Image> held;
+    for (std::size_t index = 0; index <= fitting; ++index) {
+        write(nameOf(index) + ".png", Image::filled(colorOf(index), {double(side), double(side)}));
+        if (index < fitting)
+            held.push_back(*Image::named(nameOf(index)));
+    }
+    Image::named(nameOf(0));
+    Image::named(nameOf(fitting));
+    std::filesystem::remove_all(dataDirectory() / "images");
+
+    EXPECT_TRUE(Image::named(nameOf(0))) << "used again, so among the most recent";
+    EXPECT_FALSE(Image::named(nameOf(1)));
+    EXPECT_TRUE(Image::named(nameOf(2)));
+    EXPECT_TRUE(Image::named(nameOf(fitting)));
+    EXPECT_EQ(held[1].pixelAt(side - 1, side - 1), colorOf(1)) << "a held picture keeps its pixels";
 }
 
 // The header tells what contentsOfFile would give, without decoding the picture.

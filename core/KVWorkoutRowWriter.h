@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+class KVWorkoutRow;
+
+// The one writer of WORKOUT rows: the insert of each kind of row with the columns its writers name,
+// every value quote-doubled here, once. The callers run the text on their own connection and, where
+// the watch mirrors the row, hand it the same text.
+class KVWorkoutRowWriter {
+public:
+    enum class Conflict {
+        Replace,  // "INSERT OR REPLACE"
+        Ignore,   // "INSERT OR IGNORE": the built-in catalogue's rows
+    };
+    enum class Form {
+        // workout_name, order_nr, is_separator, workout_description.
+        WorkoutRow,
+        // workout_name, workout_description, order_nr, is_separator: the workouts list's.
+        ListedWorkoutRow,
+        // A workout row with its last values and superset: the built-in catalogue's.
+        CatalogueWorkoutRow,
+        // Every column.
+        FullRow,
+        // Every column but last_breaktimer: the demo workout's and a copied workout's rows.
+        RowWithoutRestTime,
+        // Without workout_description and last_breaktimer: an exercise added at the end.
+        AddedExerciseRow,
+        // Without exercise_id, workout_description and last_breaktimer.
+        SeparatorRow,
+    };
+
+    static std::string insertStatement(Conflict conflict, Form form, const KVWorkoutRow& row);
+};

@@ -1,0 +1,44 @@
+#include "host/DeclaredBody.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdint>
+#include <system_error>
+
+namespace {
+
+// The methods whose body the server library reads.
+bool carriesBody(const std::string& method) {
+    return method == "POST" || method == "PUT" || method == "PATCH" || method == "DELETE" || method == "PRI";
+}
+
+bool isPlainDigits(const std::string& text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(),
+                                        [](unsigned char character) { return std::isdigit(character); });
+}
+
+}  // namespace
+
+std::optional<DeclaredBody::Refusal> DeclaredBody::refusal(const httplib::Request& request,
+                                                           std::size_t maximumLength) {
+    if (request.has_header("Transfer-Encoding")) {
+        return Refusal{411, "a body must be sent whole, with its Content-Length"};
+    }
+    if (!request.has_header("Content-Length")) {
+        if (carriesBody(request.method)) {
+            return Refusal{411, "a body must be sent with its Content-Length"};
+        }
+        return std::nullopt;
+    }
+    const std::string declared = request.get_header_value("Content-Length");
+    if (!isPlainDigits(declared)) {
+        return Refusal{400, "the Content-Length must be a whole number"};
+    }
+    std::uint64_t length = 0;
+    const auto [end, error] = std::from_chars(declared.data(), declared.data() + declared.size(), length);
+    if (error == std::errc::result_out_of_range || length > maximumLength) {
+        return Refusal{413, "the body is too large"};
+    }
+    return std::nullopt;
+}

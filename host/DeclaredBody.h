@@ -1,0 +1,21 @@
+#pragma once
+
+#include <httplib.h>
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+// Decides from a request's headers alone whether its body may be read: a request of a method
+// that carries a body must declare its length in plain digits, no more than its route takes, and
+// no request may send its body in chunks. The server library would read a body without a length
+// to the end of the connection, and one beyond its maximum to its end to throw it away.
+class DeclaredBody {
+public:
+    struct Refusal {
+        int status;
+        std::string reason;
+    };
+
+    static std::optional<Refusal> refusal(const httplib::Request& request, std::size_t maximumLength);
+};
