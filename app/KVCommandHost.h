@@ -19,7 +19,8 @@ public:
     virtual void mailSQL() = 0;
     virtual void openDB() = 0;
     virtual void closeDB() = 0;
-    virtual void alterTablesDBversion5() = 0;
+    // Whether the LOG column batch ran.
+    [[nodiscard]] virtual bool alterTablesDBversion5() = 0;
     // None before the start-up has made it.
     virtual RZCSVParser* exerciseLoader() = 0;
 

@@ -20,20 +20,25 @@ public:
 
     virtual void openDB() = 0;
     virtual void closeDB() = 0;
-    virtual void createTables() = 0;
-    virtual void alterTablesDBversion1() = 0;
+    // Each table operation returns whether its statements ran (an addition of a column that is
+    // there already counts as done).
+    [[nodiscard]] virtual bool createTables() = 0;
+    [[nodiscard]] virtual bool alterTablesDBversion1() = 0;
     // Column batch 2 with the work that runs inside its transaction (none: the batch alone);
     // whether the batch stands.
-    virtual bool alterTablesDBversion2(const std::function<bool(bool exercisesNumbered)>& work) = 0;
-    virtual void alterTablesDBversion3() = 0;
-    virtual void alterTablesDBversion4() = 0;
-    virtual void alterTablesDBversion5() = 0;
-    virtual void alterTableLogAddCalories() = 0;
-    virtual void alterTablesDBversion6Fix() = 0;
-    virtual void updateTableTracker() = 0;
+    [[nodiscard]] virtual bool alterTablesDBversion2(
+        const std::function<bool(bool exercisesNumbered)>& work) = 0;
+    [[nodiscard]] virtual bool alterTablesDBversion3() = 0;
+    [[nodiscard]] virtual bool alterTablesDBversion4() = 0;
+    [[nodiscard]] virtual bool alterTablesDBversion5() = 0;
+    [[nodiscard]] virtual bool alterTableLogAddCalories() = 0;
+    [[nodiscard]] virtual bool alterTablesDBversion6Fix() = 0;
+    [[nodiscard]] virtual bool updateTableTracker() = 0;
     virtual void getLastWeightFromTableTracker() = 0;
 
     virtual RZCSVParser* exerciseLoader() = 0;
+    // A new loader in place of the one there: a loader whose write was refused keeps saying so.
+    virtual void renewExerciseLoader() = 0;
     // The completion runs on the main thread when the migration has finished.
     virtual void updateCutomImages(std::function<void()> completion) = 0;
     virtual void removeLocalNotificationReminder() = 0;

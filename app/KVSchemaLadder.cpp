@@ -107,10 +107,14 @@ void KVSchemaLadder::endPass() {
     nextStep_.reset();
 }
 
+// An upgrade goes on past a database part that fails: that part stays undone, as the ladder has
+// always left it. Only the build of a fresh installation's database stands or falls whole.
+void KVSchemaLadder::leaveUndoneWhenRefused(bool) {}
+
 void KVSchemaLadder::runStep(int step) {
     if (isDue(step)) {
         if (!databaseBuilt()) {
-            performOnDatabase(step);
+            leaveUndoneWhenRefused(performOnDatabase(step));
         }
         performBeside(step);
         finishStep(step);
@@ -165,18 +169,20 @@ bool KVSchemaLadder::buildDatabase() {
     defaults.synchronize();
     building_ = true;
     const bool built = DatabaseFileSwap::build(database, [&] {
-        withConnection([&] {
-            application_.createTables();
-            for (int step = nextStep(); step <= kLastStep; ++step) {
-                performOnDatabase(step);
+        return withConnection([&] {
+            bool done = application_.createTables();
+            for (int step = nextStep(); done && step <= kLastStep; ++step) {
+                done = performOnDatabase(step);
             }
+            return done;
         });
-        return true;
     });
     building_ = false;
     if (!built) {
         defaults.removeObjectForKey(kDatabaseBuiltKey);
         defaults.synchronize();
+        // The loader keeps a refused write as failed; the steps that follow start without it.
+        application_.renewExerciseLoader();
     }
     return built;
 }
@@ -185,57 +191,51 @@ bool KVSchemaLadder::databaseBuilt() const {
     return KVDefaults::standard().boolForKey(kDatabaseBuiltKey);
 }
 
-void KVSchemaLadder::performOnDatabase(int step) {
+bool KVSchemaLadder::performOnDatabase(int step) {
+    auto& fix = KVDatabaseFix::defaultDatabaseFix();
     switch (step) {
         case 1:
-            application_.alterTablesDBversion1();
-            break;
+            return application_.alterTablesDBversion1();
         case 2:
-            numberExercisesWithCatalogue();
-            break;
+            return numberExercisesWithCatalogue();
         case 3:
-            application_.alterTablesDBversion3();
-            break;
+            return application_.alterTablesDBversion3();
         case 4:
-            application_.alterTablesDBversion4();
-            break;
+            return application_.alterTablesDBversion4();
         case 5:
         case 18:
         case 42:
             KVEditionCatalogue::loadStep(*application_.exerciseLoader(), step);
-            break;
+            return !application_.exerciseLoader()->failed();
         case 16:
-            withConnection([this] { application_.updateTableTracker(); });
-            break;
+            return withConnection([this] { return application_.updateTableTracker(); });
         case 21:
         case 23:
-            withConnection([this] { application_.alterTablesDBversion5(); });
-            break;
+            return withConnection([this] { return application_.alterTablesDBversion5(); });
         case 25:
-            withConnection([this] {
-                application_.alterTableLogAddCalories();
+            return withConnection([this] {
+                const bool added = application_.alterTableLogAddCalories();
                 application_.getLastWeightFromTableTracker();
+                return added;
             });
-            break;
         case 30:
-            createSettingsTable();
-            break;
+            return createSettingsTable();
         case 32:
             insertDemoWorkout();
-            break;
+            return true;
         case 31:
+            fix.fixByVersion31();
+            return true;
         case 36:
+            return fix.fixByVersion36();
         case 41:
-            KVDatabaseFix::defaultDatabaseFix().fixByVersion(step);
-            break;
+            return fix.fixByVersion41();
         case 34:
-            optimizeImages();
-            break;
+            return optimizeImages();
         case 37:
-            withConnection([this] { application_.alterTablesDBversion6Fix(); });
-            break;
+            return withConnection([this] { return application_.alterTablesDBversion6Fix(); });
         default:
-            break;
+            return true;
     }
 }
 
@@ -317,15 +317,18 @@ void KVSchemaLadder::storeDeviceIdentifier() {
 // although the batch marks every row as the person's. The batch and the catalogue load commit
 // together: a kill between them would lose which rows came from before the number. Where the load
 // cannot be written, the batch still runs alone.
-void KVSchemaLadder::numberExercisesWithCatalogue() {
+bool KVSchemaLadder::numberExercisesWithCatalogue() {
     auto& parser = *application_.exerciseLoader();
     const bool together = application_.alterTablesDBversion2([&parser](bool exercisesNumbered) {
         KVEditionCatalogue::load(parser, {2}, exercisesNumbered);
         return !parser.failed();
     });
-    if (!together) {
-        application_.alterTablesDBversion2(nullptr);
+    if (together) {
+        return true;
     }
+    // The step has not run whole then, whether or not the batch alone stands.
+    leaveUndoneWhenRefused(application_.alterTablesDBversion2(nullptr));
+    return false;
 }
 
 void KVSchemaLadder::showUpdateAlertIfNeeded(int step) {
@@ -390,12 +393,11 @@ void KVSchemaLadder::storeWatchDefaults() {
     KVDefaults::group().synchronize();
 }
 
-void KVSchemaLadder::createSettingsTable() {
-    KVTableSettings::defaultTable().createTableIfNotExists();
-    if (KVDefaults::standard().boolForKey("FirstLaunch")) {
-        // A fresh database holds nothing to convert; marked now, a restore of it never offers to.
-        KVTableSettings::defaultTable().setConverted(true);
-    }
+bool KVSchemaLadder::createSettingsTable() {
+    auto& settings = KVTableSettings::defaultTable();
+    // A fresh database holds nothing to convert; marked now, a restore of it never offers to.
+    return settings.createTableIfNotExists() &&
+           (!KVDefaults::standard().boolForKey("FirstLaunch") || settings.setConverted(true));
 }
 
 void KVSchemaLadder::showWelcomeScreens() {
@@ -432,13 +434,14 @@ void KVSchemaLadder::insertDemoWorkout() {
     }
 }
 
-void KVSchemaLadder::optimizeImages() {
+bool KVSchemaLadder::optimizeImages() {
     auto& settings = KVTableSettings::defaultTable();
-    settings.createTableIfNotExists();
-    const auto optimized = settings.readImageOptimized();
-    if (optimized && !*optimized && KVDatabaseFix::defaultDatabaseFix().fixForExerciseImage()) {
-        settings.setImageOptimized(true);
+    if (!settings.createTableIfNotExists()) {
+        return false;
     }
+    const auto optimized = settings.readImageOptimized();
+    return optimized && (*optimized || (KVDatabaseFix::defaultDatabaseFix().fixForExerciseImage() &&
+                                        settings.setImageOptimized(true)));
 }
 
 void KVSchemaLadder::copyHealthAnchors() {
@@ -486,8 +489,9 @@ void KVSchemaLadder::moveDatabaseToGroupContainer() {
     }
 }
 
-void KVSchemaLadder::withConnection(const std::function<void()>& work) {
+bool KVSchemaLadder::withConnection(const std::function<bool()>& work) {
     application_.openDB();
-    work();
+    const bool done = work();
     application_.closeDB();
+    return done;
 }

@@ -46,22 +46,24 @@ private:
     void finishStep(int step);
     void runStep(int step);
     bool databaseBuilt() const;
-    void performOnDatabase(int step);
+    // Whether the step's database part ran whole.
+    bool performOnDatabase(int step);
+    static void leaveUndoneWhenRefused(bool done);
     void performBeside(int step);
     void storeDeviceIdentifier();
-    void numberExercisesWithCatalogue();
+    bool numberExercisesWithCatalogue();
     void showUpdateAlertIfNeeded(int step);
     void storeTimerDefaults();
     void storeTimerSecondsAndRow();
     void storeUnitDefaults();
     void copyUnitsToGroup();
     void storeWatchDefaults();
-    void createSettingsTable();
+    bool createSettingsTable();
     void showWelcomeScreens();
     void insertDemoWorkout();
-    void optimizeImages();
+    bool optimizeImages();
     void copyHealthAnchors();
-    void withConnection(const std::function<void()>& work);
+    bool withConnection(const std::function<bool()>& work);
     static KVLadderCheckpoint checkpoint();
 
     KVLadderHost& application_;

@@ -13,6 +13,7 @@
 #include "core/KVStyle.h"
 #include "core/KVTableSettings.h"
 #include "core/RZCSVParser.h"
+#include "core/WriteFailure.h"
 #include "generator/PersonalWorkoutViewController.h"
 #include "generator/TQFitnessTestController.h"
 #include "generator/TQWorkoutGenerator.h"
@@ -208,8 +209,11 @@ void KVURLCommandHandler::selectTabAtNextStart(long index) {
 
 void KVURLCommandHandler::alterTable5() {
     application_.openDB();
-    application_.alterTablesDBversion5();
+    const bool added = application_.alterTablesDBversion5();
     application_.closeDB();
+    if (!added) {
+        WriteFailure::tell();
+    }
 }
 
 void KVURLCommandHandler::insertTorsaExercises() {

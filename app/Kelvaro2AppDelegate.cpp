@@ -35,6 +35,7 @@
 #include "core/KVWorkoutRow.h"
 #include "core/KVWorkoutRowWriter.h"
 #include "core/SQLiteStatement.h"
+#include "core/SqlQuote.h"
 #include "core/VXConvertUnitUtility.h"
 #include "exercises/ExerciseListViewController.h"
 #include "exercises/ExerciseViewController.h"
@@ -272,6 +273,10 @@ void Kelvaro2AppDelegate::showLaunchScreen(platform::Window& window) {
     launchViewController->startIndicator();
 }
 
+void Kelvaro2AppDelegate::renewExerciseLoader() {
+    csvParser = std::make_unique<RZCSVParser>();
+}
+
 void Kelvaro2AppDelegate::runLoadInBackground() {
     platform::DispatchQueue::global(platform::QueuePriority::Default, [this] { loadInBackground(); });
 }
@@ -279,7 +284,7 @@ void Kelvaro2AppDelegate::runLoadInBackground() {
 void Kelvaro2AppDelegate::loadInBackground() {
     const platform::Date now = platform::Clock::now();
     myDate = now.addingSeconds(static_cast<double>(platform::TimeZone::local().secondsFromGMT(now)));
-    csvParser = std::make_unique<RZCSVParser>();
+    renewExerciseLoader();
     seedLocaleDefaults();
     ladder_->beginFromNothingWithoutDatabase();
     if (KVDefaults::standard().integerForKey("DBversion") == 0) {
@@ -289,11 +294,10 @@ void Kelvaro2AppDelegate::loadInBackground() {
         ladder_->buildDatabase();
     }
     openDB();
-    database_.inTransaction([this] {
-        createTables();
-        return true;
-    });
-    ladder_->runSteps(1, 7);
+    // Without its tables the database takes no step: the ladder goes on from there next start.
+    if (database_.inTransaction([this] { return createTables(); })) {
+        ladder_->runSteps(1, 7);
+    }
     closeDB();
     ladder_->runSteps(8, 24);
     KVDefaults::standard().setInteger("Language", languageIndexForLanguageCode(devicePreferredLanguage()));
@@ -314,11 +318,8 @@ void Kelvaro2AppDelegate::seedLocaleDefaults() {
     }
 }
 
-void Kelvaro2AppDelegate::createTables() {
-    createTableExercise();
-    createTableWorkout();
-    createTableLog();
-    createTableWeightTracker();
+bool Kelvaro2AppDelegate::createTables() {
+    return createTableExercise() && createTableWorkout() && createTableLog() && createTableWeightTracker();
 }
 
 void Kelvaro2AppDelegate::reloadExerciseTextsIfLanguageChanged() {
@@ -759,86 +760,78 @@ void Kelvaro2AppDelegate::closeDB() {
     database_.close();
 }
 
-void Kelvaro2AppDelegate::runQuery(const std::string& query) {
-    runQuery(query, nullptr);
+bool Kelvaro2AppDelegate::runQuery(const std::string& query) {
+    return runQuery(query, nullptr);
 }
 
-void Kelvaro2AppDelegate::runQuery(const std::string& query, const std::function<void()>& success) {
-    if (database_.run(query) == SQLITE_DONE && success) {
+bool Kelvaro2AppDelegate::runQuery(const std::string& query, const std::function<void()>& success) {
+    if (database_.run(query) != SQLITE_DONE) {
+        return false;
+    }
+    if (success) {
         success();
     }
+    return true;
 }
 
 KVTableLayout Kelvaro2AppDelegate::tables() {
     return KVTableLayout(database_);
 }
 
-void Kelvaro2AppDelegate::createTableExercise() {
-    tables().createTableExercise();
+bool Kelvaro2AppDelegate::createTableExercise() {
+    return tables().createTableExercise();
 }
 
-void Kelvaro2AppDelegate::createTableWorkout() {
-    tables().createTableWorkout();
+bool Kelvaro2AppDelegate::createTableWorkout() {
+    return tables().createTableWorkout();
 }
 
-void Kelvaro2AppDelegate::createTableLog() {
-    tables().createTableLog();
+bool Kelvaro2AppDelegate::createTableLog() {
+    return tables().createTableLog();
 }
 
-void Kelvaro2AppDelegate::createTableWeightTracker() {
-    tables().createTableWeightTracker();
+bool Kelvaro2AppDelegate::createTableWeightTracker() {
+    return tables().createTableWeightTracker();
 }
 
-void Kelvaro2AppDelegate::alterTablesDBversion1() {
-    database_.inTransaction([this] {
-        tables().alterTablesDBversion1();
-        return true;
-    });
+bool Kelvaro2AppDelegate::alterTablesDBversion1() {
+    return database_.inTransaction([this] { return tables().alterTablesDBversion1(); });
 }
 
 bool Kelvaro2AppDelegate::alterTablesDBversion2(const std::function<bool(bool exercisesNumbered)>& work) {
     const SQLiteConnection::SharedOnThisThread shared(filePath(), database_);
     return database_.inTransaction([this, &work] {
-        const bool exercisesNumbered = tables().alterTablesDBversion2();
-        return !work || work(exercisesNumbered);
+        bool exercisesNumbered = false;
+        return tables().alterTablesDBversion2(exercisesNumbered) && (!work || work(exercisesNumbered));
     });
 }
 
-void Kelvaro2AppDelegate::alterTablesDBversion3() {
-    database_.inTransaction([this] {
-        tables().alterTablesDBversion3();
-        return true;
-    });
+bool Kelvaro2AppDelegate::alterTablesDBversion3() {
+    return database_.inTransaction([this] { return tables().alterTablesDBversion3(); });
 }
 
-void Kelvaro2AppDelegate::alterTablesDBversion4() {
-    database_.inTransaction([this] {
-        tables().alterTablesDBversion4();
-        return true;
-    });
+bool Kelvaro2AppDelegate::alterTablesDBversion4() {
+    return database_.inTransaction([this] { return tables().alterTablesDBversion4(); });
 }
 
-void Kelvaro2AppDelegate::alterTablesDBversion5() {
-    tables().alterTablesDBversion5();
+bool Kelvaro2AppDelegate::alterTablesDBversion5() {
+    return tables().alterTablesDBversion5();
 }
 
-void Kelvaro2AppDelegate::alterTableLogAddCalories() {
-    tables().alterTableLogAddCalories();
+bool Kelvaro2AppDelegate::alterTableLogAddCalories() {
+    return tables().alterTableLogAddCalories();
 }
 
-void Kelvaro2AppDelegate::alterTablesDBversion6Fix() {
-    database_.inTransaction([this] {
-        tables().alterTablesDBversion6Fix();
-        return true;
-    });
+bool Kelvaro2AppDelegate::alterTablesDBversion6Fix() {
+    return database_.inTransaction([this] { return tables().alterTablesDBversion6Fix(); });
 }
 
-void Kelvaro2AppDelegate::updateLogSetCalories() {
-    tables().updateLogSetCalories();
+bool Kelvaro2AppDelegate::updateLogSetCalories() {
+    return tables().updateLogSetCalories();
 }
 
-void Kelvaro2AppDelegate::updateTableTracker() {
-    runQuery(
+bool Kelvaro2AppDelegate::updateTableTracker() {
+    return runQuery(
         "UPDATE TRACKER SET height=NULL, body_fat=NULL, bmi=NULL, lbm=NULL, neck=NULL, chest=NULL, "
         "biceps_left=NULL, "
         "biceps_right=NULL, waist=NULL, hips=NULL, tighs_left=NULL, tighs_right=NULL, calves_left=NULL, "
@@ -864,10 +857,10 @@ void Kelvaro2AppDelegate::selectAllCustomImages() {
     }
 }
 
-void Kelvaro2AppDelegate::updateExerciseWithCustomSourceImage(const std::string& sourceImage,
+bool Kelvaro2AppDelegate::updateExerciseWithCustomSourceImage(const std::string& sourceImage,
                                                               const std::string& dataImage) {
-    runQuery("update EXERCISE set image='" + KVStyle::normalizeString(dataImage) + "' where image ='" +
-             KVStyle::normalizeString(sourceImage) + "'");
+    return runQuery("update EXERCISE set image='" + SqlQuote::escaped(dataImage) + "' where image ='" +
+                    SqlQuote::escaped(sourceImage) + "'");
 }
 
 bool Kelvaro2AppDelegate::insertEntryIntoTrackerWithDate(const std::string& date, const std::string& withData,
@@ -894,9 +887,11 @@ void Kelvaro2AppDelegate::updateCutomImages(std::function<void()> completion) {
                 }
                 const auto picture =
                     platform::Image::contentsOfFile(platform::FileLocations::documents() / (name + ".png"));
-                if (picture) {
-                    updateExerciseWithCustomSourceImage(
-                        name, platform::Base64::encode(picture->jpegData(kCustomPictureJPEGQuality)));
+                // A picture the database refuses keeps its file and its row the name; so do the rest.
+                if (picture &&
+                    !updateExerciseWithCustomSourceImage(
+                        name, platform::Base64::encode(picture->jpegData(kCustomPictureJPEGQuality)))) {
+                    break;
                 }
             }
             closeDB();
@@ -913,22 +908,22 @@ bool Kelvaro2AppDelegate::updateTableExercise(const std::string&, const KVExerci
     return KVExerciseRename::byNumber(database_.handle(), row) != KVExerciseRename::Outcome::failed;
 }
 
-void Kelvaro2AppDelegate::insertRecordIntoTableExercise(const std::string& tableName,
+bool Kelvaro2AppDelegate::insertRecordIntoTableExercise(const std::string& tableName,
                                                         const KVExerciseRow& row) {
-    KVExerciseRowWriter(database_.handle(), tableName).write(row);
+    return KVExerciseRowWriter::written(KVExerciseRowWriter(database_.handle(), tableName).write(row));
 }
 
-void Kelvaro2AppDelegate::insertNameForDemoWorkout(const std::string& workoutName,
+bool Kelvaro2AppDelegate::insertNameForDemoWorkout(const std::string& workoutName,
                                                    const std::string& andWorkoutDescription) {
     KVWorkoutRow row;
     row.workout_name = workoutName;
     row.order_nr = "0";
     row.workout_description = andWorkoutDescription;
-    runQuery(KVWorkoutRowWriter::insertStatement(KVWorkoutRowWriter::Conflict::Replace,
-                                                 KVWorkoutRowWriter::Form::WorkoutRow, row));
+    return runQuery(KVWorkoutRowWriter::insertStatement(KVWorkoutRowWriter::Conflict::Replace,
+                                                        KVWorkoutRowWriter::Form::WorkoutRow, row));
 }
 
-void Kelvaro2AppDelegate::insertDemoWorkoutWithName(
+bool Kelvaro2AppDelegate::insertDemoWorkoutWithName(
     const std::string& workoutName, const std::string& andExerciseName, const std::string& andOrderNr,
     const std::string& andSeparator, const std::string& andExerciseMuscleGroup,
     const std::string& andTargetSets, const std::string& andTargetReps, const std::string& andExerciseID,
@@ -936,22 +931,24 @@ void Kelvaro2AppDelegate::insertDemoWorkoutWithName(
     KVWorkoutRow row = KVWorkoutRow::contentRow(workoutName, andExerciseName, andOrderNr, andSeparator,
                                                 andExerciseMuscleGroup, andTargetSets, andTargetReps,
                                                 andExerciseID, andWorkoutDescription);
-    runQuery(KVWorkoutRowWriter::insertStatement(KVWorkoutRowWriter::Conflict::Replace,
-                                                 KVWorkoutRowWriter::Form::RowWithoutRestTime, row));
+    return runQuery(KVWorkoutRowWriter::insertStatement(KVWorkoutRowWriter::Conflict::Replace,
+                                                        KVWorkoutRowWriter::Form::RowWithoutRestTime, row));
 }
 
-void Kelvaro2AppDelegate::insertRecordIntoTableLogWithFirstValue_exerciseNameValue(const KVLogRow& row) {
+bool Kelvaro2AppDelegate::insertRecordIntoTableLogWithFirstValue_exerciseNameValue(const KVLogRow& row) {
     KVLogRow stored = row.escaped();
     stored.weight = KVStyle::normalizeValue(row.weight);
     stored.reps = KVStyle::normalizeValue(row.reps);
-    runQuery(stored.insertStatement("INSERT OR REPLACE INTO 'LOG'"));
-    runQuery("UPDATE WORKOUT SET last_weight='" + stored.weight + "', last_note='" + stored.notes +
-             "' WHERE workout_exercise_name='" + stored.exercise_name + "' and workout_name='" +
-             stored.workout_name + "'");
+    return database_.inTransaction([&] {
+        return runQuery(stored.insertStatement("INSERT OR REPLACE INTO 'LOG'")) &&
+               runQuery("UPDATE WORKOUT SET last_weight='" + stored.weight + "', last_note='" + stored.notes +
+                        "' WHERE workout_exercise_name='" + stored.exercise_name + "' and workout_name='" +
+                        stored.workout_name + "'");
+    });
 }
 
-void Kelvaro2AppDelegate::updateAllExercises() {
-    database_.inTransaction([this] {
+bool Kelvaro2AppDelegate::updateAllExercises() {
+    return database_.inTransaction([this] {
         const auto& rows = KVBuiltInExercises::rows();
         return std::all_of(rows.begin(), rows.end(), [this](const auto& row) {
             return updateTableExercise("Exercise",
@@ -994,12 +991,12 @@ void Kelvaro2AppDelegate::setupLocalNotificationReminder() {
     });
 }
 
-void Kelvaro2AppDelegate::demoWorkout() {
-    KVSampleData(*this).demoWorkout();
+bool Kelvaro2AppDelegate::demoWorkout() {
+    return KVSampleData(*this).demoWorkout();
 }
 
-void Kelvaro2AppDelegate::screenshotSampleData() {
-    KVSampleData(*this).screenshotSampleData();
+bool Kelvaro2AppDelegate::screenshotSampleData() {
+    return KVSampleData(*this).screenshotSampleData();
 }
 
 // The rest's end is announced at its start plus its length, so a rest started on the watch is

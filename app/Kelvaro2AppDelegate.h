@@ -110,6 +110,7 @@ public:
     std::shared_ptr<platform::ViewController> tabBarController() override;
     std::weak_ptr<ExerciseViewController> exerciseScreen() override { return exerciseController; }
     RZCSVParser* exerciseLoader() override { return csvParser.get(); }
+    void renewExerciseLoader() override;
     KVHeldScreens& heldScreens() override { return *this; }
     bool hasFinishedLaunching() override { return didFinishLaunching; }
 
@@ -139,55 +140,59 @@ public:
     std::filesystem::path filePath();
     void openDB() override;
     void closeDB() override;
-    void runQuery(const std::string& query);
-    void runQuery(const std::string& query, const std::function<void()>& success);
+    // Whether the statement ran to its end; the block runs only then.
+    [[nodiscard]] bool runQuery(const std::string& query);
+    [[nodiscard]] bool runQuery(const std::string& query, const std::function<void()>& success);
 
-    // Table operations.
-    void createTableExercise();
-    void createTableWorkout();
-    void createTableLog();
-    void createTableWeightTracker();
+    // Table operations; each returns whether its statements ran (an addition of a column that is
+    // there already counts as done).
+    [[nodiscard]] bool createTableExercise();
+    [[nodiscard]] bool createTableWorkout();
+    [[nodiscard]] bool createTableLog();
+    [[nodiscard]] bool createTableWeightTracker();
     // The four tables above.
-    void createTables() override;
-    void alterTablesDBversion1() override;
+    [[nodiscard]] bool createTables() override;
+    [[nodiscard]] bool alterTablesDBversion1() override;
     // Column batch 2. The work runs inside the batch's transaction, every connection opened to the
     // database on this thread meanwhile joining it, and is told whether EXERCISE gained its number
     // there; when it fails, the batch is rolled back with it. True when the batch stands.
-    bool alterTablesDBversion2(const std::function<bool(bool exercisesNumbered)>& work = nullptr) override;
-    void alterTablesDBversion3() override;
-    void alterTablesDBversion4() override;
-    void alterTablesDBversion5() override;
-    void alterTableLogAddCalories() override;
-    void alterTablesDBversion6Fix() override;
-    void updateLogSetCalories();
-    void updateTableTracker() override;
+    [[nodiscard]] bool alterTablesDBversion2(
+        const std::function<bool(bool exercisesNumbered)>& work = nullptr) override;
+    [[nodiscard]] bool alterTablesDBversion3() override;
+    [[nodiscard]] bool alterTablesDBversion4() override;
+    [[nodiscard]] bool alterTablesDBversion5() override;
+    [[nodiscard]] bool alterTableLogAddCalories() override;
+    [[nodiscard]] bool alterTablesDBversion6Fix() override;
+    [[nodiscard]] bool updateLogSetCalories();
+    [[nodiscard]] bool updateTableTracker() override;
     void getLastWeightFromTableTracker() override;
     void selectAllCustomImages();
-    void updateExerciseWithCustomSourceImage(const std::string& sourceImage, const std::string& dataImage);
-    bool insertEntryIntoTrackerWithDate(const std::string& date, const std::string& withData,
-                                        const std::string& forRow) override;
+    [[nodiscard]] bool updateExerciseWithCustomSourceImage(const std::string& sourceImage,
+                                                           const std::string& dataImage);
+    [[nodiscard]] bool insertEntryIntoTrackerWithDate(const std::string& date, const std::string& withData,
+                                                      const std::string& forRow) override;
     // Row helpers of the built-in exercises and the sample data; exercise writes keyed by name
     // leave a user-made exercise of that name alone.
     // Whether the database took the rename (a name another exercise holds refuses it, which is no
     // failure).
     [[nodiscard]] bool updateTableExercise(const std::string& tableName, const KVExerciseRow& row);
-    void insertRecordIntoTableExercise(const std::string& tableName, const KVExerciseRow& row) override;
-    void insertNameForDemoWorkout(const std::string& workoutName,
-                                  const std::string& andWorkoutDescription) override;
-    void insertDemoWorkoutWithName(const std::string& workoutName, const std::string& andExerciseName,
-                                   const std::string& andOrderNr, const std::string& andSeparator,
-                                   const std::string& andExerciseMuscleGroup,
-                                   const std::string& andTargetSets, const std::string& andTargetReps,
-                                   const std::string& andExerciseID,
-                                   const std::string& andWorkoutDescription) override;
-    void insertRecordIntoTableLogWithFirstValue_exerciseNameValue(const KVLogRow& row) override;
+    [[nodiscard]] bool insertRecordIntoTableExercise(const std::string& tableName,
+                                                     const KVExerciseRow& row) override;
+    [[nodiscard]] bool insertNameForDemoWorkout(const std::string& workoutName,
+                                                const std::string& andWorkoutDescription) override;
+    [[nodiscard]] bool insertDemoWorkoutWithName(
+        const std::string& workoutName, const std::string& andExerciseName, const std::string& andOrderNr,
+        const std::string& andSeparator, const std::string& andExerciseMuscleGroup,
+        const std::string& andTargetSets, const std::string& andTargetReps, const std::string& andExerciseID,
+        const std::string& andWorkoutDescription) override;
+    [[nodiscard]] bool insertRecordIntoTableLogWithFirstValue_exerciseNameValue(const KVLogRow& row) override;
 
     // The built-in exercises in the current language, with their workout rows and logged sets;
-    // the caller opens and closes the connection.
-    void updateAllExercises();
+    // the caller opens and closes the connection. Whether the texts were written (all or none).
+    bool updateAllExercises();
     // Example content (see KVSampleData).
-    void demoWorkout();
-    void screenshotSampleData();
+    bool demoWorkout();
+    bool screenshotSampleData();
 
     // The picture migration; the completion runs on the main thread when it has finished.
     void updateCutomImages(std::function<void()> completion) override;

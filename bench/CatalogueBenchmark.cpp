@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 
 #include "app/Kelvaro2AppDelegate.h"
@@ -46,8 +47,9 @@ fs::path emptySchema(const fs::path& directory) {
     platform::DispatchQueue::waitUntilDrained();
     KVDatabaseFix::defaultDatabaseFix().fixByVersion31();
     delegate.openDB();
-    delegate.runQuery("DELETE FROM EXERCISE");
-    delegate.runQuery("DELETE FROM WORKOUT");
+    if (!delegate.runQuery("DELETE FROM EXERCISE") || !delegate.runQuery("DELETE FROM WORKOUT")) {
+        throw std::runtime_error("the catalogue could not be emptied");
+    }
     delegate.closeDB();
     const fs::path copy = directory / "schema.sql";
     fs::copy_file(KVDatabase::databasePath(), copy, fs::copy_options::overwrite_existing);

@@ -37,7 +37,7 @@ public:
             throw std::runtime_error("The database could not be held.");
         }
     }
-    ~OutsideHold() { holder_.run("ROLLBACK"); }
+    ~OutsideHold() { holder_.runBestEffort("ROLLBACK"); }
     OutsideHold(const OutsideHold&) = delete;
     OutsideHold& operator=(const OutsideHold&) = delete;
 

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 
 #include "BenchInstallation.h"
@@ -57,7 +58,7 @@ public:
             "VALUES (?, ?, ?, ?, '82.5', '10', 'felt good, \"easy\"', ?, '100', 'NO', "
             "'00:01:30', '12')");
         const auto noon = todayAtNoon();
-        connection.inTransaction([&] {
+        const bool filled = connection.inTransaction([&] {
             for (int day = 0; day < days; ++day) {
                 const auto date = noon.addingSeconds(-86400.0 * day);
                 for (int set = 0; set < setsPerDay; ++set) {
@@ -67,12 +68,17 @@ public:
                     insert.bindText(3, LogDateTexts::description(date.addingSeconds(-60.0 * set)));
                     insert.bindText(4, std::to_string(set % 3 + 1));
                     insert.bindText(5, cardio ? "Cardio" : "Chest");
-                    insert.step();
+                    if (insert.step() != SQLITE_DONE) {
+                        return false;
+                    }
                     insert.reset();
                 }
             }
             return true;
         });
+        if (!filled) {
+            throw std::runtime_error("the sample sets could not be written");
+        }
         openWindow();
         calendar = std::make_shared<LogCalendarViewController>(true);
         show(calendar, 2);

@@ -110,24 +110,26 @@ std::string sampleText(const std::string& key) {
 
 }  // namespace
 
-void KVSampleData::demoWorkout() {
+bool KVSampleData::demoWorkout() {
     const std::string name = sampleText("SampleWorkoutName");
     const std::string description = sampleText("SampleWorkoutDescription");
     const std::string reps = platform::stringWithFormat("15 %@", {platform::LocalizedUI("Reps", "reps.")});
     delegate_.openDB();
-    delegate_.insertNameForDemoWorkout(name, description);
+    bool written = delegate_.insertNameForDemoWorkout(name, description);
     int order = 0;
     for (const auto& day : kDemoDays) {
         const std::string header =
             platform::stringWithFormat("%@ - %@", {platform::LocalizedUI(day.weekday, day.weekday),
                                                    platform::LocalizedUI(day.musclegroup, day.musclegroup)});
         const bool first = order == 0;
-        delegate_.insertDemoWorkoutWithName(name, header, std::to_string(order++), "YES", "musclegroup",
-                                            first ? "4" : "", first ? "0" : "", "id", description);
+        written = written && delegate_.insertDemoWorkoutWithName(name, header, std::to_string(order++), "YES",
+                                                                 "musclegroup", first ? "4" : "",
+                                                                 first ? "0" : "", "id", description);
         for (const char* id : day.exerciseIDs) {
             const auto& exercise = *KVBuiltInExercises::withID(id);
-            delegate_.insertDemoWorkoutWithName(name, sampleText(exercise.nameKey()), std::to_string(order++),
-                                                "NO", exercise.musclegroup, "4", reps, id, description);
+            written = written && delegate_.insertDemoWorkoutWithName(
+                                     name, sampleText(exercise.nameKey()), std::to_string(order++), "NO",
+                                     exercise.musclegroup, "4", reps, id, description);
         }
     }
     for (const char* id : kDemoExercises) {
@@ -137,12 +139,13 @@ void KVSampleData::demoWorkout() {
         if (exercise.id == "100060") {
             row.secondary_muscle = "Gastrocnemius";
         }
-        delegate_.insertRecordIntoTableExercise("Exercise", row);
+        written = written && delegate_.insertRecordIntoTableExercise("Exercise", row);
     }
     delegate_.closeDB();
+    return written;
 }
 
-void KVSampleData::screenshotSampleData() {
+bool KVSampleData::screenshotSampleData() {
     turnCaloriesOn();
     const platform::Date now = platform::Clock::now();
     const auto offset = static_cast<double>(platform::TimeZone::local().secondsFromGMT(now) -
@@ -157,6 +160,7 @@ void KVSampleData::screenshotSampleData() {
 
     const std::string workoutName = sampleText("SampleWorkoutName");
     delegate_.openDB();
+    bool written = true;
     for (const auto& group : kSampleGroups) {
         const auto& exercise = *KVBuiltInExercises::withID(group.exerciseID);
         const std::string date = daysAgo(group.daysAgo);
@@ -174,15 +178,16 @@ void KVSampleData::screenshotSampleData() {
             row.superset = "NO";
             row.workout_time = sample.time;
             row.calories = sample.calories;
-            delegate_.insertRecordIntoTableLogWithFirstValue_exerciseNameValue(row);
+            written = written && delegate_.insertRecordIntoTableLogWithFirstValue_exerciseNameValue(row);
         }
     }
-    delegate_.insertEntryIntoTrackerWithDate(daysAgo(0), profile.height, "height");
-    delegate_.insertEntryIntoTrackerWithDate(daysAgo(0), profile.name, "lbm");
-    delegate_.insertEntryIntoTrackerWithDate(daysAgo(0), "8", "body_fat");
+    written = written && delegate_.insertEntryIntoTrackerWithDate(daysAgo(0), profile.height, "height") &&
+              delegate_.insertEntryIntoTrackerWithDate(daysAgo(0), profile.name, "lbm") &&
+              delegate_.insertEntryIntoTrackerWithDate(daysAgo(0), "8", "body_fat");
     for (int day = 0; day < kBodyWeights; ++day) {
-        delegate_.insertEntryIntoTrackerWithDate(daysAgo(day), std::to_string(profile.baseWeight + day),
-                                                 "weight");
+        written = written && delegate_.insertEntryIntoTrackerWithDate(
+                                 daysAgo(day), std::to_string(profile.baseWeight + day), "weight");
     }
     delegate_.closeDB();
+    return written;
 }

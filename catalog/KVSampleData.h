@@ -9,11 +9,12 @@ class KVSampleData {
 public:
     explicit KVSampleData(KVRowHelpers& delegate) : delegate_(delegate) {}
 
-    // Adds the sample workout again on every call and replaces its nine exercises.
-    void demoWorkout();
+    // Adds the sample workout again on every call and replaces its nine exercises. Each returns
+    // whether every row was written; the writes stop at the first that fails.
+    bool demoWorkout();
     // Sets the units by the first preferred language, turns calorie counting on, and adds 30
     // sets and 18 body values.
-    void screenshotSampleData();
+    bool screenshotSampleData();
 
 private:
     KVRowHelpers& delegate_;

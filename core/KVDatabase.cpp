@@ -10,11 +10,11 @@
 #include "core/KVDefaults.h"
 #include "core/KVExerciseRow.h"
 #include "core/KVLogRow.h"
-#include "core/KVStyle.h"
 #include "core/KVWorkoutRow.h"
 #include "core/KVWorkoutRowWriter.h"
 #include "core/LogDateIndex.h"
 #include "core/SQLiteStatement.h"
+#include "core/SqlQuote.h"
 #include "core/TQRowModelExercise.h"
 #include "core/VXConvertUnitUtility.h"
 #include "platform/foundation/DateFormatter.h"
@@ -35,7 +35,7 @@ std::string format(const char* pattern, const Args&... args) {
 }
 
 std::string normalized(const std::string& text) {
-    return KVStyle::normalizeString(text);
+    return SqlQuote::escaped(text);
 }
 
 std::string joined(const std::vector<std::string>& parts, const std::string& separator) {

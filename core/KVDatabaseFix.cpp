@@ -8,7 +8,7 @@
 #include "core/KVDatabase.h"
 #include "core/KVDefaults.h"
 #include "core/KVImageUtility.h"
-#include "core/KVStyle.h"
+#include "core/SqlQuote.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Image.h"
@@ -20,7 +20,7 @@ constexpr platform::Size kPictureSize{640, 640};
 constexpr size_t kLongestResourceName = 199;
 
 std::string q(const std::string& text) {
-    return KVStyle::normalizeString(text);
+    return SqlQuote::escaped(text);
 }
 
 void setIfAbsent(platform::UserDefaults& store, const std::string& key, bool value) {

@@ -1,20 +1,16 @@
 #include "core/KVExerciseRowWriter.h"
 
-#include "core/KVStyle.h"
 #include "core/KVUserExercises.h"
+#include "core/SqlQuote.h"
 
 namespace {
-
-std::string quoted(const std::string& text) {
-    return "'" + KVStyle::normalizeString(text) + "'";
-}
 
 std::string insertInto(const std::string& table) {
     std::string names;
     for (const auto& field : KVExerciseRow::fields()) {
         names += (names.empty() ? "'" : ", '") + std::string(field.name) + "'";
     }
-    return "INSERT OR REPLACE INTO " + quoted(table) + " (" + names + ") VALUES (";
+    return "INSERT OR REPLACE INTO " + SqlQuote::literal(table) + " (" + names + ") VALUES (";
 }
 
 std::string parameters() {
@@ -38,7 +34,7 @@ KVExerciseRowWriter::KVExerciseRowWriter(sqlite3* connection, const std::string&
 std::string KVExerciseRowWriter::statementText(const KVExerciseRow& row) const {
     std::string values;
     for (const auto& field : KVExerciseRow::fields()) {
-        values += (values.empty() ? "" : ", ") + quoted(row.*field.value);
+        values += (values.empty() ? "" : ", ") + SqlQuote::literal(row.*field.value);
     }
     return insertInto(table_) + values + ")";
 }
@@ -59,4 +55,8 @@ std::optional<int> KVExerciseRowWriter::write(const KVExerciseRow& row) {
     const int result = insert_.step();
     insert_.reset();
     return result;
+}
+
+bool KVExerciseRowWriter::written(const std::optional<int>& result) {
+    return !result || *result == SQLITE_DONE || SQLiteStatement::refusedByConstraint(*result);
 }

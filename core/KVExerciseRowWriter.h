@@ -25,7 +25,10 @@ public:
     std::string statementText(const KVExerciseRow& row) const;
     // Nullopt when a user-made exercise holds the row's name and nothing was written; else the
     // result of the insert's step.
-    std::optional<int> write(const KVExerciseRow& row);
+    [[nodiscard]] std::optional<int> write(const KVExerciseRow& row);
+    // Whether a write's result leaves nothing to report: the row written, left to the person's
+    // exercise that holds its name, or left out because the table's constraints refuse it.
+    static bool written(const std::optional<int>& result);
 
 private:
     std::string table_;

@@ -1,17 +1,17 @@
 #include "core/KVExerciseSave.h"
 
 #include "core/KVExerciseRow.h"
-#include "core/KVStyle.h"
 #include "core/SQLiteConnection.h"
+#include "core/SqlQuote.h"
 
 namespace {
 
 std::string n(const std::string& text) {
-    return KVStyle::normalizeString(text);
+    return SqlQuote::escaped(text);
 }
 
 std::string q(const std::string& text) {
-    return "'" + n(text) + "'";
+    return SqlQuote::literal(text);
 }
 
 }  // namespace

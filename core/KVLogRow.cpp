@@ -1,7 +1,7 @@
 #include "core/KVLogRow.h"
 
-#include "core/KVStyle.h"
 #include "core/SQLiteStatement.h"
+#include "core/SqlQuote.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ std::string KVLogRow::insertStatement(const std::string& into) const {
 KVLogRow KVLogRow::escaped() const {
     KVLogRow row = *this;
     for (const auto& field : fields()) {
-        row.*field.value = KVStyle::normalizeString(this->*field.value);
+        row.*field.value = SqlQuote::escaped(this->*field.value);
     }
     return row;
 }

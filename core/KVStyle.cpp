@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "core/SqlQuote.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DateFormatter.h"
@@ -261,11 +262,11 @@ platform::Font KVStyle::boldFontWithSize(double size, bool scaled) {
 }
 
 std::string KVStyle::normalizeString(const std::string& text) {
-    return replacingOccurrences(text, "'", "''");
+    return SqlQuote::escaped(text);
 }
 
 std::string KVStyle::denormalizeString(const std::string& text) {
-    return replacingOccurrences(text, "''", "'");
+    return SqlQuote::unescaped(text);
 }
 
 std::string KVStyle::normalizeValue(const std::string& text) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <map>
+#include <string_view>
 
 #include "core/KVExerciseRow.h"
 #include "core/KVLogRow.h"
@@ -45,126 +46,131 @@ std::string KVTableLayout::createStatement(const std::string& table, const std::
 
 KVTableLayout::KVTableLayout(SQLiteConnection& connection) : connection_(connection) {}
 
-void KVTableLayout::runQuery(const std::string& query, const std::function<void()>& fill) {
-    if (connection_.run(query) == SQLITE_DONE && fill) {
-        fill();
+bool KVTableLayout::runQuery(const std::string& query) {
+    return connection_.run(query) == SQLITE_DONE;
+}
+
+// SQLite refuses to prepare an ALTER that adds a column the table already has: that refusal is
+// the addition's way of leaving the column and its values alone, not a failure.
+bool KVTableLayout::addColumn(const std::string& alter, const std::function<bool()>& fill) {
+    if (runQuery(alter)) {
+        return fill();
     }
+    return std::string_view(sqlite3_errmsg(connection_.handle())).starts_with("duplicate column name");
+}
+
+bool KVTableLayout::addColumns(std::initializer_list<Addition> additions) {
+    return std::all_of(additions.begin(), additions.end(), [this](const Addition& addition) {
+        return addColumn(addition.alter, [this, &addition] { return runQuery(addition.fill); });
+    });
 }
 
 bool KVTableLayout::columnExists(const std::string& probe) {
     return SQLiteStatement(connection_.handle(), probe).isPrepared();
 }
 
-void KVTableLayout::createTableExercise() {
-    runQuery(
+bool KVTableLayout::createTableExercise() {
+    return runQuery(
         "CREATE TABLE IF NOT EXISTS 'EXERCISE' ('name' TEXT PRIMARY KEY, 'musclegroup' TEXT, "
         "'primary_muscle' TEXT, "
         "'secondary_muscle' TEXT, 'icon' TEXT, 'image' TEXT, 'video' TEXT, 'description' TEXT, 'skill_level' "
         "TEXT);");
 }
 
-void KVTableLayout::createTableWorkout() {
-    runQuery(KVWorkoutRow::createStatement());
+bool KVTableLayout::createTableWorkout() {
+    return runQuery(KVWorkoutRow::createStatement());
 }
 
-void KVTableLayout::createTableLog() {
-    runQuery(KVLogRow::createStatement());
-    runQuery(LogDateIndex::kCreateStatement);
-    runQuery(LogDateIndex::kExerciseDateStatement);
+bool KVTableLayout::createTableLog() {
+    return runQuery(KVLogRow::createStatement()) && createLogIndexes();
 }
 
-void KVTableLayout::createTableWeightTracker() {
-    runQuery(KVTrackerRow::createStatement());
+bool KVTableLayout::createLogIndexes() {
+    return runQuery(LogDateIndex::kCreateStatement) && runQuery(LogDateIndex::kExerciseDateStatement);
 }
 
-void KVTableLayout::alterTablesDBversion1() {
-    runQuery("ALTER TABLE WORKOUT ADD exercise_musclegroup TEXT",
-             [this] { runQuery("UPDATE WORKOUT SET 'exercise_musclegroup'='musclegroup'"); });
-    runQuery("ALTER TABLE WORKOUT ADD target_set_nr TEXT",
-             [this] { runQuery("UPDATE WORKOUT SET 'target_set_nr'='0'"); });
-    runQuery("ALTER TABLE WORKOUT ADD target_reps_nr TEXT",
-             [this] { runQuery("UPDATE WORKOUT SET 'target_reps_nr'='0'"); });
-    runQuery("ALTER TABLE LOG ADD exercise_musclegroup TEXT",
-             [this] { runQuery("UPDATE LOG SET 'exercise_musclegroup'='musclegroup'"); });
+bool KVTableLayout::createTableWeightTracker() {
+    return runQuery(KVTrackerRow::createStatement());
+}
+
+bool KVTableLayout::alterTablesDBversion1() {
+    return addColumns({
+        {"ALTER TABLE WORKOUT ADD exercise_musclegroup TEXT",
+         "UPDATE WORKOUT SET 'exercise_musclegroup'='musclegroup'"},
+        {"ALTER TABLE WORKOUT ADD target_set_nr TEXT", "UPDATE WORKOUT SET 'target_set_nr'='0'"},
+        {"ALTER TABLE WORKOUT ADD target_reps_nr TEXT", "UPDATE WORKOUT SET 'target_reps_nr'='0'"},
+        {"ALTER TABLE LOG ADD exercise_musclegroup TEXT",
+         "UPDATE LOG SET 'exercise_musclegroup'='musclegroup'"},
+    });
+}
+
+bool KVTableLayout::alterTablesDBversion2(bool& exercisesNumbered) {
+    exercisesNumbered = false;
+    return addColumn("ALTER TABLE EXERCISE ADD id TEXT",
+                     [this, &exercisesNumbered] {
+                         exercisesNumbered = runQuery("UPDATE EXERCISE SET 'id'='id'");
+                         return exercisesNumbered;
+                     }) &&
+           addColumns({
+               {"ALTER TABLE WORKOUT ADD exercise_id TEXT", "UPDATE WORKOUT SET 'exercise_id'='id'"},
+               {"ALTER TABLE LOG ADD exercise_id TEXT", "UPDATE LOG SET 'exercise_id' ='id'"},
+           });
 }
 
 bool KVTableLayout::alterTablesDBversion2() {
     bool exercisesNumbered = false;
-    runQuery("ALTER TABLE EXERCISE ADD id TEXT", [this, &exercisesNumbered] {
-        runQuery("UPDATE EXERCISE SET 'id'='id'");
-        exercisesNumbered = true;
-    });
-    runQuery("ALTER TABLE WORKOUT ADD exercise_id TEXT",
-             [this] { runQuery("UPDATE WORKOUT SET 'exercise_id'='id'"); });
-    runQuery("ALTER TABLE LOG ADD exercise_id TEXT",
-             [this] { runQuery("UPDATE LOG SET 'exercise_id' ='id'"); });
-    return exercisesNumbered;
+    return alterTablesDBversion2(exercisesNumbered);
 }
 
-void KVTableLayout::alterTablesDBversion3() {
-    runQuery("ALTER TABLE WORKOUT ADD workout_description TEXT",
-             [this] { runQuery("UPDATE WORKOUT SET 'workout_description'=''"); });
+bool KVTableLayout::alterTablesDBversion3() {
+    return addColumns({{"ALTER TABLE WORKOUT ADD workout_description TEXT",
+                        "UPDATE WORKOUT SET 'workout_description'=''"}});
 }
 
-void KVTableLayout::alterTablesDBversion4() {
-    runQuery("ALTER TABLE WORKOUT ADD 'last_weight' TEXT",
-             [this] { runQuery("UPDATE WORKOUT SET 'last_weight'=''"); });
-    runQuery("ALTER TABLE WORKOUT ADD 'last_reps' TEXT",
-             [this] { runQuery("UPDATE WORKOUT SET 'last_reps'=''"); });
-    runQuery("ALTER TABLE WORKOUT ADD 'last_note' TEXT",
-             [this] { runQuery("UPDATE WORKOUT SET 'last_note'=''"); });
-    runQuery("ALTER TABLE WORKOUT ADD 'superset' TEXT",
-             [this] { runQuery("UPDATE WORKOUT SET 'superset'='NO'"); });
-    runQuery("ALTER TABLE LOG ADD 'superset' TEXT", [this] { runQuery("UPDATE LOG SET 'superset'='NO'"); });
-}
-
-void KVTableLayout::alterTablesDBversion5() {
-    if (!columnExists("select workout_time from log")) {
-        runQuery("ALTER TABLE LOG ADD 'workout_time' TEXT");
-    }
-}
-
-void KVTableLayout::alterTableLogAddCalories() {
-    if (!columnExists("select calories from log")) {
-        runQuery("ALTER TABLE LOG ADD 'calories' TEXT", [this] { updateLogSetCalories(); });
-    }
-}
-
-void KVTableLayout::alterTablesDBversion6Fix() {
-    runQuery("ALTER TABLE LOG ADD 'superset' TEXT", [this] {
-        createTableLog();
-        alterTablesDBversion1();
-        alterTablesDBversion2();
-        alterTablesDBversion4();
-        alterTablesDBversion5();
-        alterTableLogAddCalories();
+bool KVTableLayout::alterTablesDBversion4() {
+    return addColumns({
+        {"ALTER TABLE WORKOUT ADD 'last_weight' TEXT", "UPDATE WORKOUT SET 'last_weight'=''"},
+        {"ALTER TABLE WORKOUT ADD 'last_reps' TEXT", "UPDATE WORKOUT SET 'last_reps'=''"},
+        {"ALTER TABLE WORKOUT ADD 'last_note' TEXT", "UPDATE WORKOUT SET 'last_note'=''"},
+        {"ALTER TABLE WORKOUT ADD 'superset' TEXT", "UPDATE WORKOUT SET 'superset'='NO'"},
+        {"ALTER TABLE LOG ADD 'superset' TEXT", "UPDATE LOG SET 'superset'='NO'"},
     });
 }
 
-void KVTableLayout::updateLogSetCalories() {
-    runQuery("UPDATE LOG SET 'calories'='0'");
+// Probed first: a LOG that has the column already needs nothing.
+bool KVTableLayout::alterTablesDBversion5() {
+    return columnExists("select workout_time from log") ||
+           runQuery("ALTER TABLE LOG ADD 'workout_time' TEXT");
+}
+
+bool KVTableLayout::alterTableLogAddCalories() {
+    return columnExists("select calories from log") ||
+           addColumn("ALTER TABLE LOG ADD 'calories' TEXT", [this] { return updateLogSetCalories(); });
+}
+
+bool KVTableLayout::alterTablesDBversion6Fix() {
+    return addColumn("ALTER TABLE LOG ADD 'superset' TEXT", [this] {
+        return runQuery(KVLogRow::createStatement()) && alterTablesDBversion1() && alterTablesDBversion2() &&
+               alterTablesDBversion4() && alterTablesDBversion5() && alterTableLogAddCalories();
+    });
+}
+
+bool KVTableLayout::updateLogSetCalories() {
+    return runQuery("UPDATE LOG SET 'calories'='0'");
 }
 
 bool KVTableLayout::bringToCurrentColumns() {
-    createTableExercise();
-    createTableWorkout();
-    createTableLog();
-    createTableWeightTracker();
-    alterTablesDBversion1();
-    alterTablesDBversion2();
-    alterTablesDBversion3();
-    alterTablesDBversion4();
-    alterTablesDBversion5();
-    alterTableLogAddCalories();
-    alterTablesDBversion6Fix();
-    addMissingColumns();
-    return hasCurrentColumns();
+    return createTableExercise() && createTableWorkout() && runQuery(KVLogRow::createStatement()) &&
+           createTableWeightTracker() && alterTablesDBversion1() && alterTablesDBversion2() &&
+           alterTablesDBversion3() && alterTablesDBversion4() && alterTablesDBversion5() &&
+           alterTableLogAddCalories() && alterTablesDBversion6Fix() && addMissingColumns() &&
+           hasCurrentColumns() && createLogIndexes();
 }
 
 std::vector<KVTableLayout::Column> KVTableLayout::missingColumns(const std::string& table) {
     std::vector<std::string> present;
     SQLiteStatement info(connection_.handle(), "SELECT lower(name) FROM pragma_table_info('" + table + "')");
-    while (info.step() == SQLITE_ROW) {
+    while (info.stepRow()) {
         present.push_back(info.textOrEmpty(0));
     }
     std::vector<Column> missing;
@@ -177,13 +183,16 @@ std::vector<KVTableLayout::Column> KVTableLayout::missingColumns(const std::stri
 
 // Columns that no addition brings, such as the body values of an early weight-only TRACKER and the
 // rest timer of WORKOUT.
-void KVTableLayout::addMissingColumns() {
+bool KVTableLayout::addMissingColumns() {
     for (const char* table : kCurrentTables) {
         for (const auto& column : missingColumns(table)) {
-            runQuery(std::string("ALTER TABLE ") + table + " ADD COLUMN '" + column.name + "' " +
-                     column.type);
+            if (!runQuery(std::string("ALTER TABLE ") + table + " ADD COLUMN '" + column.name + "' " +
+                          column.type)) {
+                return false;
+            }
         }
     }
+    return true;
 }
 
 bool KVTableLayout::hasCurrentColumns() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -27,31 +28,47 @@ public:
 
     explicit KVTableLayout(SQLiteConnection& connection);
 
-    void createTableExercise();
-    void createTableWorkout();
-    void createTableLog();
-    void createTableWeightTracker();
-    void alterTablesDBversion1();
-    // True when EXERCISE gained its number here: its rows are from before it, when the name was the
-    // key (the fill marks them all as the person's).
-    bool alterTablesDBversion2();
-    void alterTablesDBversion3();
-    void alterTablesDBversion4();
-    void alterTablesDBversion5();
-    void alterTableLogAddCalories();
+    // Each returns whether its statements ran; an addition of a column that is there already
+    // counts as done.
+    [[nodiscard]] bool createTableExercise();
+    [[nodiscard]] bool createTableWorkout();
+    [[nodiscard]] bool createTableLog();
+    [[nodiscard]] bool createTableWeightTracker();
+    [[nodiscard]] bool alterTablesDBversion1();
+    // exercisesNumbered tells whether EXERCISE gained its number here: its rows are from before it,
+    // when the name was the key (the fill marks them all as the person's).
+    [[nodiscard]] bool alterTablesDBversion2(bool& exercisesNumbered);
+    [[nodiscard]] bool alterTablesDBversion2();
+    [[nodiscard]] bool alterTablesDBversion3();
+    [[nodiscard]] bool alterTablesDBversion4();
+    [[nodiscard]] bool alterTablesDBversion5();
+    [[nodiscard]] bool alterTableLogAddCalories();
     // The LOG repair: a LOG without `superset` gains every later LOG column with its fill.
-    void alterTablesDBversion6Fix();
-    void updateLogSetCalories();
+    [[nodiscard]] bool alterTablesDBversion6Fix();
+    [[nodiscard]] bool updateLogSetCalories();
 
     // Creates the missing tables, runs every column addition with its fill, then adds the columns
-    // of today's tables still missing (left NULL). True when the tables then have every column.
-    bool bringToCurrentColumns();
+    // of today's tables still missing (left NULL). True when every statement ran and the tables
+    // then have every column.
+    [[nodiscard]] bool bringToCurrentColumns();
 
 private:
-    void runQuery(const std::string& query, const std::function<void()>& fill = nullptr);
+    // A column addition and the statement that fills the new column in the rows there.
+    struct Addition {
+        const char* alter;
+        const char* fill;
+    };
+
+    bool runQuery(const std::string& query);
+    // Runs the ALTER and, only when it added the column, the fill.
+    bool addColumn(const std::string& alter, const std::function<bool()>& fill);
+    // The additions in order, up to the first that fails.
+    bool addColumns(std::initializer_list<Addition> additions);
     bool columnExists(const std::string& probe);
     std::vector<Column> missingColumns(const std::string& table);
-    void addMissingColumns();
+    bool addMissingColumns();
+    // The indexes of LOG, once it has their columns.
+    bool createLogIndexes();
     bool hasCurrentColumns();
 
     SQLiteConnection& connection_;

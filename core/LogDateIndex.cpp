@@ -1,6 +1,6 @@
 #include "core/LogDateIndex.h"
 
-#include "core/KVStyle.h"
+#include "core/SqlQuote.h"
 
 namespace {
 
@@ -18,11 +18,11 @@ std::string prefixUpperBound(std::string prefix) {
 }  // namespace
 
 std::string LogDateIndex::prefixCondition(const std::string& column, const std::string& prefix) {
-    const auto low = KVStyle::normalizeString(prefix);
+    const auto low = SqlQuote::escaped(prefix);
     const auto high = prefixUpperBound(prefix);
     std::string condition = column + " >= '" + low + "'";
     if (!high.empty()) {
-        condition += " and " + column + " < '" + KVStyle::normalizeString(high) + "'";
+        condition += " and " + column + " < '" + SqlQuote::escaped(high) + "'";
     }
     return condition;
 }

@@ -9,9 +9,10 @@
 #include "core/KVDatabase.h"
 #include "core/KVExerciseRename.h"
 #include "core/KVExerciseRowWriter.h"
-#include "core/KVStyle.h"
 #include "core/KVWorkoutRow.h"
 #include "core/KVWorkoutRowWriter.h"
+#include "core/SQLiteStatement.h"
+#include "core/SqlQuote.h"
 #include "platform/foundation/Bundle.h"
 
 namespace {
@@ -24,7 +25,7 @@ constexpr const char* kTorsaOldFile = "ExercisesTorsaOld.csv";
 const std::vector<std::string> kWorkoutFiles = {kBasicFile, kVeldeFile, kVeldeNewFile};
 
 std::string q(const std::string& text) {
-    return KVStyle::normalizeString(text);
+    return SqlQuote::escaped(text);
 }
 
 std::vector<std::string> split(const std::string& text, char separator) {
@@ -139,7 +140,7 @@ void RZCSVParser::runQuery(const std::string& query) {
 // A row the tables' constraints refuse is left out, as the catalogue has always done; any other
 // failure means the database refused the writes.
 void RZCSVParser::noteResult(int result) {
-    if (result != SQLITE_DONE && result != SQLITE_ROW && (result & 0xff) != SQLITE_CONSTRAINT) {
+    if (result != SQLITE_DONE && result != SQLITE_ROW && !SQLiteStatement::refusedByConstraint(result)) {
         failed_ = true;
     }
 }

@@ -68,6 +68,13 @@ int SQLiteConnection::run(const std::string& sql) {
     return statement.step();
 }
 
+void SQLiteConnection::runBestEffort(const std::string& sql) {
+    SQLiteStatement statement(handle_, sql);
+    if (statement.isPrepared()) {
+        statement.stepRow();
+    }
+}
+
 bool SQLiteConnection::execute(const std::string& sql) {
     const int result = run(sql);
     return result == SQLITE_DONE || result == SQLITE_ROW;
@@ -99,7 +106,7 @@ bool SQLiteConnection::inTransaction(const std::function<bool()>& work) {
     try {
         succeeded = work() && !joinedWorkFailed_;
     } catch (...) {
-        run("ROLLBACK");
+        runBestEffort("ROLLBACK");
         throw;
     }
     // A statement that failed may already have ended the transaction (SQLite rolls back by itself
@@ -108,7 +115,7 @@ bool SQLiteConnection::inTransaction(const std::function<bool()>& work) {
         return true;
     }
     if (!sqlite3_get_autocommit(handle_)) {
-        run("ROLLBACK");
+        runBestEffort("ROLLBACK");
     }
     return false;
 }

@@ -25,7 +25,10 @@ public:
 
     // Prepares the text as one statement, steps it once and finalises it. Returns the step's
     // result code, or SQLITE_ERROR when the text does not compile.
-    int run(const std::string& sql);
+    [[nodiscard]] int run(const std::string& sql);
+    // Runs a statement whose failure leaves the caller nothing to do: an index that only makes reads
+    // faster, a rollback (a connection still in a transaction rolls it back when it closes).
+    void runBestEffort(const std::string& sql);
     // Whether the statement ran to its end on an open connection.
     [[nodiscard]] bool execute(const std::string& sql);
     // Runs the statements in one transaction: all of them take effect, or (when one fails) none.
@@ -36,7 +39,7 @@ public:
     // so a lock held elsewhere costs one wait and the work does not run. Inside another
     // transaction the work joins it, and its failure makes the outer one roll back.
     // Returns whether the work's writes stand.
-    bool inTransaction(const std::function<bool()>& work);
+    [[nodiscard]] bool inTransaction(const std::function<bool()>& work);
 
     // While one lives, every connection opened on its thread to its file uses the given open
     // connection instead (closing one leaves that open), so all their work joins its transaction.

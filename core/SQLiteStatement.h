@@ -77,8 +77,11 @@ public:
 
     bool isPrepared() const { return statement_ != nullptr; }
     // Steps once; SQLITE_ROW, SQLITE_DONE or an error code (SQLITE_MISUSE when not prepared).
-    int step();
+    [[nodiscard]] int step();
     bool stepRow() { return step() == SQLITE_ROW; }
+    // Whether a step's result code is a refusal by the table's constraints (a trigger's abort
+    // included), which some writes take as a row left out rather than a failure.
+    static bool refusedByConstraint(int result) { return (result & 0xff) == SQLITE_CONSTRAINT; }
     // Binds a text to the parameter at the index (the first is 1); SQLite keeps its own copy.
     void bindText(int index, const std::string& text);
     // Makes the statement ready to run again; bound values stay until bound anew.

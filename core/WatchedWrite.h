@@ -18,5 +18,6 @@ struct WatchedStatement {
 class WatchedWrite {
 public:
     // Whether the statements were written.
-    static bool run(SQLiteConnection& connection, const std::vector<WatchedStatement>& statements);
+    [[nodiscard]] static bool run(SQLiteConnection& connection,
+                                  const std::vector<WatchedStatement>& statements);
 };

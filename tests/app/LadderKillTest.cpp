@@ -203,7 +203,9 @@ int startKilledAfterStep(Kelvaro2AppDelegate& delegate, int lastFinished) {
     KVDefaults::standard().setBool("FirstLaunch", true);
     KVDefaults::standard().synchronize();
     delegate.openDB();
-    delegate.createTables();
+    if (!delegate.createTables()) {
+        ADD_FAILURE() << "the tables could not be created";
+    }
     KVSchemaLadder ladder(delegate);
     ladder.runSteps(1, std::min(lastFinished, 7));
     delegate.closeDB();

@@ -25,13 +25,13 @@ protected:
         DatabaseTest::TearDown();
     }
     void runAllColumnBatches() {
-        delegate_.alterTablesDBversion1();
-        delegate_.alterTablesDBversion2();
-        delegate_.alterTablesDBversion3();
-        delegate_.alterTablesDBversion4();
-        delegate_.alterTablesDBversion5();
-        delegate_.alterTableLogAddCalories();
-        delegate_.alterTablesDBversion6Fix();
+        EXPECT_TRUE(delegate_.alterTablesDBversion1());
+        EXPECT_TRUE(delegate_.alterTablesDBversion2());
+        EXPECT_TRUE(delegate_.alterTablesDBversion3());
+        EXPECT_TRUE(delegate_.alterTablesDBversion4());
+        EXPECT_TRUE(delegate_.alterTablesDBversion5());
+        EXPECT_TRUE(delegate_.alterTableLogAddCalories());
+        EXPECT_TRUE(delegate_.alterTablesDBversion6Fix());
     }
 
     Kelvaro2AppDelegate delegate_;
@@ -57,7 +57,7 @@ TEST_F(SchemaOperationsTest, LogRepairBringsAnOldLogUpToDateAndKeepsItsRows) {
         "'workout_name' "
         "TEXT, 'set_nr' TEXT, 'weight' TEXT, 'reps' TEXT, 'notes' TEXT, 'date' TEXT);"
         "INSERT INTO LOG (exercise_name, weight) VALUES ('Bench', '80');");
-    delegate_.alterTablesDBversion6Fix();
+    EXPECT_TRUE(delegate_.alterTablesDBversion6Fix());
     EXPECT_EQ(columnsOf("LOG").size(), 13u);
     EXPECT_EQ(value("SELECT exercise_name, weight, exercise_musclegroup, exercise_id, workout_time, calories "
                     "FROM LOG"),
@@ -81,8 +81,8 @@ TEST_F(SchemaOperationsTest, LastWeightComesFromTheNewestTrackerRow) {
 TEST_F(SchemaOperationsTest, TrackerEntriesAreNormalisedAndHeightsConverted) {
     auto& group = platform::UserDefaults::suite(KVConstants::sharedInstance().appGroupID());
     group.setString("UnitHeight", "Inch");
-    delegate_.insertEntryIntoTrackerWithDate("2019-03-04 10:00:00 +0000", "70,5", "height");
-    delegate_.insertEntryIntoTrackerWithDate("2019-03-05 10:00:00 +0000", "12,5", "body_fat");
+    EXPECT_TRUE(delegate_.insertEntryIntoTrackerWithDate("2019-03-04 10:00:00 +0000", "70,5", "height"));
+    EXPECT_TRUE(delegate_.insertEntryIntoTrackerWithDate("2019-03-05 10:00:00 +0000", "12,5", "body_fat"));
     EXPECT_THAT(rows("SELECT height, body_fat FROM TRACKER ORDER BY date"),
                 ElementsAre("179.070000|NULL", "NULL|12.5"));
 }

@@ -144,6 +144,78 @@ INSTANTIATE_TEST_SUITE_P(Editions, FreshStartOfEachEdition,
                                            EditionCase{KVConstants::kNinfaVeldeBundleID, true},
                                            EditionCase{KVConstants::kTorsaBundleID, false}));
 
+// Every connection opened while one lives refuses, once, the first statement that does the action
+// on the table: a write the database cannot make at that moment.
+class RefusedOnce {
+public:
+    RefusedOnce(int action, const char* table) {
+        action_ = action;
+        table_ = table;
+        refusalsLeft_ = 1;
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&RefusedOnce::install));
+    }
+    ~RefusedOnce() { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&RefusedOnce::install)); }
+    RefusedOnce(const RefusedOnce&) = delete;
+    RefusedOnce& operator=(const RefusedOnce&) = delete;
+
+    bool refused() const { return refusalsLeft_ == 0; }
+
+private:
+    static int install(sqlite3* connection, char**, const sqlite3_api_routines*) {
+        sqlite3_set_authorizer(connection, &RefusedOnce::authorize, nullptr);
+        return SQLITE_OK;
+    }
+    // ALTER TABLE names its table second, the writes of rows first.
+    static int authorize(void*, int action, const char* first, const char* second, const char*, const char*) {
+        const char* table = action == SQLITE_ALTER_TABLE ? second : first;
+        if (action != action_ || table == nullptr || sqlite3_stricmp(table, table_) != 0 ||
+            refusalsLeft_ == 0) {
+            return SQLITE_OK;
+        }
+        --refusalsLeft_;
+        return SQLITE_DENY;
+    }
+
+    static inline int action_ = 0;
+    static inline const char* table_ = "";
+    static inline int refusalsLeft_ = 0;
+};
+
+struct RefusalCase {
+    const char* name;
+    int action;
+    const char* table;
+};
+
+class RefusedFreshBuild : public StartUpTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+// The fresh installation's database is built in one go; a statement of it that fails leaves no
+// half-built file, and the start builds the database step by step instead.
+TEST_P(RefusedFreshBuild, FallsBackToTheStepByStepLadder) {
+    RefusedOnce refusal(GetParam().action, GetParam().table);
+    launch(KVConstants::kVeldeBundleID);
+    ASSERT_TRUE(refusal.refused());
+
+    EXPECT_EQ(standard().integerForKey("DBversion"), 43);
+    EXPECT_THAT(columnsOf("WORKOUT"),
+                ElementsAre("workout_id", "workout_name", "workout_exercise_name", "order_nr", "is_separator",
+                            "exercise_musclegroup", "target_set_nr", "target_reps_nr", "exercise_id",
+                            "workout_description", "last_weight", "last_reps", "last_note", "superset",
+                            "last_breaktimer"));
+    EXPECT_EQ(value("SELECT name FROM EXERCISE WHERE id = '10003'"), "Crunch");
+    EXPECT_EQ(value("SELECT image FROM EXERCISE WHERE id = '1000235'"), "Single-Leg-Squat-Barbell");
+    EXPECT_EQ(value("SELECT count(*) FROM WORKOUT WHERE workout_name = '2-Day Split for Women' AND "
+                    "workout_exercise_name IS NULL"),
+              "1");
+    ASSERT_TRUE(delegate_->setupWelcomeController);
+    EXPECT_TRUE(delegate_->setupWelcomeController->isShown());
+}
+
+INSTANTIATE_TEST_SUITE_P(Statements, RefusedFreshBuild,
+                         ::testing::Values(RefusalCase{"ColumnAddition", SQLITE_ALTER_TABLE, "WORKOUT"},
+                                           RefusalCase{"CatalogueRow", SQLITE_INSERT, "EXERCISE"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(StartUpTest, ALaterStartInAnotherLanguageRenamesEveryExercise) {
     launch(KVConstants::kVeldeBundleID);
     execute(

@@ -28,8 +28,8 @@ protected:
         KVDefaults::group().setString("UnitHeight", height);
     }
     void store(const std::string& column, const std::string& date, const std::string& typed, bool converts) {
-        connection_.run(
-            BodyTracker::insertStatement(column, date, BodyTracker::storedValue(column, typed, converts)));
+        ASSERT_TRUE(connection_.execute(
+            BodyTracker::insertStatement(column, date, BodyTracker::storedValue(column, typed, converts))));
     }
 
     SQLiteConnection connection_;
@@ -75,7 +75,7 @@ TEST_F(BodyTrackerTest, NewestValuesShowPlaceholdersAndTheNewestOfEachColumnInTh
     EXPECT_EQ(values[0], "Jo");
     EXPECT_EQ(values[3], "180.779055");
     EXPECT_EQ(values[4], "10.000000");
-    connection_.run(BodyTracker::clearStatement("weight", "2"));
+    ASSERT_TRUE(connection_.execute(BodyTracker::clearStatement("weight", "2")));
     EXPECT_EQ(BodyTracker::newestValues(connection_)[3], "176.369810");
 }
 
@@ -84,7 +84,7 @@ TEST_F(BodyTrackerTest, HistoryListsEveryValueNewestFirstAndSkipsClearedOnes) {
     store("weight", "2020-01-01 10:00:00 +0000", "80", false);
     store("weight", "2020-03-04 10:00:00 +0000", "81.5", false);
     store("waist", "2020-03-05 10:00:00 +0000", "90", false);
-    connection_.run(BodyTracker::clearStatement("weight", "1"));
+    ASSERT_TRUE(connection_.execute(BodyTracker::clearStatement("weight", "1")));
     const auto rows = BodyTracker::history(connection_, "weight");
     ASSERT_EQ(rows.size(), 2U);
     EXPECT_EQ(rows[0].dayKey, "2020-03-04");

@@ -8,7 +8,7 @@ HeldWriteLock::HeldWriteLock(const std::filesystem::path& database, Readers read
 
 HeldWriteLock::~HeldWriteLock() {
     if (held_) {
-        holder_.run("ROLLBACK");
+        holder_.runBestEffort("ROLLBACK");
     }
     holder_.close();
     SQLiteConnection::setBusyTimeout(SQLiteConnection::kBusyTimeoutMilliseconds);

@@ -37,10 +37,10 @@ TEST_F(SQLiteConnectionTest, ATransactionCommitsOnlyWhenItsWorkSucceedsAndRollsB
     EXPECT_FALSE(connection_.inTransaction([&] { return insert("c") && insert("a"); }));
     // The work itself says it failed after a statement that ran.
     EXPECT_FALSE(connection_.inTransaction([&] { return insert("d") && false; }));
-    EXPECT_THROW(connection_.inTransaction([&]() -> bool {
-        insert("e");
-        throw std::runtime_error("interrupted");
-    }),
+    EXPECT_THROW(static_cast<void>(connection_.inTransaction([&]() -> bool {
+                     insert("e");
+                     throw std::runtime_error("interrupted");
+                 })),
                  std::runtime_error);
     EXPECT_THAT(rows("SELECT v FROM T ORDER BY v"), ElementsAre("a", "b"));
     // After each failure the connection is out of the transaction and writes again.
@@ -56,9 +56,9 @@ TEST_F(SQLiteConnectionTest, AJoinedWorkThatFailsRollsBackTheOuterTransaction) {
         return insert("y");
     });
     EXPECT_FALSE(outer);
-    EXPECT_THROW(connection_.inTransaction([&] {
-        return connection_.inTransaction([]() -> bool { throw std::runtime_error("joined"); });
-    }),
+    EXPECT_THROW(static_cast<void>(connection_.inTransaction([&] {
+                     return connection_.inTransaction([]() -> bool { throw std::runtime_error("joined"); });
+                 })),
                  std::runtime_error);
     EXPECT_THAT(rows("SELECT v FROM T"), ElementsAre());
 }

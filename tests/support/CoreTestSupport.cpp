@@ -35,16 +35,10 @@ void DatabaseTest::SetUp() {
     useEdition(KVConstants::kVeldeBundleID);
     Kelvaro2AppDelegate delegate;
     delegate.openDB();
-    delegate.createTableExercise();
-    delegate.createTableWorkout();
-    delegate.createTableLog();
-    delegate.createTableWeightTracker();
-    delegate.alterTablesDBversion1();
-    delegate.alterTablesDBversion2();
-    delegate.alterTablesDBversion3();
-    delegate.alterTablesDBversion4();
-    delegate.alterTablesDBversion5();
-    delegate.alterTableLogAddCalories();
+    ASSERT_TRUE(delegate.createTables() && delegate.alterTablesDBversion1() &&
+                delegate.alterTablesDBversion2() && delegate.alterTablesDBversion3() &&
+                delegate.alterTablesDBversion4() && delegate.alterTablesDBversion5() &&
+                delegate.alterTableLogAddCalories());
     delegate.closeDB();
     KVDatabaseFix::defaultDatabaseFix().fixByVersion31();
 }
