@@ -573,3 +573,12 @@ export async function switchToDarkTheme(page) {
   });
   await tapNode(page, darkSwitch);
 }
+
+// Keeps a screenshot of the whole window under the name, in the folder KELVARO_SCREENSHOTS names
+// (made when missing), so a person can look at what a test saw; without it nothing is kept.
+export async function keepScreenshot(page, name) {
+  const folder = process.env.KELVARO_SCREENSHOTS;
+  if (!folder) return;
+  mkdirSync(folder, { recursive: true });
+  await page.screenshot({ path: path.join(folder, `${name}.png`) });
+}
