@@ -58,6 +58,7 @@ CQGraphView::CQGraphView(platform::Rect frame, const std::optional<std::string>&
     }
     scrollView =
         platform::ScrollView::create(platform::Rect::make(0, kScrollTop, frame.width(), frame.height() - 30));
+    scrollView->setShowsHorizontalScrollIndicator(true);
     scrollView->setBackgroundColor(platform::Color::clear());
     goalLine = platform::View::create();
     goalLine->setBackgroundColor(KVStyle::orangeColor());

@@ -30,6 +30,8 @@ CQGraphViewIndicator::CQGraphViewIndicator(platform::Rect frame, const std::stri
     textLabel->setText(twoTexts ? title + " " + *title2 : title);
     textLabel->setFont(KVStyle::regularFontWithSize(12, false));
     textLabel->setTextColor(KVStyle::cellTextColor());
+    textLabel->setAdjustsFontSizeToFitWidth(true);
+    textLabel->setMinimumScaleFactor(0.5);
     textLabel->setTextAlignment(platform::TextAlignment::Center);
     textLabel->setBackgroundColor(platform::Color::clear());
     textLabel->setLineBreakMode(platform::LineBreakMode::TruncatingTail);

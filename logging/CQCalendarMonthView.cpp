@@ -182,7 +182,7 @@ void CQCalendarMonthView::changeMonthAnimation(const std::shared_ptr<platform::B
     // The layer applies an animation's end state when it is asked for, so the new geometry holds
     // before the delegate hears of the change, as the platform's model values do.
     platform::View::animate(
-        kSlideDelay + kSlideDuration,
+        kSlideDuration, kSlideDelay,
         [&] {
             auto outgoingFrame = outgoing->frame();
             auto incomingFrame = incoming->frame();

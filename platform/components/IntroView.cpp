@@ -34,6 +34,8 @@ void IntroView::buildSubviews() {
     scrollView_ = ScrollView::create(Rect{{0, 0}, frame().size});
     scrollView_->setPagingEnabled(true);
     scrollView_->setBounces(false);
+    scrollView_->setShowsHorizontalScrollIndicator(false);
+    scrollView_->setShowsVerticalScrollIndicator(false);
     scrollView_->setDelegate(std::static_pointer_cast<IntroView>(shared_from_this()));
     addSubview(scrollView_);
     for (const auto& page : pages_) {

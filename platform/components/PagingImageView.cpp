@@ -28,6 +28,8 @@ std::shared_ptr<PagingImageView> PagingImageView::create(Rect frame) {
 void PagingImageView::buildSubviews() {
     scrollView_ = ScrollView::create(Rect{{0, 0}, frame().size});
     scrollView_->setPagingEnabled(true);
+    scrollView_->setShowsHorizontalScrollIndicator(false);
+    scrollView_->setShowsVerticalScrollIndicator(false);
     scrollView_->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
     scrollView_->setDelegate(std::static_pointer_cast<PagingImageView>(shared_from_this()));
     scrollView_->addGestureRecognizer(

@@ -105,6 +105,21 @@ Size Label::sizeThatFits(Size size) const {
     return Size{std::ceil(measured.width), std::ceil(measured.height)};
 }
 
+Font Label::fontFittingOneLine() const {
+    if (!adjustsFontSize_) {
+        return font_;
+    }
+    const double width = TextMeasurer::sizeOfText(text_.substr(0, text_.find_first_of("\r\n")), font_).width;
+    if (width <= bounds().width()) {
+        return font_;
+    }
+    // Sizes go in tenths of a point, as the page sets them.
+    const double fitting = std::floor(font_.pointSize * bounds().width() / width * 10) / 10;
+    Font fitted = font_;
+    fitted.pointSize = std::max(fitting, font_.pointSize * minimumScaleFactor_);
+    return fitted;
+}
+
 void Label::snapshot(nlohmann::json& node) {
     View::snapshot(node);
     node["text"] = text_;
@@ -118,6 +133,10 @@ void Label::snapshot(nlohmann::json& node) {
     node["lineBreakMode"] = lineBreakName(lineBreakMode_);
     if (adjustsForContentSize_) {
         node["adjustsFontForContentSizeCategory"] = true;
+    }
+    if (adjustsFontSize_) {
+        node["adjustsFontSizeToFitWidth"] = true;
+        node["minimumScaleFactor"] = minimumScaleFactor_;
     }
     if (!enabled_) {
         node["enabled"] = false;
@@ -154,7 +173,8 @@ void Label::renderContent(Canvas& canvas) {
         numberOfLines_ > 0
             ? numberOfLines_
             : std::max(1, static_cast<int>(std::floor((bounds().height() + 0.5) / lineHeight)));
-    const auto lines = TextMeasurer::linesOfText(text_, font_, bounds().width(), maxLines);
+    const Font font = maxLines == 1 ? fontFittingOneLine() : font_;
+    const auto lines = TextMeasurer::linesOfText(text_, font, bounds().width(), maxLines);
     TextAnchor anchor = alignment_ == TextAlignment::Center  ? TextAnchor::Center
                         : alignment_ == TextAlignment::Right ? TextAnchor::Right
                                                              : TextAnchor::Left;
@@ -163,7 +183,7 @@ void Label::renderContent(Canvas& canvas) {
                                              : 0;
     double top = (bounds().height() - lineHeight * double(lines.size())) / 2;
     for (const auto& line : lines) {
-        canvas.drawText(line, Point{x, top}, font_, textColor_, anchor);
+        canvas.drawText(line, Point{x, top}, font, textColor_, anchor);
         top += lineHeight;
     }
 }

@@ -40,6 +40,12 @@ public:
     void setLineBreakMode(LineBreakMode mode) { lineBreakMode_ = mode; }
     // Follows changes of the text-size setting (dynamic type).
     void setAdjustsFontForContentSizeCategory(bool adjusts) { adjustsForContentSize_ = adjusts; }
+    // On one line a text wider than the label is drawn smaller, down to the minimum scale factor
+    // of its font size, before the line break mode cuts it.
+    void setAdjustsFontSizeToFitWidth(bool adjusts) { adjustsFontSize_ = adjusts; }
+    void setMinimumScaleFactor(double factor) { minimumScaleFactor_ = factor; }
+    // The font the text is drawn in when it shows on one line.
+    Font fontFittingOneLine() const;
     bool isEnabled() const { return enabled_; }
     void setEnabled(bool enabled) { enabled_ = enabled; }
 
@@ -59,6 +65,8 @@ private:
     int numberOfLines_ = 1;
     LineBreakMode lineBreakMode_ = LineBreakMode::TruncatingTail;
     bool adjustsForContentSize_ = false;
+    bool adjustsFontSize_ = false;
+    double minimumScaleFactor_ = 0;
     bool enabled_ = true;
 };
 

@@ -105,6 +105,8 @@ void ScrollView::snapshot(nlohmann::json& node) {
     if (!scrollEnabled_) {
         node["scrollEnabled"] = false;
     }
+    node["showsHorizontalScrollIndicator"] = showsHorizontalIndicator_;
+    node["showsVerticalScrollIndicator"] = showsVerticalIndicator_;
 }
 
 }  // namespace platform

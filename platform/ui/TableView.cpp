@@ -116,6 +116,7 @@ void TableView::setEditing(bool editing, bool animated) {
     editing_ = editing;
     for (auto& [path, cell] : visible_) {
         cell->setEditing(editing, animated);
+        showReorderControlWhereMovable(*cell, path);
     }
     setNeedsLayout();
 }
@@ -349,6 +350,11 @@ void TableView::recycle(const std::shared_ptr<TableViewCell>& cell) {
     }
 }
 
+void TableView::showReorderControlWhereMovable(TableViewCell& cell, const IndexPath& indexPath) {
+    auto source = dataSource();
+    cell.setShowsReorderControl(editing_ && source && source->canMoveRowAtIndexPath(*this, indexPath));
+}
+
 std::shared_ptr<TableViewCell> TableView::requestCell(const IndexPath& indexPath) {
     auto source = dataSource();
     auto cell = source->cellForRowAtIndexPath(*this, indexPath);
@@ -361,6 +367,7 @@ std::shared_ptr<TableViewCell> TableView::requestCell(const IndexPath& indexPath
     if (cell->isEditing() != editing_) {
         cell->setEditing(editing_, false);
     }
+    showReorderControlWhereMovable(*cell, indexPath);
     cell->setSelected(selected_.count(indexPath) > 0, false);
     cell->setFrame(rectForRowAtIndexPath(indexPath));
     // What the data source put into the cell (a longer detail text) is laid out anew.
@@ -909,7 +916,6 @@ void TableView::snapshotChildren(nlohmann::json& children) {
                 if (style == TableViewCellEditingStyle::Delete) {
                     node["deleteTitle"] = deleteConfirmationTitle(*path);
                 }
-                node["canMove"] = source->canMoveRowAtIndexPath(*this, *path);
             }
             if (swipedRow_ == path) {
                 nlohmann::json actions = nlohmann::json::array();

@@ -133,6 +133,8 @@ private:
     std::vector<IndexPath> rowsInRange(double top, double bottom) const;
     void recycle(const std::shared_ptr<TableViewCell>& cell);
     std::shared_ptr<TableViewCell> requestCell(const IndexPath& indexPath);
+    // A row the data source lets move shows the reorder handle while the table edits.
+    void showReorderControlWhereMovable(TableViewCell& cell, const IndexPath& indexPath);
     void layoutCells();
     void layoutSectionViews(const std::set<long>& sections);
     std::shared_ptr<View> makeSectionView(long section, bool header);

@@ -162,6 +162,11 @@ void TableViewCell::setEditing(bool editing, bool) {
     setNeedsLayout();
 }
 
+void TableViewCell::setShowsReorderControl(bool shows) {
+    showsReorderControl_ = shows;
+    setNeedsLayout();
+}
+
 double TableViewCell::accessoryWidth() const {
     const auto& view = editing_ ? editingAccessoryView_ : accessoryView_;
     if (view) {

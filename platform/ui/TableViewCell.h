@@ -55,6 +55,9 @@ public:
     virtual void setSelected(bool selected, bool animated);
     bool isEditing() const { return editing_; }
     virtual void setEditing(bool editing, bool animated);
+    // The reorder handle at the right edge while editing; the content keeps clear of it.
+    bool showsReorderControl() const { return showsReorderControl_; }
+    void setShowsReorderControl(bool shows);
     // Called before the table hands the cell out again for another row.
     virtual void prepareForReuse() {}
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -15,6 +16,17 @@
 namespace platform {
 
 namespace {
+
+// The animation block running now, if any.
+std::optional<AnimationTiming>& runningAnimation() {
+    static std::optional<AnimationTiming> running;
+    return running;
+}
+
+long nextAnimationSerial() {
+    static long serial = 0;
+    return ++serial;
+}
 
 std::weak_ptr<View>& firstResponderSlot() {
     static std::weak_ptr<View> slot;
@@ -70,7 +82,22 @@ std::shared_ptr<View> View::create(Rect frame) {
     return std::make_shared<View>(frame);
 }
 
+template <typename Value>
+void View::noteAnimatedChange(std::optional<Animated<Value>>& slot, const Value& before) {
+    const auto& running = runningAnimation();
+    if (!running) {
+        slot.reset();
+        return;
+    }
+    if (!slot || slot->timing.serial != running->serial) {
+        slot = Animated<Value>{*running, before};
+    }
+}
+
 void View::setFrame(Rect frame) {
+    if (frame != frame_) {
+        noteAnimatedChange(frameAnimation_, frame_);
+    }
     Size oldSize = bounds_.size;
     frame_ = frame;
     bounds_.size = frame.size;
@@ -92,6 +119,13 @@ void View::setBounds(Rect bounds) {
 
 Point View::center() const {
     return Point{frame_.minX() + frame_.width() / 2, frame_.minY() + frame_.height() / 2};
+}
+
+void View::setAlpha(double alpha) {
+    if (alpha != alpha_) {
+        noteAnimatedChange(alphaAnimation_, alpha_);
+    }
+    alpha_ = alpha;
 }
 
 void View::setHidden(bool hidden) {
@@ -425,28 +459,28 @@ void View::animate(double duration, const std::function<void()>& animations,
     animate(duration, 0, animations, std::move(completion));
 }
 
-void View::animate(double, double delay, const std::function<void()>& animations,
+void View::animate(double duration, double delay, const std::function<void()>& animations,
                    std::function<void(bool)> completion) {
-    auto finish = [completion = std::move(completion)] {
-        if (completion) {
-            RunLoop::main().post([completion] { completion(true); });
+    const double lasts = std::max(0.0, delay) + std::max(0.0, duration);
+    if (animations) {
+        auto& running = runningAnimation();
+        const auto enclosing = running;
+        if (lasts > 0) {
+            running = AnimationTiming{nextAnimationSerial(), duration, delay, Clock::now()};
         }
-    };
-    if (delay > 0) {
-        RunLoop::main().postDelayed(delay, [animations, finish] {
-            if (animations) {
-                animations();
-            }
-            finish();
-        });
+        animations();
+        running = enclosing;
+    }
+    if (!completion) {
         return;
     }
-    if (animations) {
-        animations();
+    auto finish = [completion = std::move(completion)] { completion(true); };
+    if (lasts > 0) {
+        RunLoop::main().postDelayed(lasts, std::move(finish));
+    } else {
+        RunLoop::main().post(std::move(finish));
     }
-    finish();
 }
-
 nlohmann::json View::snapshotTree() {
     nlohmann::json node = {{"id", id_}, {"type", typeName()}, {"frame", SnapshotFormat::rect(frame_)}};
     if (auto controller = controller_.lock()) {
@@ -464,7 +498,30 @@ nlohmann::json View::snapshotTree() {
     return node;
 }
 
+void View::snapshotAnimations(nlohmann::json& node) const {
+    const Date now = Clock::now();
+    nlohmann::json running = nlohmann::json::array();
+    auto add = [&](const AnimationTiming& timing, const char* property, nlohmann::json from) {
+        running.push_back({{"serial", timing.serial},
+                           {"property", property},
+                           {"from", std::move(from)},
+                           {"duration", timing.duration},
+                           {"delay", timing.delay},
+                           {"elapsed", now.secondsSince(timing.start)}});
+    };
+    if (frameAnimation_ && frameAnimation_->timing.runsAt(now)) {
+        add(frameAnimation_->timing, "frame", SnapshotFormat::rect(frameAnimation_->from));
+    }
+    if (alphaAnimation_ && alphaAnimation_->timing.runsAt(now)) {
+        add(alphaAnimation_->timing, "alpha", alphaAnimation_->from);
+    }
+    if (!running.empty()) {
+        node["viewAnimations"] = std::move(running);
+    }
+}
+
 void View::snapshot(nlohmann::json& node) {
+    snapshotAnimations(node);
     if (backgroundColor_) {
         node["backgroundColor"] = SnapshotFormat::color(*backgroundColor_);
     }

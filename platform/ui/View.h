@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Date.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/ui/AffineTransform.h"
@@ -53,6 +54,16 @@ struct Shadow {
     bool operator==(const Shadow&) const = default;
 };
 
+// When an animation of the view runs (its delay, then its duration, from its start), and which
+// one it is, so the page plays each animation once.
+struct AnimationTiming {
+    long serial = 0;
+    double duration = 0;
+    double delay = 0;
+    Date start;
+    bool runsAt(Date now) const { return now.secondsSince(start) < delay + duration; }
+};
+
 // The retained view: a rectangle in points in its superview, with its subviews. Views are
 // shared_ptr (use create() or std::make_shared); the superview reference is weak.
 class View : public std::enable_shared_from_this<View> {
@@ -81,7 +92,7 @@ public:
     const std::optional<Color>& backgroundColor() const { return backgroundColor_; }
     virtual void setBackgroundColor(std::optional<Color> color) { backgroundColor_ = color; }
     double alpha() const { return alpha_; }
-    void setAlpha(double alpha) { alpha_ = alpha; }
+    void setAlpha(double alpha);
     bool isHidden() const { return hidden_; }
     virtual void setHidden(bool hidden);
     bool clipsToBounds() const { return clipsToBounds_; }
@@ -176,7 +187,10 @@ public:
     // Resigns the first responder inside this view's subtree.
     bool endEditing(bool force);
 
-    // Animations apply their end state at once; the completion runs on the next main-loop turn.
+    // Animations apply their end state at once, as the platform's model values; the tree tells
+    // the page where each animated frame and alpha came from, so it can play the change. The
+    // completion runs once the delay and the duration have passed (on the next main-loop turn
+    // without either).
     static void animate(double duration, const std::function<void()>& animations,
                         std::function<void(bool)> completion = {});
     static void animate(double duration, double delay, const std::function<void()>& animations,
@@ -198,6 +212,16 @@ private:
     void notifyMovedToWindow();
     // Links the subviews added while this view had no owner yet (in a constructor) back to it.
     void adoptOrphanedSubviews();
+    void snapshotAnimations(nlohmann::json& node) const;
+
+    template <typename Value>
+    struct Animated {
+        AnimationTiming timing;
+        Value from;
+    };
+    // Keeps the value before the first change the running animation block makes to it.
+    template <typename Value>
+    static void noteAnimatedChange(std::optional<Animated<Value>>& slot, const Value& before);
 
     ViewId id_;
     Rect frame_;
@@ -223,6 +247,8 @@ private:
     std::weak_ptr<ViewController> controller_;
     std::vector<std::shared_ptr<View>> subviews_;
     std::vector<std::shared_ptr<GestureRecognizer>> recognizers_;
+    std::optional<Animated<Rect>> frameAnimation_;
+    std::optional<Animated<double>> alphaAnimation_;
 };
 
 }  // namespace platform

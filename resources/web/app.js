@@ -369,7 +369,10 @@
       scroller.appendChild(sizer);
       el.append(face, scroller);
       Object.assign(entry, { scroller, sizer, userScrollAt: -Infinity, expectedScroll: null, reportTimer: null });
-      scroller.addEventListener('scroll', () => userScrolled(entry));
+      scroller.addEventListener('scroll', () => {
+        showScrollIndicators(entry);
+        userScrolled(entry);
+      });
     } else {
       el.append(face, kids);
     }
@@ -407,6 +410,9 @@
     }
     syncLiveParts(entry, node);
     renderChildren(entry, node, seen, scrolling);
+    if (node.viewAnimations) {
+      playViewAnimations(entry, node);
+    }
     if (node.flip) {
       playFlip(entry, node.flip);
     }
@@ -414,6 +420,31 @@
       scrolling.push(entry);
     }
     return entry.el;
+  }
+
+  // The program has set an animated frame or alpha to its end already; the page plays the way
+  // there from where it was, once per animation, as far on as the animation has run.
+  function playViewAnimations(entry, node) {
+    entry.playedAnimations = entry.playedAnimations || new Set();
+    for (const animation of node.viewAnimations) {
+      const key = animation.serial + ' ' + animation.property;
+      if (entry.playedAnimations.has(key)) continue;
+      entry.playedAnimations.add(key);
+      const keyframes = animation.property === 'frame'
+        ? [boxOf(animation.from), boxOf(node.frame)]
+        : [{ opacity: String(animation.from) }, { opacity: String(node.alpha ?? 1) }];
+      const played = entry.el.animate(keyframes, {
+        duration: animation.duration * 1000,
+        delay: animation.delay * 1000,
+        easing: 'ease-in-out',
+        fill: 'backwards',
+      });
+      played.currentTime = animation.elapsed * 1000;
+    }
+  }
+
+  function boxOf([x, y, width, height]) {
+    return { left: x + 'px', top: y + 'px', width: Math.max(0, width) + 'px', height: Math.max(0, height) + 'px' };
   }
 
   // A cover flow reports each flip of a cover once; the page turns that cover over.
@@ -456,6 +487,8 @@
   function signatureOf(node, parent) {
     const own = Object.assign({}, node);
     delete own.children;
+    // A running animation moves the box; the face stays as drawn.
+    delete own.viewAnimations;
     // Where a view stands needs no new face; its size does (faces are drawn to size).
     own.frame = node.frame.slice(2);
     // A wheel's rows are written out once a tree.
@@ -630,10 +663,27 @@
     } else {
       lines.textContent = count === 1 ? firstLine(node.text || '') : node.text || '';
     }
+    if (count === 1 && node.adjustsFontSizeToFitWidth && node.font) {
+      shrinkToFit(lines, node);
+    }
     if (node.enabled === false) {
       box.classList.add('disabled');
     }
     return box;
+  }
+
+  // One line wider than the label is drawn smaller, down to the label's minimum scale of its font
+  // size (in tenths of a point, as the program lays it out); what still does not fit is cut.
+  function shrinkToFit(lines, node) {
+    const text = node.runs ? lines.textContent : (node.text || '').split(LINE_BREAK)[0];
+    const measure = shrinkToFit.context || (shrinkToFit.context = document.createElement('canvas').getContext('2d'));
+    measure.font = node.font.css;
+    const width = measure.measureText(text).width;
+    const available = node.frame[2];
+    if (width <= available) return;
+    const size = node.font.size;
+    const fitting = Math.floor((size * available / width) * 10) / 10;
+    lines.style.fontSize = Math.max(fitting, size * (node.minimumScaleFactor || 0)) + 'px';
   }
 
   // A label of any number of lines shows those its height holds; the last one ends in "…".
@@ -1471,7 +1521,7 @@
   }
 
   function drawCellOverlay(entry, node) {
-    const needsOverlay = node.editingStyle === 'delete' || node.editingStyle === 'insert' || node.canMove ||
+    const needsOverlay = node.editingStyle === 'delete' || node.editingStyle === 'insert' || node.showsReorderControl ||
       Array.isArray(node.swipeActions);
     entry.el.querySelector(':scope > .overlay')?.remove();
     entry.el.classList.remove('swiped');
@@ -1493,7 +1543,7 @@
         }
       });
     }
-    if (node.canMove) {
+    if (node.showsReorderControl) {
       const handle = element('div', 'reorder', overlay);
       handle.textContent = '≡';
       handle.addEventListener('pointerdown', (event) => startRowDrag(event, entry));
@@ -1502,7 +1552,7 @@
       : state.deleteConfirmation === entry.id ? [{ title: node.deleteTitle, style: 'destructive', confirm: true }] : [];
     if (actions.length > 0) {
       const row = element('div', 'row-actions', overlay);
-      if (node.canMove) row.style.right = REORDER_WIDTH + 'px';
+      if (node.showsReorderControl) row.style.right = REORDER_WIDTH + 'px';
       actions.forEach((action, index) => {
         const button = element('div', 'row-action ' + (action.style || 'normal'), row);
         button.textContent = action.title;
@@ -1517,7 +1567,7 @@
           }
         });
       });
-      slideAside(entry, row, node.canMove ? REORDER_WIDTH : 0);
+      slideAside(entry, row, node.showsReorderControl ? REORDER_WIDTH : 0);
     }
   }
 
@@ -1801,6 +1851,41 @@
       entry.scroller.scrollLeft = wantedX;
       entry.scroller.scrollTop = wantedY;
     }
+  }
+
+  const INDICATOR_SHOWN_MS = 800;
+  const INDICATOR_INSET = 2;
+  const INDICATOR_SHORTEST = 36;
+
+  // While the content moves, and a moment after, a bar on each axis the view shows an indicator
+  // for tells where the visible part lies in the content.
+  function showScrollIndicators(entry) {
+    const node = entry.node;
+    if (!node) return;
+    const scroller = entry.scroller;
+    const axes = [
+      [true, node.showsHorizontalScrollIndicator, scroller.clientWidth, scroller.scrollWidth, scroller.scrollLeft],
+      [false, node.showsVerticalScrollIndicator, scroller.clientHeight, scroller.scrollHeight, scroller.scrollTop],
+    ];
+    for (const [horizontal, shows, visible, content, offset] of axes) {
+      const name = horizontal ? 'horizontal' : 'vertical';
+      let bar = entry.el.querySelector(`:scope > .scroll-indicator.${name}`);
+      if (!shows || content <= visible + 1) {
+        bar?.remove();
+        continue;
+      }
+      bar = bar || element('div', 'scroll-indicator ' + name, entry.el);
+      const track = visible - 2 * INDICATOR_INSET;
+      const length = Math.max(INDICATOR_SHORTEST, track * visible / content);
+      const along = INDICATOR_INSET + (track - length) * Math.min(1, Math.max(0, offset / (content - visible)));
+      bar.style[horizontal ? 'left' : 'top'] = along + 'px';
+      bar.style[horizontal ? 'width' : 'height'] = length + 'px';
+      bar.classList.add('shown');
+    }
+    clearTimeout(entry.indicatorTimer);
+    entry.indicatorTimer = setTimeout(() => {
+      entry.el.querySelectorAll(':scope > .scroll-indicator').forEach((bar) => bar.classList.remove('shown'));
+    }, INDICATOR_SHOWN_MS);
   }
 
   function userScrolled(entry) {

@@ -90,6 +90,12 @@ TEST_F(MonthViewTest, PagingAcrossTheYearNamesTheNewYearAndFollowsTheRowCount) {
     EXPECT_DOUBLE_EQ(owner->heights.back(), 43 * F + (6 * 39 + 1) * F) << "the new height is already set";
     EXPECT_FALSE(view->isUserInteractionEnabled()) << "no touches while the grid slides";
     platform::RunLoop::main().runUntilIdle();
+    platform::Clock::advance(0.49);
+    platform::RunLoop::main().runUntilIdle();
+    EXPECT_FALSE(view->isUserInteractionEnabled()) << "the slide lasts 0.1 s + 0.4 s";
+    EXPECT_EQ(view->tileBox->subviews().size(), 2u) << "the outgoing grid slides out";
+    platform::Clock::advance(0.01);
+    platform::RunLoop::main().runUntilIdle();
     EXPECT_TRUE(view->isUserInteractionEnabled());
     EXPECT_EQ(view->tileBox->subviews().size(), 1u) << "the outgoing grid is gone";
 

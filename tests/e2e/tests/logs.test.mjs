@@ -93,6 +93,19 @@ async function withSetOfLastMonth(noteExpression, steps) {
   }
 }
 
+// Waits until the month's grid has slid in and the outgoing one is gone.
+function slideEnded(page) {
+  return page.waitForFunction(() => {
+    let grids = 0;
+    const visit = (node) => {
+      if (node.type === 'CQCalendarMonthTiles') grids += 1;
+      (node.children || []).forEach(visit);
+    };
+    visit(window.kelvaro.tree());
+    return grids === 1;
+  });
+}
+
 // Opens the Logs tab on the month before the current one and answers its grid.
 async function openLastMonth(page) {
   await tapText(page, 'Logs');
@@ -100,6 +113,7 @@ async function openLastMonth(page) {
   const thisMonth = (await nodeOfType(page, 'CQCalendarMonthTiles')).month;
   const monthView = await nodeOfType(page, 'CQCalendarMonthView');
   await tapNode(page, monthView.children.filter((node) => node.type === 'Button')[0].id);
+  await slideEnded(page);
   const grid = await nodeOfType(page, 'CQCalendarMonthTiles');
   assert.notEqual(grid.month, thisMonth, 'paged to the month before');
   return grid;

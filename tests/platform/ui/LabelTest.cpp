@@ -1,12 +1,14 @@
 #include "platform/ui/Label.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/graphics/Canvas.h"
 #include "platform/graphics/TextMeasurer.h"
 #include "support/TestEnvironment.h"
 #include "tests/platform/ui/Printing.h"
@@ -105,4 +107,44 @@ TEST_F(LabelTest, SettingWhatItShowsAlreadyLaysOutNothingAgain) {
     holder->label->setNumberOfLines(holder->label->numberOfLines());
 
     EXPECT_FALSE(holder->needsLayout());
+}
+
+TEST_F(LabelTest, OneLineShrinksToItsMinimumScaleBeforeItIsCut) {
+    // The graph bubble's label: 74 points wide, 20 high, any number of lines, font 12.
+    const Font font{"HelveticaNeue", 12};
+    struct Case {
+        std::string text;
+        bool adjusts;
+        double minimumScale;
+        bool shrinks;
+        bool whole;
+    };
+    const std::vector<Case> cases = {
+        {"38.4 Centimeter", true, 0.5, true, true},
+        {"38.4 Centimeter", false, 0.5, false, false},
+        {"71.5 kg", true, 0.5, false, true},
+        {"1234.5 Centimeter above the goal", true, 0.5, true, false},
+    };
+    for (const Case& c : cases) {
+        auto label = Label::create(Rect::make(3, 5, 74, 20));
+        label->setFont(font);
+        label->setNumberOfLines(0);
+        label->setText(c.text);
+        label->setAdjustsFontSizeToFitWidth(c.adjusts);
+        label->setMinimumScaleFactor(c.minimumScale);
+        Canvas canvas;
+        label->renderContent(canvas);
+        ASSERT_EQ(canvas.commands().size(), 1u) << c.text;
+        const auto& drawn = std::get<draw::DrawText>(canvas.commands()[0]);
+        const double size = drawn.font.pointSize;
+        EXPECT_EQ(size < 12, c.shrinks) << c.text;
+        EXPECT_GE(size, 12 * c.minimumScale) << c.text;
+        EXPECT_EQ(drawn.text == c.text, c.whole) << c.text << " drawn as " << drawn.text;
+        EXPECT_LE(TextMeasurer::sizeOfText(drawn.text, drawn.font).width, 74) << c.text;
+        if (c.shrinks && !c.whole) {
+            EXPECT_DOUBLE_EQ(size, 6) << "cut only at half the size";
+        }
+        const auto node = label->snapshotTree();
+        EXPECT_EQ(node.value("adjustsFontSizeToFitWidth", false), c.adjusts);
+    }
 }

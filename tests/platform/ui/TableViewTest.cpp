@@ -294,3 +294,33 @@ TEST_F(TableViewTest, SubtitleRowsGiveATitleOfSeveralLinesTheRoomItNeeds) {
     EXPECT_EQ(tooLong->textLabel()->frame().minY(), 0);
     EXPECT_EQ(tooLong->detailTextLabel()->frame().maxY(), 70);
 }
+
+TEST_F(TableViewTest, TheContentKeepsClearOfTheReorderHandleExactlyWhereTheTreeShowsIt) {
+    struct Case {
+        bool movable;
+        bool editing;
+        bool handle;
+    };
+    for (const Case& c : {Case{true, true, true}, Case{false, true, false}, Case{true, false, false}}) {
+        rows = std::make_shared<Rows>();
+        rows->sections = {numbered(2)};
+        rows->movable = c.movable;
+        table = TableView::create(Rect::make(0, 0, 320, 440));
+        table->setDataSource(rows);
+        table->setEditing(c.editing);
+        table->visibleCells();
+        table->layoutIfNeeded();
+        auto cell = table->cellForRowAtIndexPath({0, 1});
+        cell->layoutIfNeeded();
+        const double contentRight = cell->contentView()->frame().maxX();
+        const auto node = cell->snapshotTree();
+        EXPECT_EQ(node.value("showsReorderControl", false), c.handle) << c.movable << c.editing;
+        EXPECT_DOUBLE_EQ(contentRight, c.handle ? 320 - 38 : 320) << c.movable << c.editing;
+    }
+    rows->movable = true;
+    table->setEditing(true);
+    auto cell = table->cellForRowAtIndexPath({0, 0});
+    cell->layoutIfNeeded();
+    EXPECT_TRUE(cell->snapshotTree().value("showsReorderControl", false)) << "a table set to edit later";
+    EXPECT_DOUBLE_EQ(cell->contentView()->frame().maxX(), 320 - 38);
+}

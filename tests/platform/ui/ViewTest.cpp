@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewRegistry.h"
@@ -99,4 +101,55 @@ TEST_F(ViewTest, SnapshotNodeCarriesIdTypeFrameTextsStateAndChildren) {
     EXPECT_TRUE(buttonNode["children"].empty()) << "the title label is part of the button's node";
     EXPECT_EQ(tree["children"][2]["hidden"], true);
     EXPECT_FALSE(tree["children"][2].contains("children"));
+}
+
+TEST_F(ViewTest, AnAnimationEndsItsValuesAtOnceAndCompletesWhenItHasRun) {
+    Clock::useVirtualTime(Date{1000});
+    auto view = View::create(Rect::make(0, 100, 50, 20));
+    view->setAlpha(0);
+    bool completed = false;
+    View::animate(
+        0.4, 0.1,
+        [&] {
+            view->setFrame(Rect::make(0, 1, 50, 20));
+            view->setFrame(Rect::make(0, 2, 50, 20));
+            view->setAlpha(1);
+        },
+        [&](bool finished) { completed = finished; });
+    EXPECT_EQ(view->frame(), Rect::make(0, 2, 50, 20)) << "the end state holds at once";
+    const auto running = view->snapshotTree().at("viewAnimations");
+    ASSERT_EQ(running.size(), 2u);
+    EXPECT_EQ(running[0].at("property"), "frame");
+    EXPECT_EQ(running[0].at("from"), nlohmann::json::array({0, 100, 50, 20}))
+        << "from before the first change";
+    EXPECT_EQ(running[1].at("property"), "alpha");
+    EXPECT_EQ(running[1].at("from"), 0);
+    EXPECT_DOUBLE_EQ(running[1].at("duration").get<double>(), 0.4);
+    EXPECT_DOUBLE_EQ(running[1].at("delay").get<double>(), 0.1);
+
+    RunLoop::main().runUntilIdle();
+    EXPECT_FALSE(completed) << "the animation still runs";
+    Clock::advance(0.3);
+    RunLoop::main().runUntilIdle();
+    EXPECT_DOUBLE_EQ(view->snapshotTree().at("viewAnimations")[0].at("elapsed").get<double>(), 0.3);
+    EXPECT_FALSE(completed);
+    Clock::advance(0.2);
+    RunLoop::main().runUntilIdle();
+    EXPECT_TRUE(completed);
+    EXPECT_FALSE(view->snapshotTree().contains("viewAnimations")) << "an ended animation is no more told";
+}
+
+TEST_F(ViewTest, ChangesOutsideAnAnimationAndInstantAnimationsPlayNothing) {
+    Clock::useVirtualTime(Date{1000});
+    auto view = View::create(Rect::make(0, 0, 10, 10));
+    bool completed = false;
+    View::animate(
+        0, [&] { view->setAlpha(0.5); }, [&](bool) { completed = true; });
+    EXPECT_FALSE(view->snapshotTree().contains("viewAnimations"));
+    RunLoop::main().runUntilIdle();
+    EXPECT_TRUE(completed) << "without a duration the completion runs on the next turn";
+
+    View::animate(0.3, [&] { view->setFrame(Rect::make(5, 0, 10, 10)); });
+    view->setFrame(Rect::make(9, 0, 10, 10));
+    EXPECT_FALSE(view->snapshotTree().contains("viewAnimations")) << "a change without animation ends it";
 }

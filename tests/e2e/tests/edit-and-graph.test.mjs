@@ -1,0 +1,259 @@
+// What the page draws of a list in edit mode, of a body value's graph and of the month calendar's
+// slide, on a phone and a tablet, light and dark, read from screenshots: the red minus slides
+// aside with the row it belongs to, a long name keeps clear of the reorder handle, the graph's
+// bubble shrinks a long value to show it whole and the graph shows where it is scrolled, and a
+// month slides for its half second without paging twice.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { describe, test } from 'node:test';
+
+import {
+  cutTexts, drawnColour, findFile, idle, keepScreenshot, nodeWithIdentifier, switchToDarkTheme, tapNode, tapText,
+  tapTextIn, textOnScreen, topLayer, typeInto, waitForText, waitUntilStill, withKelvaro,
+} from '../support/kelvaro.mjs';
+
+const LONG_NAME = 'Upper Body Strength and Conditioning Morning';
+const RED_MINUS = [255, 59, 48];
+
+// The girth values of the last days, oldest first: enough points for the graph to scroll.
+const NECK_VALUES = Array.from({ length: 20 }, (_, day) => (36.5 + day * 0.1).toFixed(1));
+
+const devices = [
+  { name: 'phone', args: [], viewport: undefined },
+  { name: 'tablet', args: ['--device', 'tablet'], viewport: { width: 1100, height: 820 } },
+];
+
+function dayKey(daysAgo) {
+  const day = new Date(Date.now() - daysAgo * 86400000);
+  return day.toISOString().slice(0, 10);
+}
+
+// Passes the set-up wizard choosing centimetres for lengths.
+async function passWizardInCentimetres(page) {
+  await waitForText(page, 'Welcome!', 15000);
+  await tapText(page, 'Continue');
+  await waitForText(page, 'Select units');
+  await tapText(page, 'Centimeter');
+  await tapText(page, 'Continue');
+  await tapText(page, 'No');
+  await tapText(page, 'No');
+  await tapText(page, 'No');
+  await tapText(page, 'Done');
+}
+
+function storeNeckValues(kelvaro) {
+  const database = findFile(kelvaro.dataDirectory, 'database.sql');
+  assert.ok(database, 'the first start made the database');
+  const rows = NECK_VALUES.map((value, index) => `('${dayKey(NECK_VALUES.length - index)}', '${value}')`);
+  execFileSync('sqlite3', [database, `INSERT INTO TRACKER (date, neck) VALUES ${rows.join(', ')}`]);
+}
+
+// The colours of every pixel of a part of the window, read from a screenshot, as rows of
+// [red, green, blue].
+async function drawnPixels(page, { x, y, width, height }) {
+  const clip = { x: Math.round(x), y: Math.round(y), width: Math.max(1, Math.round(width)), height: Math.max(1, Math.round(height)) };
+  const shot = await page.screenshot({ clip });
+  return page.evaluate(async ([source, w, h]) => {
+    const picture = new Image();
+    picture.src = source;
+    await picture.decode();
+    const canvas = document.createElement('canvas');
+    canvas.width = w;
+    canvas.height = h;
+    const context = canvas.getContext('2d');
+    context.drawImage(picture, 0, 0, w, h);
+    const data = context.getImageData(0, 0, w, h).data;
+    const rows = [];
+    for (let row = 0; row < h; row += 1) {
+      const pixels = [];
+      for (let column = 0; column < w; column += 1) {
+        const at = (row * w + column) * 4;
+        pixels.push([data[at], data[at + 1], data[at + 2]]);
+      }
+      rows.push(pixels);
+    }
+    return rows;
+  }, [`data:image/png;base64,${shot.toString('base64')}`, clip.width, clip.height]);
+}
+
+function distance(one, other) {
+  return Math.max(...one.map((value, index) => Math.abs(value - other[index])));
+}
+
+function near(colour, wanted, tolerance = 40) {
+  return distance(colour, wanted) <= tolerance;
+}
+
+// The pixels of the rows that differ from the background: where something is drawn.
+function inkOf(rows, background, tolerance = 40) {
+  return rows.flatMap((pixels, row) => pixels
+    .map((colour, column) => ({ row, column, colour }))
+    .filter(({ colour }) => distance(colour, background) > tolerance));
+}
+
+function cellShowing(page, text) {
+  return page.locator('#screen .node[data-type$="TableViewCell"]', { hasText: text }).first();
+}
+
+// Items 3 and 4: the Workouts list in edit mode.
+async function checkEditMode(page, shotPrefix) {
+  await tapText(page, 'Workouts');
+  const allow = topLayer(page).getByText('Allow', { exact: true });
+  await waitForText(page, '+');
+  await tapText(page, '+');
+  await typeInto(page, 'enter workout name', LONG_NAME);
+  await tapText(page, 'Save');
+  if (await allow.isVisible().catch(() => false)) await tapTextIn(page, topLayer(page), 'Allow');
+  await waitForText(page, LONG_NAME);
+  await tapText(page, 'Edit');
+  const cell = cellShowing(page, LONG_NAME);
+  const handle = cell.locator('.reorder');
+  const minus = cell.locator('.edit-control.delete');
+  await handle.waitFor();
+  await waitUntilStill(cell.locator('.text'));
+  await keepScreenshot(page, `${shotPrefix}-edit-mode`);
+
+  // The name ends before the handle: no ink of it in the handle's box left of the handle's mark.
+  const handleBox = await handle.boundingBox();
+  const nameBox = await textOnScreen(page, LONG_NAME).boundingBox();
+  const background = await drawnColour(page, { x: handleBox.x + 2, y: handleBox.y + 2 });
+  const strip = await drawnPixels(page, { x: handleBox.x, y: nameBox.y, width: 9, height: nameBox.height });
+  assert.deepEqual(inkOf(strip, background), [], 'no letter of the name is drawn under the reorder handle');
+  assert.ok((await cutTexts(page)).some(({ text }) => text.startsWith('Upper Body')), 'the long name is cut short');
+
+  // The minus slides aside with the row's face.
+  const minusBox = await minus.boundingBox();
+  const minusMiddle = { x: minusBox.x + minusBox.width / 2, y: minusBox.y + minusBox.height / 2 };
+  assert.ok(near(await drawnColour(page, minusMiddle), RED_MINUS), 'the minus is drawn red');
+  await page.mouse.click(minusMiddle.x, minusMiddle.y);
+  await idle(page);
+  await waitForText(page, 'Delete');
+  await waitUntilStill(cell.locator('.edit-control, .text'));
+  await keepScreenshot(page, `${shotPrefix}-delete-confirmation`);
+  const movedMinus = await minus.boundingBox();
+  const movedName = await textOnScreen(page, LONG_NAME).boundingBox();
+  assert.ok(movedName.x < nameBox.x - 20, 'the row slid left');
+  assert.ok(Math.abs((movedMinus.x - minusBox.x) - (movedName.x - nameBox.x)) <= 1, 'the minus moved as far as the name');
+  assert.ok(!near(await drawnColour(page, minusMiddle), RED_MINUS), 'no minus is left where it stood');
+  await tapText(page, 'Done');
+}
+
+// Item 5: the graph of the neck values.
+async function checkGraph(page, shotPrefix) {
+  await tapText(page, 'Body Stats');
+  await tapText(page, 'Neck');
+  const newest = `${NECK_VALUES[NECK_VALUES.length - 1]} Centimeter`;
+  const row = page.locator('#screen').getByText(newest).first();
+  await row.waitFor({ state: 'visible' });
+  const rowBox = await row.boundingBox();
+  await page.mouse.click(rowBox.x + rowBox.width / 2, rowBox.y + rowBox.height / 2);
+  await idle(page);
+  const bubble = page.locator('#screen .node[data-type="GraphIndicator"]');
+  await bubble.waitFor();
+  const label = bubble.locator('.text > span.lines');
+  await waitUntilStill(label);
+  await page.waitForTimeout(600);
+  await keepScreenshot(page, `${shotPrefix}-graph-bubble`);
+
+  assert.equal(await label.textContent(), newest);
+  assert.deepEqual((await cutTexts(page)).filter(({ text }) => text.includes('Centimeter')), [], 'the value shows whole');
+  const fontSize = await label.evaluate((element) => parseFloat(getComputedStyle(element).fontSize));
+  assert.ok(fontSize < 12 && fontSize >= 6, `the text shrank to ${fontSize} px to fit`);
+  // Its letters fill the bubble's line from one end nearly to the other.
+  const labelBox = await label.locator('..').boundingBox();
+  const bubbleGround = await drawnColour(page, { x: labelBox.x + 1, y: labelBox.y + 1 });
+  const ink = inkOf(await drawnPixels(page, labelBox), bubbleGround, 60);
+  const columns = ink.map(({ column }) => column);
+  assert.ok(ink.length > 0, 'the value is drawn');
+  assert.ok(Math.max(...columns) - Math.min(...columns) > labelBox.width * 0.8, 'the value spans the bubble');
+
+  // The horizontal scroll indicator shows while the graph moves.
+  const scrollBox = await page.locator('#screen .node[data-type="GraphView"] .node[data-type="ScrollView"]').first().boundingBox();
+  await page.waitForTimeout(1200);
+  const indicatorAt = { x: scrollBox.x + scrollBox.width / 2, y: scrollBox.y + scrollBox.height - 3.5 };
+  const before = await drawnPixels(page, { x: scrollBox.x, y: indicatorAt.y - 1, width: scrollBox.width, height: 3 });
+  await page.mouse.move(scrollBox.x + scrollBox.width / 2, scrollBox.y + scrollBox.height / 2);
+  await page.mouse.wheel(-200, 0);
+  const indicator = page.locator('#screen .node[data-type="ScrollView"] > .scroll-indicator.horizontal.shown');
+  await indicator.waitFor();
+  const during = await drawnPixels(page, { x: scrollBox.x, y: indicatorAt.y - 1, width: scrollBox.width, height: 3 });
+  await keepScreenshot(page, `${shotPrefix}-graph-scroll-indicator`);
+  const changed = during.flatMap((pixels, row) => pixels.filter((colour, column) => distance(colour, before[row][column]) > 25));
+  assert.ok(changed.length > 20, `a bar is drawn along the graph's bottom (${changed.length} pixels changed)`);
+  await tapNode(page, await nodeWithIdentifier(page, 'closeGraph'));
+  await page.locator('#screen [data-type="GraphView"]').waitFor({ state: 'detached' });
+}
+
+// Months since the year 0 of a header such as "December 2026".
+function monthNumber(header) {
+  const date = new Date(`1 ${header}`);
+  return date.getFullYear() * 12 + date.getMonth();
+}
+
+function monthShown(page) {
+  return page.evaluate(() => {
+    let month = null;
+    const visit = (node) => {
+      if (month !== null || node.hidden) return;
+      if (node.type === 'CQCalendarMonthView') {
+        month = node.children.find((child) => child.type === 'Label' && /\d{4}/.test(child.text || '')).text;
+        return;
+      }
+      (node.children || []).forEach(visit);
+    };
+    visit(window.kelvaro.tree());
+    return month;
+  });
+}
+
+// Item 8: the month slide lasts half a second and takes no second click meanwhile.
+async function checkMonthSlide(page, shotPrefix) {
+  await tapText(page, 'Logs');
+  await waitForText(page, 'Today');
+  const grid = page.locator('#screen .node[data-type="CQCalendarMonthTiles"]');
+  await waitUntilStill(grid);
+  const first = await monthShown(page);
+  const arrow = page.locator('#screen .node[data-type="CQCalendarMonthView"] > .kids > .node[data-type="Button"]').nth(1);
+  const arrowBox = await arrow.boundingBox();
+  const gridBox = await grid.first().boundingBox();
+  const restingBefore = await page.screenshot({ clip: gridBox });
+
+  await page.mouse.click(arrowBox.x + arrowBox.width / 2, arrowBox.y + arrowBox.height / 2);
+  await page.waitForTimeout(250);
+  const sliding = await page.screenshot({ clip: gridBox });
+  await keepScreenshot(page, `${shotPrefix}-month-sliding`);
+  await page.mouse.click(arrowBox.x + arrowBox.width / 2, arrowBox.y + arrowBox.height / 2);
+  await idle(page);
+  await page.waitForTimeout(700);
+  await waitUntilStill(grid);
+  const second = await monthShown(page);
+  const restingAfter = await page.screenshot({ clip: gridBox });
+  await keepScreenshot(page, `${shotPrefix}-month-after-slide`);
+  assert.equal(monthNumber(second), monthNumber(first) + 1, `one month on from ${first}, not ${second}`);
+  assert.equal(await grid.count(), 1, 'the outgoing grid is gone after the slide');
+  assert.ok(!sliding.equals(restingBefore) && !sliding.equals(restingAfter), 'halfway the grids are drawn sliding');
+
+  await page.mouse.click(arrowBox.x + arrowBox.width / 2, arrowBox.y + arrowBox.height / 2);
+  await idle(page);
+  await page.waitForTimeout(700);
+  const third = await monthShown(page);
+  assert.equal(monthNumber(third), monthNumber(second) + 1, 'a click after the slide pages again');
+}
+
+for (const device of devices) {
+  describe(`edit mode, the graph bubble and the month slide on a ${device.name}`, () => {
+    for (const theme of ['light', 'dark']) {
+      test(`in the ${theme} theme`, async () => {
+        await withKelvaro({ args: device.args, viewport: device.viewport, passWizard: false }, async (page, kelvaro) => {
+          await passWizardInCentimetres(page);
+          if (theme === 'dark') await switchToDarkTheme(page);
+          const prefix = `${device.name}-${theme}`;
+          await checkEditMode(page, prefix);
+          storeNeckValues(kelvaro);
+          await checkGraph(page, prefix);
+          await checkMonthSlide(page, prefix);
+        });
+      });
+    }
+  });
+}
