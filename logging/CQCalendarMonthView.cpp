@@ -5,6 +5,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/GregorianCalendar.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Image.h"
 
 namespace {
@@ -181,25 +182,27 @@ void CQCalendarMonthView::changeMonthAnimation(const std::shared_ptr<platform::B
         std::static_pointer_cast<CQCalendarMonthView>(shared_from_this());
     // The layer applies an animation's end state when it is asked for, so the new geometry holds
     // before the delegate hears of the change, as the platform's model values do.
-    platform::View::animate(
-        kSlideDuration, kSlideDelay,
-        [&] {
-            auto outgoingFrame = outgoing->frame();
-            auto incomingFrame = incoming->frame();
-            incomingFrame.origin.y = 1;
-            outgoingFrame.origin.y = forward ? overlap - shownHeight + 2 : incomingHeight - overlap;
-            outgoing->setFrame(outgoingFrame);
-            incoming->setFrame(incomingFrame);
-            auto box = tileBox->frame();
-            box.size.height = incomingHeight;
-            tileBox->setFrame(box);
-            fitHeightToTileBox();
-        },
-        [weak](bool) {
-            if (auto self = weak.lock()) {
-                self->animationEnded();
-            }
-        });
+    platform::View::animate(kSlideDuration, kSlideDelay,
+                            [&] {
+                                auto outgoingFrame = outgoing->frame();
+                                auto incomingFrame = incoming->frame();
+                                incomingFrame.origin.y = 1;
+                                outgoingFrame.origin.y =
+                                    forward ? overlap - shownHeight + 2 : incomingHeight - overlap;
+                                outgoing->setFrame(outgoingFrame);
+                                incoming->setFrame(incomingFrame);
+                                auto box = tileBox->frame();
+                                box.size.height = incomingHeight;
+                                tileBox->setFrame(box);
+                                fitHeightToTileBox();
+                            },
+                            {});
+    // The slide ends when it has run, not when the layer has applied its end state.
+    platform::RunLoop::main().postDelayed(kSlideDelay + kSlideDuration, [weak] {
+        if (auto self = weak.lock()) {
+            self->animationEnded();
+        }
+    });
     oldTile = outgoing;
     currentTile = incoming;
     monthYear->setText(headerText(month));

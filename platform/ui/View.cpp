@@ -474,12 +474,7 @@ void View::animate(double duration, double delay, const std::function<void()>& a
     if (!completion) {
         return;
     }
-    auto finish = [completion = std::move(completion)] { completion(true); };
-    if (lasts > 0) {
-        RunLoop::main().postDelayed(lasts, std::move(finish));
-    } else {
-        RunLoop::main().post(std::move(finish));
-    }
+    RunLoop::main().post([completion = std::move(completion)] { completion(true); });
 }
 nlohmann::json View::snapshotTree() {
     nlohmann::json node = {{"id", id_}, {"type", typeName()}, {"frame", SnapshotFormat::rect(frame_)}};

@@ -188,9 +188,8 @@ public:
     bool endEditing(bool force);
 
     // Animations apply their end state at once, as the platform's model values; the tree tells
-    // the page where each animated frame and alpha came from, so it can play the change. The
-    // completion runs once the delay and the duration have passed (on the next main-loop turn
-    // without either).
+    // the page where each animated frame and alpha came from while the animation runs, so it can
+    // play the change. The completion runs on the next main-loop turn.
     static void animate(double duration, const std::function<void()>& animations,
                         std::function<void(bool)> completion = {});
     static void animate(double duration, double delay, const std::function<void()>& animations,

@@ -8,8 +8,9 @@ import { execFileSync } from 'node:child_process';
 import { describe, test } from 'node:test';
 
 import {
-  cutTexts, drawnColour, findFile, idle, keepScreenshot, nodeWithIdentifier, switchToDarkTheme, tapNode, tapText,
-  tapTextIn, textOnScreen, topLayer, typeInto, waitForText, waitUntilStill, withKelvaro,
+  createWorkout, cutTexts, drawnColour, findFile, idle, keepScreenshot, nodesOfType, nodeWithIdentifier,
+  switchToDarkTheme, tapNode,
+  tapText, tapTextIn, textOnScreen, topLayer, waitForNoText, waitForText, waitUntilStill, withKelvaro,
 } from '../support/kelvaro.mjs';
 
 const LONG_NAME = 'Upper Body Strength and Conditioning Morning';
@@ -35,7 +36,7 @@ async function passWizardInCentimetres(page) {
   await waitForText(page, 'Select units');
   await tapText(page, 'Centimeter');
   await tapText(page, 'Continue');
-  await tapText(page, 'No');
+  if ((await nodesOfType(page, 'VXHealthTransferView')).length > 0) await tapText(page, 'No');
   await tapText(page, 'No');
   await tapText(page, 'No');
   await tapText(page, 'Done');
@@ -96,15 +97,11 @@ function cellShowing(page, text) {
 }
 
 // Items 3 and 4: the Workouts list in edit mode.
-async function checkEditMode(page, shotPrefix) {
+async function checkEditMode(page, device, shotPrefix) {
   await tapText(page, 'Workouts');
-  const allow = topLayer(page).getByText('Allow', { exact: true });
-  await waitForText(page, '+');
-  await tapText(page, '+');
-  await typeInto(page, 'enter workout name', LONG_NAME);
-  await tapText(page, 'Save');
-  if (await allow.isVisible().catch(() => false)) await tapTextIn(page, topLayer(page), 'Allow');
-  await waitForText(page, LONG_NAME);
+  // The tablet asks at once to save trainings to the health store.
+  if (device.name === 'tablet') await tapTextIn(page, topLayer(page), 'Allow');
+  await createWorkout(page, LONG_NAME);
   await tapText(page, 'Edit');
   const cell = cellShowing(page, LONG_NAME);
   const handle = cell.locator('.reorder');
@@ -124,7 +121,9 @@ async function checkEditMode(page, shotPrefix) {
   // The minus slides aside with the row's face.
   const minusBox = await minus.boundingBox();
   const minusMiddle = { x: minusBox.x + minusBox.width / 2, y: minusBox.y + minusBox.height / 2 };
-  assert.ok(near(await drawnColour(page, minusMiddle), RED_MINUS), 'the minus is drawn red');
+  // Above its white bar.
+  const minusRed = { x: minusMiddle.x, y: minusBox.y + 4 };
+  assert.ok(near(await drawnColour(page, minusRed), RED_MINUS), 'the minus is drawn red');
   await page.mouse.click(minusMiddle.x, minusMiddle.y);
   await idle(page);
   await waitForText(page, 'Delete');
@@ -134,16 +133,26 @@ async function checkEditMode(page, shotPrefix) {
   const movedName = await textOnScreen(page, LONG_NAME).boundingBox();
   assert.ok(movedName.x < nameBox.x - 20, 'the row slid left');
   assert.ok(Math.abs((movedMinus.x - minusBox.x) - (movedName.x - nameBox.x)) <= 1, 'the minus moved as far as the name');
-  assert.ok(!near(await drawnColour(page, minusMiddle), RED_MINUS), 'no minus is left where it stood');
+  assert.ok(!near(await drawnColour(page, minusRed), RED_MINUS), 'no minus is left where it stood');
+
+  // A click elsewhere slides the row back, its minus with it.
+  await page.mouse.click(movedName.x + movedName.width / 2, movedName.y + movedName.height / 2);
+  await idle(page);
+  await waitForNoText(page, 'Delete');
+  await waitUntilStill(cell.locator('.edit-control, .text'));
+  assert.ok(near(await drawnColour(page, minusRed), RED_MINUS), 'the minus is back in its place');
   await tapText(page, 'Done');
 }
 
 // Item 5: the graph of the neck values.
-async function checkGraph(page, shotPrefix) {
+async function checkGraph(page, device, shotPrefix) {
   await tapText(page, 'Body Stats');
+  // The tablet opens the weights beside the list, which ask for health access.
+  if (device.name === 'tablet') await tapTextIn(page, topLayer(page), 'Don\'t Allow');
   await tapText(page, 'Neck');
   const newest = `${NECK_VALUES[NECK_VALUES.length - 1]} Centimeter`;
-  const row = page.locator('#screen').getByText(newest).first();
+  await page.locator('#screen').getByText('Difference:').first().waitFor();
+  const row = page.locator('#screen').getByText(newest, { exact: true }).filter({ visible: true }).last();
   await row.waitFor({ state: 'visible' });
   const rowBox = await row.boundingBox();
   await page.mouse.click(rowBox.x + rowBox.width / 2, rowBox.y + rowBox.height / 2);
@@ -170,16 +179,21 @@ async function checkGraph(page, shotPrefix) {
   // The horizontal scroll indicator shows while the graph moves.
   const scrollBox = await page.locator('#screen .node[data-type="GraphView"] .node[data-type="ScrollView"]').first().boundingBox();
   await page.waitForTimeout(1200);
-  const indicatorAt = { x: scrollBox.x + scrollBox.width / 2, y: scrollBox.y + scrollBox.height - 3.5 };
-  const before = await drawnPixels(page, { x: scrollBox.x, y: indicatorAt.y - 1, width: scrollBox.width, height: 3 });
+  // Along the scroll view's bottom, shown while it moves, then gone: the same content drawn
+  // with the bar and without it.
+  const bottomStrip = { x: scrollBox.x, y: scrollBox.y + scrollBox.height - 6, width: scrollBox.width, height: 5 };
   await page.mouse.move(scrollBox.x + scrollBox.width / 2, scrollBox.y + scrollBox.height / 2);
   await page.mouse.wheel(-200, 0);
   const indicator = page.locator('#screen .node[data-type="ScrollView"] > .scroll-indicator.horizontal.shown');
   await indicator.waitFor();
-  const during = await drawnPixels(page, { x: scrollBox.x, y: indicatorAt.y - 1, width: scrollBox.width, height: 3 });
+  await page.waitForTimeout(300);
+  const during = await drawnPixels(page, bottomStrip);
   await keepScreenshot(page, `${shotPrefix}-graph-scroll-indicator`);
-  const changed = during.flatMap((pixels, row) => pixels.filter((colour, column) => distance(colour, before[row][column]) > 25));
-  assert.ok(changed.length > 20, `a bar is drawn along the graph's bottom (${changed.length} pixels changed)`);
+  await indicator.waitFor({ state: 'detached' });
+  await page.waitForTimeout(500);
+  const after = await drawnPixels(page, bottomStrip);
+  const changed = during.flatMap((pixels, row) => pixels.filter((colour, column) => distance(colour, after[row][column]) > 25));
+  assert.ok(changed.length > 40, `a bar is drawn along the graph's bottom while it moves (${changed.length} pixels)`);
   await tapNode(page, await nodeWithIdentifier(page, 'closeGraph'));
   await page.locator('#screen [data-type="GraphView"]').waitFor({ state: 'detached' });
 }
@@ -248,9 +262,9 @@ for (const device of devices) {
           await passWizardInCentimetres(page);
           if (theme === 'dark') await switchToDarkTheme(page);
           const prefix = `${device.name}-${theme}`;
-          await checkEditMode(page, prefix);
+          await checkEditMode(page, device, prefix);
           storeNeckValues(kelvaro);
-          await checkGraph(page, prefix);
+          await checkGraph(page, device, prefix);
           await checkMonthSlide(page, prefix);
         });
       });
