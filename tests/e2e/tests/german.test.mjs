@@ -198,6 +198,10 @@ describe('the program in German', () => {
   test('the support mail names the country as a phone does', async () => {
     await withKelvaro({ language: 'de' }, async (page, kelvaro) => {
       await tapText(page, 'Einstellungen');
+      const settings = await page.locator('#screen').boundingBox();
+      await page.mouse.move(settings.x + settings.width / 2, settings.y + settings.height / 2);
+      await page.mouse.wheel(0, 3000);
+      await idle(page);
       await tapText(page, 'Kontakt');
       await tapTextIn(page, topLayer(page), 'Senden');
       await waitForNoText(page, 'Senden');
