@@ -1994,11 +1994,20 @@
 
   const gesture = { active: null };
 
+  // A text field takes a held press only where its view reacts to one (a menu of its own); the
+  // browser keeps every other press on a field.
+  function fieldTakingLongPress(target) {
+    const field = target.closest('input, textarea');
+    const entry = field && entryOf(field);
+    return entry && hasGesture(entry, 'longPress') ? entry : null;
+  }
+
   function onPointerDown(event) {
-    if (event.button !== 0 || event.target.closest('input, textarea, select, .reorder, .wheel')) {
+    const field = fieldTakingLongPress(event.target);
+    if (event.button !== 0 || (!field && event.target.closest('input, textarea, select, .reorder, .wheel'))) {
       return;
     }
-    const entry = entryOf(event.target);
+    const entry = field || entryOf(event.target);
     if (!entry) {
       return;
     }
@@ -2006,7 +2015,9 @@
     if (pressed) {
       pressed.el.classList.add('pressed');
     }
-    const active = { x: event.clientX, y: event.clientY, entry, pressed, timer: null, done: false, pressedAt: 0 };
+    const active = {
+      x: event.clientX, y: event.clientY, entry, field: Boolean(field), pressed, timer: null, done: false, pressedAt: 0,
+    };
     active.timer = setTimeout(() => {
       active.done = true;
       active.pressedAt = performance.now();
@@ -2028,6 +2039,9 @@
     const dy = event.clientY - active.y;
     if (Math.abs(dx) > PAN_DISTANCE || Math.abs(dy) > PAN_DISTANCE) {
       clearTimeout(active.timer);
+    }
+    if (active.field) {
+      return;
     }
     const chain = ancestors(active.entry);
     if (chain.some((candidate) => hasGesture(candidate, 'pan')) || Math.abs(dx) < SWIPE_DISTANCE ||
@@ -2065,6 +2079,9 @@
       return;
     }
     clearTimeout(active.timer);
+    if (active.field) {
+      return;
+    }
     if (active.pressed) {
       active.pressed.el.classList.remove('pressed');
     }

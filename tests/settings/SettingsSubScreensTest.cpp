@@ -83,6 +83,26 @@ TEST_F(SettingsScreenTest, UnitSegmentsTakeTheirWidthsAndShowTheirTitlesWhole) {
     }
 }
 
+// The footer names the gesture that opens the unit menu on the set-logging screen: a press held on
+// the weight field.
+TEST_F(SettingsScreenTest, TheUnitsFooterTellsToHoldTheWeightField) {
+    const std::vector<std::pair<std::string, std::string>> footers = {
+        {"en",
+         "You can quickly switch units on screen where you add new logs. Tap and hold text field where you "
+         "enter weight to see the unit selection menu."},
+        {"de",
+         "Du kannst die Einheiten beim Eintragen schnell wechseln. Halte das Gewichtsfeld gedr\u00fcckt, um "
+         "das Einheitenmen\u00fc zu sehen."},
+    };
+    for (const auto& [language, footer] : footers) {
+        SCOPED_TRACE(language);
+        platform::Locale::setSystemLanguages({language});
+        platform::Bundle::main().reloadStringTables();
+        showStack({std::make_shared<SettingsUnitsViewController>()}, 3);
+        EXPECT_TRUE(driver_->shows(footer));
+    }
+}
+
 TEST_F(SettingsScreenTest, WorkoutSwitchesWriteTheirGroupKeysAndMostReachTheWatch) {
     auto workout = std::make_shared<SettingsWorkoutViewContoller>();
     showStack({workout}, 3);
