@@ -175,10 +175,6 @@ platform::Color KVStyle::sectionHeaderTextColor() {
     return themed(cellTextColor(), platform::Color::darkGray());
 }
 
-platform::Color KVStyle::menuButtonColor() {
-    return navigationBarTitleColor();
-}
-
 std::optional<platform::Color> KVStyle::selectedSegmentTitleColor() {
     if (!checkIfDarkTheme()) {
         return std::nullopt;
