@@ -264,7 +264,6 @@ std::shared_ptr<platform::BarButtonItem> WorkoutExerciseListViewController::make
         picture ? platform::BarButtonItem::withImage(*picture, platform::BarButtonItemStyle::Plain, action)
                 : platform::BarButtonItem::withTitle("…", platform::BarButtonItemStyle::Plain, action);
     button->view()->setAccessibilityIdentifier("workoutMenu");
-    button->setTintColor(KVStyle::menuButtonColor());
     return button;
 }
 
@@ -911,7 +910,6 @@ void WorkoutExerciseListViewController::viewDidLoad() {
                 }));
         };
     observe(KVStyle::kStyleDidChangeNotification, [](auto& self, const auto&) {
-        self.rightButton->setTintColor(KVStyle::menuButtonColor());
         self.tableView->setBackgroundColor(KVStyle::tableViewBackgroundColor());
         self.tableView->reloadData();
     });

@@ -701,8 +701,7 @@
       placeRect(background, [0, 0, node.frame[2], node.frame[3]]);
     }
     if (node.image) {
-      const picture = element('img', 'button-image', face);
-      picture.src = imageSource(node.image.src);
+      const picture = pictureElement(face, node.image, node.templateTint, OBJECT_FIT.scaleToFill, true);
       const [width, height] = node.image.size;
       placeRect(picture, node.imageFrame || [(node.frame[2] - width) / 2, (node.frame[3] - height) / 2, width, height]);
     }
@@ -744,21 +743,27 @@
     if (!shown) {
       return;
     }
-    let picture;
-    if (node.templateTint) {
-      picture = element('div', 'tint-mask', entry.face);
-      picture.style.background = node.templateTint;
-      setMask(picture, shown, fit);
-    } else {
-      picture = element('img', 'image', entry.face);
-      picture.src = imageSource(shown.src);
-      picture.style.objectFit = fit[0];
-      picture.style.objectPosition = fit[1];
-    }
+    const picture = pictureElement(entry.face, shown, node.templateTint, fit);
     placeRect(picture, [0, 0, node.frame[2], node.frame[3]]);
     if (frames && frames.length > 1) {
       animateFrames(entry.id, picture, frames, node.animation, fit);
     }
+  }
+
+  // A template picture shows only its shape, filled with its tint; any other shows as it is. A
+  // button's picture carries the class naming it as such either way.
+  function pictureElement(parent, image, templateTint, fit, buttonPicture = false) {
+    if (templateTint) {
+      const picture = element('div', buttonPicture ? 'tint-mask button-image' : 'tint-mask', parent);
+      picture.style.background = templateTint;
+      setMask(picture, image, fit);
+      return picture;
+    }
+    const picture = element('img', buttonPicture ? 'button-image' : 'image', parent);
+    picture.src = imageSource(image.src);
+    picture.style.objectFit = fit[0];
+    picture.style.objectPosition = fit[1];
+    return picture;
   }
 
   function setMask(el, image, fit) {
@@ -880,8 +885,10 @@
     }
   }
 
+  const BORDER_CLASSES = { line: ['border-line'], bezel: ['border-bezel'], roundedRect: ['border-rounded'] };
+
   function borderClass(style) {
-    return [[], ['border-line'], ['border-bezel'], ['border-rounded']][style] || [];
+    return BORDER_CLASSES[style] || [];
   }
 
   function drawTextView(entry, node) {
@@ -903,6 +910,7 @@
     // A bar that asks for the dark keyboard draws its field dark too, as the phone's dark look does.
     input.classList.toggle('dark', Boolean(node.keyboard && node.keyboard.keyboardAppearance === 'dark'));
     placeRect(input, [8, 8, Math.max(0, fieldWidth), 28]);
+    input.style.setProperty('--tint', node.tintColor || DEFAULT_TINT);
     input.style.fontSize = '14px';
     configureInput(input, node);
     input.style.font = '';
@@ -989,7 +997,7 @@
     slider.step = 'any';
     slider.value = String(node.value);
     slider.disabled = node.enabled === false;
-    slider.style.setProperty('--tint', DEFAULT_TINT);
+    slider.style.setProperty('--tint', node.tintColor || DEFAULT_TINT);
     slider.addEventListener('change', () => {
       send({ type: 'slider', id: Number(entry.id), value: Number(slider.value) });
     });
@@ -1292,8 +1300,13 @@
       picture.src = imageSource(node.backgroundImage.src);
       placeRect(picture, area);
     }
-    const hairline = element('div', 'bar-hairline', face);
-    hairline.style[hairlineAtTop ? 'top' : 'bottom'] = '0';
+    if (node.shadowImage) {
+      const height = node.shadowImage.size[1];
+      const shadow = pictureElement(face, node.shadowImage, null, OBJECT_FIT.scaleToFill);
+      placeRect(shadow, [0, hairlineAtTop ? 0 : node.frame[3] - height, node.frame[2], height]);
+    } else {
+      element('div', 'bar-hairline', face).style[hairlineAtTop ? 'top' : 'bottom'] = '0';
+    }
   }
 
   function drawNavigationBar(entry, node, parent) {

@@ -11,6 +11,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Device.h"
 #include "platform/graphics/TextMeasurer.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/SegmentedControl.h"
@@ -195,6 +196,32 @@ TEST_F(SettingsScreenTest, WorkoutRowsDependOnEditionAndDevice) {
         const auto rows = SettingsWorkoutViewContoller::rowsForCurrentEdition();
         EXPECT_EQ(rows.size(), c.rows) << c.edition << (c.tablet ? " tablet" : " phone");
         EXPECT_EQ(std::count(rows.begin(), rows.end(), Row::GraphOnLandscape), c.tablet ? 0 : 1);
+    }
+    platform::Device::setCurrent(platform::Device::phone());
+}
+
+// Every row's icon stands in the same box, so the titles begin in one column, whichever way the
+// logs are sorted.
+TEST_F(SettingsScreenTest, WorkoutRowsLineUpTheirIconsAndTitles) {
+    for (const bool tablet : {false, true}) {
+        for (const bool descending : {false, true}) {
+            SCOPED_TRACE(std::string(tablet ? "tablet" : "phone") +
+                         (descending ? ", descending" : ", ascending"));
+            platform::Device::setCurrent(tablet ? platform::Device::tablet() : platform::Device::phone());
+            KVDefaults::group().setBool("sortLogsSettings", descending);
+            auto workout = std::make_shared<SettingsWorkoutViewContoller>();
+            showStack({workout}, 3);
+            auto& first = *workout->timerAutostartSwitchCell;
+            first.layoutIfNeeded();
+            for (const auto& cell : {workout->pastLogsSwitchCell, workout->sortLogsSwitchCell,
+                                     workout->caloriesSwitchCell, workout->lastBreaktimerSwitchCell}) {
+                cell->layoutIfNeeded();
+                EXPECT_EQ(cell->imageView()->frame(), first.imageView()->frame())
+                    << cell->textLabel()->text();
+                EXPECT_EQ(cell->textLabel()->frame().minX(), first.textLabel()->frame().minX())
+                    << cell->textLabel()->text();
+            }
+        }
     }
     platform::Device::setCurrent(platform::Device::phone());
 }

@@ -8,6 +8,7 @@
 #include "core/HeldWriteLock.h"
 #include "core/KVConnectivityService.h"
 #include "core/KVDefaults.h"
+#include "core/KVStyle.h"
 #include "core/PKHPickerContainerView.h"
 #include "core/WriteFailure.h"
 #include "exercises/ExerciseViewController.h"
@@ -20,6 +21,7 @@
 #include "platform/components/FormSheetPresenter.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/services/HealthMetadataKeys.h"
 #include "platform/services/HealthStore.h"
 #include "platform/services/HealthWorkout.h"
@@ -28,6 +30,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/PickerView.h"
+#include "platform/ui/SnapshotFormat.h"
 #include "platform/ui/TableViewCell.h"
 #include "support/HealthTestSupport.h"
 #include "workouts/SeparatorAddViewController.h"
@@ -119,6 +122,19 @@ TEST_F(WorkoutListTest, MenuListsItsSevenItemsInOrder) {
     }
     EXPECT_THAT(titles, ElementsAre("Edit", "Add Exercises", "Add new header", "Target sets and reps",
                                     "Break Timer", "Superset", "Share"));
+}
+
+// The menu button's picture is drawn in the bars' tint in either theme.
+TEST_F(WorkoutListTest, MenuButtonIsDrawnInTheBarsTint) {
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark theme" : "normal theme");
+        platform::UserDefaults::standardUserDefaults().setBool("isDarkTheme", dark);
+        KVStyle::configureStyle();
+        auto list = showWorkout("Push");
+        const nlohmann::json button = list->rightButton->view()->snapshotTree();
+        EXPECT_EQ(button.value("templateTint", ""),
+                  platform::SnapshotFormat::color(KVStyle::navigationBarTintColor()));
+    }
 }
 
 TEST_F(WorkoutListTest, DeletingOneRowKeepsTheOthersAndAMoveRenumbersAllThenChecksSupersets) {
