@@ -67,9 +67,6 @@ std::string KVHousePromotion::promotionPath(const std::string& file) const {
 }
 
 void KVHousePromotion::startCheckThread(std::weak_ptr<KVPromotionHost> application) {
-    if (serverAddress().empty()) {
-        return;
-    }
     {
         std::lock_guard lock(checksMutex);
         ++runningChecks;
@@ -88,14 +85,15 @@ void KVHousePromotion::waitUntilChecksFinished() {
 }
 
 void KVHousePromotion::check() {
-    if (server_.empty() || edition_.empty()) {
-        return;
-    }
     if (!platform::Reachability::isReachable()) {
         logShowAds("Internet Connection", "No Internet Connection");
         return;
     }
     logShowAds("Internet Connection", "Internet Connection Available");
+    // Without a promotion server or a known edition there is no document to fetch.
+    if (server_.empty() || edition_.empty()) {
+        return;
+    }
     const std::string document = promotionPath("info.html");
     if (!platform::HTTPClient::get(document).succeeded()) {
         return;

@@ -29,7 +29,7 @@ public:
 
     // The whole check on the calling thread; the banner is shown on the main thread.
     void check();
-    // Runs a check on a thread of its own when a promotion server is set.
+    // Runs a check on a thread of its own.
     static void startCheckThread(std::weak_ptr<KVPromotionHost> application);
     // Blocks until every check started by startCheckThread has ended.
     static void waitUntilChecksFinished();

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <filesystem>
 #include <memory>
+#include <tuple>
 
 #include "app/KVHeldScreens.h"
 #include "app/KVLadderHost.h"
@@ -107,14 +108,12 @@ void KVSchemaLadder::endPass() {
     nextStep_.reset();
 }
 
-// An upgrade goes on past a database part that fails: that part stays undone, as the ladder has
-// always left it. Only the build of a fresh installation's database stands or falls whole.
-void KVSchemaLadder::leaveUndoneWhenRefused(bool) {}
-
 void KVSchemaLadder::runStep(int step) {
     if (isDue(step)) {
         if (!databaseBuilt()) {
-            leaveUndoneWhenRefused(performOnDatabase(step));
+            // An upgrade goes on past a database part that fails: that part stays undone, as the
+            // ladder has always left it. Only a fresh installation's build stands or falls whole.
+            std::ignore = performOnDatabase(step);
         }
         performBeside(step);
         finishStep(step);
@@ -327,7 +326,7 @@ bool KVSchemaLadder::numberExercisesWithCatalogue() {
         return true;
     }
     // The step has not run whole then, whether or not the batch alone stands.
-    leaveUndoneWhenRefused(application_.alterTablesDBversion2(nullptr));
+    std::ignore = application_.alterTablesDBversion2(nullptr);
     return false;
 }
 

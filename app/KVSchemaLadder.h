@@ -48,7 +48,6 @@ private:
     bool databaseBuilt() const;
     // Whether the step's database part ran whole.
     bool performOnDatabase(int step);
-    static void leaveUndoneWhenRefused(bool done);
     void performBeside(int step);
     void storeDeviceIdentifier();
     bool numberExercisesWithCatalogue();

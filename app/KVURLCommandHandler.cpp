@@ -17,6 +17,7 @@
 #include "generator/PersonalWorkoutViewController.h"
 #include "generator/TQFitnessTestController.h"
 #include "generator/TQWorkoutGenerator.h"
+#include "platform/components/ReadingTime.h"
 #include "platform/components/StatusBarMessage.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/UserDefaults.h"
@@ -87,9 +88,10 @@ void KVURLCommandHandler::importDatabase(const KVCommandURL& url) {
     if (importer.importDatabase(url.query())) {
         showImportMessage(platform::LocalizedUI("TransferSuccess", "Data successfully imported."));
     } else if (const auto refusal = importer.refusal()) {
-        showImportMessage(platform::LocalizedUI("TransferRefused", "The file was not imported."),
-                          kRefusalDuration);
-        showImportMessage(KVImportedSchema::reason(*refusal), kRefusalDuration);
+        for (const auto& text : {platform::LocalizedUI("TransferRefused", "The file was not imported."),
+                                 KVImportedSchema::reason(*refusal)}) {
+            showImportMessage(text, platform::ReadingTime::atLeast(kRefusalDuration, text));
+        }
     } else {
         showImportMessage(
             platform::LocalizedUI("TransferError", "An error occurred during export. Please try again."));

@@ -6,6 +6,7 @@
 #include "platform/graphics/Device.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/StatusBar.h"
 #include "platform/ui/TabBarCustomizeView.h"
 #include "platform/ui/TabBarItem.h"
 
@@ -85,6 +86,10 @@ unsigned TabBarViewController::supportedInterfaceOrientations() const {
 }
 
 platform::InterfaceOrientation TabBarViewController::preferredInterfaceOrientationForPresentation() const {
-    return platform::Device::current().isTablet() ? platform::InterfaceOrientation::LandscapeLeft
-                                                  : platform::InterfaceOrientation::Portrait;
+    if (!platform::Device::current().isTablet()) {
+        return platform::InterfaceOrientation::Portrait;
+    }
+    return platform::StatusBar::orientation() == platform::InterfaceOrientation::LandscapeRight
+               ? platform::InterfaceOrientation::LandscapeRight
+               : platform::InterfaceOrientation::LandscapeLeft;
 }

@@ -4,6 +4,7 @@
 #include "core/KVDatabase.h"
 #include "core/KVDefaults.h"
 #include "core/KVHealthWorkoutWriter.h"
+#include "core/KVOpenWorkout.h"
 #include "core/KVReview.h"
 #include "core/SQLiteConnection.h"
 #include "platform/foundation/Clock.h"
@@ -145,7 +146,7 @@ void KVConnectivityServiceStrategyDictionary::saveFinishedTraining(const platfor
     const auto calories = finished.find(Service::kWorkoutCaloriesDouble);
     KVHealthWorkoutWriter::saveTrainingEndingNow(
         *start->second.asDate(), calories == finished.end() ? 0 : calories->second.doubleValue(),
-        KVHealthWorkoutWriter::kBrandName);
+        KVOpenWorkout::name().value_or(KVHealthWorkoutWriter::kBrandName));
 }
 
 void KVConnectivityServiceStrategyDictionary::importUserDefaults() {

@@ -175,10 +175,6 @@ platform::Color KVStyle::sectionHeaderTextColor() {
     return themed(cellTextColor(), platform::Color::darkGray());
 }
 
-platform::Color KVStyle::menuButtonColor() {
-    return navigationBarTitleColor();
-}
-
 std::optional<platform::Color> KVStyle::selectedSegmentTitleColor() {
     if (!checkIfDarkTheme()) {
         return std::nullopt;
@@ -365,12 +361,14 @@ void styleNavigationBar(platform::NavigationBar& bar) {
     bar.setTitleColor(KVStyle::navigationBarTitleColor());
     bar.setTitleFont(KVStyle::navigationBarTitleFont());
     bar.setTranslucent(false);
+    bar.setShadowImage(KVStyle::navigationBarShadowImage());
 }
 
 void styleTabBar(platform::TabBar& bar) {
     bar.setBackgroundImage(KVStyle::tabBarBackgroundImage());
     bar.setTintColor(KVStyle::navigationBarTintColor());
     bar.setTranslucent(false);
+    bar.setShadowImage(KVStyle::tabBarShadowImage());
 }
 
 }  // namespace
@@ -400,11 +398,13 @@ void KVStyle::configureStyle() {
     navigationBar.tintColor = navigationBarTintColor();
     navigationBar.titleColor = navigationBarTitleColor();
     navigationBar.titleFont = navigationBarTitleFont();
+    navigationBar.shadowImage = navigationBarShadowImage();
     navigationBar.translucent = false;
     platform::NavigationBar::appearanceDidChange();
     auto& tabBar = platform::TabBar::appearance();
     tabBar.backgroundImage = tabBarBackgroundImage();
     tabBar.tintColor = tabBarTintColor();
+    tabBar.shadowImage = tabBarShadowImage();
     tabBar.translucent = false;
     platform::SegmentedControl::appearance().selectedTitleColor = selectedSegmentTitleColor();
     platform::PopoverPresentationController::appearance().backgroundColor =

@@ -57,9 +57,6 @@ public:
     // Titles of section headers and of the selected segment, which the dark theme's grounds need
     // lighter, respectively darker, to be read.
     static platform::Color sectionHeaderTextColor();
-    // The "•••" menu button's picture: in the bar title's colour, which either theme's bar lets
-    // be read.
-    static platform::Color menuButtonColor();
     static std::optional<platform::Color> selectedSegmentTitleColor();
     static platform::Font navigationBarTitleFont();
 

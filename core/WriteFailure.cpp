@@ -1,6 +1,7 @@
 #include "core/WriteFailure.h"
 
 #include "core/KVStatusMessage.h"
+#include "platform/components/ReadingTime.h"
 #include "platform/components/StatusBarMessage.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/services/NotificationFeedbackGenerator.h"
@@ -21,8 +22,9 @@ void WriteFailure::tell(const std::string& key, const std::string& defaultText) 
 void WriteFailure::show(const std::string& key, const std::string& defaultText,
                         platform::NotificationFeedbackGenerator& generator) {
     KVStatusMessage::registerGreyOrangeStyle();
-    platform::StatusBarMessage::show(platform::LocalizedUI(key, defaultText),
-                                     KVStatusMessage::kGreyOrangeStyle, kMessageSeconds);
+    const auto text = platform::LocalizedUI(key, defaultText);
+    platform::StatusBarMessage::show(text, KVStatusMessage::kGreyOrangeStyle,
+                                     platform::ReadingTime::atLeast(kMessageSeconds, text));
     generator.notificationOccurred(platform::NotificationFeedbackType::Error);
     generator.prepare();
 }

@@ -223,7 +223,7 @@ void ExerciseAddViewController::applyThemeColours() {
         platform::AttributedString(platform::LocalizedUI("Mplaceholder", "Choose a muscle group"),
                                    std::nullopt, KVStyle::placeholderColor()));
     descriptionTextView->setPlaceholder(
-        platform::LocalizedUI("DescriptionPlaceholder", "Add description here..."));
+        platform::LocalizedUI("DescriptionPlaceholder", "Add description here…"));
     descriptionTextView->setPlaceholderColor(KVStyle::placeholderColor());
 }
 

@@ -120,7 +120,6 @@ void ExerciseDetailViewController::buildBarButtons() {
                                  *menuIcon, platform::BarButtonItemStyle::Bordered, menuAction)
                            : platform::BarButtonItem::withTitle(
                                  "\u2026", platform::BarButtonItemStyle::Bordered, menuAction);
-    rightButton->setTintColor(KVStyle::menuButtonColor());
     if (!addLogClick) {
         navigationItem()->setRightBarButtonItem(rightButton);
         return;
@@ -199,9 +198,6 @@ void ExerciseDetailViewController::applyFonts() {
 
 void ExerciseDetailViewController::applyThemeColours() {
     view()->setBackgroundColor(KVStyle::backgroundColor());
-    if (rightButton) {
-        rightButton->setTintColor(KVStyle::menuButtonColor());
-    }
     if (!isTablet()) {
         exerciseName->setBackgroundColor(KVStyle::cellBackgroundColor());
         musclegroupName->setBackgroundColor(KVStyle::cellBackgroundColor());

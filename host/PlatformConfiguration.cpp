@@ -8,6 +8,7 @@
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/SystemLocale.h"
 #include "platform/graphics/Device.h"
 #include "platform/services/CloudDrive.h"
 #include "platform/services/Keychain.h"
@@ -39,10 +40,10 @@ void PlatformConfiguration::apply(const Options& options) {
     KVConstants::sharedInstance().setBundleID(bundleIdentifier(options.edition));
     platform::Device::setCurrent(options.device == "tablet" ? platform::Device::tablet()
                                                             : platform::Device::phone());
-    if (!options.language.empty()) {
-        platform::Locale::setSystemLanguages({options.language});
-        platform::Locale::setCurrent(platform::Locale::withIdentifier(options.language));
-    }
+    const std::string language = options.language.empty() ? "en" : options.language;
+    platform::Locale::setSystemLanguages({language});
+    platform::Locale::setCurrent(
+        platform::SystemLocale::forLanguage(language, platform::SystemLocale::environmentLocaleName()));
     platform::RunLoop::main().adoptCurrentThread();
     platform::UserNotificationCenter::currentNotificationCenter().activate();
 }

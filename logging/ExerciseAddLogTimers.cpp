@@ -22,6 +22,7 @@
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/MenuController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PickerView.h"
@@ -264,7 +265,7 @@ void ExerciseAddLogViewController::setPlaceholdersForCurrentRow() {
     weightTextField->setPlaceholder(platform::LocalizedUI(unit, unit));
     repsTextField->setPlaceholder(cardio ? platform::LocalizedUI("Min", "Min.")
                                          : platform::LocalizedUI("Reps", "reps."));
-    notesTextField->setPlaceholder(platform::LocalizedUI("AddNotesPlaceholder", "your notes..."));
+    notesTextField->setPlaceholder(platform::LocalizedUI("AddNotesPlaceholder", "your notes…"));
     setupPlaceholders();
     weightTextField->setClearsOnBeginEditing(true);
     repsTextField->setClearsOnBeginEditing(true);
@@ -278,6 +279,7 @@ void ExerciseAddLogViewController::setupPlaceholders() {
     }
 }
 
+// A double tap on the weight field, or a press held on it, opens the unit menu.
 void ExerciseAddLogViewController::setupUnitMenu() {
     platform::MenuController::sharedMenuController().setMenuItems(unitMenuItems());
     std::weak_ptr<ExerciseAddLogViewController> weak = self();
@@ -288,6 +290,13 @@ void ExerciseAddLogViewController::setupUnitMenu() {
     });
     doubleTap->numberOfTapsRequired = 2;
     weightTextField->addGestureRecognizer(doubleTap);
+    weightTextField->addGestureRecognizer(
+        std::make_shared<platform::LongPressGestureRecognizer>([weak](platform::GestureRecognizer& press) {
+            auto strong = weak.lock();
+            if (strong && press.state() == platform::GestureRecognizerState::Began) {
+                strong->showUnitMenu();
+            }
+        }));
 }
 
 void ExerciseAddLogViewController::showUnitMenu() {

@@ -6,6 +6,7 @@
 #include "core/KVApplicationState.h"
 #include "core/KVConnectivityService.h"
 #include "core/KVDefaults.h"
+#include "core/KVOpenWorkout.h"
 #include "core/KVStatusMessage.h"
 #include "core/KVStyle.h"
 #include "core/PKHPickerContainerView.h"
@@ -14,6 +15,7 @@
 #include "logging/SetLogRules.h"
 #include "logging/VXUnitTextField.h"
 #include "logging/WorkoutTimerButton.h"
+#include "logging/WorkoutTimerControls.h"
 #include "platform/components/FormSheetPresenter.h"
 #include "platform/components/StatusBarMessage.h"
 #include "platform/foundation/Bundle.h"
@@ -176,6 +178,14 @@ void ExerciseAddLogViewController::viewDidLoad() {
     observe(KVStyle::kStyleDidChangeNotification, &ExerciseAddLogViewController::receiveNotification);
     observe("WKworkoutTimerStarted", &ExerciseAddLogViewController::receiveNotification);
     observe("WKworkoutTimerStopped", &ExerciseAddLogViewController::receiveNotification);
+    std::weak_ptr<ExerciseAddLogViewController> weak = self();
+    openWorkout_ = KVOpenWorkout::registerName([weak]() -> std::optional<std::string> {
+        auto strong = weak.lock();
+        if (!strong || !strong->parentViewController()) {
+            return std::nullopt;
+        }
+        return WorkoutTimerControls::brandName(strong->currentWorkoutName());
+    });
     KVStatusMessage::registerGreyOrangeStyle();
     platform::Analytics::logEvent("Selected View: Add Logs");
     logListTableView->setDataSource(sharedAs<platform::TableViewDataSource>());

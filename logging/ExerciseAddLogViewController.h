@@ -265,5 +265,7 @@ private:
     WeightEntryUnit weightEntryUnit_;
     std::vector<platform::ObservationToken> observations_;
     std::vector<platform::ObservationToken> orientationObservations_;
+    // Names the screen's workout to a training the watch ends while the screen is open.
+    std::shared_ptr<void> openWorkout_;
     bool generatesOrientationNotifications_ = false;
 };

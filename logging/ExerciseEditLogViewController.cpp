@@ -163,7 +163,7 @@ void ExerciseEditLogViewController::viewDidLoad() {
     if (energyUnit == "kcal" || energyUnit == "kj") {
         caloriesTextField->setPlaceholder(energyUnit);
     }
-    notesTextField->setPlaceholder(platform::LocalizedUI("AddNotesPlaceholder", "your notes..."));
+    notesTextField->setPlaceholder(platform::LocalizedUI("AddNotesPlaceholder", "your notes…"));
     setupPlaceholders();
 
     hoursArray = numberTexts(24);

@@ -121,17 +121,8 @@ KVWorkoutSummaryViewController::TileRows KVWorkoutSummaryViewController::tileRow
             return {{Tile::Exercises, Tile::Sets, Tile::Reps}, {Tile::Volume, Tile::Time, Tile::Calories}};
         }
     }
-    // No named layout fits: the non-zero values in their order, as many per row as the named
-    // layout of that many tiles puts there (2, 3, 2+2, 3+2, 3+3).
-    std::vector<Tile> shown;
-    const bool nonZero[kTileCount] = {v.exercises > 0, v.sets > 0, r, vol, t, c};
-    for (std::size_t i = 0; i < kTileCount; ++i) {
-        if (nonZero[i]) {
-            shown.push_back(Tile(i));
-        }
-    }
-    const std::size_t firstRow = shown.size() == 4 ? 2 : std::min<std::size_t>(shown.size(), 3);
-    return {{shown.begin(), shown.begin() + long(firstRow)}, {shown.begin() + long(firstRow), shown.end()}};
+    // Any other combination adds no tile: only the figures show.
+    return {};
 }
 
 std::string KVWorkoutSummaryViewController::formattedStringForTime(std::int64_t seconds) {

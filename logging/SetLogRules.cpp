@@ -31,6 +31,9 @@ bool SetLogRules::isLoggableNumber(const std::string& text) {
 }
 
 SetLogRules::EntryRefusal SetLogRules::entryRefusal(const std::string& weight, const std::string& reps) {
+    if (reps.empty()) {
+        return EntryRefusal::NoRepetitions;
+    }
     if (!isLoggableNumber(reps)) {
         return EntryRefusal::Repetitions;
     }
@@ -38,8 +41,10 @@ SetLogRules::EntryRefusal SetLogRules::entryRefusal(const std::string& weight, c
 }
 
 void SetLogRules::showEntryRefused(EntryRefusal refusal, const std::string& musclegroup) {
-    if (refusal == EntryRefusal::Repetitions) {
+    if (refusal == EntryRefusal::NoRepetitions) {
         KVStatusMessage::show("EnterWeightReps", "Please enter repetitions to save the log");
+    } else if (refusal == EntryRefusal::Repetitions) {
+        KVStatusMessage::show("EnterValidReps", "Please enter repetitions below 100,000 to save the log");
     } else if (refusal == EntryRefusal::Weight && musclegroup == VXConvertUnitUtility::kCardioMuscleGroup) {
         KVStatusMessage::show("EnterValidDistance", "Please enter a distance below 100,000 to save the log");
     } else if (refusal == EntryRefusal::Weight) {

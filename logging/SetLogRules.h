@@ -18,13 +18,14 @@ public:
     // A weight, distance, count or minutes a person could log: the filter's shape with at least
     // one digit, below kLargestLoggableValue. "." alone, "1e308", "NaN" or 20 digits are not.
     static bool isLoggableNumber(const std::string& text);
-    // What keeps an entry of a set from being saved: repetitions (minutes) that are no loggable
-    // number, else a weight (distance) that is neither empty nor loggable.
-    enum class EntryRefusal { None, Repetitions, Weight };
+    // What keeps an entry of a set from being saved: repetitions (minutes) left empty, or typed but
+    // no loggable number; else a weight (distance) that is neither empty nor loggable.
+    enum class EntryRefusal { None, NoRepetitions, Repetitions, Weight };
     static EntryRefusal entryRefusal(const std::string& weight, const std::string& reps);
     static constexpr double kLargestLoggableValue = 100000;
-    // The brief message of the refusal: "EnterWeightReps" for the repetitions; for the weight
-    // "EnterValidWeight", or "EnterValidDistance" in the muscle group "Cardio".
+    // The brief message of the refusal: "EnterWeightReps" for empty repetitions, "EnterValidReps"
+    // for others; for the weight "EnterValidWeight", or "EnterValidDistance" in the muscle group
+    // "Cardio".
     static void showEntryRefused(EntryRefusal refusal, const std::string& musclegroup);
     // The typed weight (distance) in stored units, escaped for a statement; empty stays empty, and
     // a unit the conversion does not know keeps the typed value.

@@ -182,10 +182,14 @@ void WorkoutTimerControls::showSummary(const std::shared_ptr<platform::ViewContr
 void WorkoutTimerControls::saveHealthWorkout(const std::string& workoutName) {
     auto& group = KVDefaults::group();
     if (const auto start = group.dateForKey("WKworkoutTimerStartDate")) {
-        KVHealthWorkoutWriter::saveTrainingEndingNow(
-            *start, group.doubleForKey("WKworkoutCaloriesDouble"),
-            workoutName == kOutsideWorkoutName ? KVHealthWorkoutWriter::kBrandName : workoutName);
+        KVHealthWorkoutWriter::saveTrainingEndingNow(*start, group.doubleForKey("WKworkoutCaloriesDouble"),
+                                                     brandName(workoutName));
     }
+}
+
+std::string WorkoutTimerControls::brandName(const std::string& workoutName) {
+    return workoutName.empty() || workoutName == kOutsideWorkoutName ? KVHealthWorkoutWriter::kBrandName
+                                                                     : workoutName;
 }
 
 void WorkoutTimerControls::workoutTimerStopped(const std::string& workoutName) {

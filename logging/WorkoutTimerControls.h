@@ -42,4 +42,6 @@ public:
     // The health workout of the stored keys, then the keys cleared and the workout timer stopped.
     static void workoutTimerStopped(const std::string& workoutName);
     static void saveHealthWorkout(const std::string& workoutName);
+    // The workout's name as the health workout's brand: "Kelvaro" outside a workout.
+    static std::string brandName(const std::string& workoutName);
 };

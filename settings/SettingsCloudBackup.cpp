@@ -17,10 +17,6 @@ namespace {
 
 constexpr const char* kFileName = "database.sql";
 
-platform::FileError failure(const std::string& description, const std::error_code& error) {
-    return {description, error.message()};
-}
-
 // A file from before the exercise number marks every exercise as the person's; the catalogue
 // makes the built-ins among them built-ins again.
 std::optional<KVImportedSchema::Completion> catalogueOfUnnumbered(const KVImportedSchema& schema,
@@ -87,8 +83,9 @@ std::optional<SettingsCloudBackup::RestoreFailure> SettingsCloudBackup::restore(
     }
     if (const auto error = DatabaseFileSwap::putInPlace(files.local, restoringFile(files))) {
         DatabaseFileSwap::removeWithJournals(restoringFile(files));
-        return failure(platform::LocalizedUI("RestoreNotPutInPlace", "The backup could not be put in place."),
-                       error);
+        return platform::FileError{
+            platform::LocalizedUI("RestoreNotPutInPlace", "The backup could not be put in place."),
+            platform::FileError::reasonOf(error)};
     }
     return std::nullopt;
 }

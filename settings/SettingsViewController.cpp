@@ -14,6 +14,7 @@
 #include "core/KVSupportMail.h"
 #include "core/KVTableSettings.h"
 #include "platform/components/ProgressOverlay.h"
+#include "platform/components/ReadingTime.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/FileManager.h"
@@ -794,7 +795,9 @@ void SettingsViewController::startCloudOperation(
 void SettingsViewController::showOverlayText(const std::string& label, const std::string& detail) {
     if (hud) {
         hud->setRemovesFromSuperviewOnHide(true);
-        hud->showText(label, detail);
+        hud->showText(
+            label, detail,
+            platform::ReadingTime::atLeast(platform::ProgressOverlay::textDuration, label + " " + detail));
     }
 }
 

@@ -61,7 +61,7 @@ void VXConvertWelcomeController::convertAction() {
     }
     hud = platform::ProgressOverlay::addedTo(welcomeView);
     hud->setMode(platform::ProgressOverlayMode::AnnularDeterminate);
-    hud->setLabelText(platform::LocalizedUI("Please Wait...", "Please Wait..."));
+    hud->setLabelText(platform::LocalizedUI("Please Wait...", "Please Wait…"));
     hud->setRemovesFromSuperviewOnHide(true);
     std::weak_ptr<platform::ProgressOverlay> overlay = hud;
     std::weak_ptr<VXWelcomeController> weak = weak_from_this();

@@ -90,7 +90,7 @@ void VXHealthTransfer::authorizationAnswered(bool success,
     platform::RunLoop::main().post([self = shared_from_this(), overlayParent] {
         if (auto parent = overlayParent.lock()) {
             self->blockView = platform::ProgressOverlay::showAddedTo(parent, true);
-            self->blockView->setLabelText(platform::LocalizedUI("Please Wait...", "Please Wait..."));
+            self->blockView->setLabelText(platform::LocalizedUI("Please Wait...", "Please Wait…"));
             self->blockView->setRemovesFromSuperviewOnHide(true);
         }
     });

@@ -298,7 +298,7 @@ void WorkoutAddViewController::applyStyle() {
                                    KVStyle::placeholderColor()));
     descriptionTextView->setTextColor(KVStyle::cellTextColor());
     descriptionTextView->setPlaceholder(
-        platform::LocalizedUI("DescriptionPlaceholder", "Add description here..."));
+        platform::LocalizedUI("DescriptionPlaceholder", "Add description here…"));
 }
 
 void WorkoutAddViewController::viewDidLoad() {

@@ -12,6 +12,7 @@
 #include "core/KVConstants.h"
 #include "core/KVDatabase.h"
 #include "core/KVDefaults.h"
+#include "core/KVOpenWorkout.h"
 #include "core/KVStyle.h"
 #include "core/PKHPickerContainerView.h"
 #include "core/SQLiteStatement.h"
@@ -143,6 +144,17 @@ std::vector<std::string> column(const std::vector<WorkoutRowEntry>& entries, Wor
     return values;
 }
 
+// The order for a row added at the end of the workout, from its stored rows: a move renumbers
+// the stored rows but not the order texts of the rows held. The rows held serve when the read fails.
+long nextStoredOrder(SQLiteConnection& db, const std::string& workoutName,
+                     const std::vector<WorkoutRowEntry>& held) {
+    db.open(KVDatabase::databasePath());
+    auto stored = SQLiteStatement::checkedRows(db.handle(), WorkoutStatements::listQuery(workoutName),
+                                               WorkoutRowEntry::fromListQuery);
+    db.close();
+    return WorkoutRowEntry::nextOrder(std::move(stored).valueOr(held));
+}
+
 }  // namespace
 
 WorkoutExerciseListViewController::WorkoutExerciseListViewController()
@@ -250,9 +262,8 @@ std::shared_ptr<platform::BarButtonItem> WorkoutExerciseListViewController::make
     auto picture = platform::Image::named("727-more");
     auto button =
         picture ? platform::BarButtonItem::withImage(*picture, platform::BarButtonItemStyle::Plain, action)
-                : platform::BarButtonItem::withTitle("...", platform::BarButtonItemStyle::Plain, action);
+                : platform::BarButtonItem::withTitle("…", platform::BarButtonItemStyle::Plain, action);
     button->view()->setAccessibilityIdentifier("workoutMenu");
-    button->setTintColor(KVStyle::menuButtonColor());
     return button;
 }
 
@@ -348,7 +359,7 @@ void WorkoutExerciseListViewController::addExercise() {
     groups->setTabBarItem(platform::TabBarItem::create("", std::nullopt, std::nullopt, 11));
     groups->navigationItem()->setHidesBackButton(true);
     if (auto delegate = KVApplicationState::shared()) {
-        delegate->order_nr = WorkoutRowEntry::nextOrder(exercisesForWorkoutArray);
+        delegate->order_nr = nextStoredOrder(db, workoutName, exercisesForWorkoutArray);
     }
     if (auto navigation = navigationController()) {
         navigation->pushViewController(groups, true);
@@ -376,7 +387,8 @@ void WorkoutExerciseListViewController::presentFormSheet(
 void WorkoutExerciseListViewController::insertSeparator() {
     auto editor = std::make_shared<SeparatorAddViewController>();
     editor->setEditing(false, false);
-    editor->setOrderNumber(static_cast<unsigned long>(WorkoutRowEntry::nextOrder(exercisesForWorkoutArray)));
+    editor->setOrderNumber(
+        static_cast<unsigned long>(nextStoredOrder(db, workoutName, exercisesForWorkoutArray)));
     editor->setWorkoutName(workoutName);
     std::weak_ptr<WorkoutExerciseListViewController> weak = sharedAs<WorkoutExerciseListViewController>();
     presentFormSheet(editor, kHeaderSheetHeight, [weak] {
@@ -879,6 +891,13 @@ void WorkoutExerciseListViewController::viewDidLoad() {
         }
         return std::optional<std::string>(self->exercisesForWorkoutArray[std::size_t(indexPath.row)].name());
     });
+    openWorkout_ = KVOpenWorkout::registerName([weak]() -> std::optional<std::string> {
+        auto self = weak.lock();
+        if (!self || !self->parentViewController() || self->workoutName.empty()) {
+            return std::nullopt;
+        }
+        return self->workoutName;
+    });
     auto& center = platform::NotificationCenter::defaultCenter();
     auto observe =
         [&](const char* name,
@@ -891,7 +910,6 @@ void WorkoutExerciseListViewController::viewDidLoad() {
                 }));
         };
     observe(KVStyle::kStyleDidChangeNotification, [](auto& self, const auto&) {
-        self.rightButton->setTintColor(KVStyle::menuButtonColor());
         self.tableView->setBackgroundColor(KVStyle::tableViewBackgroundColor());
         self.tableView->reloadData();
     });

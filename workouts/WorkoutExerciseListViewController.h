@@ -198,4 +198,6 @@ private:
 
     std::shared_ptr<platform::PreviewingContext> previewingContext_;
     std::vector<platform::ObservationToken> observations_;
+    // Names the list's workout to a training the watch ends while the list is open.
+    std::shared_ptr<void> openWorkout_;
 };

@@ -1,5 +1,7 @@
 #include "platform/components/StatusBarMessage.h"
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -11,6 +13,10 @@
 namespace platform {
 
 namespace {
+
+// Room between a text of several lines and the bar's edges.
+constexpr double kTextInset = 2;
+constexpr double kUnboundedHeight = 100000;
 
 std::map<std::string, StatusBarStyle>& registeredStyles() {
     static std::map<std::string, StatusBarStyle> styles;
@@ -37,6 +43,8 @@ StatusBarMessage::StatusBarMessage(Rect frame) : View(frame), label_(Label::crea
     setUserInteractionEnabled(false);
     setAutoresizingMask(AutoresizingFlexibleWidth);
     label_->setTextAlignment(TextAlignment::Center);
+    label_->setNumberOfLines(0);
+    label_->setLineBreakMode(LineBreakMode::WordWrapping);
 }
 
 void StatusBarMessage::registerStyle(const std::string& name, StatusBarStyle style) {
@@ -84,10 +92,12 @@ void StatusBarMessage::enqueue(Message message) {
     }
 }
 
+// As tall as the status bar, or taller where the text needs more lines to show whole.
 Rect StatusBarMessage::shownFrame() const {
     auto parent = superview();
-    double width = parent ? parent->bounds().width() : frame().width();
-    return Rect::make(0, 0, width, Window::statusBarHeight);
+    const double width = parent ? parent->bounds().width() : frame().width();
+    const double textHeight = label_->sizeThatFits(Size{width - 2 * kTextInset, kUnboundedHeight}).height;
+    return Rect::make(0, 0, width, std::max(Window::statusBarHeight, std::ceil(textHeight) + 2 * kTextInset));
 }
 
 void StatusBarMessage::showNext() {
@@ -124,7 +134,7 @@ void StatusBarMessage::hideCurrent() {
             switch (current_->style.animation) {
                 case StatusBarAnimation::Move:
                 case StatusBarAnimation::Bounce:
-                    setFrame(Rect{Point{0, -Window::statusBarHeight}, frame().size});
+                    setFrame(Rect{Point{0, -frame().height()}, frame().size});
                     break;
                 case StatusBarAnimation::Fade:
                     setAlpha(0);
@@ -154,7 +164,7 @@ void StatusBarMessage::layoutSubviews() {
     if (label_->superview().get() != this) {
         addSubview(label_);
     }
-    label_->setFrame(bounds());
+    label_->setFrame(Rect::make(kTextInset, 0, bounds().width() - 2 * kTextInset, bounds().height()));
 }
 
 void StatusBarMessage::snapshot(nlohmann::json& node) {

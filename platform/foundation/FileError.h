@@ -1,6 +1,9 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
+#include <system_error>
+#include <vector>
 
 namespace platform {
 
@@ -8,6 +11,13 @@ namespace platform {
 struct FileError {
     std::string localizedDescription;
     std::string localizedFailureReason;
+
+    // The platform's English text in the person's language, its "%@" filled in order with the
+    // items' names.
+    static std::string describing(const std::string& englishText,
+                                  const std::vector<std::filesystem::path>& items);
+    // What the system said of the failure, in the person's language: "No such file or directory."
+    static std::string reasonOf(const std::error_code& error);
 };
 
 }  // namespace platform

@@ -6,8 +6,8 @@
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileContents.h"
+#include "platform/foundation/FileError.h"
 #include "platform/foundation/FileLocations.h"
-#include "platform/foundation/StringFormat.h"
 
 namespace platform {
 
@@ -15,20 +15,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string quoted(const fs::path& item) {
-    return "\u201c" + item.filename().string() + "\u201d";
-}
-
 FileError missing(const fs::path& item) {
-    return {
-        stringWithFormat(
-            LocalizedSystem("The file \u201c%@\u201d couldn\u2019t be opened because there is no such file."),
-            {item.filename().string()}),
-        LocalizedSystem("The file doesn\u2019t exist.")};
+    return {FileError::describing(
+                "The file \u201c%@\u201d couldn\u2019t be opened because there is no such file.", {item}),
+            LocalizedSystem("The file doesn\u2019t exist.")};
 }
 
 FileError failure(const std::string& what, const std::error_code& error) {
-    return {what, error.message() + "."};
+    return {what, FileError::reasonOf(error)};
 }
 
 fs::path backupFolderFor(const fs::path& original) {
@@ -44,14 +38,17 @@ std::optional<FileError> FileManager::copyItem(const fs::path& source, const fs:
         return missing(source);
     }
     if (fs::exists(fs::symlink_status(destination, error))) {
-        return FileError{quoted(source) + " couldn\u2019t be copied to " + quoted(destination.parent_path()) +
-                             " because an item with the same name already exists.",
-                         "A file or folder with the same name already exists."};
+        return FileError{
+            FileError::describing("\u201c%@\u201d couldn\u2019t be copied to \u201c%@\u201d because an item "
+                                  "with the same name already exists.",
+                                  {source, destination.parent_path()}),
+            LocalizedSystem("A file or folder with the same name already exists.")};
     }
     fs::copy(source, destination, fs::copy_options::recursive, error);
     if (error) {
-        return failure(
-            quoted(source) + " couldn\u2019t be copied to " + quoted(destination.parent_path()) + ".", error);
+        return failure(FileError::describing("\u201c%@\u201d couldn\u2019t be copied to \u201c%@\u201d.",
+                                             {source, destination.parent_path()}),
+                       error);
     }
     return std::nullopt;
 }
@@ -72,7 +69,9 @@ std::optional<FileError> FileManager::replaceItem(const fs::path& original, cons
         }
         if (error) {
             fs::remove_all(backupFolder, error);
-            return failure("The file " + quoted(original) + " couldn\u2019t be replaced.", error);
+            return failure(
+                FileError::describing("The file \u201c%@\u201d couldn\u2019t be replaced.", {original}),
+                error);
         }
     }
     std::error_code moveError;
@@ -82,7 +81,9 @@ std::optional<FileError> FileManager::replaceItem(const fs::path& original, cons
     }
     fs::remove_all(backupFolder, error);
     if (moveError) {
-        return failure("The file " + quoted(original) + " couldn\u2019t be replaced.", moveError);
+        return failure(
+            FileError::describing("The file \u201c%@\u201d couldn\u2019t be replaced.", {original}),
+            moveError);
     }
     return std::nullopt;
 }
@@ -113,7 +114,7 @@ std::optional<FileError> FileManager::removeItem(const fs::path& item) {
     }
     fs::remove_all(item, error);
     if (error) {
-        return failure(quoted(item) + " couldn\u2019t be removed.", error);
+        return failure(FileError::describing("\u201c%@\u201d couldn\u2019t be removed.", {item}), error);
     }
     return std::nullopt;
 }

@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/FileError.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/services/Reachability.h"
 #include "platform/services/ServiceStateFile.h"
@@ -143,8 +145,10 @@ void CloudDrive::setDownloadStatus(const std::string& name, CloudDownloadStatus 
 std::optional<FileError> CloudDrive::startDownloadingUbiquitousItem(const fs::path& item) {
     const auto name = nameInContainer(item);
     if (!name || name->empty() || !isSignedIn()) {
-        return FileError{"The file \u201c" + item.filename().string() + "\u201d couldn\u2019t be downloaded.",
-                         name ? "The item is not in the cloud container." : "The file doesn\u2019t exist."};
+        return FileError{
+            FileError::describing("The file \u201c%@\u201d couldn\u2019t be downloaded.", {item}),
+            LocalizedSystem(name ? "The item is not in the cloud container."
+                                 : "The file doesn\u2019t exist.")};
     }
     Dictionary state = readState();
     const auto started = state.find(kDownloadsStarted);

@@ -248,6 +248,9 @@ void Button::snapshot(nlohmann::json& node) {
         node["image"] = SnapshotFormat::image(*image);
         if (imageView_) {
             node["imageFrame"] = SnapshotFormat::rect(imageView_->frame());
+            if (imageView_->renderingMode() == ImageRenderingMode::AlwaysTemplate) {
+                node["templateTint"] = SnapshotFormat::color(imageView_->tintColor());
+            }
         }
     }
     if (auto background = currentBackgroundImage()) {

@@ -83,6 +83,10 @@ bool NavigationBar::isTranslucent() const {
     return translucent_.value_or(appearance().translucent.value_or(true));
 }
 
+std::optional<Image> NavigationBar::shadowImage() const {
+    return shadowImage_ ? shadowImage_ : appearance().shadowImage;
+}
+
 Font NavigationBar::titleFont() const {
     return titleFont_.value_or(appearance().titleFont.value_or(Font{"HelveticaNeue-Medium", 17}));
 }
@@ -185,6 +189,9 @@ void NavigationBar::snapshot(nlohmann::json& node) {
     std::optional<Image> background = backgroundImage_ ? backgroundImage_ : appearance().backgroundImage;
     if (background) {
         node["backgroundImage"] = SnapshotFormat::image(*background);
+    }
+    if (auto shadow = shadowImage()) {
+        node["shadowImage"] = SnapshotFormat::image(*shadow);
     }
 }
 

@@ -28,6 +28,7 @@ public:
         std::optional<Color> titleColor;
         std::optional<bool> translucent;
         std::optional<Image> backgroundImage;
+        std::optional<Image> shadowImage;
     };
     static Appearance& appearance();
     // Every bar made lays itself out again with the appearance as it is now. Bars take their
@@ -57,6 +58,10 @@ public:
     void setTitleFont(std::optional<Font> font);
     void setTitleColor(std::optional<Color> color);
     void setBackgroundImage(std::optional<Image> image) { backgroundImage_ = std::move(image); }
+    // The line along the bar's lower edge, stretched over its width; its own, else the
+    // appearance's, else the platform's hairline.
+    std::optional<Image> shadowImage() const;
+    void setShadowImage(std::optional<Image> image) { shadowImage_ = std::move(image); }
 
     void layoutSubviews() override;
     void snapshot(nlohmann::json& node) override;
@@ -74,6 +79,7 @@ private:
     std::optional<Font> titleFont_;
     std::optional<Color> titleColor_;
     std::optional<Image> backgroundImage_;
+    std::optional<Image> shadowImage_;
 };
 
 }  // namespace platform

@@ -140,6 +140,7 @@ void SearchBar::snapshot(nlohmann::json& node) {
     node["placeholder"] = placeholder_.empty() ? LocalizedUI("Search", "Search") : placeholder_;
     node["editing"] = editing_;
     node["keyboard"] = traits_.snapshot();
+    node["tintColor"] = SnapshotFormat::color(tintColor());
     if (auto color = barTintColor()) {
         node["barTintColor"] = SnapshotFormat::color(*color);
     }

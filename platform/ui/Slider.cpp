@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "platform/ui/SnapshotFormat.h"
+
 namespace platform {
 
 Slider::Slider(Rect frame) : Control(frame) {}
@@ -44,6 +46,7 @@ void Slider::snapshot(nlohmann::json& node) {
     node["value"] = value_;
     node["minimumValue"] = minimum_;
     node["maximumValue"] = maximum_;
+    node["tintColor"] = SnapshotFormat::color(tintColor());
 }
 
 }  // namespace platform

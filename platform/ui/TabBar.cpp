@@ -64,6 +64,10 @@ std::optional<Image> TabBar::backgroundImage() const {
     return backgroundImage_ ? backgroundImage_ : appearance().backgroundImage;
 }
 
+std::optional<Image> TabBar::shadowImage() const {
+    return shadowImage_ ? shadowImage_ : appearance().shadowImage;
+}
+
 bool TabBar::isTranslucent() const {
     return translucent_.value_or(appearance().translucent.value_or(true));
 }
@@ -123,6 +127,9 @@ void TabBar::snapshot(nlohmann::json& node) {
     node["translucent"] = isTranslucent();
     if (auto background = backgroundImage()) {
         node["backgroundImage"] = SnapshotFormat::image(*background);
+    }
+    if (auto shadow = shadowImage()) {
+        node["shadowImage"] = SnapshotFormat::image(*shadow);
     }
     nlohmann::json items = nlohmann::json::array();
     auto selected = selectedItem();

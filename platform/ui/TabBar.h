@@ -23,6 +23,7 @@ public:
         std::optional<Color> unselectedItemTintColor;
         std::optional<bool> translucent;
         std::optional<Image> backgroundImage;
+        std::optional<Image> shadowImage;
     };
     static Appearance& appearance();
 
@@ -42,6 +43,10 @@ public:
     // Drawn over the bar's whole area; its own, else the appearance's.
     std::optional<Image> backgroundImage() const;
     void setBackgroundImage(std::optional<Image> image) { backgroundImage_ = std::move(image); }
+    // The line along the bar's upper edge, stretched over its width; its own, else the
+    // appearance's, else the platform's hairline.
+    std::optional<Image> shadowImage() const;
+    void setShadowImage(std::optional<Image> image) { shadowImage_ = std::move(image); }
     bool isTranslucent() const;
     void setTranslucent(bool translucent) { translucent_ = translucent; }
 
@@ -63,6 +68,7 @@ private:
     std::optional<Color> barTintColor_;
     std::optional<bool> translucent_;
     std::optional<Image> backgroundImage_;
+    std::optional<Image> shadowImage_;
 };
 
 }  // namespace platform

@@ -751,8 +751,7 @@
       placeRect(background, [0, 0, node.frame[2], node.frame[3]]);
     }
     if (node.image) {
-      const picture = element('img', 'button-image', face);
-      picture.src = imageSource(node.image.src);
+      const picture = pictureElement(face, node.image, node.templateTint, OBJECT_FIT.scaleToFill, true);
       const [width, height] = node.image.size;
       placeRect(picture, node.imageFrame || [(node.frame[2] - width) / 2, (node.frame[3] - height) / 2, width, height]);
     }
@@ -794,21 +793,27 @@
     if (!shown) {
       return;
     }
-    let picture;
-    if (node.templateTint) {
-      picture = element('div', 'tint-mask', entry.face);
-      picture.style.background = node.templateTint;
-      setMask(picture, shown, fit);
-    } else {
-      picture = element('img', 'image', entry.face);
-      picture.src = imageSource(shown.src);
-      picture.style.objectFit = fit[0];
-      picture.style.objectPosition = fit[1];
-    }
+    const picture = pictureElement(entry.face, shown, node.templateTint, fit);
     placeRect(picture, [0, 0, node.frame[2], node.frame[3]]);
     if (frames && frames.length > 1) {
       animateFrames(entry.id, picture, frames, node.animation, fit);
     }
+  }
+
+  // A template picture shows only its shape, filled with its tint; any other shows as it is. A
+  // button's picture carries the class naming it as such either way.
+  function pictureElement(parent, image, templateTint, fit, buttonPicture = false) {
+    if (templateTint) {
+      const picture = element('div', buttonPicture ? 'tint-mask button-image' : 'tint-mask', parent);
+      picture.style.background = templateTint;
+      setMask(picture, image, fit);
+      return picture;
+    }
+    const picture = element('img', buttonPicture ? 'button-image' : 'image', parent);
+    picture.src = imageSource(image.src);
+    picture.style.objectFit = fit[0];
+    picture.style.objectPosition = fit[1];
+    return picture;
   }
 
   function setMask(el, image, fit) {
@@ -930,8 +935,10 @@
     }
   }
 
+  const BORDER_CLASSES = { line: ['border-line'], bezel: ['border-bezel'], roundedRect: ['border-rounded'] };
+
   function borderClass(style) {
-    return [[], ['border-line'], ['border-bezel'], ['border-rounded']][style] || [];
+    return BORDER_CLASSES[style] || [];
   }
 
   function drawTextView(entry, node) {
@@ -953,6 +960,7 @@
     // A bar that asks for the dark keyboard draws its field dark too, as the phone's dark look does.
     input.classList.toggle('dark', Boolean(node.keyboard && node.keyboard.keyboardAppearance === 'dark'));
     placeRect(input, [8, 8, Math.max(0, fieldWidth), 28]);
+    input.style.setProperty('--tint', node.tintColor || DEFAULT_TINT);
     input.style.fontSize = '14px';
     configureInput(input, node);
     input.style.font = '';
@@ -1039,7 +1047,7 @@
     slider.step = 'any';
     slider.value = String(node.value);
     slider.disabled = node.enabled === false;
-    slider.style.setProperty('--tint', DEFAULT_TINT);
+    slider.style.setProperty('--tint', node.tintColor || DEFAULT_TINT);
     slider.addEventListener('change', () => {
       send({ type: 'slider', id: Number(entry.id), value: Number(slider.value) });
     });
@@ -1342,8 +1350,13 @@
       picture.src = imageSource(node.backgroundImage.src);
       placeRect(picture, area);
     }
-    const hairline = element('div', 'bar-hairline', face);
-    hairline.style[hairlineAtTop ? 'top' : 'bottom'] = '0';
+    if (node.shadowImage) {
+      const height = node.shadowImage.size[1];
+      const shadow = pictureElement(face, node.shadowImage, null, OBJECT_FIT.scaleToFill);
+      placeRect(shadow, [0, hairlineAtTop ? 0 : node.frame[3] - height, node.frame[2], height]);
+    } else {
+      element('div', 'bar-hairline', face).style[hairlineAtTop ? 'top' : 'bottom'] = '0';
+    }
   }
 
   function drawNavigationBar(entry, node, parent) {
@@ -2079,11 +2092,20 @@
 
   const gesture = { active: null };
 
+  // A text field takes a held press only where its view reacts to one (a menu of its own); the
+  // browser keeps every other press on a field.
+  function fieldTakingLongPress(target) {
+    const field = target.closest('input, textarea');
+    const entry = field && entryOf(field);
+    return entry && hasGesture(entry, 'longPress') ? entry : null;
+  }
+
   function onPointerDown(event) {
-    if (event.button !== 0 || event.target.closest('input, textarea, select, .reorder, .wheel')) {
+    const field = fieldTakingLongPress(event.target);
+    if (event.button !== 0 || (!field && event.target.closest('input, textarea, select, .reorder, .wheel'))) {
       return;
     }
-    const entry = entryOf(event.target);
+    const entry = field || entryOf(event.target);
     if (!entry) {
       return;
     }
@@ -2091,7 +2113,9 @@
     if (pressed) {
       pressed.el.classList.add('pressed');
     }
-    const active = { x: event.clientX, y: event.clientY, entry, pressed, timer: null, done: false, pressedAt: 0 };
+    const active = {
+      x: event.clientX, y: event.clientY, entry, field: Boolean(field), pressed, timer: null, done: false, pressedAt: 0,
+    };
     active.timer = setTimeout(() => {
       active.done = true;
       active.pressedAt = performance.now();
@@ -2113,6 +2137,9 @@
     const dy = event.clientY - active.y;
     if (Math.abs(dx) > PAN_DISTANCE || Math.abs(dy) > PAN_DISTANCE) {
       clearTimeout(active.timer);
+    }
+    if (active.field) {
+      return;
     }
     const chain = ancestors(active.entry);
     if (chain.some((candidate) => hasGesture(candidate, 'pan')) || Math.abs(dx) < SWIPE_DISTANCE ||
@@ -2150,6 +2177,9 @@
       return;
     }
     clearTimeout(active.timer);
+    if (active.field) {
+      return;
+    }
     if (active.pressed) {
       active.pressed.el.classList.remove('pressed');
     }

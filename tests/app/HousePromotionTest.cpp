@@ -226,6 +226,44 @@ TEST_F(HousePromotionTest, NothingIsFetchedWithoutServerOrNetwork) {
     EXPECT_FALSE(standard().objectForKey("AdTimesOpened"));
 }
 
+TEST_F(HousePromotionTest, EveryCheckLogsTheConnectionFirstEvenWithoutServer) {
+    struct Case {
+        bool server;
+        bool reachable;
+        std::string connection;
+    };
+    const std::vector<Case> cases = {
+        {true, true, "Internet Connection Available"},
+        {true, false, "No Internet Connection"},
+        {false, true, "Internet Connection Available"},
+        {false, false, "No Internet Connection"},
+    };
+    auto connectionEvents = [] {
+        std::vector<std::string> logged;
+        for (const auto& event : analyticsEvents()) {
+            if (event["name"] == "ShowAds" && event["parameters"].contains("Internet Connection")) {
+                logged.push_back(event["parameters"]["Internet Connection"]);
+            }
+        }
+        return logged;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.server ? "with" : "without") + " server, " +
+                     (c.reachable ? "reachable" : "unreachable"));
+        standard().setString(KVHousePromotion::kServerAddressKey, c.server ? loopback_.url("/") : "");
+        platform::Reachability::setReachable(c.reachable);
+        const auto before = connectionEvents().size();
+        check();
+        platform::Application::shared().enterBackground();
+        platform::Application::shared().enterForeground();
+        KVHousePromotion::waitUntilChecksFinished();
+        const auto logged = connectionEvents();
+        EXPECT_THAT(std::vector(logged.begin() + long(before), logged.end()),
+                    testing::ElementsAre(c.connection, c.connection))
+            << "the check asked for, then the activation's";
+    }
+}
+
 TEST_F(HousePromotionTest, EveryActivationChecksOnAThreadOfItsOwn) {
     serve(campaign("Spring"));
     platform::Application::shared().enterBackground();

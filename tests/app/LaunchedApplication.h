@@ -1,7 +1,10 @@
 #pragma once
 
+#include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "app/Kelvaro2AppDelegate.h"
 #include "app/LaunchViewController.h"
@@ -9,6 +12,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/services/Analytics.h"
 #include "platform/services/MailComposer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/UITestDriver.h"
@@ -55,6 +59,18 @@ protected:
         return platform::UserDefaults::suite(KVConstants::sharedInstance().appGroupID());
     }
     static std::string uuid() { return group().stringForKey("UUID").value_or(""); }
+    // The usage-analytics events logged so far, oldest first.
+    static std::vector<nlohmann::json> analyticsEvents() {
+        std::vector<nlohmann::json> events;
+        std::ifstream stream(platform::Analytics::logFilePath());
+        for (std::string line; std::getline(stream, line);) {
+            auto entry = nlohmann::json::parse(line);
+            if (entry["type"] == "event") {
+                events.push_back(std::move(entry));
+            }
+        }
+        return events;
+    }
 
     // The unit-conversion introduction that an upgrade shows over the tabs, passed as a person does.
     void passConversionIntroduction() {

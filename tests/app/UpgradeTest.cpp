@@ -68,18 +68,6 @@ void writeFirstGenerationDefaults(const fs::path& file) {
 )";
 }
 
-std::vector<nlohmann::json> analyticsEvents() {
-    std::vector<nlohmann::json> events;
-    std::ifstream stream(platform::Analytics::logFilePath());
-    for (std::string line; std::getline(stream, line);) {
-        auto entry = nlohmann::json::parse(line);
-        if (entry["type"] == "event") {
-            events.push_back(std::move(entry));
-        }
-    }
-    return events;
-}
-
 class UpgradeTest : public LaunchedApplication {
 protected:
     void SetUp() override {

@@ -243,4 +243,32 @@ TEST_P(TurningDeviceTest, TheWindowTurnsWithTheDeviceOnlyWhereTheFormSheetsScree
 
 INSTANTIATE_TEST_SUITE_P(PhoneAndTablet, TurningDeviceTest, ::testing::Bool());
 
+TEST_F(WindowStartUpTest, TheTabsArePresentedOnTheSideTheStatusBarIsOn) {
+    using platform::DeviceOrientation;
+    using platform::InterfaceOrientation;
+    struct Case {
+        bool tablet;
+        DeviceOrientation held;
+        InterfaceOrientation preferred;
+    };
+    const std::vector<Case> cases = {
+        {false, DeviceOrientation::Portrait, InterfaceOrientation::Portrait},
+        {false, DeviceOrientation::LandscapeLeft, InterfaceOrientation::Portrait},
+        // The status bar stands opposite the device's side: held landscape left, it is landscape right.
+        {true, DeviceOrientation::LandscapeLeft, InterfaceOrientation::LandscapeRight},
+        {true, DeviceOrientation::LandscapeRight, InterfaceOrientation::LandscapeLeft},
+        {true, DeviceOrientation::Portrait, InterfaceOrientation::LandscapeLeft},
+        {true, DeviceOrientation::FaceUp, InterfaceOrientation::LandscapeLeft},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.tablet ? "tablet" : "phone") + " held " + std::to_string(int(c.held)));
+        platform::Device::setCurrent(c.tablet ? platform::Device::tablet() : platform::Device::phone());
+        platform::DeviceOrientationSensor::setOrientation(c.held);
+        launch();
+        auto tabs = std::dynamic_pointer_cast<TabBarViewController>(window()->rootViewController());
+        ASSERT_TRUE(tabs);
+        EXPECT_EQ(tabs->preferredInterfaceOrientationForPresentation(), c.preferred);
+    }
+}
+
 }  // namespace

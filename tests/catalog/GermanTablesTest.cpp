@@ -263,4 +263,35 @@ TEST_F(GermanTablesTest, EveryKeyOfTheEnglishTablesHasAGermanText) {
     }
 }
 
+// Every text writes a left-out part with the one ellipsis character, never with three points.
+TEST_F(GermanTablesTest, EveryTextWritesItsEllipsisAsOneCharacter) {
+    std::vector<std::pair<std::string, std::string>> texts;
+    for (const auto& language : fs::directory_iterator(kSourceRoot / "resources/strings")) {
+        for (const auto& table : fs::directory_iterator(language.path())) {
+            const auto json = nlohmann::json::parse(fileText(table.path()), nullptr, false);
+            ASSERT_TRUE(json.is_object()) << table.path();
+            for (const auto& [key, text] : json.items()) {
+                if (text.is_string()) {
+                    texts.emplace_back(text.get<std::string>(), table.path().lexically_relative(kSourceRoot));
+                }
+            }
+        }
+    }
+    const std::regex lookupWithDefault(
+        R"re(\bLocalizedUI\(\s*"(?:[^"\\]|\\.)*"\s*,\s*"((?:[^"\\]|\\.)*)")re");
+    for (const char* folder : kSourceFolders) {
+        for (const auto& entry : fs::recursive_directory_iterator(kSourceRoot / folder)) {
+            const std::string text = fileText(entry.path());
+            for (auto match = std::sregex_iterator(text.begin(), text.end(), lookupWithDefault);
+                 match != std::sregex_iterator(); ++match) {
+                texts.emplace_back((*match)[1].str(), entry.path().lexically_relative(kSourceRoot));
+            }
+        }
+    }
+    ASSERT_GT(texts.size(), 1000u);
+    for (const auto& [text, where] : texts) {
+        EXPECT_EQ(text.find("..."), std::string::npos) << "\"" << text << "\" in " << where;
+    }
+}
+
 }  // namespace

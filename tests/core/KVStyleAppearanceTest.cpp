@@ -13,6 +13,7 @@
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/SnapshotFormat.h"
 #include "platform/ui/TabBar.h"
+#include "platform/ui/TabBarController.h"
 #include "platform/ui/TableViewHeaderFooterView.h"
 #include "platform/ui/UITestDriver.h"
 #include "platform/ui/ViewController.h"
@@ -106,7 +107,6 @@ TEST_F(KVStyleAppearanceTest, DarkThemeTextsCanBeReadOnTheirGrounds) {
         {"the selected segment", selectedSegment().value_or(platform::Color::white(1)),
          KVStyle::segmentControlTintColor()},
         {"a grouped table's section header", groupedHeader(), KVStyle::tableViewBackgroundColor()},
-        {"the menu button", KVStyle::menuButtonColor(), KVStyle::navigationBarBackgroundColor()},
     };
     for (const Case& c : cases) {
         EXPECT_GE(contrast(c.colour, c.ground), 4.5) << c.text;
@@ -117,7 +117,36 @@ TEST_F(KVStyleAppearanceTest, DarkThemeTextsCanBeReadOnTheirGrounds) {
     EXPECT_EQ(KVStyle::sectionHeaderTextColor(), platform::Color::darkGray());
     EXPECT_EQ(selectedSegment(), std::nullopt) << "white on the tint";
     EXPECT_EQ(groupedHeader(), platform::Color::rgb(0.43, 0.43, 0.45));
-    EXPECT_GE(contrast(KVStyle::menuButtonColor(), KVStyle::navigationBarBackgroundColor()), 4.5);
+}
+
+// The bars' shadow lines are the theme's shadow images, on bars made after the theme was applied
+// and on the bars of a screen restyled after a change.
+TEST_F(KVStyleAppearanceTest, BarsDrawTheThemesShadowImages) {
+    const auto shadowOf = [](platform::View& bar) {
+        return bar.snapshotTree()["shadowImage"].value("src", "");
+    };
+    const auto source = [](const platform::Image& image) {
+        return platform::SnapshotFormat::image(image)["src"].get<std::string>();
+    };
+    auto screen = std::make_shared<platform::ViewController>();
+    auto stack = platform::NavigationController::create(screen);
+    auto tabs = platform::TabBarController::create();
+    tabs->setViewControllers({stack});
+    std::vector<std::string> shownNavigationShadows;
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark theme" : "normal theme");
+        platform::UserDefaults::standardUserDefaults().setBool("isDarkTheme", dark);
+        KVStyle::configureStyle();
+        KVStyle::configureStyleForViewController(screen.get());
+        const std::string navigationShadow = source(KVStyle::navigationBarShadowImage());
+        const std::string tabShadow = source(KVStyle::tabBarShadowImage());
+        EXPECT_EQ(shadowOf(*platform::NavigationBar::create()), navigationShadow);
+        EXPECT_EQ(shadowOf(*platform::TabBar::create()), tabShadow);
+        EXPECT_EQ(shadowOf(*stack->navigationBar()), navigationShadow);
+        EXPECT_EQ(shadowOf(*tabs->tabBar()), tabShadow);
+        shownNavigationShadows.push_back(navigationShadow);
+    }
+    EXPECT_NE(shownNavigationShadows[0], shownNavigationShadows[1]);
 }
 
 }  // namespace

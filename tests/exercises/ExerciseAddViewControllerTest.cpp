@@ -420,7 +420,7 @@ TEST_F(ExerciseAddViewControllerTest, TheDescriptionPlaceholderFollowsTheTheme) 
         platform::NotificationCenter::defaultCenter().post("KVStyleDidChangeNotification");
         settle();
         const auto node = editor_->descriptionTextView->snapshotTree();
-        EXPECT_EQ(node["placeholder"], "Add description here...");
+        EXPECT_EQ(node["placeholder"], "Add description here…");
         EXPECT_EQ(node["placeholderColor"], platform::SnapshotFormat::color(KVStyle::placeholderColor()))
             << "dark " << dark;
         EXPECT_EQ(editor_->exerciseNameTextField->snapshotTree()["placeholderColor"],

@@ -6,7 +6,6 @@
 #include "body/GraphController.h"
 #include "core/HeldWriteLock.h"
 #include "core/KVConnectivityService.h"
-#include "core/KVConnectivityServiceStrategyDictionary.h"
 #include "core/KVDatabase.h"
 #include "core/KVDefaults.h"
 #include "core/KVStyle.h"
@@ -19,6 +18,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/graphics/Device.h"
 #include "platform/services/DeviceOutputs.h"
+#include "platform/services/HealthMetadataKeys.h"
 #include "platform/services/HealthStore.h"
 #include "platform/services/WatchPeer.h"
 #include "platform/services/WatchSession.h"
@@ -567,11 +567,7 @@ TEST_F(SetLoggingTest, ATrainingTheWatchEndsIsWrittenToHealthOnceWithTheScreenOp
     logSet(*screen, "20", "10");
     platform::Clock::advance(60);
 
-    KVConnectivityServiceStrategyDictionary fromWatch;
-    fromWatch.messageDictionary =
-        platform::Dictionary{{"messageKey", platform::Value("WKworkoutTimerStopped")}};
-    fromWatch.appDelegate = delegate_.get();
-    fromWatch.handle();
+    endTrainingOnTheWatch(delegate_.get());
     settle();
 
     const auto workouts = savedHealthWorkouts();
@@ -582,6 +578,47 @@ TEST_F(SetLoggingTest, ATrainingTheWatchEndsIsWrittenToHealthOnceWithTheScreenOp
     EXPECT_FALSE(delegate_->workoutTimer->isActive());
     EXPECT_FALSE(screen->presentedViewController()) << "no summary card for the watch's end";
     EXPECT_THAT(timerMessageKeysSentToWatch(), ElementsAre("iOSworkoutTimerStarted"));
+}
+
+// The watch's end names the health workout after the workout the open set-logging screen logs.
+TEST_F(SetLoggingTest, ATrainingTheWatchEndsTakesTheOpenScreensWorkoutName) {
+    struct Case {
+        std::string workout;  // the screen's workout; empty: no screen open
+        bool closed;          // the screen was opened, then left
+        std::string brand;
+    };
+    const std::vector<Case> cases = {
+        {"Push", false, "Push"},
+        {ExerciseAddLogViewController::kOutsideWorkoutName, false, "Kelvaro"},
+        {"Push", true, "Kelvaro"},
+        {"", false, "Kelvaro"},
+    };
+    allowHealthWorkouts();
+    for (const auto& c : cases) {
+        SCOPED_TRACE("\"" + c.workout + "\"" + (c.closed ? " closed" : ""));
+        std::shared_ptr<ExerciseAddLogViewController> screen;
+        if (!c.workout.empty()) {
+            screen = open(3, c.workout);
+        }
+        if (c.closed) {
+            screen->navigationController()->setViewControllers({std::make_shared<platform::ViewController>()},
+                                                               false);
+            settle();
+        }
+        auto& group = KVDefaults::group();
+        group.setObject("WKworkoutTimerStartDate", platform::Value(platform::Clock::now()));
+        group.setBool("WKworkoutTimerRunning", true);
+        platform::Clock::advance(60);
+        const auto before = savedHealthWorkouts().size();
+
+        endTrainingOnTheWatch(delegate_.get());
+        settle();
+
+        const auto workouts = savedHealthWorkouts();
+        ASSERT_EQ(workouts.size(), before + 1);
+        EXPECT_EQ(workouts.back()->metadata().at(platform::kHealthMetadataKeyWorkoutBrandName).stringValue(),
+                  c.brand);
+    }
 }
 
 TEST_F(SetLoggingTest, TheLandscapeGraphOpensWhenThePhoneTurnsAndClosesWhenItTurnsBack) {
@@ -639,6 +676,24 @@ TEST_F(SetLoggingTest, TheUnitFieldsRefuseWhatIsNoNumberAndTheMenuOffersTheRowsU
     EXPECT_FALSE(screen->canPerformAction("unitKMSelected"));
     driver_->typeInto(screen->weightTextField->id(), "5a");
     EXPECT_NE(screen->weightTextField->text(), "5a");
+}
+
+// A phone opens the weight field's menu by a long press as well as by a double tap.
+TEST_F(SetLoggingTest, AHeldPressOnTheWeightFieldOpensTheUnitMenuAsADoubleTapDoes) {
+    const std::vector<std::pair<std::string, std::string>> gestures = {{"longPress", "unitLBSelected"},
+                                                                       {"doubleTap", "unitKGSelected"}};
+    auto screen = open(3);
+    auto& menu = platform::MenuController::sharedMenuController();
+    for (const auto& [gesture, action] : gestures) {
+        SCOPED_TRACE(gesture);
+        ASSERT_TRUE(driver_->tap(screen->weightTextField->id())) << driver_->lastResult().reason;
+        ASSERT_TRUE(driver_->apply(platform::Event::of(gesture, screen->weightTextField->id())).accepted)
+            << driver_->lastResult().reason;
+        EXPECT_THAT(menu.visibleTitles(), ElementsAre("Kg", "Lb", "st."));
+        ASSERT_TRUE(driver_->tap(menu.buttonForAction(action)->id())) << driver_->lastResult().reason;
+        EXPECT_FALSE(menu.isMenuVisible());
+        EXPECT_EQ(screen->weightTextField->placeholder(), action == "unitLBSelected" ? "Lb" : "Kg");
+    }
 }
 
 TEST_F(SetLoggingTest, AWeightTypedBeforeAUnitChangeInSettingsIsShownConvertedAndSavedAsTyped) {
@@ -729,6 +784,7 @@ TEST_F(SetLoggingTest, OpenedWithoutWorkoutNameOrListsTheScreenStoresKelvaroAndR
 
 TEST_F(SetLoggingTest, WhatIsNoWeightOrCountIsRefusedAndStaysInTheFields) {
     const std::string reps = "Please enter repetitions to save the log";
+    const std::string validReps = "Please enter repetitions below 100,000 to save the log";
     const std::string weight = "Please enter a weight below 100,000 to save the log";
     struct Case {
         std::string weight;
@@ -738,17 +794,18 @@ TEST_F(SetLoggingTest, WhatIsNoWeightOrCountIsRefusedAndStaysInTheFields) {
     const std::vector<Case> cases = {
         {",", "10", weight},
         {".", "10", weight},
-        {"60", ".", reps},
-        {"60", ",", reps},
-        {"", ".", reps},
+        {"60", ".", validReps},
+        {"60", ",", validReps},
+        {"", ".", validReps},
         {"1e308", "10", weight},
         {"NaN", "10", weight},
         {"12abc", "10", weight},
-        {"60", "inf", reps},
+        {"60", "inf", validReps},
         {"12345678901234567890", "10", weight},
         {"99999999", "10", weight},
         {"100000", "10", weight},
-        {"60", "100000", reps},
+        {"60", "100000", validReps},
+        {"1e308", "100000", validReps},
         {"60", "", reps},
         {"1e308", "", reps},
         {"", "8", ""},
@@ -828,6 +885,13 @@ TEST_F(SetLoggingTest, TheEditorRefusesAWeightAtSaveWithAMessageAboutTheWeight) 
     editor->repsTextField->setText("");
     saveEditor(*editor);
     EXPECT_EQ(statusMessage(), "Please enter repetitions to save the log");
+
+    platform::Clock::advance(2);
+    settle();
+    editor->repsTextField->setText("100000");
+    saveEditor(*editor);
+    EXPECT_EQ(statusMessage(), "Please enter repetitions below 100,000 to save the log");
+    EXPECT_EQ(rows("SELECT weight, reps FROM LOG"), std::vector<std::string>{"60|10"});
 }
 
 TEST_F(SetLoggingTest, ACardioDistanceRefusedAtSaveSaysDistance) {

@@ -33,10 +33,10 @@ TEST_F(SummaryCardTest, TheNonZeroTotalsChooseTheTiles) {
         {{1, 3, 30, 0, 60, 12}, {T::Exercises, T::Sets, T::Reps}, {T::Time, T::Calories}},
         {{3, 12, 96, 2400, 1800, 0}, {T::Exercises, T::Sets, T::Reps}, {T::Volume, T::Time}},
         {{3, 12, 96, 2400, 1800, 90}, {T::Exercises, T::Sets, T::Reps}, {T::Volume, T::Time, T::Calories}},
-        // Fitting none of the named layouts: the non-zero values in their order.
-        {{1, 3, 30, 0, 0, 0}, {T::Exercises, T::Sets, T::Reps}, {}},
-        {{1, 3, 0, 500, 0, 20}, {T::Exercises, T::Sets}, {T::Volume, T::Calories}},
-        {{1, 3, 30, 900, 0, 20}, {T::Exercises, T::Sets, T::Reps}, {T::Volume, T::Calories}},
+        // Fitting none of the named layouts: no tiles, only the figures.
+        {{1, 3, 30, 0, 0, 0}, {}, {}},
+        {{1, 3, 0, 500, 0, 20}, {}, {}},
+        {{1, 3, 30, 900, 0, 20}, {}, {}},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const auto rows = KVWorkoutSummaryViewController::tileRowsForValues(cases[i].values);
@@ -76,7 +76,9 @@ TEST_F(SummaryCardTest, TheCardSizesItselfAndLeavesZeroValuesEmpty) {
     EXPECT_EQ(card->view()->frame().height(), card->contentHeight());
     EXPECT_EQ(card->valueLabels[std::size_t(Tile::Reps)]->text(), "48");
     EXPECT_EQ(card->valueLabels[std::size_t(Tile::Volume)]->text(), "");
-    EXPECT_EQ(card->tileViews[std::size_t(Tile::Reps)]->superview(), card->horizontalStackView1);
+    EXPECT_EQ(card->tileViews[std::size_t(Tile::Reps)]->superview(), nullptr)
+        << "repetitions without a time fit no tile layout";
+    EXPECT_THAT(card->horizontalStackView1->subviews(), IsEmpty());
     EXPECT_THAT(card->horizontalStackView2->subviews(), IsEmpty());
 
     auto embedded = std::make_shared<KVWorkoutSummaryViewController>();

@@ -11,6 +11,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Device.h"
 #include "platform/graphics/TextMeasurer.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/SegmentedControl.h"
@@ -80,6 +81,26 @@ TEST_F(SettingsScreenTest, UnitSegmentsTakeTheirWidthsAndShowTheirTitlesWhole) {
                 EXPECT_LE(platform::TextMeasurer::sizeOfText(title, segmentFont).width, width - 4) << title;
             }
         }
+    }
+}
+
+// The footer names the gesture that opens the unit menu on the set-logging screen: a press held on
+// the weight field.
+TEST_F(SettingsScreenTest, TheUnitsFooterTellsToHoldTheWeightField) {
+    const std::vector<std::pair<std::string, std::string>> footers = {
+        {"en",
+         "You can quickly switch units on screen where you add new logs. Tap and hold text field where you "
+         "enter weight to see the unit selection menu."},
+        {"de",
+         "Du kannst die Einheiten beim Eintragen schnell wechseln. Halte das Gewichtsfeld gedr\u00fcckt, um "
+         "das Einheitenmen\u00fc zu sehen."},
+    };
+    for (const auto& [language, footer] : footers) {
+        SCOPED_TRACE(language);
+        platform::Locale::setSystemLanguages({language});
+        platform::Bundle::main().reloadStringTables();
+        showStack({std::make_shared<SettingsUnitsViewController>()}, 3);
+        EXPECT_TRUE(driver_->shows(footer));
     }
 }
 
@@ -175,6 +196,32 @@ TEST_F(SettingsScreenTest, WorkoutRowsDependOnEditionAndDevice) {
         const auto rows = SettingsWorkoutViewContoller::rowsForCurrentEdition();
         EXPECT_EQ(rows.size(), c.rows) << c.edition << (c.tablet ? " tablet" : " phone");
         EXPECT_EQ(std::count(rows.begin(), rows.end(), Row::GraphOnLandscape), c.tablet ? 0 : 1);
+    }
+    platform::Device::setCurrent(platform::Device::phone());
+}
+
+// Every row's icon stands in the same box, so the titles begin in one column, whichever way the
+// logs are sorted.
+TEST_F(SettingsScreenTest, WorkoutRowsLineUpTheirIconsAndTitles) {
+    for (const bool tablet : {false, true}) {
+        for (const bool descending : {false, true}) {
+            SCOPED_TRACE(std::string(tablet ? "tablet" : "phone") +
+                         (descending ? ", descending" : ", ascending"));
+            platform::Device::setCurrent(tablet ? platform::Device::tablet() : platform::Device::phone());
+            KVDefaults::group().setBool("sortLogsSettings", descending);
+            auto workout = std::make_shared<SettingsWorkoutViewContoller>();
+            showStack({workout}, 3);
+            auto& first = *workout->timerAutostartSwitchCell;
+            first.layoutIfNeeded();
+            for (const auto& cell : {workout->pastLogsSwitchCell, workout->sortLogsSwitchCell,
+                                     workout->caloriesSwitchCell, workout->lastBreaktimerSwitchCell}) {
+                cell->layoutIfNeeded();
+                EXPECT_EQ(cell->imageView()->frame(), first.imageView()->frame())
+                    << cell->textLabel()->text();
+                EXPECT_EQ(cell->textLabel()->frame().minX(), first.textLabel()->frame().minX())
+                    << cell->textLabel()->text();
+            }
+        }
     }
     platform::Device::setCurrent(platform::Device::phone());
 }

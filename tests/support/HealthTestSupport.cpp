@@ -2,6 +2,7 @@
 
 #include <future>
 
+#include "core/KVConnectivityServiceStrategyDictionary.h"
 #include "platform/foundation/Clock.h"
 #include "platform/services/HealthStore.h"
 
@@ -29,4 +30,12 @@ std::vector<std::shared_ptr<platform::HealthWorkout>> savedHealthWorkouts() {
         workouts.push_back(std::dynamic_pointer_cast<platform::HealthWorkout>(object));
     }
     return workouts;
+}
+
+void endTrainingOnTheWatch(KVConnectivityServiceTimerTarget* timers) {
+    KVConnectivityServiceStrategyDictionary fromWatch;
+    fromWatch.messageDictionary =
+        platform::Dictionary{{"messageKey", platform::Value("WKworkoutTimerStopped")}};
+    fromWatch.appDelegate = timers;
+    fromWatch.handle();
 }

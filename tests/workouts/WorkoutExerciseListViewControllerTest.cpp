@@ -8,6 +8,7 @@
 #include "core/HeldWriteLock.h"
 #include "core/KVConnectivityService.h"
 #include "core/KVDefaults.h"
+#include "core/KVStyle.h"
 #include "core/PKHPickerContainerView.h"
 #include "core/WriteFailure.h"
 #include "exercises/ExerciseViewController.h"
@@ -20,6 +21,7 @@
 #include "platform/components/FormSheetPresenter.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/services/HealthMetadataKeys.h"
 #include "platform/services/HealthStore.h"
 #include "platform/services/HealthWorkout.h"
@@ -28,7 +30,9 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/PickerView.h"
+#include "platform/ui/SnapshotFormat.h"
 #include "platform/ui/TableViewCell.h"
+#include "support/HealthTestSupport.h"
 #include "workouts/SeparatorAddViewController.h"
 #include "workouts/TargetSetsRepsViewController.h"
 
@@ -118,6 +122,19 @@ TEST_F(WorkoutListTest, MenuListsItsSevenItemsInOrder) {
     }
     EXPECT_THAT(titles, ElementsAre("Edit", "Add Exercises", "Add new header", "Target sets and reps",
                                     "Break Timer", "Superset", "Share"));
+}
+
+// The menu button's picture is drawn in the bars' tint in either theme.
+TEST_F(WorkoutListTest, MenuButtonIsDrawnInTheBarsTint) {
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark theme" : "normal theme");
+        platform::UserDefaults::standardUserDefaults().setBool("isDarkTheme", dark);
+        KVStyle::configureStyle();
+        auto list = showWorkout("Push");
+        const nlohmann::json button = list->rightButton->view()->snapshotTree();
+        EXPECT_EQ(button.value("templateTint", ""),
+                  platform::SnapshotFormat::color(KVStyle::navigationBarTintColor()));
+    }
 }
 
 TEST_F(WorkoutListTest, DeletingOneRowKeepsTheOthersAndAMoveRenumbersAllThenChecksSupersets) {
@@ -288,13 +305,15 @@ TEST_F(WorkoutListTest, AddedRowsFollowTheHighestOrderWhateverWasDeleted) {
         const char* deleted;     // the row deleted first, by name; none when empty
         const char* extraOrder;  // the order of one more exercise row; none when empty
         const char* header;      // the order the new header takes; the picked exercises follow it
+        bool moved = false;      // the second row moved to the end before the header is added
     };
     const std::vector<Case> cases = {
-        {"", "", "4"},    {"Fly", "", "4"},    {"Day 1", "", "4"},
-        {"Dip", "", "3"}, {"Dip", "2.5", "3"}, {"", "111", "112"},
+        {"", "", "4"},          {"Fly", "", "4"},       {"Day 1", "", "4"},
+        {"Dip", "", "3"},       {"Dip", "2.5", "3"},    {"", "111", "112"},
+        {"", "111", "5", true}, {"Fly", "", "3", true}, {"", "", "4", true},
     };
     for (const auto& test : cases) {
-        SCOPED_TRACE(std::string(test.deleted) + " / " + test.extraOrder);
+        SCOPED_TRACE(std::string(test.deleted) + " / " + test.extraOrder + (test.moved ? " / moved" : ""));
         execute("DELETE FROM WORKOUT WHERE workout_name = 'Push' AND workout_exercise_name IS NOT NULL");
         insertRow("Push", {.name = "Day 1", .order = "0", .separator = true});
         insertRow("Push", {.name = "Bench", .order = "1"});
@@ -304,12 +323,19 @@ TEST_F(WorkoutListTest, AddedRowsFollowTheHighestOrderWhateverWasDeleted) {
             insertRow("Push", {.name = "Fly", .order = test.extraOrder});
         }
         auto list = showWorkout("Push");
-        if (*test.deleted) {
+        if (*test.deleted || test.moved) {
             chooseMenuItem(*list, 0);
+        }
+        if (*test.deleted) {
             const auto names = namesIn(*list->tableView);
             const long row = std::find(names.begin(), names.end(), test.deleted) - names.begin();
             ASSERT_TRUE(list->tableView->userCommitEditingStyle({0, row},
                                                                 platform::TableViewCellEditingStyle::Delete));
+        }
+        if (test.moved) {
+            ASSERT_TRUE(list->tableView->userMoveRow({0, 1}, {0, 9}));
+        }
+        if (*test.deleted || test.moved) {
             tapBarButton(list->rightButton);
         }
 
@@ -395,6 +421,20 @@ TEST_F(WorkoutListTest, StartingATrainingOpensTheFirstExerciseWithTheWholeWorkou
     EXPECT_NEAR(workout->duration(), 5, 0.5);
     EXPECT_EQ(workout->metadata().at(platform::kHealthMetadataKeyWorkoutBrandName).stringValue(), "Push");
     EXPECT_EQ(workout->totalEnergyBurned()->doubleValueForUnit(platform::HealthUnit::kilocalorie()), 0);
+}
+
+TEST_F(WorkoutListTest, ATrainingTheWatchEndsOverTheListTakesItsWorkoutsName) {
+    allowHealthWorkouts();
+    auto list = showWorkout("Push");
+    auto& group = KVDefaults::group();
+    group.setObject("WKworkoutTimerStartDate", platform::Value(platform::Clock::now()));
+    group.setBool("WKworkoutTimerRunning", true);
+    advance(60);
+    endTrainingOnTheWatch(delegate_.get());
+    settle();
+    const auto workouts = savedHealthWorkouts();
+    ASSERT_EQ(workouts.size(), 1u);
+    EXPECT_EQ(workouts[0]->metadata().at(platform::kHealthMetadataKeyWorkoutBrandName).stringValue(), "Push");
 }
 
 TEST_F(WorkoutListTest, ABrokenRowOpensNeitherDetailNorSetLoggingOnPhones) {

@@ -529,18 +529,28 @@ export function cutTexts(page) {
 // The colour the page shows at a point of the window, as [red, green, blue] of 0..255: read from
 // a screenshot, so whatever draws it (a colour, a picture, a canvas) counts.
 export async function drawnColour(page, { x, y }) {
-  const shot = await page.screenshot({ clip: { x: Math.round(x), y: Math.round(y), width: 1, height: 1 } });
-  return page.evaluate(async (source) => {
+  const [colour] = await drawnColours(page, { x, y, width: 1, height: 1 });
+  return colour;
+}
+
+// The colours of every pixel of a part of the window, row by row, each as drawnColour gives it.
+export async function drawnColours(page, { x, y, width, height }) {
+  const clip = { x: Math.round(x), y: Math.round(y), width: Math.max(1, Math.round(width)), height: Math.max(1, Math.round(height)) };
+  const shot = await page.screenshot({ clip });
+  return page.evaluate(async ({ source, width, height }) => {
     const picture = new Image();
     picture.src = source;
     await picture.decode();
     const canvas = document.createElement('canvas');
-    canvas.width = 1;
-    canvas.height = 1;
+    canvas.width = width;
+    canvas.height = height;
     const context = canvas.getContext('2d');
     context.drawImage(picture, 0, 0);
-    return Array.from(context.getImageData(0, 0, 1, 1).data.slice(0, 3));
-  }, `data:image/png;base64,${shot.toString('base64')}`);
+    const data = context.getImageData(0, 0, width, height).data;
+    const colours = [];
+    for (let at = 0; at < data.length; at += 4) colours.push([data[at], data[at + 1], data[at + 2]]);
+    return colours;
+  }, { source: `data:image/png;base64,${shot.toString('base64')}`, width: clip.width, height: clip.height });
 }
 
 // The path of the first file of that name below the directory, or null.

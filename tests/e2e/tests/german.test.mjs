@@ -1,6 +1,8 @@
 // The program in German: the main screens show no English interface word, and a language chosen in
 // Settings brings German texts, month and weekday names and exercise names from the next start on.
 import assert from 'node:assert/strict';
+import { readdirSync, readFileSync } from 'node:fs';
+import path from 'node:path';
 import { describe, test } from 'node:test';
 
 import {
@@ -191,5 +193,23 @@ describe('the program in German', () => {
       await browser.close();
       first.remove();
     }
+  });
+
+  test('the support mail names the country as a phone does', async () => {
+    await withKelvaro({ language: 'de' }, async (page, kelvaro) => {
+      await tapText(page, 'Einstellungen');
+      const settings = await page.locator('#screen').boundingBox();
+      await page.mouse.move(settings.x + settings.width / 2, settings.y + settings.height / 2);
+      await page.mouse.wheel(0, 3000);
+      await idle(page);
+      await tapText(page, 'Kontakt');
+      await tapTextIn(page, topLayer(page), 'Senden');
+      await waitForNoText(page, 'Senden');
+      const outbox = path.join(kelvaro.dataDirectory, 'Mail', 'Outbox');
+      const messages = readdirSync(outbox).filter((name) => name.endsWith('.eml'));
+      assert.equal(messages.length, 1);
+      const subject = readFileSync(path.join(outbox, messages[0]), 'utf8').match(/^Subject: (.*)$/m)[1];
+      assert.match(subject, / \(DE\)$/);
+    });
   });
 });

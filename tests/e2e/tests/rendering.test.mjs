@@ -39,7 +39,7 @@ function treeFor(state) {
           label(4, [140, 10, 95, 23], 'Screen'),
         ] },
       { id: 5, type: 'TextField', frame: [10, 70, 200, 30], text: state.text, placeholder: 'Weight', font: FONT,
-        textColor: 'rgba(0,0,0,1)', editing: state.editing, textRect: [8, 0, 184, 30], borderStyle: 3, enabled: true,
+        textColor: 'rgba(0,0,0,1)', editing: state.editing, textRect: [8, 0, 184, 30], borderStyle: 'roundedRect', enabled: true,
         selected: false, keyboard: { keyboardType: 'decimalPad', returnKeyType: 'done', secure: false },
         clearButton: false, children: [] },
       { id: 6, type: 'Switch', frame: [250, 70, 51, 31], on: state.on, enabled: true, selected: false, children: [] },

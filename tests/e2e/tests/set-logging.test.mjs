@@ -260,10 +260,19 @@ describe('set logging on a tablet', () => {
   });
 });
 
-// Chooses a unit from the weight field's edit menu, which a double tap brings up.
-async function chooseUnit(page, title) {
+// Chooses a unit from the weight field's edit menu, which a double tap brings up, or a press held
+// on the field as a long press does on a phone.
+async function chooseUnit(page, title, { hold = false } = {}) {
   const weight = page.locator('#screen input').nth(0);
-  await weight.dblclick();
+  if (hold) {
+    const box = await weight.boundingBox();
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    await page.mouse.down();
+    await page.waitForTimeout(800);
+    await page.mouse.up();
+  } else {
+    await weight.dblclick();
+  }
   await idle(page);
   await tapText(page, title);
 }
@@ -289,7 +298,7 @@ describe('set logging keeps what a person entered', () => {
       await chooseUnit(page, 'Kg');
       await logSet(page, '100', '10');
       await waitForText(page, '#1: 100 Kg x 10 reps.');
-      await chooseUnit(page, 'st.');
+      await chooseUnit(page, 'st.', { hold: true });
       await waitForText(page, '#1: 15.747 st. x 10 reps.');
       await tapText(page, 'Edit');
       await tapText(page, '#1: 15.747 st. x 10 reps.');
@@ -302,7 +311,7 @@ describe('set logging keeps what a person entered', () => {
       await waitForText(page, '#1: 100 Kg x 12 reps.');
 
       // The note field takes no more than its limit, so nothing is cut off later.
-      const note = page.locator('#screen input[placeholder="your notes..."]');
+      const note = page.locator('#screen input[placeholder="your notes…"]');
       await note.click();
       await idle(page);
       await page.keyboard.insertText('x'.repeat(10005));

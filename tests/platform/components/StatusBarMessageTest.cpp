@@ -108,3 +108,23 @@ TEST_F(StatusBarMessageTest, AMessageStaysItsWholeDurationAfterTheWorkThatShowed
     advance(0.1);
     EXPECT_EQ(StatusBarMessage::barOf(*window), nullptr);
 }
+
+// A message wider than the screen wraps onto more lines, and the bar grows to hold them all.
+TEST_F(StatusBarMessageTest, ALongMessageShowsWholeOnAsManyLinesAsItNeeds) {
+    const std::string german =
+        "Nichts wurde gespeichert: Die Daten konnten nicht geschrieben werden. Bitte versuche es erneut.";
+    StatusBarMessage::show(german, "grayOrange");
+
+    const auto bar = StatusBarMessage::barOf(*window);
+    ASSERT_TRUE(bar);
+    bar->layoutIfNeeded();
+    auto label = std::dynamic_pointer_cast<Label>(ViewRegistry::find(*driver->idOfText(german)));
+    ASSERT_TRUE(label);
+    const double width = label->frame().width();
+    EXPECT_GT(bar->frame().height(), Window::statusBarHeight);
+    EXPECT_GE(label->frame().height(), label->sizeThatFits(Size{width, 10000}).height);
+    EXPECT_LE(label->frame().maxY(), bar->bounds().height());
+
+    advance(1.0);
+    EXPECT_EQ(StatusBarMessage::barOf(*window), nullptr) << "a taller bar still leaves the screen whole";
+}

@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileContents.h"
+#include "platform/foundation/Locale.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -68,6 +73,46 @@ TEST_F(FileManagerTest, AFailedReplacementKeepsTheOriginal) {
     EXPECT_TRUE(error);
     EXPECT_EQ(read(original), "kept");
     EXPECT_TRUE(fs::exists(newFolder));
+}
+
+TEST_F(FileManagerTest, FailuresReadInThePersonsLanguage) {
+    platform::Locale::setSystemLanguages({"de"});
+    platform::Bundle::main().reloadStringTables();
+    const fs::path source = dataDirectory() / "database.sql";
+    write(source, "data");
+    const fs::path taken = dataDirectory() / "copy.sql";
+    write(taken, "left from an earlier attempt");
+    struct Case {
+        std::string what;
+        std::optional<platform::FileError> error;
+        std::string description;
+        std::string reason;
+    };
+    const std::string folder = dataDirectory().filename().string();
+    const std::vector<Case> cases = {
+        {"copy onto an item", FileManager::copyItem(source, taken),
+         "„"
+         "database.sql“ konnte nicht nach „" +
+             folder + "“ kopiert werden, da bereits ein Objekt mit demselben Namen existiert.",
+         "Es existiert bereits eine Datei oder ein Ordner mit demselben Namen."},
+        {"copy into no folder", FileManager::copyItem(source, dataDirectory() / "none" / "copy.sql"),
+         "„"
+         "database.sql“ konnte nicht nach „none“ kopiert werden.",
+         "Datei oder Verzeichnis nicht gefunden."},
+        {"replace below a file", FileManager::replaceItem(source / "below-a-file", taken, "copy.sql"),
+         "Die Datei „"
+         "below-a-file“ konnte nicht ersetzt werden.",
+         "Ist kein Verzeichnis."},
+        {"copy of nothing", FileManager::copyItem(dataDirectory() / "none.sql", taken),
+         "Die Datei „none.sql“ konnte nicht geöffnet werden, da sie nicht existiert.",
+         "Die Datei existiert nicht."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.error);
+        EXPECT_EQ(c.error->localizedDescription, c.description);
+        EXPECT_EQ(c.error->localizedFailureReason, c.reason);
+    }
 }
 
 TEST_F(FileManagerTest, ModificationDateOfAnItemOrNone) {

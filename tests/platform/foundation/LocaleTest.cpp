@@ -1,5 +1,7 @@
 #include "platform/foundation/Locale.h"
+#include "platform/foundation/SystemLocale.h"
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,6 +44,64 @@ TEST_F(LocaleTest, FactsFollowLanguageAndCountry) {
         EXPECT_EQ(LocaleData::forIdentifier(facts.identifier).firstWeekday, facts.firstWeekday)
             << facts.identifier;
     }
+}
+
+// As a phone's, the system locale always has a region: the one the environment's locale names,
+// else the language's main country.
+TEST_F(LocaleTest, TheSystemLocaleTakesTheEnvironmentsRegionElseTheLanguagesMainCountry) {
+    struct Case {
+        std::string language;
+        std::string environment;
+        std::string identifier;
+        std::string countryCode;
+    };
+    const std::vector<Case> cases = {
+        {"de", "C.UTF-8", "de_DE", "DE"},
+        {"de", "", "de_DE", "DE"},
+        {"de", "POSIX", "de_DE", "DE"},
+        {"de", "en_US.UTF-8", "de_US", "US"},
+        {"en", "de_AT.UTF-8@euro", "en_AT", "AT"},
+        {"en", "", "en_US", "US"},
+        {"en", "en_GB", "en_GB", "GB"},
+        {"fr", "C", "fr_FR", "FR"},
+        {"pt", "", "pt_BR", "BR"},
+        {"zh-Hans", "", "zh-Hans_CN", "CN"},
+        {"de-CH", "en_US.UTF-8", "de-CH", "CH"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language + " in \"" + c.environment + "\"");
+        const Locale locale = SystemLocale::forLanguage(c.language, c.environment);
+        EXPECT_EQ(locale.identifier, c.identifier);
+        EXPECT_EQ(locale.countryCode, c.countryCode);
+    }
+}
+
+TEST_F(LocaleTest, TheEnvironmentsLocaleIsLcAllElseLang) {
+    struct Case {
+        const char* lcAll;
+        const char* lang;
+        std::string name;
+    };
+    const std::vector<Case> cases = {
+        {"de_AT.UTF-8", "en_US.UTF-8", "de_AT.UTF-8"},
+        {"", "en_GB.UTF-8", "en_GB.UTF-8"},
+        {nullptr, "fr_FR", "fr_FR"},
+        {nullptr, nullptr, ""},
+    };
+    const auto restore = [](const char* name, const char* value) {
+        value ? setenv(name, value, 1) : unsetenv(name);
+    };
+    const char* lcAll = std::getenv("LC_ALL");
+    const char* lang = std::getenv("LANG");
+    const std::optional<std::string> keptLcAll = lcAll ? std::optional<std::string>(lcAll) : std::nullopt;
+    const std::optional<std::string> keptLang = lang ? std::optional<std::string>(lang) : std::nullopt;
+    for (const auto& c : cases) {
+        restore("LC_ALL", c.lcAll);
+        restore("LANG", c.lang);
+        EXPECT_EQ(SystemLocale::environmentLocaleName(), c.name);
+    }
+    restore("LC_ALL", keptLcAll ? keptLcAll->c_str() : nullptr);
+    restore("LANG", keptLang ? keptLang->c_str() : nullptr);
 }
 
 TEST_F(LocaleTest, CurrentLocaleIsSettable) {

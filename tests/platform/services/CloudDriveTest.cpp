@@ -4,8 +4,10 @@
 
 #include <fstream>
 
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/Locale.h"
 #include "platform/services/Reachability.h"
 #include "support/TestEnvironment.h"
 
@@ -93,6 +95,19 @@ TEST_F(CloudDriveTest, ABackupReplacesTheCloudCopyThroughTheTemporaryFolder) {
     std::getline(stream, text);
     EXPECT_EQ(text, "today");
     EXPECT_TRUE(fs::exists(local));
+}
+
+TEST_F(CloudDriveTest, ADownloadThatCannotStartSaysWhyInThePersonsLanguage) {
+    platform::Locale::setSystemLanguages({"de"});
+    platform::Bundle::main().reloadStringTables();
+    std::ofstream(dataDirectory() / "local.sql") << "local";
+    const auto outside = drive.startDownloadingUbiquitousItem(dataDirectory() / "local.sql");
+    ASSERT_TRUE(outside);
+    EXPECT_EQ(outside->localizedDescription, "Die Datei \u201elocal.sql\u201c konnte nicht geladen werden.");
+    EXPECT_EQ(outside->localizedFailureReason, "Das Objekt befindet sich nicht im Cloud-Container.");
+    const auto missing = drive.startDownloadingUbiquitousItem(dataDirectory() / "missing.sql");
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->localizedFailureReason, "Die Datei existiert nicht.");
 }
 
 }  // namespace

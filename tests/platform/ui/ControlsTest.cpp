@@ -6,12 +6,18 @@
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/TextMeasurer.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/PickerView.h"
+#include "platform/ui/SearchBar.h"
 #include "platform/ui/SegmentedControl.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/SnapshotFormat.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/TextField.h"
@@ -199,6 +205,51 @@ TEST_F(ControlsTest, TabBarButtonsShowTheirTintedPictureAboveTheTitle) {
     EXPECT_DOUBLE_EQ(image.minX() + image.width() / 2, button->bounds().width() / 2);
     EXPECT_EQ(button->currentImage()->pixelAt(25, 25), Color::rgb(1, 0, 0));
     EXPECT_NE(bar->buttonForItem(1)->currentImage()->pixelAt(25, 25), Color::rgb(1, 0, 0));
+}
+
+// The page draws a template picture in the tint the tree gives it: a bar's picture items take the
+// bar's tint unless they have their own; a button's picture that is no template has none.
+TEST_F(ControlsTest, PictureButtonsGiveThePageTheTintOfTheirTemplatePicture) {
+    const Color barTint = Color::rgb(1, 0, 0);
+    const Color itemTint = Color::rgb(0, 1, 0);
+    const auto picture = Image::filled(Color::white(0), {25, 25}, 2);
+    struct Case {
+        const char* what;
+        std::optional<Color> ownTint;
+        Color drawnIn;
+    };
+    for (const Case& each : std::vector<Case>{{"an item without a tint of its own", std::nullopt, barTint},
+                                              {"an item with its own tint", itemTint, itemTint}}) {
+        SCOPED_TRACE(each.what);
+        auto bar = NavigationBar::create(Rect::make(0, 0, 375, 44));
+        bar->setTintColor(barTint);
+        auto item = BarButtonItem::withImage(picture, BarButtonItemStyle::Plain, [] {});
+        item->setTintColor(each.ownTint);
+        auto top = std::make_shared<NavigationItem>();
+        top->setRightBarButtonItem(item);
+        bar->setItems({top});
+        bar->layoutIfNeeded();
+        const nlohmann::json node = item->view()->snapshotTree();
+        EXPECT_EQ(node.value("templateTint", ""), SnapshotFormat::color(each.drawnIn));
+        EXPECT_EQ(node["image"]["src"], SnapshotFormat::image(picture)["src"]);
+    }
+    auto plain = Button::create(ButtonType::Custom, Rect::make(0, 0, 44, 44));
+    plain->setImage(picture, ControlStateNormal);
+    EXPECT_FALSE(plain->snapshotTree().contains("templateTint"));
+}
+
+// The slider and the search bar's clear button are drawn in the tint they inherit.
+TEST_F(ControlsTest, SlidersAndSearchBarsGiveThePageTheirTint) {
+    const Color tint = Color::rgb(0.9, 0.35, 0.15);
+    auto screen = View::create(Rect::make(0, 0, 375, 667));
+    screen->setTintColor(tint);
+    std::vector<std::shared_ptr<View>> controls = {Slider::create(Rect::make(0, 0, 200, 30)),
+                                                   SearchBar::create(Rect::make(0, 40, 375, 44))};
+    for (const auto& control : controls) {
+        screen->addSubview(control);
+        EXPECT_EQ(control->snapshotTree().value("tintColor", ""), SnapshotFormat::color(tint))
+            << control->typeName();
+    }
 }
 
 TEST_F(ControlsTest, SegmentedControlSendsValueChangedOnlyForANewSegment) {
