@@ -476,6 +476,7 @@ void View::animate(double duration, double delay, const std::function<void()>& a
     }
     RunLoop::main().post([completion = std::move(completion)] { completion(true); });
 }
+
 nlohmann::json View::snapshotTree() {
     nlohmann::json node = {{"id", id_}, {"type", typeName()}, {"frame", SnapshotFormat::rect(frame_)}};
     if (auto controller = controller_.lock()) {

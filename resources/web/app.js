@@ -1870,6 +1870,20 @@
   const INDICATOR_INSET = 2;
   const INDICATOR_SHORTEST = 36;
 
+  // How far the element reaches past the bottom (or the right) of the nearest box that clips it,
+  // so a bar along that edge is drawn where it can be seen.
+  function hiddenBeyond(el, bottom) {
+    for (let box = el.parentElement; box && box.id !== 'screen'; box = box.parentElement) {
+      const style = getComputedStyle(box);
+      if ((bottom ? style.overflowY : style.overflowX) === 'visible') continue;
+      const inner = el.getBoundingClientRect();
+      const outer = box.getBoundingClientRect();
+      const scale = bottom ? el.offsetHeight / (inner.height || 1) : el.offsetWidth / (inner.width || 1);
+      return Math.max(0, (bottom ? inner.bottom - outer.bottom : inner.right - outer.right) * scale);
+    }
+    return 0;
+  }
+
   // While the content moves, and a moment after, a bar on each axis the view shows an indicator
   // for tells where the visible part lies in the content.
   function showScrollIndicators(entry) {
@@ -1893,6 +1907,7 @@
       const along = INDICATOR_INSET + (track - length) * Math.min(1, Math.max(0, offset / (content - visible)));
       bar.style[horizontal ? 'left' : 'top'] = along + 'px';
       bar.style[horizontal ? 'width' : 'height'] = length + 'px';
+      bar.style[horizontal ? 'bottom' : 'right'] = INDICATOR_INSET + hiddenBeyond(entry.el, horizontal) + 'px';
       bar.classList.add('shown');
     }
     clearTimeout(entry.indicatorTimer);

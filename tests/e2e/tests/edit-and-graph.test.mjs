@@ -147,8 +147,9 @@ async function checkEditMode(page, device, shotPrefix) {
 // Item 5: the graph of the neck values.
 async function checkGraph(page, device, shotPrefix) {
   await tapText(page, 'Body Stats');
-  // The tablet opens the weights beside the list, which ask for health access.
-  if (device.name === 'tablet') await tapTextIn(page, topLayer(page), 'Don\'t Allow');
+  // The screen's own import of body values asks for health access when it first shows.
+  await waitForText(page, 'Don\'t Allow');
+  await tapTextIn(page, topLayer(page), 'Don\'t Allow');
   await tapText(page, 'Neck');
   const newest = `${NECK_VALUES[NECK_VALUES.length - 1]} Centimeter`;
   await page.locator('#screen').getByText('Difference:').first().waitFor();
@@ -179,14 +180,15 @@ async function checkGraph(page, device, shotPrefix) {
   // The horizontal scroll indicator shows while the graph moves.
   const scrollBox = await page.locator('#screen .node[data-type="GraphView"] .node[data-type="ScrollView"]').first().boundingBox();
   await page.waitForTimeout(1200);
-  // Along the scroll view's bottom, shown while it moves, then gone: the same content drawn
-  // with the bar and without it.
-  const bottomStrip = { x: scrollBox.x, y: scrollBox.y + scrollBox.height - 6, width: scrollBox.width, height: 5 };
+  // Along the visible bottom of the graph, shown while it moves, then gone: the same content
+  // drawn with the bar and without it.
   await page.mouse.move(scrollBox.x + scrollBox.width / 2, scrollBox.y + scrollBox.height / 2);
   await page.mouse.wheel(-200, 0);
   const indicator = page.locator('#screen .node[data-type="ScrollView"] > .scroll-indicator.horizontal.shown');
   await indicator.waitFor();
   await page.waitForTimeout(300);
+  const barBox = await indicator.boundingBox();
+  const bottomStrip = { x: scrollBox.x, y: barBox.y - 1, width: scrollBox.width, height: barBox.height + 2 };
   const during = await drawnPixels(page, bottomStrip);
   await keepScreenshot(page, `${shotPrefix}-graph-scroll-indicator`);
   await indicator.waitFor({ state: 'detached' });
@@ -194,7 +196,13 @@ async function checkGraph(page, device, shotPrefix) {
   const after = await drawnPixels(page, bottomStrip);
   const changed = during.flatMap((pixels, row) => pixels.filter((colour, column) => distance(colour, after[row][column]) > 25));
   assert.ok(changed.length > 40, `a bar is drawn along the graph's bottom while it moves (${changed.length} pixels)`);
-  await tapNode(page, await nodeWithIdentifier(page, 'closeGraph'));
+  if (device.name === 'phone') {
+    await tapNode(page, await nodeWithIdentifier(page, 'closeGraph'));
+  } else {
+    // The tablet's graph is a popover: a tap beside it closes it.
+    await page.mouse.click(scrollBox.x + scrollBox.width / 2, 40);
+    await idle(page);
+  }
   await page.locator('#screen [data-type="GraphView"]').waitFor({ state: 'detached' });
 }
 
@@ -230,28 +238,33 @@ async function checkMonthSlide(page, shotPrefix) {
   const arrow = page.locator('#screen .node[data-type="CQCalendarMonthView"] > .kids > .node[data-type="Button"]').nth(1);
   const arrowBox = await arrow.boundingBox();
   const gridBox = await grid.first().boundingBox();
-  const restingBefore = await page.screenshot({ clip: gridBox });
+  const clickArrow = () => page.mouse.click(arrowBox.x + arrowBox.width / 2, arrowBox.y + arrowBox.height / 2);
 
-  await page.mouse.click(arrowBox.x + arrowBox.width / 2, arrowBox.y + arrowBox.height / 2);
-  await page.waitForTimeout(250);
-  const sliding = await page.screenshot({ clip: gridBox });
-  await keepScreenshot(page, `${shotPrefix}-month-sliding`);
-  await page.mouse.click(arrowBox.x + arrowBox.width / 2, arrowBox.y + arrowBox.height / 2);
+  // A second click right after the first falls within the slide and pages nothing.
+  await clickArrow();
+  await page.waitForTimeout(100);
+  await clickArrow();
   await idle(page);
   await page.waitForTimeout(700);
   await waitUntilStill(grid);
   const second = await monthShown(page);
-  const restingAfter = await page.screenshot({ clip: gridBox });
-  await keepScreenshot(page, `${shotPrefix}-month-after-slide`);
   assert.equal(monthNumber(second), monthNumber(first) + 1, `one month on from ${first}, not ${second}`);
   assert.equal(await grid.count(), 1, 'the outgoing grid is gone after the slide');
-  assert.ok(!sliding.equals(restingBefore) && !sliding.equals(restingAfter), 'halfway the grids are drawn sliding');
 
-  await page.mouse.click(arrowBox.x + arrowBox.width / 2, arrowBox.y + arrowBox.height / 2);
+  // A click after the slide pages again, and halfway the grids are drawn sliding.
+  const restingBefore = await page.screenshot({ clip: gridBox });
+  await clickArrow();
+  await page.waitForTimeout(250);
+  const sliding = await page.screenshot({ clip: gridBox });
+  await keepScreenshot(page, `${shotPrefix}-month-sliding`);
   await idle(page);
   await page.waitForTimeout(700);
+  await waitUntilStill(grid);
   const third = await monthShown(page);
+  const restingAfter = await page.screenshot({ clip: gridBox });
+  await keepScreenshot(page, `${shotPrefix}-month-after-slide`);
   assert.equal(monthNumber(third), monthNumber(second) + 1, 'a click after the slide pages again');
+  assert.ok(!sliding.equals(restingBefore) && !sliding.equals(restingAfter), 'halfway the grids are drawn sliding');
 }
 
 for (const device of devices) {
