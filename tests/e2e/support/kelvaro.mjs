@@ -1,7 +1,7 @@
 // Helpers of the browser tests: start the real kelvaro in a fresh data directory, open its page
 // in headless Chromium, find and tap what the screen shows.
 import { spawn } from 'node:child_process';
-import { mkdirSync, mkdtempSync, readdirSync, rmSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
@@ -587,8 +587,31 @@ export async function switchToDarkTheme(page) {
 // Keeps a screenshot of the whole window under the name, in the folder KELVARO_SCREENSHOTS names
 // (made when missing), so a person can look at what a test saw; without it nothing is kept.
 export async function keepScreenshot(page, name) {
+  if (process.env.KELVARO_SCREENSHOTS) keepPicture(name, await page.screenshot());
+}
+
+// Keeps a picture a test took earlier, as keepScreenshot does.
+export function keepPicture(name, png) {
   const folder = process.env.KELVARO_SCREENSHOTS;
   if (!folder) return;
   mkdirSync(folder, { recursive: true });
-  await page.screenshot({ path: path.join(folder, `${name}.png`) });
+  writeFileSync(path.join(folder, `${name}.png`), png);
+}
+
+// Another process holding the database's write lock until release() is called.
+export async function holdWriteLock(database) {
+  const holder = spawn('sqlite3', [database], { stdio: ['pipe', 'pipe', 'inherit'] });
+  const held = new Promise((resolve) => {
+    holder.stdout.on('data', (data) => {
+      if (data.toString().includes('held')) resolve();
+    });
+  });
+  holder.stdin.write("BEGIN IMMEDIATE;\nSELECT 'held';\n");
+  await held;
+  return {
+    release: () => new Promise((resolve) => {
+      holder.on('exit', resolve);
+      holder.stdin.end('ROLLBACK;\n.quit\n');
+    }),
+  };
 }

@@ -8,7 +8,7 @@ import { execFileSync } from 'node:child_process';
 import { describe, test } from 'node:test';
 
 import {
-  createWorkout, cutTexts, drawnColour, findFile, idle, keepScreenshot, nodesOfType, nodeWithIdentifier,
+  createWorkout, cutTexts, drawnColour, drawnColours, findFile, idle, keepPicture, keepScreenshot, nodesOfType, nodeWithIdentifier,
   switchToDarkTheme, tapNode,
   tapText, tapTextIn, textOnScreen, topLayer, waitForNoText, waitForText, waitUntilStill, withKelvaro,
 } from '../support/kelvaro.mjs';
@@ -51,30 +51,10 @@ function storeNeckValues(kelvaro) {
 
 // The colours of every pixel of a part of the window, read from a screenshot, as rows of
 // [red, green, blue].
-async function drawnPixels(page, { x, y, width, height }) {
-  const clip = { x: Math.round(x), y: Math.round(y), width: Math.max(1, Math.round(width)), height: Math.max(1, Math.round(height)) };
-  const shot = await page.screenshot({ clip });
-  return page.evaluate(async ([source, w, h]) => {
-    const picture = new Image();
-    picture.src = source;
-    await picture.decode();
-    const canvas = document.createElement('canvas');
-    canvas.width = w;
-    canvas.height = h;
-    const context = canvas.getContext('2d');
-    context.drawImage(picture, 0, 0, w, h);
-    const data = context.getImageData(0, 0, w, h).data;
-    const rows = [];
-    for (let row = 0; row < h; row += 1) {
-      const pixels = [];
-      for (let column = 0; column < w; column += 1) {
-        const at = (row * w + column) * 4;
-        pixels.push([data[at], data[at + 1], data[at + 2]]);
-      }
-      rows.push(pixels);
-    }
-    return rows;
-  }, [`data:image/png;base64,${shot.toString('base64')}`, clip.width, clip.height]);
+async function drawnPixels(page, box) {
+  const colours = await drawnColours(page, box);
+  const width = Math.max(1, Math.round(box.width));
+  return Array.from({ length: colours.length / width }, (_, row) => colours.slice(row * width, (row + 1) * width));
 }
 
 function distance(one, other) {
@@ -251,12 +231,15 @@ async function checkMonthSlide(page, shotPrefix) {
   assert.equal(monthNumber(second), monthNumber(first) + 1, `one month on from ${first}, not ${second}`);
   assert.equal(await grid.count(), 1, 'the outgoing grid is gone after the slide');
 
-  // A click after the slide pages again, and halfway the grids are drawn sliding.
+  // A click after the slide pages again, and the grids are drawn sliding on the way: the first
+  // picture that differs from the resting month is neither it nor the month after.
   const restingBefore = await page.screenshot({ clip: gridBox });
   await clickArrow();
-  await page.waitForTimeout(250);
-  const sliding = await page.screenshot({ clip: gridBox });
-  await keepScreenshot(page, `${shotPrefix}-month-sliding`);
+  let sliding = restingBefore;
+  for (let tries = 0; tries < 100 && sliding.equals(restingBefore); tries += 1) {
+    sliding = await page.screenshot({ clip: gridBox });
+  }
+  keepPicture(`${shotPrefix}-month-sliding`, sliding);
   await idle(page);
   await page.waitForTimeout(700);
   await waitUntilStill(grid);

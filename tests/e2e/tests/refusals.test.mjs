@@ -3,7 +3,7 @@
 // database, and a stored note longer than its field takes. Each message must show whole, on a box
 // of its own, in the language of the installation, and long enough to be read.
 import assert from 'node:assert/strict';
-import { execFileSync, spawn } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import { mkdirSync, readFileSync, renameSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -11,7 +11,7 @@ import { describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
 import {
-  addChestExercises, createWorkout, cutTexts, drawnColour, idle, keepScreenshot, nodeWithIdentifier, rawRequest,
+  addChestExercises, createWorkout, cutTexts, drawnColour, holdWriteLock, idle, keepScreenshot, nodeWithIdentifier, rawRequest,
   rowTexts, switchToDarkTheme, tapNode, tapText, tapTextIn, textOnScreen, topLayer, typeInto, waitForNoText,
   waitForText, withKelvaro,
 } from '../support/kelvaro.mjs';
@@ -60,24 +60,6 @@ function databaseOf(kelvaro) {
 
 function sql(database, query) {
   return execFileSync('sqlite3', [database], { input: query, maxBuffer: 1 << 28 }).toString().trim();
-}
-
-// Another process holding the database's write lock until release() is called.
-async function holdWriteLock(database) {
-  const holder = spawn('sqlite3', [database], { stdio: ['pipe', 'pipe', 'inherit'] });
-  const held = new Promise((resolve) => {
-    holder.stdout.on('data', (data) => {
-      if (data.toString().includes('held')) resolve();
-    });
-  });
-  holder.stdin.write("BEGIN IMMEDIATE;\nSELECT 'held';\n");
-  await held;
-  return {
-    release: () => new Promise((resolve) => {
-      holder.on('exit', resolve);
-      holder.stdin.end('ROLLBACK;\n.quit\n');
-    }),
-  };
 }
 
 // The two settings stores' files: the application's own and the one it shares with the watch.

@@ -4,12 +4,12 @@
 // edited in another unit, and a note at its length limit; a set the database refuses while another
 // process holds its write lock.
 import assert from 'node:assert/strict';
-import { execFileSync, spawn } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import path from 'node:path';
 import { describe, test } from 'node:test';
 
 import {
-  addChestExercises, createWorkout, idle, nodeWithIdentifier, nodesOfType, openWorkoutMenu, rowTexts, tapNode,
+  addChestExercises, createWorkout, holdWriteLock, idle, nodeWithIdentifier, nodesOfType, openWorkoutMenu, rowTexts, tapNode,
   tapText, tapTextIn, textOnScreen, topLayer, turnWheelTo, typeInto, waitForScrollReported, waitForText, wheelIn,
   withKelvaro,
 } from '../support/kelvaro.mjs';
@@ -337,24 +337,6 @@ function databaseOf(kelvaro) {
 
 function sql(database, query) {
   return execFileSync('sqlite3', [database, query]).toString().trim();
-}
-
-// Another process holding the database's write lock until release() is called.
-async function holdWriteLock(database) {
-  const holder = spawn('sqlite3', [database], { stdio: ['pipe', 'pipe', 'inherit'] });
-  const held = new Promise((resolve) => {
-    holder.stdout.on('data', (data) => {
-      if (data.toString().includes('held')) resolve();
-    });
-  });
-  holder.stdin.write("BEGIN IMMEDIATE;\nSELECT 'held';\n");
-  await held;
-  return {
-    release: () => new Promise((resolve) => {
-      holder.on('exit', resolve);
-      holder.stdin.end('ROLLBACK;\n.quit\n');
-    }),
-  };
 }
 
 describe('set logging while the database refuses writes', () => {
