@@ -311,6 +311,8 @@ export async function turnWheelTo(page, wheel, row) {
     const selected = Number(await wheel.locator('[aria-selected="true"]').getAttribute('data-row'));
     if (wanted === selected) return;
     await wheel.scrollIntoViewIfNeeded();
+    // A picker slides in before its rows stand where a click finds them.
+    await waitUntilStill(wheel);
     const rowBox = (await target.isVisible()) ? await target.boundingBox() : null;
     if (rowBox && rowBox.height > 0) {
       await page.mouse.click(rowBox.x + rowBox.width / 2, rowBox.y + rowBox.height / 2);

@@ -163,13 +163,18 @@ async function checkGraph(page, device, shotPrefix) {
   // Along the visible bottom of the graph, shown while it moves, then gone: the same content
   // drawn with the bar and without it.
   await page.mouse.move(scrollBox.x + scrollBox.width / 2, scrollBox.y + scrollBox.height / 2);
-  await page.mouse.wheel(-200, 0);
   const indicator = page.locator('#screen .node[data-type="ScrollView"] > .scroll-indicator.horizontal.shown');
-  await indicator.waitFor();
-  await page.waitForTimeout(300);
-  const barBox = await indicator.boundingBox();
-  const bottomStrip = { x: scrollBox.x, y: barBox.y - 1, width: scrollBox.width, height: barBox.height + 2 };
-  const during = await drawnPixels(page, bottomStrip);
+  // The bar shows for a moment only: a picture taken after it went is taken again after the next
+  // move.
+  let bottomStrip = null;
+  let during = null;
+  for (let move = 0; move < 4 && !(during && await indicator.count()); move += 1) {
+    await page.mouse.wheel(move % 2 ? 100 : -200, 0);
+    await indicator.waitFor();
+    const barBox = await indicator.boundingBox();
+    bottomStrip = { x: scrollBox.x, y: barBox.y - 1, width: scrollBox.width, height: barBox.height + 2 };
+    during = await drawnPixels(page, bottomStrip);
+  }
   await keepScreenshot(page, `${shotPrefix}-graph-scroll-indicator`);
   await indicator.waitFor({ state: 'detached' });
   await page.waitForTimeout(500);

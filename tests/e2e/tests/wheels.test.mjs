@@ -55,6 +55,8 @@ function nodeShowing(page, pattern) {
 // middle of the band the program draws over the wheel, whole.
 async function clickRowIntoBand(page, picker, wheel, row) {
   const target = wheel.locator(`[data-row="${row}"]`);
+  // The picker may still be sliding in.
+  await waitUntilStill(target);
   const box = await target.boundingBox();
   await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
   await idle(page);
@@ -85,6 +87,8 @@ async function startTrainingAtRest(page) {
   const [restButton] = await nodesOfType(page, 'BreakTimerButton');
   await tapNode(page, restButton.id);
   const restPicker = page.locator('#screen [data-type="PickerContainerView"] [data-type="PickerView"]');
+  // The panel slides in from the bottom.
+  await waitUntilStill(restPicker);
   return { restPicker, rests: wheelIn(restPicker) };
 }
 
