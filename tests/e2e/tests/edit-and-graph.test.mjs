@@ -238,12 +238,19 @@ async function checkMonthSlide(page, shotPrefix) {
 
   // A click after the slide pages again, and the grids are drawn sliding on the way: the first
   // picture that differs from the resting month is neither it nor the month after.
+  // The page's animations run at a tenth of their speed meanwhile, so that a screenshot, slow on
+  // a busy machine, still finds the slide under way.
   const restingBefore = await page.screenshot({ clip: gridBox });
+  const devTools = await page.context().newCDPSession(page);
+  await devTools.send('Animation.enable');
+  await devTools.send('Animation.setPlaybackRate', { playbackRate: 0.1 });
   await clickArrow();
   let sliding = restingBefore;
   for (let tries = 0; tries < 100 && sliding.equals(restingBefore); tries += 1) {
     sliding = await page.screenshot({ clip: gridBox });
   }
+  await devTools.send('Animation.setPlaybackRate', { playbackRate: 1 });
+  await devTools.detach();
   keepPicture(`${shotPrefix}-month-sliding`, sliding);
   await idle(page);
   await page.waitForTimeout(700);
