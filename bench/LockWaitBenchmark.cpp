@@ -13,8 +13,8 @@
 #include <thread>
 
 #include "BenchInstallation.h"
+#include "SetLoggingScreen.h"
 #include "core/KVDatabase.h"
-#include "core/KVStyle.h"
 #include "core/SQLiteConnection.h"
 #include "logging/ExerciseAddLogViewController.h"
 #include "logging/VXUnitTextField.h"
@@ -71,14 +71,7 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
 
 void savingASet(benchmark::State& state) {
     WorkoutInstallation installation;
-    auto screen = std::make_shared<ExerciseAddLogViewController>();
-    screen->workoutName = "Push";
-    screen->exerciseListForWorkout = {"Bench", "Fly"};
-    screen->separatorArray = {"NO", "NO"};
-    screen->exerciseMusclegroupArray = {"Chest", "Chest"};
-    screen->exerciseIDsArray = {"1", "2"};
-    screen->supersetArray = std::make_shared<std::vector<std::string>>(2, "NO");
-    screen->dateForDB = KVStyle::currentDateWithOffset();
+    auto screen = makePushSetLoggingScreen(false);
     installation.show(screen, 1);
     for (auto _ : state) {
         auto typing = platform::Event::of("text", screen->repsTextField->id());

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "BenchInstallation.h"
+#include "SetLoggingScreen.h"
 #include "core/KVDatabase.h"
 #include "core/KVStyle.h"
 #include "logging/ExerciseAddLogViewController.h"
@@ -50,18 +51,7 @@ public:
         platform::HealthStore::setHealthDataAvailable(false);
         openWindow();
     }
-    std::shared_ptr<ExerciseAddLogViewController> makeScreen() {
-        auto screen = std::make_shared<ExerciseAddLogViewController>();
-        screen->workoutName = "Push";
-        screen->exerciseListForWorkout = {"Bench", "Fly"};
-        screen->separatorArray = {"NO", "NO"};
-        screen->exerciseMusclegroupArray = {"Chest", "Chest"};
-        screen->exerciseIDsArray = {"1", "2"};
-        screen->supersetArray = std::make_shared<std::vector<std::string>>(2, "NO");
-        screen->usePreviousLogsFlag = true;
-        screen->dateForDB = KVStyle::currentDateWithOffset();
-        return screen;
-    }
+    std::shared_ptr<ExerciseAddLogViewController> makeScreen() { return makePushSetLoggingScreen(true); }
 };
 
 void openingTheScreen(benchmark::State& state) {

@@ -617,3 +617,18 @@ export async function holdWriteLock(database) {
     }),
   };
 }
+
+// The switch in the settings row that shows the text.
+export function switchInRow(page, text) {
+  return page.evaluate((wanted) => {
+    let found = null;
+    const visit = (node, row) => {
+      if (found || node.hidden) return;
+      const inRow = node.reuseIdentifier !== undefined ? node : row;
+      if (inRow && node.type === 'Switch' && JSON.stringify(inRow).includes(`"text":"${wanted}"`)) found = node;
+      (node.children || []).forEach((child) => visit(child, inRow));
+    };
+    visit(window.kelvaro.tree(), null);
+    return found;
+  }, text);
+}

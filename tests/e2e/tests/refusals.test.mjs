@@ -12,7 +12,7 @@ import { fileURLToPath } from 'node:url';
 
 import {
   addChestExercises, createWorkout, cutTexts, drawnColour, holdWriteLock, idle, keepScreenshot, nodeWithIdentifier, rawRequest,
-  rowTexts, switchToDarkTheme, tapNode, tapText, tapTextIn, textOnScreen, topLayer, typeInto, waitForNoText,
+  rowTexts, switchInRow, switchToDarkTheme, tapNode, tapText, tapTextIn, textOnScreen, topLayer, typeInto, waitForNoText,
   waitForText, withKelvaro,
 } from '../support/kelvaro.mjs';
 
@@ -132,21 +132,6 @@ async function assertReadableMessage(page, texts, shot, { timeout = 20000 } = {}
   // The page is looked at a little after the message came (the checks above, the screenshot).
   const needed = readingTimeMs(texts) - SAMPLING_MS;
   assert.ok(shownMs >= needed, `${shot}: shown ${shownMs} ms, reading it takes ${Math.round(needed)} ms`);
-}
-
-// The switch in the settings row that shows the text.
-function switchInRow(page, text) {
-  return page.evaluate((wanted) => {
-    let found = null;
-    const visit = (node, row) => {
-      if (found || node.hidden) return;
-      const inRow = node.reuseIdentifier !== undefined ? node : row;
-      if (inRow && node.type === 'Switch' && JSON.stringify(inRow).includes(`"text":"${wanted}"`)) found = node;
-      (node.children || []).forEach((child) => visit(child, inRow));
-    };
-    visit(window.kelvaro.tree(), null);
-    return found;
-  }, text);
 }
 
 // The segment chosen in each segmented control on screen.

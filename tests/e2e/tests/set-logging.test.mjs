@@ -10,7 +10,7 @@ import { describe, test } from 'node:test';
 
 import {
   addChestExercises, createWorkout, holdWriteLock, idle, nodeWithIdentifier, nodesOfType, openWorkoutMenu, rowTexts, tapNode,
-  tapText, tapTextIn, textOnScreen, topLayer, turnWheelTo, typeInto, waitForScrollReported, waitForText, wheelIn,
+  switchInRow, tapText, tapTextIn, textOnScreen, topLayer, turnWheelTo, typeInto, waitForScrollReported, waitForText, wheelIn,
   withKelvaro,
 } from '../support/kelvaro.mjs';
 
@@ -169,21 +169,6 @@ describe('set logging on a phone', () => {
     });
   });
 });
-
-// The switch in the settings row that shows the text.
-function switchInRow(page, text) {
-  return page.evaluate((wanted) => {
-    let found = null;
-    const visit = (node, row) => {
-      if (found || node.hidden) return;
-      const inRow = node.reuseIdentifier !== undefined ? node : row;
-      if (inRow && node.type === 'Switch' && JSON.stringify(inRow).includes(`"text":"${wanted}"`)) found = node;
-      (node.children || []).forEach((child) => visit(child, inRow));
-    };
-    visit(window.kelvaro.tree(), null);
-    return found;
-  }, text);
-}
 
 // Waits until the phone's screen stands sideways (true) or upright (false).
 function screenTurned(page, landscape) {
