@@ -50,13 +50,18 @@ std::optional<int> KVLadderCheckpoint::load() const {
 }
 
 // Overwrites the number in place: no moment exists at which the file holds no number.
-void KVLadderCheckpoint::store(int nextStep) const {
+bool KVLadderCheckpoint::store(int nextStep) const {
     char text[kWidth + 1];
     std::snprintf(text, sizeof(text), "%*d", int(kWidth), nextStep);
     const OpenFile file(file_);
-    if (file.descriptor() >= 0 && pwrite(file.descriptor(), text, kWidth, 0) != ssize_t(kWidth)) {
-        remove();
+    if (file.descriptor() < 0) {
+        return false;
     }
+    if (pwrite(file.descriptor(), text, kWidth, 0) != ssize_t(kWidth)) {
+        remove();
+        return false;
+    }
+    return true;
 }
 
 void KVLadderCheckpoint::remove() const {

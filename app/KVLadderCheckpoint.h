@@ -13,7 +13,8 @@ public:
 
     // The step noted; nullopt when there is no checkpoint or it cannot be read.
     std::optional<int> load() const;
-    void store(int nextStep) const;
+    // Whether the number was written; a checkpoint that could not be written is gone.
+    [[nodiscard]] bool store(int nextStep) const;
     void remove() const;
 
 private:

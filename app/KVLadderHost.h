@@ -28,6 +28,8 @@ public:
     // whether the batch stands.
     [[nodiscard]] virtual bool alterTablesDBversion2(
         const std::function<bool(bool exercisesNumbered)>& work) = 0;
+    // Whether EXERCISE has its number column.
+    [[nodiscard]] virtual bool exercisesNumbered() = 0;
     [[nodiscard]] virtual bool alterTablesDBversion3() = 0;
     [[nodiscard]] virtual bool alterTablesDBversion4() = 0;
     [[nodiscard]] virtual bool alterTablesDBversion5() = 0;
@@ -39,10 +41,13 @@ public:
     virtual RZCSVParser* exerciseLoader() = 0;
     // A new loader in place of the one there: a loader whose write was refused keeps saying so.
     virtual void renewExerciseLoader() = 0;
-    // The completion runs on the main thread when the migration has finished.
-    virtual void updateCutomImages(std::function<void()> completion) = 0;
+    // The completion runs on the main thread when the migration has finished, told whether the
+    // database could be read and written throughout.
+    virtual void updateCutomImages(std::function<void(bool migrated)> completion) = 0;
     virtual void removeLocalNotificationReminder() = 0;
     virtual void showUpdateExercisesAlert(const std::string& message) = 0;
+    // That the data could not be brought up to date at this start.
+    virtual void showDataNotUpdatedAlert() = 0;
 
     virtual std::shared_ptr<platform::ViewController> tabBarController() = 0;
     // The Exercises tab's root screen, which shows its tutorial once the welcome flow has ended.

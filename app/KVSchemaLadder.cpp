@@ -16,6 +16,7 @@
 #include "core/KVEditionCatalogue.h"
 #include "core/KVTableSettings.h"
 #include "core/RZCSVParser.h"
+#include "core/StorageFailureWatch.h"
 #include "exercises/ExerciseViewController.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileContents.h"
@@ -76,22 +77,34 @@ KVLadderCheckpoint KVSchemaLadder::checkpoint() {
 int KVSchemaLadder::nextStep() {
     if (!nextStep_) {
         nextStep_ = checkpoint().load().value_or(int(KVDefaults::standard().integerForKey("DBversion")));
-        checkpoint().store(*nextStep_);
+        // Not written, it leaves the next start "DBversion": the same step.
+        std::ignore = checkpoint().store(*nextStep_);
     }
     return *nextStep_;
 }
 
 bool KVSchemaLadder::isDue(int step) {
-    return nextStep() == step;
+    return !standingStill_ && nextStep() == step;
 }
 
 // What the step changed in the defaults is written before the checkpoint moves on (writing
 // unchanged defaults costs nothing).
 void KVSchemaLadder::finishStep(int step) {
-    KVDefaults::standard().synchronize();
-    KVDefaults::group().synchronize();
+    const bool standardWritten = KVDefaults::standard().synchronize();
+    const bool groupWritten = KVDefaults::group().synchronize();
+    if (!standardWritten || !groupWritten || !checkpoint().store(step + 1)) {
+        standStill();
+        return;
+    }
     nextStep_ = step + 1;
-    checkpoint().store(step + 1);
+}
+
+void KVSchemaLadder::standStill() {
+    if (standingStill_ || nextStep() > kLastStep) {
+        return;
+    }
+    standingStill_ = true;
+    application_.showDataNotUpdatedAlert();
 }
 
 void KVSchemaLadder::endPass() {
@@ -109,15 +122,21 @@ void KVSchemaLadder::endPass() {
 }
 
 void KVSchemaLadder::runStep(int step) {
-    if (isDue(step)) {
-        if (!databaseBuilt()) {
-            // An upgrade goes on past a database part that fails: that part stays undone, as the
-            // ladder has always left it. Only a fresh installation's build stands or falls whole.
-            std::ignore = performOnDatabase(step);
-        }
-        performBeside(step);
-        finishStep(step);
+    if (!isDue(step)) {
+        return;
     }
+    if (!databaseBuilt()) {
+        const StorageFailureWatch watch;
+        // A part that fails by its nature stays undone, as the ladder has always left it; one the
+        // database could not do at that moment is done at a later start.
+        std::ignore = performOnDatabase(step);
+        if (watch.sawFailure()) {
+            standStill();
+            return;
+        }
+    }
+    performBeside(step);
+    finishStep(step);
 }
 
 void KVSchemaLadder::runSteps(int first, int last) {
@@ -129,17 +148,25 @@ void KVSchemaLadder::runSteps(int first, int last) {
 void KVSchemaLadder::runMainThreadSteps(int first, int last, std::function<void()> completion) {
     for (int step = first; step <= last; ++step) {
         if (step == kPictureMigrationStep && isDue(step)) {
-            application_.updateCutomImages([this, step, last, completion = std::move(completion)] {
-                moveDatabaseToGroupContainer();
-                finishStep(step);
-                runMainThreadSteps(step + 1, last, completion);
-            });
+            application_.updateCutomImages(
+                [this, step, last, completion = std::move(completion)](bool migrated) {
+                    finishPictureMigration(migrated);
+                    runMainThreadSteps(step + 1, last, completion);
+                });
             return;
         }
         runStep(step);
     }
     if (completion) {
         completion();
+    }
+}
+
+void KVSchemaLadder::finishPictureMigration(bool migrated) {
+    if (migrated && moveDatabaseToGroupContainer()) {
+        finishStep(kPictureMigrationStep);
+    } else {
+        standStill();
     }
 }
 
@@ -158,6 +185,17 @@ void KVSchemaLadder::beginFromNothingWithoutDatabase() {
     nextStep_.reset();
 }
 
+void KVSchemaLadder::beginFreshInstallation() {
+    auto& defaults = KVDefaults::standard();
+    defaults.setInteger("DBversion", 1);
+    defaults.setBool("FirstLaunch", true);
+    if (!defaults.synchronize()) {
+        standStill();
+        return;
+    }
+    buildDatabase();
+}
+
 bool KVSchemaLadder::buildDatabase() {
     const auto database = KVDatabase::databasePath();
     if (std::filesystem::exists(database)) {
@@ -165,21 +203,32 @@ bool KVSchemaLadder::buildDatabase() {
     }
     auto& defaults = KVDefaults::standard();
     defaults.setBool(kDatabaseBuiltKey, true);
-    defaults.synchronize();
+    // A built database the next start would not know of is never put in place.
+    if (!defaults.synchronize()) {
+        defaults.removeObjectForKey(kDatabaseBuiltKey);
+        standStill();
+        return false;
+    }
     building_ = true;
     const bool built = DatabaseFileSwap::build(database, [&] {
         return withConnection([&] {
+            // A part that reports success although a statement of it met a passing failure is
+            // not built either.
+            const StorageFailureWatch watch;
             bool done = application_.createTables();
             for (int step = nextStep(); done && step <= kLastStep; ++step) {
                 done = performOnDatabase(step);
             }
-            return done;
+            return done && !watch.sawFailure();
         });
     });
     building_ = false;
     if (!built) {
         defaults.removeObjectForKey(kDatabaseBuiltKey);
-        defaults.synchronize();
+        // While the settings still say the database was built, no step may write it.
+        if (!defaults.synchronize()) {
+            standStill();
+        }
         // The loader keeps a refused write as failed; the steps that follow start without it.
         application_.renewExerciseLoader();
     }
@@ -232,7 +281,10 @@ bool KVSchemaLadder::performOnDatabase(int step) {
         case 34:
             return optimizeImages();
         case 37:
-            return withConnection([this] { return application_.alterTablesDBversion6Fix(); });
+            return withConnection([this] {
+                return (application_.exercisesNumbered() || numberExercisesWithCatalogue()) &&
+                       application_.alterTablesDBversion6Fix();
+            });
         default:
             return true;
     }
@@ -314,20 +366,13 @@ void KVSchemaLadder::storeDeviceIdentifier() {
 
 // Before column batch 2 the name was EXERCISE's key, so a row of a built-in's name is that built-in
 // although the batch marks every row as the person's. The batch and the catalogue load commit
-// together: a kill between them would lose which rows came from before the number. Where the load
-// cannot be written, the batch still runs alone.
+// together or not at all: apart, which rows came from before the number would be lost.
 bool KVSchemaLadder::numberExercisesWithCatalogue() {
     auto& parser = *application_.exerciseLoader();
-    const bool together = application_.alterTablesDBversion2([&parser](bool exercisesNumbered) {
+    return application_.alterTablesDBversion2([&parser](bool exercisesNumbered) {
         KVEditionCatalogue::load(parser, {2}, exercisesNumbered);
         return !parser.failed();
     });
-    if (together) {
-        return true;
-    }
-    // The step has not run whole then, whether or not the batch alone stands.
-    std::ignore = application_.alterTablesDBversion2(nullptr);
-    return false;
 }
 
 void KVSchemaLadder::showUpdateAlertIfNeeded(int step) {
@@ -455,22 +500,22 @@ void KVSchemaLadder::copyHealthAnchors() {
 // The copy reaches the group container under a temporary name and is renamed into place once it
 // is on the disk, so a crash never leaves half a database there. A group file that is no sound
 // database (cut short by an earlier version) is set aside rather than kept in use.
-void KVSchemaLadder::moveDatabaseToGroupContainer() {
+bool KVSchemaLadder::moveDatabaseToGroupContainer() {
     const auto container = platform::FileLocations::containerForAppGroup(edition().appGroupID());
     if (!container) {
-        return;
+        return true;
     }
     const auto documentsFile = platform::FileLocations::documents() / kDatabaseFileName;
     const auto groupFile = *container / kDatabaseFileName;
     std::error_code error;
     if (!std::filesystem::exists(documentsFile)) {
-        return;
+        return true;
     }
     // Opening it for the check also plays back a journal a crash left beside it.
     const bool documentsSound = DatabaseFileCheck::isSound(documentsFile);
     if (std::filesystem::exists(groupFile)) {
         if (!documentsSound || DatabaseFileCheck::isSound(groupFile)) {
-            return;
+            return true;
         }
         std::filesystem::rename(groupFile, std::filesystem::path(groupFile).concat(".damaged"), error);
     }
@@ -482,10 +527,17 @@ void KVSchemaLadder::moveDatabaseToGroupContainer() {
                                               std::filesystem::copy_options::overwrite_existing, copyError);
         },
         platform::FileContents::Durability::Durable);
-    if (copied && DatabaseFileCheck::isSound(groupFile)) {
-        std::filesystem::remove(documentsFile, error);
-        platform::FileContents::flush(documentsFile.parent_path());
+    if (!copied) {
+        return false;
     }
+    if (!DatabaseFileCheck::isSound(groupFile)) {
+        // A damaged Documents file stays where it is; a sound one whose copy came out damaged is
+        // copied again at a later start.
+        return !documentsSound;
+    }
+    std::filesystem::remove(documentsFile, error);
+    platform::FileContents::flush(documentsFile.parent_path());
+    return true;
 }
 
 bool KVSchemaLadder::withConnection(const std::function<bool()>& work) {

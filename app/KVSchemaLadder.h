@@ -13,6 +13,11 @@ class KVLadderHost;
 // once. So a step runs once per installation and a ladder killed at any moment goes on where it
 // stopped. A fresh installation's database is built whole before the steps run: their database
 // parts all at once, in one transaction.
+//
+// A step whose work the database or the disk could not do at that moment (full, busy, failing)
+// is not done: the pass stands still there, no later step runs, the person is told once, and the
+// next start begins again at that step. A statement that fails by its nature (a column that is
+// there already, rows a constraint refuses) leaves its part undone and the ladder goes on.
 class KVSchemaLadder {
 public:
     explicit KVSchemaLadder(KVLadderHost& application);
@@ -30,21 +35,29 @@ public:
     // The ladder's settings count only with the database they were written with: where it is
     // missing, they are forgotten and the start begins from nothing.
     void beginFromNothingWithoutDatabase();
+    // A fresh installation's start: notes the first step and builds the database. Stands still
+    // when what it notes cannot be written.
+    void beginFreshInstallation();
     // A fresh installation's database: the tables and the database part of every step due, in
     // one transaction in a new file put in place once whole. The pass's steps then do the rest;
     // a start after a kill goes on with them. False when nothing was built: a database is there
     // already, or the build failed.
     bool buildDatabase();
+    // Stops the pass at the step due, when one is due: nothing runs until the next start.
+    void standStill();
+    bool isStandingStill() const { return standingStill_; }
 
     static constexpr int kLastStep = 42;
 
-    // The file move of step 27: the Documents database into the group container.
-    static void moveDatabaseToGroupContainer();
+    // The file move of step 27: the Documents database into the group container. False when a
+    // copy was due and could not be made whole.
+    [[nodiscard]] static bool moveDatabaseToGroupContainer();
 
 private:
     bool isDue(int step);
     void finishStep(int step);
     void runStep(int step);
+    void finishPictureMigration(bool migrated);
     bool databaseBuilt() const;
     // Whether the step's database part ran whole.
     bool performOnDatabase(int step);
@@ -68,4 +81,5 @@ private:
     KVLadderHost& application_;
     std::optional<int> nextStep_;
     bool building_ = false;
+    bool standingStill_ = false;
 };

@@ -36,6 +36,7 @@
 #include "core/KVWorkoutRowWriter.h"
 #include "core/SQLiteStatement.h"
 #include "core/SqlQuote.h"
+#include "core/StorageFailureWatch.h"
 #include "core/VXConvertUnitUtility.h"
 #include "exercises/ExerciseListViewController.h"
 #include "exercises/ExerciseViewController.h"
@@ -288,17 +289,18 @@ void Kelvaro2AppDelegate::loadInBackground() {
     seedLocaleDefaults();
     ladder_->beginFromNothingWithoutDatabase();
     if (KVDefaults::standard().integerForKey("DBversion") == 0) {
-        KVDefaults::standard().setInteger("DBversion", 1);
-        KVDefaults::standard().setBool("FirstLaunch", true);
-        KVDefaults::standard().synchronize();
-        ladder_->buildDatabase();
+        ladder_->beginFreshInstallation();
     }
-    openDB();
-    // Without its tables the database takes no step: the ladder goes on from there next start.
-    if (database_.inTransaction([this] { return createTables(); })) {
-        ladder_->runSteps(1, 7);
+    if (!ladder_->isStandingStill()) {
+        openDB();
+        // Without its tables the database takes no step: the ladder goes on from there next start.
+        if (database_.inTransaction([this] { return createTables(); })) {
+            ladder_->runSteps(1, 7);
+        } else {
+            ladder_->standStill();
+        }
+        closeDB();
     }
-    closeDB();
     ladder_->runSteps(8, 24);
     KVDefaults::standard().setInteger("Language", languageIndexForLanguageCode(devicePreferredLanguage()));
     ladder_->endPass();
@@ -806,6 +808,10 @@ bool Kelvaro2AppDelegate::alterTablesDBversion2(const std::function<bool(bool ex
     });
 }
 
+bool Kelvaro2AppDelegate::exercisesNumbered() {
+    return tables().exercisesNumbered();
+}
+
 bool Kelvaro2AppDelegate::alterTablesDBversion3() {
     return database_.inTransaction([this] { return tables().alterTablesDBversion3(); });
 }
@@ -872,13 +878,14 @@ bool Kelvaro2AppDelegate::insertEntryIntoTrackerWithDate(const std::string& date
     return KVTrackerRowWriter(database_).write(row);
 }
 
-void Kelvaro2AppDelegate::updateCutomImages(std::function<void()> completion) {
+void Kelvaro2AppDelegate::updateCutomImages(std::function<void(bool migrated)> completion) {
     const auto window = platform::Application::shared().window();
     if (window) {
         platform::ProgressOverlay::showAddedTo(window, true);
     }
     platform::DispatchQueue::global(
         platform::QueuePriority::Background, [this, window, completion = std::move(completion)] {
+            const StorageFailureWatch watch;
             openDB();
             selectAllCustomImages();
             for (const auto& name : allExercisesArray) {
@@ -895,11 +902,11 @@ void Kelvaro2AppDelegate::updateCutomImages(std::function<void()> completion) {
                 }
             }
             closeDB();
-            platform::DispatchQueue::main([window, completion] {
+            platform::DispatchQueue::main([window, completion, migrated = !watch.sawFailure()] {
                 if (window) {
                     platform::ProgressOverlay::hideFor(*window, true);
                 }
-                completion();
+                completion(migrated);
             });
         });
 }
@@ -1038,5 +1045,17 @@ void Kelvaro2AppDelegate::showUpdateExercisesAlert(const std::string& message) {
             platform::LocalizedUI("Cancel", "Cancel"), {platform::LocalizedUI("Ok", "OK")});
         updateExercisesAlerts.push_back(updateExercisesAlert);
         updateExercisesAlert->show();
+    });
+}
+
+void Kelvaro2AppDelegate::showDataNotUpdatedAlert() {
+    platform::DispatchQueue::main([this] {
+        dataNotUpdatedAlert = platform::AlertView::create(
+            platform::LocalizedUI("TransferAttention", "Attention!"),
+            platform::LocalizedUI("DataNotUpdated",
+                                  "Your data could not be brought up to date. If the storage is full, free "
+                                  "some space, then open Kelvaro again."),
+            {}, platform::LocalizedUI("Ok", "OK"));
+        dataNotUpdatedAlert->show();
     });
 }

@@ -158,6 +158,7 @@ public:
     // there; when it fails, the batch is rolled back with it. True when the batch stands.
     [[nodiscard]] bool alterTablesDBversion2(
         const std::function<bool(bool exercisesNumbered)>& work = nullptr) override;
+    [[nodiscard]] bool exercisesNumbered() override;
     [[nodiscard]] bool alterTablesDBversion3() override;
     [[nodiscard]] bool alterTablesDBversion4() override;
     [[nodiscard]] bool alterTablesDBversion5() override;
@@ -194,14 +195,16 @@ public:
     bool demoWorkout();
     bool screenshotSampleData();
 
-    // The picture migration; the completion runs on the main thread when it has finished.
-    void updateCutomImages(std::function<void()> completion) override;
+    // The picture migration; the completion runs on the main thread when it has finished, told
+    // whether the database could be read and written throughout.
+    void updateCutomImages(std::function<void(bool migrated)> completion) override;
     void removeLocalNotificationReminder() override;
     void setupLocalNotificationReminder();
     // The rest-end notification of the running rest, and the removal of every notification.
     void scheduleLocalNotification() override;
     void cancelAllLocalNotifications();
     void showUpdateExercisesAlert(const std::string& message) override;
+    void showDataNotUpdatedAlert() override;
 
     std::shared_ptr<LaunchViewController> launchViewController;
     std::shared_ptr<TabBarViewController> tabController;
@@ -219,6 +222,8 @@ public:
     // The latest exercise-update alert, and every one shown in this launch.
     std::shared_ptr<platform::AlertView> updateExercisesAlert;
     std::vector<std::shared_ptr<platform::AlertView>> updateExercisesAlerts;
+    // That the data could not be brought up to date, while shown.
+    std::shared_ptr<platform::AlertView> dataNotUpdatedAlert;
     bool didFinishLaunching = false;
 
 private:

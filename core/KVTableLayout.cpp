@@ -122,6 +122,10 @@ bool KVTableLayout::alterTablesDBversion2() {
     return alterTablesDBversion2(exercisesNumbered);
 }
 
+bool KVTableLayout::exercisesNumbered() {
+    return columnExists("SELECT id FROM EXERCISE");
+}
+
 bool KVTableLayout::alterTablesDBversion3() {
     return addColumns({{"ALTER TABLE WORKOUT ADD workout_description TEXT",
                         "UPDATE WORKOUT SET 'workout_description'=''"}});

@@ -39,6 +39,8 @@ public:
     // when the name was the key (the fill marks them all as the person's).
     [[nodiscard]] bool alterTablesDBversion2(bool& exercisesNumbered);
     [[nodiscard]] bool alterTablesDBversion2();
+    // Whether EXERCISE has its number column (batch 2 added it).
+    [[nodiscard]] bool exercisesNumbered();
     [[nodiscard]] bool alterTablesDBversion3();
     [[nodiscard]] bool alterTablesDBversion4();
     [[nodiscard]] bool alterTablesDBversion5();

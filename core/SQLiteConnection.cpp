@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "core/SQLiteStatement.h"
+#include "core/StorageFailureWatch.h"
 
 namespace {
 
@@ -38,7 +39,8 @@ bool SQLiteConnection::open(const std::filesystem::path& path, int flags) {
         handle_ = lender_->handle_;
         return handle_ != nullptr;
     }
-    if (sqlite3_open_v2(path.c_str(), &handle_, flags, nullptr) != SQLITE_OK) {
+    if (const int result = sqlite3_open_v2(path.c_str(), &handle_, flags, nullptr); result != SQLITE_OK) {
+        StorageFailureWatch::note(result);
         close();
         return false;
     }

@@ -1,11 +1,20 @@
 #include "core/SQLiteStatement.h"
 
+#include "core/StorageFailureWatch.h"
+
+// A statement on a connection that could not be opened meets the failure of that open again.
 SQLiteStatement::SQLiteStatement(sqlite3* connection, const std::string& sql) {
-    if (connection == nullptr || sql.find('\0') != std::string::npos) {
+    if (connection == nullptr) {
+        StorageFailureWatch::note(SQLITE_CANTOPEN);
         return;
     }
-    if (sqlite3_prepare_v2(connection, sql.c_str(), static_cast<int>(sql.size()), &statement_, nullptr) !=
-        SQLITE_OK) {
+    if (sql.find('\0') != std::string::npos) {
+        return;
+    }
+    const int result =
+        sqlite3_prepare_v2(connection, sql.c_str(), static_cast<int>(sql.size()), &statement_, nullptr);
+    if (result != SQLITE_OK) {
+        StorageFailureWatch::note(result);
         sqlite3_finalize(statement_);
         statement_ = nullptr;
     }
@@ -30,7 +39,12 @@ SQLiteStatement::~SQLiteStatement() {
 }
 
 int SQLiteStatement::step() {
-    return statement_ ? sqlite3_step(statement_) : SQLITE_MISUSE;
+    if (!statement_) {
+        return SQLITE_MISUSE;
+    }
+    const int result = sqlite3_step(statement_);
+    StorageFailureWatch::note(result);
+    return result;
 }
 
 void SQLiteStatement::bindText(int index, const std::string& text) {

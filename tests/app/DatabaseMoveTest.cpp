@@ -12,6 +12,7 @@
 #include "core/KVDatabase.h"
 #include "platform/foundation/FileLocations.h"
 #include "support/CoreTestSupport.h"
+#include "support/SmallFileSystem.h"
 
 namespace {
 
@@ -48,11 +49,30 @@ protected:
 };
 
 TEST_F(DatabaseMoveTest, TheDatabaseMovesIntoTheGroupContainerWhole) {
-    KVSchemaLadder::moveDatabaseToGroupContainer();
+    EXPECT_TRUE(KVSchemaLadder::moveDatabaseToGroupContainer());
     EXPECT_EQ(KVDatabase::databasePath(), groupFile());
     EXPECT_FALSE(fs::exists(documentsFile()));
     EXPECT_EQ(bytesOf(groupFile()), original_);
     EXPECT_THAT(groupFolder(), ElementsAre("database.sql"));
+}
+
+// Without room for the copy the move says so and leaves the Documents file in use; with room
+// the next move is whole.
+TEST_F(DatabaseMoveTest, ACopyWithoutRoomIsReportedAndLeavesTheDocumentsFileInUse) {
+    SmallFileSystem disk(groupFile().parent_path(), 1 << 20);
+    if (!disk.isMounted()) {
+        GTEST_SKIP() << "a file system cannot be mounted here";
+    }
+    disk.leaveFree(original_.size() / 2);
+    EXPECT_FALSE(KVSchemaLadder::moveDatabaseToGroupContainer());
+    EXPECT_EQ(KVDatabase::databasePath(), documentsFile());
+    EXPECT_EQ(bytesOf(documentsFile()), original_);
+    EXPECT_THAT(groupFolder(), ElementsAre());
+
+    disk.freeSpace();
+    EXPECT_TRUE(KVSchemaLadder::moveDatabaseToGroupContainer());
+    EXPECT_EQ(bytesOf(groupFile()), original_);
+    EXPECT_FALSE(fs::exists(documentsFile()));
 }
 
 // A kill during an earlier copy left the first part of the file in the group container.
@@ -63,7 +83,7 @@ TEST_F(DatabaseMoveTest, ACopyCutShortIsNeverPreferredAndIsReplacedAtTheNextMove
         EXPECT_EQ(KVDatabase::databasePath(), documentsFile());
         EXPECT_THAT(rows("SELECT exercise_name FROM LOG"), ElementsAre("Squat"));
 
-        KVSchemaLadder::moveDatabaseToGroupContainer();
+        EXPECT_TRUE(KVSchemaLadder::moveDatabaseToGroupContainer());
 
         EXPECT_EQ(KVDatabase::databasePath(), groupFile());
         EXPECT_EQ(bytesOf(groupFile()), original_);
@@ -77,7 +97,7 @@ TEST_F(DatabaseMoveTest, ACopyCutShortIsNeverPreferredAndIsReplacedAtTheNextMove
 TEST_F(DatabaseMoveTest, ASoundGroupFileStaysAndTheDocumentsFileIsKept) {
     fs::copy_file(documentsFile(), groupFile());
     execute("INSERT INTO LOG (exercise_name) VALUES ('Group only')");
-    KVSchemaLadder::moveDatabaseToGroupContainer();
+    EXPECT_TRUE(KVSchemaLadder::moveDatabaseToGroupContainer());
     EXPECT_EQ(KVDatabase::databasePath(), groupFile());
     EXPECT_EQ(bytesOf(documentsFile()), original_);
     EXPECT_THAT(rows("SELECT exercise_name FROM LOG ORDER BY log_id"), ElementsAre("Squat", "Group only"));

@@ -32,6 +32,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "support/CoreTestSupport.h"
 #include "support/EarlyVersionDatabase.h"
+#include "support/SmallFileSystem.h"
 
 namespace {
 
@@ -329,16 +330,22 @@ TEST_F(LadderKillTest, AFirstStartKilledAroundPuttingItsDatabaseInPlaceEndsAsAnU
 
 // An installation from before the exercise number, where the name was EXERCISE's key: its row of a
 // built-in's name is that built-in, with its number, its pictures and its sets, also when the start
-// that numbers the exercises is killed as it begins loading the catalogue. The person's own
-// exercise stays theirs.
+// that numbers the exercises is killed as it begins loading the catalogue, and also when the LOG
+// repair is the step that finds EXERCISE without its number. The person's own exercise stays theirs.
 TEST_F(LadderKillTest, AnInstallationFromBeforeTheNumberEndsWithItsBuiltInsNumberedAlsoAfterAKill) {
-    for (const bool killed : {false, true}) {
-        const std::string installation = killed ? "before-number-killed" : "before-number";
+    struct Case {
+        const char* installation;
+        int step;
+        bool killed;
+    };
+    for (const auto& [installation, step, killed] :
+         {Case{"before-number", 2, false}, Case{"before-number-killed", 2, true},
+          Case{"before-number-at-log-repair", 37, false}}) {
         SCOPED_TRACE(installation);
         useInstallation(installation);
         fs::create_directories(platform::FileLocations::documents());
         writeFile(platform::FileLocations::documents() / "database.sql", earlyVersionDatabase());
-        KVDefaults::standard().setInteger("DBversion", 2);
+        KVDefaults::standard().setInteger("DBversion", step);
         KVDefaults::standard().synchronize();
         if (killed) {
             ASSERT_EQ(startInChildProcess(installation, ChildStart::KilledAtFirstCatalogueRow), -SIGKILL);
@@ -357,6 +364,62 @@ TEST_F(LadderKillTest, AnInstallationFromBeforeTheNumberEndsWithItsBuiltInsNumbe
                     ElementsAre("Bench Press|100025", "Towel Curl|id"));
     }
 }
+
+// An installation from before the exercise number, at the ladder's first step.
+void prepareEarlyInstallation() {
+    fs::create_directories(platform::FileLocations::documents());
+    writeFile(platform::FileLocations::documents() / "database.sql", earlyVersionDatabase());
+    KVDefaults::standard().setInteger("DBversion", 1);
+    KVDefaults::standard().synchronize();
+}
+
+void prepareFreshInstallation() {}
+
+struct FullDiskCase {
+    const char* name;
+    void (*prepare)();
+    // How much room each start on the nearly full disk has.
+    std::vector<std::size_t> freeBytes;
+};
+
+class LadderOnFullDiskTest : public LadderKillTest, public ::testing::WithParamInterface<FullDiskCase> {};
+
+// Started on a disk with little room, the ladder stands still at the first step it cannot write;
+// once there is room, the next start ends as a start that never lacked room.
+TEST_P(LadderOnFullDiskTest, AStartWithoutRoomEndsAsAnUninterruptedOneOnceThereIsRoom) {
+    const auto& installation = GetParam();
+    useInstallation("whole");
+    installation.prepare();
+    ASSERT_EQ(startInChildProcess("whole", ChildStart::Whole), 0);
+    useInstallation("whole");
+    const auto uninterrupted = installationContents();
+
+    for (const std::size_t freeBytes : installation.freeBytes) {
+        SCOPED_TRACE(std::to_string(freeBytes) + " bytes free");
+        const std::string name = "full" + std::to_string(freeBytes);
+        SmallFileSystem disk(dataDirectory() / name, 16 << 20);
+        if (!disk.isMounted()) {
+            GTEST_SKIP() << "a file system cannot be mounted here";
+        }
+        useInstallation(name);
+        installation.prepare();
+        disk.leaveFree(freeBytes);
+        ASSERT_EQ(startInChildProcess(name, ChildStart::Whole), 0);
+        useInstallation(name);
+        EXPECT_LT(KVDefaults::standard().integerForKey("DBversion"), KVSchemaLadder::kLastStep + 1);
+
+        disk.freeSpace();
+        ASSERT_EQ(startInChildProcess(name, ChildStart::Whole), 0);
+        useInstallation(name);
+        EXPECT_THAT(differences(uninterrupted, installationContents()), IsEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Installations, LadderOnFullDiskTest,
+    ::testing::Values(FullDiskCase{"Early", prepareEarlyInstallation, {0, 60 << 10, 200 << 10, 350 << 10}},
+                      FullDiskCase{"Fresh", prepareFreshInstallation, {0, 100 << 10, 400 << 10}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // In three parts, so that each stays well inside a test's time on a busy machine.
 TEST_F(LadderKillTest, AStartKilledAfterAnyOfTheFirstBackgroundStepsResumesAtTheNextStep) {

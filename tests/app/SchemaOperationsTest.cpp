@@ -96,7 +96,7 @@ TEST_F(SchemaOperationsTest, PictureMigrationMovesPictureFilesIntoTheDatabase) {
         "('C', '../Secret', 'id'), ('D', 'bench-press', '100025')");
     delegate_.closeDB();
     bool finished = false;
-    delegate_.updateCutomImages([&] { finished = true; });
+    delegate_.updateCutomImages([&](bool) { finished = true; });
     platform::RunLoop::main().runUntilIdle();
     delegate_.openDB();
 

@@ -15,6 +15,7 @@
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/services/HealthStoreDatabase.h"
 #include "platform/services/WatchPeer.h"
 #include "platform/services/WatchSession.h"
 #include "platform/ui/AlertView.h"
@@ -22,9 +23,14 @@
 #include "settings/VXConvertWelcomeController.h"
 #include "settings/VXSetupWelcomeContoller.h"
 #include "support/CoreTestSupport.h"
+#include "support/EarlyVersionDatabase.h"
+#include "support/SmallFileSystem.h"
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
+using ::testing::Contains;
+using ::testing::Not;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -215,6 +221,58 @@ INSTANTIATE_TEST_SUITE_P(Statements, RefusedFreshBuild,
                          ::testing::Values(RefusalCase{"ColumnAddition", SQLITE_ALTER_TABLE, "WORKOUT"},
                                            RefusalCase{"CatalogueRow", SQLITE_INSERT, "EXERCISE"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A first start on a disk with little room stands still before the set-up, which it keeps for
+// later, and says so in the person's language; a start with room goes on and shows the set-up.
+TEST_F(StartUpTest, AFirstStartWithoutRoomSaysSoAndTheNextStartWithRoomGoesOn) {
+    SmallFileSystem disk(dataDirectory(), 16 << 20);
+    if (!disk.isMounted()) {
+        GTEST_SKIP() << "a file system cannot be mounted here";
+    }
+    // The health database stands in for the system's, which lives elsewhere: it has its room.
+    platform::HealthStoreDatabase::shared();
+    disk.leaveFree(100 << 10);
+    launch(KVConstants::kVeldeBundleID, "de");
+    EXPECT_LT(standard().integerForKey("DBversion"), 30);
+    EXPECT_TRUE(standard().boolForKey("FirstLaunch"));
+    EXPECT_FALSE(delegate_->setupWelcomeController);
+    ASSERT_TRUE(delegate_->dataNotUpdatedAlert);
+    EXPECT_EQ(delegate_->dataNotUpdatedAlert->message(),
+              "Deine Daten konnten nicht auf den neuesten Stand gebracht werden. Ist der Speicher voll, gib "
+              "etwas Platz frei und öffne Kelvaro dann erneut.");
+
+    disk.freeSpace();
+    platform::UserDefaults::resetAll();
+    launch(KVConstants::kVeldeBundleID, "de");
+    EXPECT_EQ(standard().integerForKey("DBversion"), 43);
+    EXPECT_FALSE(delegate_->dataNotUpdatedAlert);
+    ASSERT_TRUE(delegate_->setupWelcomeController);
+    EXPECT_TRUE(delegate_->setupWelcomeController->isShown());
+    EXPECT_EQ(value("SELECT count(*) FROM EXERCISE WHERE id <> 'id'"),
+              value("SELECT count(*) FROM EXERCISE"));
+}
+
+// An update that meets the database held by another process stands still at its step and says
+// so; the next start goes on from there.
+TEST_F(StartUpTest, AnUpdateThatFindsTheDatabaseHeldGoesOnAtTheNextStart) {
+    fs::create_directories(platform::FileLocations::documents());
+    writeFile(platform::FileLocations::documents() / "database.sql", earlyVersionDatabase());
+    standard().setInteger("DBversion", 3);
+    standard().synchronize();
+    {
+        const HeldWriteLock lock(platform::FileLocations::documents() / "database.sql");
+        ASSERT_TRUE(lock.isHeld());
+        launch(KVConstants::kVeldeBundleID);
+    }
+    EXPECT_EQ(standard().integerForKey("DBversion"), 3);
+    EXPECT_TRUE(delegate_->dataNotUpdatedAlert);
+    EXPECT_THAT(columnsOf("WORKOUT"), Not(Contains("workout_description")));
+
+    launch(KVConstants::kVeldeBundleID);
+    EXPECT_EQ(standard().integerForKey("DBversion"), 43);
+    EXPECT_FALSE(delegate_->dataNotUpdatedAlert);
+    EXPECT_THAT(columnsOf("WORKOUT"), Contains("workout_description"));
+}
 
 TEST_F(StartUpTest, ALaterStartInAnotherLanguageRenamesEveryExercise) {
     launch(KVConstants::kVeldeBundleID);

@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, StoppedAtExerciseUpdateTest, ::testing::Values
 TEST_F(UpgradeTest, ThePictureMigrationShowsTheProgressOverlayUntilItHasFinished) {
     launch();
     bool finished = false;
-    delegate_->updateCutomImages([&] { finished = true; });
+    delegate_->updateCutomImages([&](bool) { finished = true; });
     EXPECT_TRUE(overlayShown());
     platform::RunLoop::main().runUntilIdle();
     EXPECT_TRUE(finished);

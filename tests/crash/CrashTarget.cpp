@@ -274,15 +274,16 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (mode == "move") {
-        KVSchemaLadder::moveDatabaseToGroupContainer();
-        return 0;
+        return KVSchemaLadder::moveDatabaseToGroupContainer() ? 0 : 1;
     }
     if (mode == "verify-move") {
         if (verifyRows(1, count) != 0) {
             return 1;
         }
         // The next start runs the move again, as the ladder's step was not stored.
-        KVSchemaLadder::moveDatabaseToGroupContainer();
+        if (!KVSchemaLadder::moveDatabaseToGroupContainer()) {
+            return 1;
+        }
         return verifyRows(1, count);
     }
     if (mode == "save") {
