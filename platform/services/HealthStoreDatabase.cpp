@@ -1,7 +1,6 @@
 #include "platform/services/HealthStoreDatabase.h"
 
 #include <nlohmann/json.hpp>
-#include <stdexcept>
 #include <variant>
 
 #include "platform/foundation/FileLocations.h"
@@ -40,15 +39,18 @@ constexpr const char* kColumns =
     "SELECT anchor, uuid, type, start, end, source, metadata, value, unit, activity, duration, energy_kcal, "
     "distance_m FROM objects ";
 
-// One prepared statement, finalised on scope exit; binds by position from 1.
+// One prepared statement, finalised on scope exit; binds by position from 1. A statement that
+// cannot be prepared (the file could not be made) binds nothing, steps to an error and reads as
+// empty.
 class Statement {
 public:
     Statement(sqlite3* connection, const std::string& sql) {
         if (sqlite3_prepare_v2(connection, sql.c_str(), -1, &statement_, nullptr) != SQLITE_OK) {
             sqlite3_finalize(statement_);
-            throw std::runtime_error("health store: " + std::string(sqlite3_errmsg(connection)));
+            statement_ = nullptr;
         }
     }
+    bool isPrepared() const { return statement_ != nullptr; }
     ~Statement() { sqlite3_finalize(statement_); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -166,13 +168,15 @@ std::shared_ptr<HealthObject> objectFromRow(const Statement& row) {
 }  // namespace
 
 HealthStoreDatabase::HealthStoreDatabase(const std::filesystem::path& file) {
-    std::filesystem::create_directories(file.parent_path());
+    std::error_code error;
+    std::filesystem::create_directories(file.parent_path(), error);
     sqlite3* raw = nullptr;
     const int opened =
         sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     connection_.reset(raw);
     if (opened != SQLITE_OK) {
-        throw std::runtime_error("cannot open the health store at " + file.string());
+        connection_.reset();
+        return;
     }
     sqlite3_busy_timeout(raw, 2000);
     // Write-ahead logging: a saved sample costs one append, and a crash loses at most the last one.
@@ -198,18 +202,13 @@ std::shared_ptr<HealthStoreDatabase> HealthStoreDatabase::shared() {
 }
 
 void HealthStoreDatabase::createTables() {
-    char* error = nullptr;
-    if (sqlite3_exec(connection_.get(), kSchema, nullptr, nullptr, &error) != SQLITE_OK) {
-        const std::string message = error ? error : "unknown error";
-        sqlite3_free(error);
-        throw std::runtime_error("health store: " + message);
-    }
+    sqlite3_exec(connection_.get(), kSchema, nullptr, nullptr, nullptr);
 }
 
 bool HealthStoreDatabase::isAvailable() {
     std::lock_guard lock(mutex_);
     Statement statement(connection_.get(), "SELECT value FROM settings WHERE name = 'available'");
-    return statement.step() != SQLITE_ROW || statement.integer(0) != 0;
+    return statement.isPrepared() && (statement.step() != SQLITE_ROW || statement.integer(0) != 0);
 }
 
 void HealthStoreDatabase::setAvailable(bool available) {
@@ -276,8 +275,8 @@ bool HealthStoreDatabase::insert(HealthObject& object, const std::string& workou
 bool HealthStoreDatabase::remove(const std::string& uuid) {
     std::lock_guard lock(mutex_);
     Statement statement(connection_.get(), "DELETE FROM objects WHERE uuid = ? OR workout_uuid = ?");
-    statement.bind(1, uuid).bind(2, uuid).step();
-    return sqlite3_changes(connection_.get()) > 0;
+    return statement.bind(1, uuid).bind(2, uuid).step() == SQLITE_DONE &&
+           sqlite3_changes(connection_.get()) > 0;
 }
 
 std::vector<std::shared_ptr<HealthObject>> HealthStoreDatabase::objects(const HealthObjectType& type,

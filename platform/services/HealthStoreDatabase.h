@@ -20,7 +20,8 @@ namespace platform {
 // never reuses one). Safe to use from any thread: one connection behind a lock.
 class HealthStoreDatabase {
 public:
-    // Opens (creating when needed) the file; throws std::runtime_error when it cannot.
+    // Opens (creating when needed) the file. Where it cannot be made (a full disk), health data is
+    // not available: nothing is stored and every read finds nothing.
     explicit HealthStoreDatabase(const std::filesystem::path& file);
     // The database under the current data directory, opened again when that directory changed.
     static std::shared_ptr<HealthStoreDatabase> shared();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -289,6 +290,19 @@ TEST_F(HealthStoreTest, TheFileKeepsSamplesAuthorisationAndAvailabilityForTheNex
     EXPECT_EQ(reopened.count(bodyMass), 1u);
     EXPECT_TRUE(reopened.isAvailable());
     EXPECT_TRUE(std::filesystem::exists(dataDirectory() / "Health" / "healthstore.sqlite"));
+}
+
+// Where its file cannot be made (a full disk), the store has no health data to offer and the
+// program goes on without it.
+TEST_F(HealthStoreTest, AStoreWhoseFileCannotBeMadeOffersNoHealthData) {
+    std::ofstream(dataDirectory() / "Health") << "a file where the folder belongs";
+    platform::HealthStoreDatabase unmade(platform::HealthStoreDatabase::defaultFile());
+    EXPECT_FALSE(unmade.isAvailable());
+    EXPECT_EQ(unmade.status(bodyMass), HealthAuthorizationStatus::NotDetermined);
+    auto sample = weight(80);
+    EXPECT_FALSE(unmade.insert(*sample));
+    EXPECT_FALSE(unmade.remove(sample->uuid()));
+    EXPECT_TRUE(unmade.objects(bodyMass, 0).empty());
 }
 
 }  // namespace
