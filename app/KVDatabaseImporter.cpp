@@ -110,12 +110,13 @@ bool KVDatabaseImporter::completeCopy(bool namesWereKeys) {
         fix.fixByVersion(version);
     }
     auto& settings = KVTableSettings::defaultTable();
-    settings.createTableIfNotExists();
+    if (!settings.createTableIfNotExists()) {
+        return false;
+    }
     const auto optimized = settings.readImageOptimized();
-    if (optimized && !*optimized && fix.fixForExerciseImage()) {
-        settings.setImageOptimized(true);
+    if (optimized && !*optimized && fix.fixForExerciseImage() && !settings.setImageOptimized(true)) {
+        return false;
     }
     // The sending edition stores its values in the database units already.
-    settings.setConverted(true);
-    return true;
+    return settings.setConverted(true);
 }

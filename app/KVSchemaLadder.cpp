@@ -446,7 +446,6 @@ bool KVSchemaLadder::createSettingsTable() {
 
 void KVSchemaLadder::showWelcomeScreens() {
     auto completion = [exercises = application_.exerciseScreen()] {
-        KVTableSettings::defaultTable().setConverted(true);
         if (const auto screen = exercises.lock()) {
             screen->showTutorial();
         }

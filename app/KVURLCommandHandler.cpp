@@ -11,7 +11,6 @@
 #include "core/KVDefaults.h"
 #include "core/KVImportedSchema.h"
 #include "core/KVStyle.h"
-#include "core/KVTableSettings.h"
 #include "core/RZCSVParser.h"
 #include "core/WriteFailure.h"
 #include "generator/PersonalWorkoutViewController.h"
@@ -193,14 +192,12 @@ void KVURLCommandHandler::shouldSaveInPersonalWorkoutViewController(PersonalWork
     KVCatalogManager::sharedManager().personalWorkoutIsRestoring(false, 0, false, [] {});
 }
 
+// The introduction makes the settings table and marks the data converted itself.
 void KVURLCommandHandler::showConversion() {
-    KVTableSettings::defaultTable().createTableIfNotExists();
     auto& held = application_.heldScreens();
     held.convertWelcomeController =
         std::make_shared<VXConvertWelcomeController>(application_.tabBarController());
     held.convertWelcomeController->show();
-    held.convertWelcomeController->setCompletionBlock(
-        [] { KVTableSettings::defaultTable().setConverted(true); });
 }
 
 void KVURLCommandHandler::selectTabAtNextStart(long index) {

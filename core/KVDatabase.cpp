@@ -134,8 +134,16 @@ bool KVDatabase::rebuild() {
 }
 
 bool KVDatabase::checkIfTableExists(const std::string& tableName) {
-    return runCountQuery(format("SELECT count(*) FROM sqlite_master WHERE type='table' AND name='%s'",
-                                tableName.c_str())) != 0;
+    return checkIfTableExistsChecked(tableName).valueOr(false);
+}
+
+ReadResult<bool> KVDatabase::checkIfTableExistsChecked(const std::string& tableName) {
+    const auto tables = runCountQueryChecked(
+        format("SELECT count(*) FROM sqlite_master WHERE type='table' AND name='%s'", tableName.c_str()));
+    if (!tables) {
+        return ReadResult<bool>::failure();
+    }
+    return *tables != 0;
 }
 
 bool KVDatabase::checkIfTableExists(const std::string& tableName,

@@ -45,6 +45,7 @@ public:
     }
 
     bool checkIfTableExists(const std::string& tableName);
+    ReadResult<bool> checkIfTableExistsChecked(const std::string& tableName);
     bool checkIfTableExists(const std::string& tableName, const std::vector<std::string>& columnArray);
     bool createTable(const std::string& tableName);
     bool alterTable(const std::string& tableName, const std::string& addColumn, int type);

@@ -60,3 +60,7 @@ std::optional<int> KVExerciseRowWriter::write(const KVExerciseRow& row) {
 bool KVExerciseRowWriter::written(const std::optional<int>& result) {
     return !result || *result == SQLITE_DONE || SQLiteStatement::refusedByConstraint(*result);
 }
+
+std::string KVExerciseRowWriter::deleteStatement(const std::string& name) {
+    return "DELETE FROM exercise where name = " + SqlQuote::literal(name);
+}

@@ -29,6 +29,8 @@ public:
     // Whether a write's result leaves nothing to report: the row written, left to the person's
     // exercise that holds its name, or left out because the table's constraints refuse it.
     static bool written(const std::optional<int>& result);
+    // Removes the exercise of the name, in the text the watch receives.
+    static std::string deleteStatement(const std::string& name);
 
 private:
     std::string table_;

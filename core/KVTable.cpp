@@ -27,8 +27,8 @@ bool KVTable::createTableIfNotExists() {
     }
     auto& database = KVDatabase::defaultDatabase();
     database.open();
-    const bool exists = database.checkIfTableExists(dataSource_->tableName()) ||
-                        database.runQuery(*prepareCreateTableQuery());
+    const auto found = database.checkIfTableExistsChecked(dataSource_->tableName());
+    const bool exists = found && (*found || database.runQuery(*prepareCreateTableQuery()));
     database.close();
     return exists;
 }

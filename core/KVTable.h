@@ -14,8 +14,9 @@ public:
     static KVTable& defaultTable();
 
     std::optional<std::string> prepareCreateTableQuery();
-    // Whether the table exists afterwards.
-    bool createTableIfNotExists();
+    // Whether the table exists afterwards. A lookup that fails makes no create: that would only
+    // wait for the same lock again.
+    [[nodiscard]] bool createTableIfNotExists();
 
     KVTableDataSource* dataSource() const { return dataSource_; }
     void setDataSource(KVTableDataSource* dataSource) { dataSource_ = dataSource; }

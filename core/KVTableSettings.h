@@ -26,8 +26,8 @@ public:
     bool converted();
     bool imageOptimized();
     // The setters keep the new value only when it was written, and say whether it was.
-    bool setConverted(bool converted);
-    bool setImageOptimized(bool imageOptimized);
+    [[nodiscard]] bool setConverted(bool converted);
+    [[nodiscard]] bool setImageOptimized(bool imageOptimized);
 
 private:
     KVTableSettings();

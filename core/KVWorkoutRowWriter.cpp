@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/KVWorkoutRow.h"
+#include "core/SqlQuote.h"
 
 namespace {
 
@@ -64,4 +65,13 @@ std::string KVWorkoutRowWriter::insertStatement(Conflict conflict, Form form, co
     const char* into =
         conflict == Conflict::Ignore ? "INSERT OR IGNORE INTO WORKOUT" : "INSERT OR REPLACE INTO WORKOUT";
     return row.escaped().insertStatement(into, columnsOf(form));
+}
+
+std::string KVWorkoutRowWriter::pickedExerciseStatement(const KVWorkoutRow& row) {
+    return row.escaped().insertStatement("INSERT OR REPLACE INTO 'Workout'",
+                                         columnsOf(Form::AddedExerciseRow));
+}
+
+std::string KVWorkoutRowWriter::deleteExerciseRowsStatement(const std::string& exerciseName) {
+    return "DELETE FROM WORKOUT where workout_exercise_name = " + SqlQuote::literal(exerciseName);
 }

@@ -31,4 +31,9 @@ public:
     };
 
     static std::string insertStatement(Conflict conflict, Form form, const KVWorkoutRow& row);
+    // An exercise picked in the catalogue for a workout: an AddedExerciseRow replaced into 'Workout',
+    // the text the watch has always been sent for it.
+    static std::string pickedExerciseStatement(const KVWorkoutRow& row);
+    // Removes the exercise's rows from every workout.
+    static std::string deleteExerciseRowsStatement(const std::string& exerciseName);
 };

@@ -11,8 +11,11 @@
 #include "core/KVConstants.h"
 #include "core/KVDatabase.h"
 #include "core/KVExerciseRow.h"
+#include "core/KVExerciseRowWriter.h"
 #include "core/KVStatusMessage.h"
 #include "core/KVStyle.h"
+#include "core/KVWorkoutRow.h"
+#include "core/KVWorkoutRowWriter.h"
 #include "core/SQLiteStatement.h"
 #include "core/WriteFailure.h"
 #include "exercises/ExerciseAddViewController.h"
@@ -262,9 +265,8 @@ void ExerciseListViewController::addExercise() {
 // happened.
 bool ExerciseListViewController::deleteExerciseFromTableExerciseAndTableWorkoutWithName(
     const std::string& name) {
-    const std::string normalized = KVStyle::normalizeString(name);
-    const std::string exerciseQuery = "DELETE FROM exercise where name = '" + normalized + "'";
-    const std::string workoutQuery = "DELETE FROM WORKOUT where workout_exercise_name = '" + normalized + "'";
+    const std::string exerciseQuery = KVExerciseRowWriter::deleteStatement(name);
+    const std::string workoutQuery = KVWorkoutRowWriter::deleteExerciseRowsStatement(name);
     if (!db.runAll({exerciseQuery, workoutQuery})) {
         return false;
     }
@@ -338,10 +340,10 @@ void ExerciseListViewController::popToMusclegroup() {
     const long firstOrder = delegate ? delegate->order_nr : 0;
     std::vector<std::string> statements;
     for (std::size_t index = 0; index < exercisesToSave.size(); ++index) {
-        statements.push_back(insertRecordIntoTableWorkout(
-            "Workout", "workout_name", workoutName.value_or(""), "workout_exercise_name",
-            exercisesToSave[index], "order_nr", std::to_string(firstOrder + long(index)), "exercise_id",
-            exercisesIDsToSave[index]));
+        const std::string& exercise = exercisesToSave[index];
+        statements.push_back(KVWorkoutRowWriter::pickedExerciseStatement(KVWorkoutRow::contentRow(
+            workoutName.value_or(""), exercise, std::to_string(firstOrder + long(index)), "NO",
+            musclegroupOfExercise(exercise), "", "", exercisesIDsToSave[index], "")));
     }
     openDB();
     const bool written = db.inTransaction([&] {
@@ -383,22 +385,6 @@ void ExerciseListViewController::popToMusclegroup() {
     } else {
         navigation->popViewController(true);
     }
-}
-
-// The third and the fourth field name do not enter the statement: order_nr and exercise_id are
-// written by name.
-std::string ExerciseListViewController::insertRecordIntoTableWorkout(
-    const std::string& tableName, const std::string& withField1, const std::string& field1Value,
-    const std::string& andField2, const std::string& field2Value, const std::string& /*andField22*/,
-    const std::string& field22Value, const std::string& /*andField3*/, const std::string& field3Value) {
-    const auto quoted = [](const std::string& text) { return "'" + KVStyle::normalizeString(text) + "'"; };
-    return "INSERT OR REPLACE INTO " + quoted(tableName) + " (" + quoted(withField1) + ", " +
-           quoted(andField2) +
-           ", 'order_nr', 'is_separator', 'exercise_musclegroup', 'target_set_nr', 'target_reps_nr', "
-           "'exercise_id', 'last_weight', 'last_reps', 'last_note', 'superset') VALUES (" +
-           quoted(field1Value) + ", " + quoted(field2Value) + ", '" + field22Value + "', 'NO', " +
-           quoted(musclegroupOfExercise(field2Value)) + ", '', '', " + quoted(field3Value) +
-           ", '', '', '', 'NO')";
 }
 
 std::string ExerciseListViewController::musclegroupOfExercise(const std::string& name) const {

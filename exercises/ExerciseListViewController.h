@@ -80,12 +80,6 @@ public:
 
     // Workout picking.
     void popToMusclegroup();
-    // The statement adding a picked exercise to the workout; the picking runs them together.
-    std::string insertRecordIntoTableWorkout(const std::string& tableName, const std::string& withField1,
-                                             const std::string& field1Value, const std::string& andField2,
-                                             const std::string& field2Value, const std::string& andField22,
-                                             const std::string& field22Value, const std::string& andField3,
-                                             const std::string& field3Value);
 
     // Notifications and the progress graph.
     void receivedNotification(const platform::Notification& notification);

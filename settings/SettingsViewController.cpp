@@ -7,12 +7,14 @@
 
 #include "core/KVConnectivityService.h"
 #include "core/KVConstants.h"
+#include "core/KVDatabase.h"
 #include "core/KVDatabaseFix.h"
 #include "core/KVDefaults.h"
 #include "core/KVReview.h"
 #include "core/KVStyle.h"
 #include "core/KVSupportMail.h"
 #include "core/KVTableSettings.h"
+#include "core/ReadResult.h"
 #include "platform/components/ProgressOverlay.h"
 #include "platform/components/ReadingTime.h"
 #include "platform/foundation/Bundle.h"
@@ -932,21 +934,36 @@ void SettingsViewController::restoreDownloadedCopy(const SettingsCloudBackup::Fi
 
 void SettingsViewController::finishRestore(const SettingsCloudBackup::Files&) {
     auto& settings = KVTableSettings::defaultTable();
-    settings.createTableIfNotExists();
+    // Without the table neither flag can be read, and each read would wait for the same lock.
+    const bool hasTable = settings.createTableIfNotExists();
     // A flag that cannot be read is not taken for an unset one: the data may be converted.
-    const auto converted = settings.readConverted();
+    const auto converted = hasTable ? settings.readConverted() : ReadResult<bool>::failure();
     const bool converting = converted && !*converted;
     if (converting) {
         showConversionAfterRestore();
     }
-    const auto optimized = settings.readImageOptimized();
-    const bool optimizing = optimized && !*optimized;
-    if (optimizing && KVDatabaseFix::defaultDatabaseFix().fixForExerciseImage()) {
-        settings.setImageOptimized(true);
-    }
-    if (!converting || optimizing) {
+    const auto optimized = hasTable ? settings.readImageOptimized() : ReadResult<bool>::failure();
+    const bool recompressed = optimized && !*optimized && recompressPictures();
+    if (!converting || recompressed) {
         KVConnectivityService::defaultService().forceExportDatabase();
     }
+}
+
+// The pictures and their flag in one transaction: pictures recompressed under a flag left at NO
+// would be recompressed again, and lose more, at the next restore. The file is compacted once the
+// transaction has ended, as the fix alone does it.
+bool SettingsViewController::recompressPictures() {
+    auto& database = KVDatabase::defaultDatabase();
+    database.open();
+    const bool recompressed = database.inTransaction([] {
+        return KVDatabaseFix::defaultDatabaseFix().fixForExerciseImage() &&
+               KVTableSettings::defaultTable().setImageOptimized(true);
+    });
+    if (recompressed) {
+        database.rebuild();
+    }
+    database.close();
+    return recompressed;
 }
 
 void SettingsViewController::showConversionAfterRestore() {
@@ -960,7 +977,6 @@ void SettingsViewController::showConversionAfterRestore() {
     convertWelcomeController->show();
     std::weak_ptr<SettingsViewController> weak = sharedAs<SettingsViewController>();
     convertWelcomeController->setCompletionBlock([weak] {
-        KVTableSettings::defaultTable().setConverted(true);
         if (auto self = weak.lock()) {
             self->convertWelcomeController.reset();
         }

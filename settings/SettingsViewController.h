@@ -148,6 +148,7 @@ private:
     void restoreFiles(const SettingsCloudBackup::Files& files);
     void restoreDownloadedCopy(const SettingsCloudBackup::Files& files, bool available);
     void finishRestore(const SettingsCloudBackup::Files& files);
+    static bool recompressPictures();
     void showOverlayText(const std::string& label, const std::string& detail = {});
     void showRestoreError(const platform::FileError& error);
     void showRestoreRefusal(KVImportedSchema::Refusal refusal);

@@ -88,8 +88,11 @@ long VXConvertDatabase::countTrackerOperations() {
 
 ReadResult<long> VXConvertDatabase::countConvertOperationsChecked() {
     const auto logs = count("select count() from LOG");
+    if (!logs) {
+        return ReadResult<long>::failure();
+    }
     const auto trackers = count("select count() from TRACKER");
-    if (!logs || !trackers) {
+    if (!trackers) {
         return ReadResult<long>::failure();
     }
     return *logs + *trackers;

@@ -27,7 +27,8 @@ public:
     void closeDatabase();
 
     // The number of rows the pass goes through; a failure when a count cannot be read (also when
-    // the connection did not open), which is no reason to skip the pass.
+    // the connection did not open), which is no reason to skip the pass. A failed count ends it:
+    // the next would wait for the same lock.
     ReadResult<long> countConvertOperationsChecked();
     // As the checked count, 0 for a failure.
     long countConvertOperations();

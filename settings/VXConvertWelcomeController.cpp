@@ -2,6 +2,7 @@
 
 #include "core/KVStyle.h"
 #include "core/KVTableSettings.h"
+#include "core/ReadResult.h"
 #include "core/WriteFailure.h"
 #include "platform/components/IntroView.h"
 #include "platform/components/ProgressOverlay.h"
@@ -37,28 +38,55 @@ void VXConvertWelcomeController::convertUnitViewDidSelectNext(VXIntroPageView&) 
     rootViewController->presentViewController(alert, true);
 }
 
-void VXConvertWelcomeController::convertAction() {
+namespace {
+
+// What Confirm writes: nothing where marked data is skipped and the data is marked converted, the
+// flag alone where there is nothing to convert, else the pass, which commits the flag with the
+// values. A failure as soon as one statement fails, so that a lock held elsewhere costs one wait.
+enum class ConfirmWork { Nothing, FlagAlone, Pass };
+
+ReadResult<ConfirmWork> workOfConfirm(bool skipsConvertedData) {
     auto& settings = KVTableSettings::defaultTable();
-    settings.createTableIfNotExists();
+    if (!settings.createTableIfNotExists()) {
+        return ReadResult<ConfirmWork>::failure();
+    }
     auto& database = VXConvertDatabase::defaultDatabase();
     database.openDatabase();
     const auto total = database.countConvertOperationsChecked();
     database.closeDatabase();
-    // A count or flag that cannot be read says nothing: the page stays, and Continue tries again.
     if (!total) {
+        return ReadResult<ConfirmWork>::failure();
+    }
+    if (*total < 1) {
+        return ConfirmWork::FlagAlone;
+    }
+    if (!skipsConvertedData) {
+        return ConfirmWork::Pass;
+    }
+    const auto converted = settings.readConverted();
+    if (!converted) {
+        return ReadResult<ConfirmWork>::failure();
+    }
+    return *converted ? ConfirmWork::Nothing : ConfirmWork::Pass;
+}
+
+}  // namespace
+
+// Unread or unwritten, the page stays, and Continue tries again.
+void VXConvertWelcomeController::convertAction() {
+    const auto work = workOfConfirm(skipsConvertedData);
+    if (!work || (*work == ConfirmWork::FlagAlone && !KVTableSettings::defaultTable().setConverted(true))) {
         WriteFailure::tell();
         return;
     }
-    const auto alreadyConverted =
-        *total < 1 || !skipsConvertedData ? ReadResult<bool>(false) : settings.readConverted();
-    if (!alreadyConverted) {
-        WriteFailure::tell();
+    if (*work == ConfirmWork::Pass) {
+        runPass();
         return;
     }
-    if (*total < 1 || *alreadyConverted) {
-        nextPage();
-        return;
-    }
+    nextPage();
+}
+
+void VXConvertWelcomeController::runPass() {
     hud = platform::ProgressOverlay::addedTo(welcomeView);
     hud->setMode(platform::ProgressOverlayMode::AnnularDeterminate);
     hud->setLabelText(platform::LocalizedUI("Please Wait...", "Please Wait…"));

@@ -5,6 +5,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/graphics/Device.h"
 #include "platform/services/UserNotificationCenter.h"
+#include "settings/SettingsChange.h"
 #include "settings/VXHealthTransfer.h"
 #include "settings/VXIntroPageView.h"
 #include "settings/VXUnitPageView.h"
@@ -56,25 +57,32 @@ void VXSetupWelcomeContoller::healthTransfer() {
 }
 
 void VXSetupWelcomeContoller::countCaloriesViewDidSelectYes(VXIntroPageView& page) {
-    checkLastWeight();
-    page.showContinueInsteadOfAnswers();
+    if (checkLastWeight()) {
+        page.showContinueInsteadOfAnswers();
+    }
 }
 
-void VXSetupWelcomeContoller::checkLastWeight() {
+bool VXSetupWelcomeContoller::checkLastWeight() {
     const auto lastWeight = KVDefaults::group().stringForKey("lastWeight");
     if (lastWeight && *lastWeight != "0") {
-        KVDefaults::group().setBool("settingCalories", true);
-        KVDefaults::group().synchronize();
-        nextPage();
-        return;
+        return answerCalories(true);
     }
     VXWeightEntryForm::present(rootViewController, {});
+    return true;
 }
 
 void VXSetupWelcomeContoller::countCaloriesViewDidSelectNo(VXIntroPageView&) {
-    KVDefaults::group().setBool("settingCalories", false);
-    KVDefaults::group().synchronize();
+    answerCalories(false);
+}
+
+// The answer is a setting like the Workout screen's switch: one the store cannot write is told,
+// and the page stays for the answer again.
+bool VXSetupWelcomeContoller::answerCalories(bool counted) {
+    if (!SettingsChange::save(KVDefaults::group(), "settingCalories", counted)) {
+        return false;
+    }
     nextPage();
+    return true;
 }
 
 void VXSetupWelcomeContoller::countCaloriesViewDidDidSelectNext(VXIntroPageView&) {

@@ -25,8 +25,13 @@ public:
     void notificationViewDidSelectNo(VXIntroPageView&) override;
     void notificationViewDidSelectNext(VXIntroPageView&) override;
 
-    void checkLastWeight();
+    // Counts burned calories where a weight is known and moves on, else asks for the weight;
+    // false when the answer could not be stored.
+    bool checkLastWeight();
     void healthTransfer();
 
     std::shared_ptr<VXHealthTransfer> transfer;
+
+private:
+    bool answerCalories(bool counted);
 };

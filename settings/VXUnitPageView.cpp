@@ -6,6 +6,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "settings/PTSegmentedControlCell.h"
+#include "settings/SettingsChange.h"
 #include "settings/VXUnitRows.h"
 
 namespace {
@@ -62,13 +63,21 @@ std::shared_ptr<platform::TableViewCell> VXUnitPageView::cellForRowAtIndexPath(
     return cell;
 }
 
+// The person's unit, as the Units screen takes it: one the store cannot write is shown back as
+// stored and not sent to the watch.
 void VXUnitPageView::segmentedControlCellValueDidChange(PTSegmentedControlCell& cell) {
     const auto key = VXUnitRows::keyForTag(cell.tag());
     const auto value =
         VXUnitRows::valueForSegment(cell.tag(), cell.segmentedControl()->selectedSegmentIndex());
-    if (key && value) {
-        storeInGroup(*key, *value);
+    if (!key || !value) {
+        return;
     }
+    if (!SettingsChange::save(KVDefaults::group(), *key, *value)) {
+        cell.segmentedControl()->setSelectedSegmentIndex(
+            VXUnitRows::segmentForValue(cell.tag(), KVDefaults::group().stringForKey(*key)));
+        return;
+    }
+    KVConnectivityService::defaultService().needExportUserDefaultsToWatchAsApplicationContext();
 }
 
 void VXUnitPageView::layoutSubviews() {

@@ -13,6 +13,7 @@
 #include "core/HostileDatabaseFiles.h"
 #include "core/KVDatabase.h"
 #include "core/KVImageUtility.h"
+#include "core/RefusedOnce.h"
 #include "core/SQLiteConnection.h"
 #include "core/SQLiteStatement.h"
 #include "platform/components/StatusBarMessage.h"
@@ -163,6 +164,46 @@ TEST_F(DatabaseImportTest, TheCopyHoldsTheWholeCatalogueBeforeItTakesTheDatabase
 
     EXPECT_TRUE(imported);
     EXPECT_THAT(atTheSwap, ElementsAre("408|1"));
+}
+
+// The settings flags are written into the copy within its transaction: a flag or table that the copy
+// cannot take leaves the import undone, and the database as it was.
+TEST_F(DatabaseImportTest, ASettingsWriteTheCopyRefusesLeavesTheDatabaseByteForByte) {
+    const auto fileWithSettings = [](const std::string& settings) {
+        return databaseMadeBy(
+            "CREATE TABLE EXERCISE (name TEXT PRIMARY KEY); CREATE TABLE WORKOUT (workout_id INTEGER PRIMARY "
+            "KEY, workout_name TEXT); CREATE TABLE LOG (log_id INTEGER PRIMARY KEY, exercise_name TEXT); " +
+            settings);
+    };
+    const std::string settingsTable =
+        "CREATE TABLE SETTINGS (id integer primary key, flag text, value integer);";
+    const struct {
+        const char* name;
+        std::string file;
+        int refusedAction;
+    } cases[] = {
+        {"the settings table", fileWithSettings(""), SQLITE_CREATE_TABLE},
+        {"the converted flag",
+         fileWithSettings(
+             settingsTable +
+             "INSERT INTO SETTINGS (flag, value) VALUES ('converted', 0), ('imageOptimized', 1)"),
+         SQLITE_UPDATE},
+        {"the picture flag",
+         fileWithSettings(settingsTable + "INSERT INTO SETTINGS (flag, value) VALUES ('imageOptimized', 0)"),
+         SQLITE_UPDATE},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        const RefusedOnce refusal(testCase.refusedAction, "SETTINGS");
+        EXPECT_TRUE(importURL("kelvarovelde://localhost/importDatabase?" + encoded(testCase.file)));
+        EXPECT_TRUE(refusal.refused());
+        EXPECT_THAT(shownMessages_, ElementsAre(kTransferError));
+        EXPECT_TRUE(bytesOf(KVDatabase::databasePath()) == original_) << "the database was replaced";
+        EXPECT_FALSE(std::filesystem::exists(KVDatabaseImporter::backupPath()));
+        EXPECT_THAT(leftovers(), ElementsAre());
+        platform::Clock::advance(2.0);
+        platform::RunLoop::main().runUntilIdle();
+    }
 }
 
 TEST_F(DatabaseImportTest, ADatabaseInWriteAheadModeIsTakenOverWithoutLeftovers) {

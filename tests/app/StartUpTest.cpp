@@ -9,6 +9,7 @@
 #include "core/HeldWriteLock.h"
 #include "core/KVConstants.h"
 #include "core/KVTableSettings.h"
+#include "core/RefusedOnce.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/FileLocations.h"
@@ -149,43 +150,6 @@ INSTANTIATE_TEST_SUITE_P(Editions, FreshStartOfEachEdition,
                                            EditionCase{KVConstants::kNinfaOstraBundleID, true},
                                            EditionCase{KVConstants::kNinfaVeldeBundleID, true},
                                            EditionCase{KVConstants::kTorsaBundleID, false}));
-
-// Every connection opened while one lives refuses, once, the first statement that does the action
-// on the table: a write the database cannot make at that moment.
-class RefusedOnce {
-public:
-    RefusedOnce(int action, const char* table) {
-        action_ = action;
-        table_ = table;
-        refusalsLeft_ = 1;
-        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&RefusedOnce::install));
-    }
-    ~RefusedOnce() { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&RefusedOnce::install)); }
-    RefusedOnce(const RefusedOnce&) = delete;
-    RefusedOnce& operator=(const RefusedOnce&) = delete;
-
-    bool refused() const { return refusalsLeft_ == 0; }
-
-private:
-    static int install(sqlite3* connection, char**, const sqlite3_api_routines*) {
-        sqlite3_set_authorizer(connection, &RefusedOnce::authorize, nullptr);
-        return SQLITE_OK;
-    }
-    // ALTER TABLE names its table second, the writes of rows first.
-    static int authorize(void*, int action, const char* first, const char* second, const char*, const char*) {
-        const char* table = action == SQLITE_ALTER_TABLE ? second : first;
-        if (action != action_ || table == nullptr || sqlite3_stricmp(table, table_) != 0 ||
-            refusalsLeft_ == 0) {
-            return SQLITE_OK;
-        }
-        --refusalsLeft_;
-        return SQLITE_DENY;
-    }
-
-    static inline int action_ = 0;
-    static inline const char* table_ = "";
-    static inline int refusalsLeft_ = 0;
-};
 
 struct RefusalCase {
     const char* name;
@@ -379,7 +343,7 @@ TEST_F(StartUpTest, TheUpdatesConversionLeavesDataAlreadyConverted) {
     for (const bool converted : {true, false}) {
         SCOPED_TRACE(converted ? "marked converted" : "not marked");
         standard().setInteger("DBversion", 30);
-        KVTableSettings::defaultTable().setConverted(converted);
+        ASSERT_TRUE(KVTableSettings::defaultTable().setConverted(converted));
         launch(KVConstants::kVeldeBundleID);
         ASSERT_TRUE(delegate_->convertWelcomeController);
         delegate_->convertWelcomeController->convertAction();

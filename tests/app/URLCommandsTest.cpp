@@ -18,7 +18,6 @@
 #include "platform/components/StatusBarMessage.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/MailComposer.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "settings/VXConvertWelcomeController.h"
 
@@ -186,15 +185,15 @@ TEST_F(URLCommandsTest, TheQuestionnaireIsPresentedAndItsAnswerMakesANewPersonal
     EXPECT_EQ(generatedWorkouts(), workouts + 1);
 }
 
-TEST_F(URLCommandsTest, ConversionShowsTheIntroductionWhoseEndMarksTheValuesConverted) {
+TEST_F(URLCommandsTest, ConversionShowsTheIntroductionWhoseConfirmMarksTheValuesConverted) {
     launch();
-    KVTableSettings::defaultTable().setConverted(false);
+    ASSERT_TRUE(KVTableSettings::defaultTable().setConverted(false));
     openURL("kelvarovelde://conversion");
     ASSERT_TRUE(delegate_->convertWelcomeController);
     EXPECT_TRUE(delegate_->convertWelcomeController->isShown());
     EXPECT_FALSE(KVTableSettings::defaultTable().converted());
-    delegate_->convertWelcomeController->welcomeView->skipButton()->sendActions(
-        platform::ControlEvent::TouchUpInside);
+    ASSERT_TRUE(driver_->tapText("Continue")) << driver_->lastResult().reason;
+    ASSERT_TRUE(driver_->alertActionTitled("Confirm")) << driver_->lastResult().reason;
     platform::RunLoop::main().runUntilIdle();
     EXPECT_TRUE(KVTableSettings::defaultTable().converted());
 }
@@ -215,7 +214,7 @@ TEST_F(URLCommandsTest, ConversionConvertsTheValuesOfDataAlreadyMarkedConverted)
 // nothing was saved, the values and the flag stay; Continue then tries again.
 TEST_F(URLCommandsTest, AConversionWhoseCountCannotBeReadStaysOnItsPageAndMarksNothing) {
     launch();
-    KVTableSettings::defaultTable().setConverted(false);
+    ASSERT_TRUE(KVTableSettings::defaultTable().setConverted(false));
     execute("INSERT INTO LOG (exercise_name, exercise_musclegroup, weight) VALUES ('Squat', 'Legs', '100')");
     group().setString("UnitWeight", "Lb");
     openURL("kelvarovelde://conversion");

@@ -88,8 +88,8 @@ TEST_F(KVImportedSchemaTest, EachHostileFileIsRefusedForItsReasonAndNothingIsWri
 TEST_F(KVImportedSchemaTest, FilesOfThisProgramAreTakenWithEveryRow) {
     execute("INSERT INTO LOG (exercise_name, weight, calories) VALUES ('Deadlift', '140', '12')");
     execute(LogDateIndex::kCreateStatement);
-    KVTableSettings::defaultTable().createTableIfNotExists();
-    KVTableSettings::defaultTable().setConverted(true);
+    ASSERT_TRUE(KVTableSettings::defaultTable().createTableIfNotExists());
+    ASSERT_TRUE(KVTableSettings::defaultTable().setConverted(true));
     const struct {
         const char* name;
         std::string bytes;

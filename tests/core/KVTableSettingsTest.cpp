@@ -20,17 +20,17 @@ TEST_F(KVTableSettingsTest, CreateStatementComesFromTheDataSource) {
 
 TEST_F(KVTableSettingsTest, FlagsAreReadAndWrittenInOneRowEach) {
     EXPECT_FALSE(KVTableSettings::defaultTable().converted());
-    KVTableSettings::defaultTable().createTableIfNotExists();
+    ASSERT_TRUE(KVTableSettings::defaultTable().createTableIfNotExists());
     EXPECT_FALSE(KVTableSettings::defaultTable().converted());
     EXPECT_EQ(rows("SELECT flag, value FROM SETTINGS"), std::vector<std::string>{"converted|0"});
 
-    KVTableSettings::defaultTable().setConverted(true);
-    KVTableSettings::defaultTable().setImageOptimized(true);
+    ASSERT_TRUE(KVTableSettings::defaultTable().setConverted(true));
+    ASSERT_TRUE(KVTableSettings::defaultTable().setImageOptimized(true));
     EXPECT_TRUE(KVTableSettings::defaultTable().converted());
     EXPECT_TRUE(KVTableSettings::defaultTable().imageOptimized());
     EXPECT_EQ(rows("SELECT flag, value FROM SETTINGS ORDER BY id"),
               (std::vector<std::string>{"converted|1", "imageOptimized|1"}));
-    KVTableSettings::defaultTable().createTableIfNotExists();
+    ASSERT_TRUE(KVTableSettings::defaultTable().createTableIfNotExists());
     EXPECT_EQ(value("SELECT count(*) FROM SETTINGS"), "2");
 }
 
@@ -38,7 +38,7 @@ TEST_F(KVTableSettingsTest, FlagsAreReadAndWrittenInOneRowEach) {
 // whose lookup fails writes nothing (no second row for a flag that has one).
 TEST_F(KVTableSettingsTest, AFlagThatCannotBeReadIsAFailureNotAnAbsentFlag) {
     auto& settings = KVTableSettings::defaultTable();
-    settings.createTableIfNotExists();
+    ASSERT_TRUE(settings.createTableIfNotExists());
     ASSERT_TRUE(settings.setConverted(true));
     {
         const HeldWriteLock lock(databaseFile(), HeldWriteLock::Readers::ShutOut);
@@ -49,7 +49,7 @@ TEST_F(KVTableSettingsTest, AFlagThatCannotBeReadIsAFailureNotAnAbsentFlag) {
     }
     execute("DROP TABLE SETTINGS");
     EXPECT_TRUE(settings.readConverted().failed()) << "a missing table is no absent flag either";
-    settings.createTableIfNotExists();
+    ASSERT_TRUE(settings.createTableIfNotExists());
     EXPECT_EQ(settings.readConverted().valueOr(true), false);
     EXPECT_EQ(rows("SELECT flag, value FROM SETTINGS"), std::vector<std::string>{"converted|0"});
 }

@@ -10,13 +10,16 @@
 #include "core/KVDefaults.h"
 #include "core/KVTableLayout.h"
 #include "core/KVTableSettings.h"
+#include "core/RefusedOnce.h"
 #include "core/SQLiteConnection.h"
 #include "logging/KVLogCSVExporter.h"
 #include "logging/LogCalendarViewController.h"
 #include "platform/components/ProgressOverlay.h"
+#include "platform/foundation/Base64.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Locale.h"
+#include "platform/graphics/Image.h"
 #include "platform/services/CloudDrive.h"
 #include "platform/services/Reachability.h"
 #include "platform/ui/TableViewCell.h"
@@ -259,8 +262,8 @@ TEST_F(SettingsCloudBackupTest, AnEarlyVersionsBackupShowsItsDataOnEveryScreenAf
 
 TEST_F(SettingsCloudBackupTest, ABackupOfConvertedDataIsRestoredWithoutAConversion) {
     auto settings = showSettings();
-    KVTableSettings::defaultTable().createTableIfNotExists();
-    KVTableSettings::defaultTable().setConverted(true);
+    ASSERT_TRUE(KVTableSettings::defaultTable().createTableIfNotExists());
+    ASSERT_TRUE(KVTableSettings::defaultTable().setConverted(true));
     KVDefaults::group().setString("UnitWeight", "Lb");
     ASSERT_FALSE(SettingsCloudBackup::backup(files()));
     settings->restoreFromIcloud();
@@ -276,8 +279,8 @@ TEST_F(SettingsCloudBackupTest, ABackupOfConvertedDataIsRestoredWithoutAConversi
 // data may well be converted, so no conversion is offered for it.
 TEST_F(SettingsCloudBackupTest, AFlagThatCannotBeReadAfterARestoreOffersNoConversion) {
     auto settings = showSettings();
-    KVTableSettings::defaultTable().createTableIfNotExists();
-    KVTableSettings::defaultTable().setConverted(true);
+    ASSERT_TRUE(KVTableSettings::defaultTable().createTableIfNotExists());
+    ASSERT_TRUE(KVTableSettings::defaultTable().setConverted(true));
     ASSERT_FALSE(SettingsCloudBackup::backup(files()));
     settings->restoreFromIcloud();
     settle();
@@ -290,6 +293,30 @@ TEST_F(SettingsCloudBackupTest, AFlagThatCannotBeReadAfterARestoreOffersNoConver
     }
     EXPECT_FALSE(settings->convertWelcomeController);
     EXPECT_TRUE(KVTableSettings::defaultTable().converted());
+}
+
+// The recompressed pictures and their flag are written together: pictures recompressed under a
+// flag left at NO would be recompressed again, and lose more, at the next restore.
+TEST_F(SettingsCloudBackupTest, PicturesRecompressedAfterARestoreStandOnlyWithTheirFlag) {
+    auto settings = showSettings();
+    const std::string picture =
+        platform::Base64::encode(platform::Image::filled(platform::Color::rgb(0, 0, 1), {100, 50}).pngData());
+    execute("INSERT INTO EXERCISE (name, icon, image, id) VALUES ('Jo''s Press', 'icon', '" + picture +
+            "', 'id')");
+    ASSERT_TRUE(KVTableSettings::defaultTable().createTableIfNotExists());
+    ASSERT_TRUE(KVTableSettings::defaultTable().setConverted(true));
+    ASSERT_TRUE(KVTableSettings::defaultTable().setImageOptimized(false));
+    ASSERT_FALSE(SettingsCloudBackup::backup(files()));
+    const RefusedOnce refusal(SQLITE_UPDATE, "SETTINGS");
+    settings->restoreFromIcloud();
+    settle();
+    advance(1);
+    ASSERT_TRUE(driver_->shows("Restore success"));
+    advance(2.5);
+    ASSERT_TRUE(refusal.refused());
+    EXPECT_EQ(value("SELECT image FROM EXERCISE WHERE name = 'Jo''s Press'"), picture);
+    EXPECT_THAT(rows("SELECT flag, value FROM SETTINGS ORDER BY flag"),
+                ElementsAre("converted|1", "imageOptimized|0"));
 }
 
 TEST_F(SettingsCloudBackupTest, TheDownloadWaitEndsWithTheRestoreError) {

@@ -5,6 +5,7 @@
 #include "core/KVDefaults.h"
 #include "core/KVStyle.h"
 #include "core/PKHPickerContainerView.h"
+#include "platform/components/IntroView.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
@@ -18,6 +19,9 @@
 #include "settings/SettingsUnitsViewController.h"
 #include "settings/SettingsViewController.h"
 #include "settings/SettingsWorkoutViewContoller.h"
+#include "settings/VXConvertWelcomeController.h"
+#include "settings/VXSetupWelcomeContoller.h"
+#include "settings/VXUnitPageView.h"
 
 namespace {
 
@@ -180,4 +184,61 @@ TEST_F(SettingsScreenTest, ALanguageTheStoreCannotWriteIsNotChosenAndNotSentToTh
     const auto tapped = language->tableView()->cellForRowAtIndexPath(platform::IndexPath::forRow(1, 0));
     EXPECT_EQ(checked->accessoryType(), platform::TableViewCellAccessoryType::Checkmark);
     EXPECT_EQ(tapped->accessoryType(), platform::TableViewCellAccessoryType::None);
+}
+
+// The conversion's unit page takes a unit at once, as the Units screen does.
+TEST_F(SettingsScreenTest, AUnitOfTheConversionPageTheStoreCannotWriteIsTakenBackAndNotSentToTheWatch) {
+    KVDefaults::group().setString("UnitWeight", "Kg");
+    ASSERT_TRUE(KVDefaults::group().synchronize());
+    showSettings();
+    auto introduction = std::make_shared<VXConvertWelcomeController>(navigation_);
+    introduction->show();
+    settle();
+    const auto unitPage = std::dynamic_pointer_cast<VXUnitPageView>(
+        introduction->welcomeView->subviews().front()->subviews().front()->subviews().front());
+    ASSERT_TRUE(unitPage);
+    const auto weightRow = std::static_pointer_cast<PTSegmentedControlCell>(
+        unitPage->tableView()->cellForRowAtIndexPath(platform::IndexPath::forRow(0, 0)));
+    makeUnwritable(KVDefaults::group());
+    const std::size_t before = defaultsSentToWatch();
+
+    ASSERT_TRUE(weightRow->segmentedControl()->userSelect(1));
+    settle();
+
+    EXPECT_EQ(KVDefaults::group().stringForKey("UnitWeight"), "Kg");
+    EXPECT_EQ(weightRow->segmentedControl()->selectedSegmentIndex(), 0);
+    EXPECT_EQ(defaultsSentToWatch(), before);
+    EXPECT_EQ(statusMessage(), kNotSaved);
+}
+
+// The wizard's answer on burned calories is a setting like the Workout screen's switch: when the
+// store cannot write it, it is taken back, told, and the page stays for the answer again.
+TEST_F(SettingsScreenTest, ACaloriesAnswerOfTheWizardTheStoreCannotWriteIsTakenBackAndItsPageStays) {
+    KVDefaults::group().setString("lastWeight", "80");
+    for (const bool yes : {true, false}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        KVDefaults::group().setBool("settingCalories", !yes);
+        ASSERT_TRUE(KVDefaults::group().synchronize());
+        showSettings();
+        auto wizard = std::make_shared<VXSetupWelcomeContoller>(navigation_);
+        wizard->show();
+        settle();
+        for (const char* answer : {"Continue", "Continue", "No"}) {
+            ASSERT_TRUE(driver_->tapText(answer)) << answer;
+            advance(0.5);
+        }
+        ASSERT_EQ(wizard->welcomeView->currentPageIndex(), 3);
+        makeUnwritable(KVDefaults::group());
+
+        ASSERT_TRUE(driver_->tapText(yes ? "Yes" : "No"));
+        advance(0.5);
+
+        EXPECT_EQ(KVDefaults::group().boolForKey("settingCalories"), !yes);
+        EXPECT_EQ(wizard->welcomeView->currentPageIndex(), 3);
+        EXPECT_TRUE(driver_->shows("Yes") && driver_->shows("No"));
+        EXPECT_EQ(statusMessage(), kNotSaved);
+        std::filesystem::remove_all(KVDefaults::group().filePath());
+        wizard->welcomeView->removeFromSuperview();
+        advance(10);
+    }
 }

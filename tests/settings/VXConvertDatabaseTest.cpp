@@ -34,7 +34,7 @@ class VXConvertDatabaseTest : public SettingsScreenTest {
 protected:
     void SetUp() override {
         SettingsScreenTest::SetUp();
-        KVTableSettings::defaultTable().createTableIfNotExists();
+        ASSERT_TRUE(KVTableSettings::defaultTable().createTableIfNotExists());
         execute("DELETE FROM LOG");
         execute("DELETE FROM TRACKER");
         execute(
@@ -62,7 +62,7 @@ TEST_F(VXConvertDatabaseTest, WritesOnlyNumbersAsQuotedTextsAndSendsTrackerState
 // Whether data marked converted is converted again is the caller's choice, not the pass's.
 TEST_F(VXConvertDatabaseTest, APassConvertsDataAlreadyMarkedConverted) {
     useUnits("Lb", "Km", "kcal", "Centimeter");
-    KVTableSettings::defaultTable().setConverted(true);
+    ASSERT_TRUE(KVTableSettings::defaultTable().setConverted(true));
     ASSERT_TRUE(convertOnce());
     EXPECT_EQ(value("SELECT weight FROM LOG WHERE log_id = 1"), "45.359237");
     EXPECT_THAT(rows("SELECT value FROM SETTINGS WHERE flag = 'converted'"), ElementsAre("1"));
