@@ -158,6 +158,7 @@ void ProgressOverlay::hide(bool animated) {
 
 void ProgressOverlay::hide(bool animated, double delay) {
     cancelScheduledHide();
+    hideDelay_ = delay;
     hideTimer_ = RunLoop::main().scheduleTimer(delay, false, [weak = weak_from_this(), animated] {
         if (auto self = std::static_pointer_cast<ProgressOverlay>(weak.lock())) {
             self->hide(animated);
@@ -313,6 +314,9 @@ void ProgressOverlay::snapshot(nlohmann::json& node) {
     if (animated_) {
         node["animated"] = true;
         node["animationDuration"] = animationDuration;
+    }
+    if (hideTimer_) {
+        node["duration"] = hideDelay_;
     }
 }
 

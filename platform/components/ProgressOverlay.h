@@ -80,6 +80,7 @@ private:
     bool removesOnHide_ = false;
     std::function<void()> completion_;
     std::shared_ptr<Timer> hideTimer_;
+    double hideDelay_ = 0;
     std::shared_ptr<ActivityIndicatorView> indicator_;
     std::shared_ptr<Label> label_;
     std::shared_ptr<Label> detailsLabel_;

@@ -36,8 +36,6 @@ Dictionary readDictionary(const fs::path& file) {
 }
 
 bool writeDictionary(const fs::path& file, const Dictionary& dictionary) {
-    std::error_code error;
-    fs::create_directories(file.parent_path(), error);
     return FileContents::replace(file, [&dictionary](const fs::path& temporary) {
         std::ofstream stream(temporary, std::ios::binary | std::ios::trunc);
         stream << PropertyList::xmlFromValue(dictionary);
@@ -53,7 +51,12 @@ constexpr auto autosaveDelay = std::chrono::milliseconds(100);
 // writes at once, and resetAll and the end of the process write what is still unsaved.
 class UserDefaults::Impl : public std::enable_shared_from_this<UserDefaults::Impl> {
 public:
-    explicit Impl(fs::path file) : file_(std::move(file)) {}
+    // The store's folder is made when the store opens; a later write into a folder removed
+    // meanwhile fails instead of making it again.
+    explicit Impl(fs::path file) : file_(std::move(file)) {
+        std::error_code error;
+        fs::create_directories(file_.parent_path(), error);
+    }
 
     std::optional<Value> lookup(const std::string& key) const {
         std::lock_guard lock(mutex_);

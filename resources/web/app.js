@@ -537,6 +537,44 @@
     }
   }
 
+  // A view that refused touches while the program animated it goes on refusing them until the
+  // page has played those animations out: the page starts them later than the program did.
+  function refuseTouchesWhile(entry, refuses) {
+    const el = entry.el;
+    if (refuses || !el.classList.contains('no-touch')) {
+      entry.touchRelease = null;
+      el.classList.toggle('no-touch', refuses);
+      return;
+    }
+    const playing = el.getAnimations({ subtree: true })
+      .filter((animation) => animation.playState !== 'finished' && animation.effect &&
+        animation.effect.getComputedTiming().endTime < Infinity);
+    if (playing.length === 0) {
+      entry.touchRelease = null;
+      el.classList.remove('no-touch');
+      return;
+    }
+    const released = Promise.all(playing.map((animation) => animation.finished.catch(() => null)));
+    entry.touchRelease = released;
+    released.then(() => {
+      if (entry.touchRelease === released) {
+        entry.touchRelease = null;
+        refuseTouchesWhile(entry, entry.node.userInteractionEnabled === false || entry.node.alpha === 0);
+      }
+    });
+  }
+
+  // A click on a view that still refuses touches reaches no view around it either: the program,
+  // which takes touches there again, would find the view beneath the point.
+  function heldAt(clientX, clientY) {
+    for (const entry of entries.values()) {
+      if (!entry.touchRelease) continue;
+      const box = entry.el.getBoundingClientRect();
+      if (clientX >= box.left && clientX < box.right && clientY >= box.top && clientY < box.bottom) return true;
+    }
+    return false;
+  }
+
   function styleBox(entry, node) {
     const el = entry.el;
     const style = el.style;
@@ -553,7 +591,7 @@
     style.boxShadow = node.shadow ? shadowCss(node.shadow) : '';
     style.transform = node.transform ? transformCss(node.transform) : '';
     el.classList.toggle('clips', Boolean(node.clipsToBounds) || entry.kind === 'cell');
-    el.classList.toggle('no-touch', node.userInteractionEnabled === false || node.alpha === 0);
+    refuseTouchesWhile(entry, node.userInteractionEnabled === false || node.alpha === 0);
     el.classList.toggle('disabled', node.enabled === false);
     el.classList.toggle('button', entry.kind === 'button');
     el.classList.toggle('tappable', isTappable(node, entry.kind));
@@ -2033,7 +2071,7 @@
       return;
     }
     const entry = entryOf(event.target);
-    if (!entry) {
+    if (!entry || heldAt(event.clientX, event.clientY)) {
       return;
     }
     if (state.deleteConfirmation) {

@@ -4,6 +4,7 @@
 #include "core/HeldWriteLock.h"
 #include "core/KVDatabase.h"
 #include "core/KVTableSettings.h"
+#include "core/SQLiteConnection.h"
 #include "core/SQLiteStatement.h"
 #include "core/TQRowModelExercise.h"
 #include "platform/foundation/DateFormatter.h"
@@ -207,9 +208,13 @@ TEST_F(KVDatabaseTest, ExerciseQueries) {
 // connection holds the file exclusively, then on a table that does not exist. Each case says
 // whether the read found nothing, or nullopt for a failure.
 TEST_F(KVDatabaseTest, AFailedReadIsToldApartFromAReadThatFindsNothing) {
+    // Both connections wait out a held lock for a short busy timeout, not the program's own.
+    SQLiteConnection::setBusyTimeout(HeldWriteLock::kShortBusyTimeoutMilliseconds);
+    auto& db = database();
+    db.close();
+    db.open();
     SQLiteConnection own;
     ASSERT_TRUE(own.open(databaseFile()));
-    auto& db = database();
     auto emptiness = [](const auto& result, auto isEmpty) -> std::optional<bool> {
         return result ? std::optional<bool>(isEmpty(*result)) : std::nullopt;
     };

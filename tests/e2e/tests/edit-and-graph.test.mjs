@@ -213,14 +213,25 @@ function monthShown(page) {
   });
 }
 
-// Item 8: the month slide lasts half a second and takes no second click meanwhile.
+const MONTH_VIEW = '#screen .node[data-type="CQCalendarMonthView"]';
+
+// Waits until the page has played the month's slide out and the outgoing grid is gone.
+async function slideDrawn(page, grid) {
+  await idle(page);
+  await page.locator(MONTH_VIEW).evaluate((element) =>
+    Promise.all(element.getAnimations({ subtree: true }).map((animation) => animation.finished)));
+  await page.waitForFunction(() => document.querySelectorAll('#screen .node[data-type="CQCalendarMonthTiles"]').length === 1);
+  await waitUntilStill(grid);
+}
+
+// The month slide lasts half a second and takes no second click meanwhile.
 async function checkMonthSlide(page, shotPrefix) {
   await tapText(page, 'Logs');
   await waitForText(page, 'Today');
   const grid = page.locator('#screen .node[data-type="CQCalendarMonthTiles"]');
   await waitUntilStill(grid);
   const first = await monthShown(page);
-  const arrow = page.locator('#screen .node[data-type="CQCalendarMonthView"] > .kids > .node[data-type="Button"]').nth(1);
+  const arrow = page.locator(`${MONTH_VIEW} > .kids > .node[data-type="Button"]`).nth(1);
   const arrowBox = await arrow.boundingBox();
   const gridBox = await grid.first().boundingBox();
   const clickArrow = () => page.mouse.click(arrowBox.x + arrowBox.width / 2, arrowBox.y + arrowBox.height / 2);
@@ -229,17 +240,16 @@ async function checkMonthSlide(page, shotPrefix) {
   await clickArrow();
   await page.waitForTimeout(100);
   await clickArrow();
-  await idle(page);
-  await page.waitForTimeout(700);
-  await waitUntilStill(grid);
+  await slideDrawn(page, grid);
   const second = await monthShown(page);
   assert.equal(monthNumber(second), monthNumber(first) + 1, `one month on from ${first}, not ${second}`);
   assert.equal(await grid.count(), 1, 'the outgoing grid is gone after the slide');
 
   // A click after the slide pages again, and the grids are drawn sliding on the way: the first
-  // picture that differs from the resting month is neither it nor the month after.
-  // The page's animations run at a tenth of their speed meanwhile, so that a screenshot, slow on
-  // a busy machine, still finds the slide under way.
+  // picture that differs from the resting month is neither it nor the month after. The page's
+  // animations run at a tenth of their speed meanwhile, so the page draws the slide long after
+  // the program has ended it (as a busy page does): a click while the page still slides, after
+  // the program took touches again, pages nothing; a slow screenshot still finds the slide.
   const restingBefore = await page.screenshot({ clip: gridBox });
   const devTools = await page.context().newCDPSession(page);
   await devTools.send('Animation.enable');
@@ -249,17 +259,31 @@ async function checkMonthSlide(page, shotPrefix) {
   for (let tries = 0; tries < 100 && sliding.equals(restingBefore); tries += 1) {
     sliding = await page.screenshot({ clip: gridBox });
   }
+  keepPicture(`${shotPrefix}-month-sliding`, sliding);
+  await page.waitForFunction(() => {
+    const visit = (node) => node.type === 'CQCalendarMonthView' ? node : (node.children || []).map(visit).find(Boolean);
+    return visit(window.kelvaro.tree()).userInteractionEnabled !== false;
+  });
+  const slidingWhenClicked = await page.screenshot({ clip: gridBox });
+  await clickArrow();
+  await idle(page);
+  const stillSliding = await page.locator(MONTH_VIEW).evaluate((element) => element.getAnimations({ subtree: true }).length > 0);
+  assert.ok(stillSliding, 'the page was still sliding when it was clicked again');
+  assert.equal(monthNumber(await monthShown(page)), monthNumber(second) + 1, 'a click while the page slides pages nothing');
+  await slideDrawn(page, grid);
   await devTools.send('Animation.setPlaybackRate', { playbackRate: 1 });
   await devTools.detach();
-  keepPicture(`${shotPrefix}-month-sliding`, sliding);
-  await idle(page);
-  await page.waitForTimeout(700);
-  await waitUntilStill(grid);
   const third = await monthShown(page);
   const restingAfter = await page.screenshot({ clip: gridBox });
   await keepScreenshot(page, `${shotPrefix}-month-after-slide`);
   assert.equal(monthNumber(third), monthNumber(second) + 1, 'a click after the slide pages again');
   assert.ok(!sliding.equals(restingBefore) && !sliding.equals(restingAfter), 'halfway the grids are drawn sliding');
+  assert.ok(!slidingWhenClicked.equals(restingBefore) && !slidingWhenClicked.equals(restingAfter),
+    'the grids were drawn sliding when clicked again');
+
+  await clickArrow();
+  await slideDrawn(page, grid);
+  assert.equal(monthNumber(await monthShown(page)), monthNumber(third) + 1, 'a click after the page slid pages one month');
 }
 
 for (const device of devices) {

@@ -104,6 +104,17 @@ TEST_F(ProgressOverlayTest, ShowingAgainCancelsTheTimedHiding) {
     EXPECT_EQ(overlay->superview(), window);
 }
 
+TEST_F(ProgressOverlayTest, TreeCarriesHowLongATextStaysUntilItsHidingBegins) {
+    auto overlay = ProgressOverlay::showAddedTo(window, false);
+    EXPECT_FALSE(driver->findType("ProgressOverlay").at(0).contains("duration"));
+
+    overlay->showText("Not saved", "The disk is full", 4.5);
+    EXPECT_EQ(driver->findType("ProgressOverlay").at(0)["duration"], 4.5);
+
+    overlay->show(false);
+    EXPECT_FALSE(driver->findType("ProgressOverlay").at(0).contains("duration")) << "shown until hidden";
+}
+
 TEST_F(ProgressOverlayTest, TaskRunsInTheBackgroundAndCompletionFollowsTheHiding) {
     auto overlay = ProgressOverlay::addedTo(window);
     overlay->setMode(ProgressOverlayMode::AnnularDeterminate);

@@ -1,6 +1,7 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -159,6 +160,19 @@ TEST_F(UserDefaultsTest, ReferencesFromBeforeResetAllStayUsable) {
     EXPECT_EQ(before.integerForKey("late"), 1);
     // Written now, or the autosave would write it after the data directory is gone.
     EXPECT_TRUE(before.synchronize());
+}
+
+TEST_F(UserDefaultsTest, AWriteAfterTheDataDirectoryWasRemovedLeavesNothing) {
+    auto& standard = UserDefaults::standardUserDefaults();
+    auto& suite = UserDefaults::suite("group.kelvaro.shared");
+    for (UserDefaults* defaults : {&standard, &suite}) {
+        SCOPED_TRACE(defaults->filePath());
+        defaults->setBool("late", true);
+        std::filesystem::remove_all(dataDirectory());
+
+        EXPECT_FALSE(defaults->synchronize());
+        EXPECT_FALSE(std::filesystem::exists(dataDirectory()));
+    }
 }
 
 TEST_F(UserDefaultsTest, AFreshDataDirectoryGetsAFreshStore) {
