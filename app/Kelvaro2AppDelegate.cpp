@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/KVHousePromotion.h"
+#include "app/KVLeftoverSweep.h"
 #include "app/KVSchemaLadder.h"
 #include "app/KVURLCommandHandler.h"
 #include "app/LaunchViewController.h"
@@ -76,7 +77,6 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/Window.h"
-#include "settings/SettingsCloudBackup.h"
 #include "settings/SettingsViewController.h"
 #include "settings/VXConvertWelcomeController.h"
 #include "settings/VXSetupWelcomeContoller.h"
@@ -169,8 +169,7 @@ Kelvaro2AppDelegate::~Kelvaro2AppDelegate() {
 
 bool Kelvaro2AppDelegate::didFinishLaunchingWithOptions(platform::Application& application,
                                                         const platform::LaunchOptions& options) {
-    KVDatabase::recoverInterruptedRestore();
-    SettingsCloudBackup::removeLeftovers();
+    KVLeftoverSweep::runAtStart();
     startReporting();
     KVStyle::configureStyle();
     KVConnectivityService::defaultService().activate();

@@ -103,7 +103,7 @@ bool DatabaseFileSwap::recoverMissing(const fs::path& database) {
 void DatabaseFileSwap::settleAtStart(const fs::path& database) {
     recoverMissing(database);
     settleKilledRestore(database);
-    removeTemporaries(database);
+    removeEarlierCopies(database);
 }
 
 // The restore has succeeded once its file is in place; only a file that is not a sound database of
@@ -121,10 +121,7 @@ void DatabaseFileSwap::settleKilledRestore(const fs::path& database) {
     }
 }
 
-void DatabaseFileSwap::removeTemporaries(const fs::path& database) {
-    platform::FileContents::removeTemporaries(database);
-    platform::FileContents::removeTemporaries(keptFile(database));
-    // The names earlier versions gave their copies.
+void DatabaseFileSwap::removeEarlierCopies(const fs::path& database) {
     std::error_code ignored;
     for (const auto& entry : fs::directory_iterator(database.parent_path(), ignored)) {
         const std::string name = entry.path().filename().string();

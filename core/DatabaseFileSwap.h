@@ -38,14 +38,14 @@ public:
     static bool recoverMissing(const std::filesystem::path& database);
 
     // What a start does after a kill: recoverMissing, then settleKilledRestore, then
-    // removeTemporaries.
+    // removeEarlierCopies. The temporaries under the naming rule are left to the start's sweep
+    // (platform::FileContents::removeTemporariesUnder), which comes after.
     static void settleAtStart(const std::filesystem::path& database);
     // A restore killed between putting its file in place and its confirmation: confirmed (the kept
     // file goes) when database is sound, else undone.
     static void settleKilledRestore(const std::filesystem::path& database);
-    // Removes every temporary file of database and of its kept file (see
-    // platform::FileContents::temporaryFor), and the copies earlier versions named otherwise.
-    static void removeTemporaries(const std::filesystem::path& database);
+    // Removes the copies of database that earlier versions named otherwise than the naming rule.
+    static void removeEarlierCopies(const std::filesystem::path& database);
     static void removeJournals(const std::filesystem::path& database);
     static void removeWithJournals(const std::filesystem::path& database);
 

@@ -46,15 +46,12 @@ std::filesystem::path SettingsCloudBackup::temporaryCopy() {
                                                 "-copy");
 }
 
-void SettingsCloudBackup::removeLeftovers() {
-    const auto folder = platform::FileManager::temporaryDirectory();
-    platform::FileContents::removeTemporaries(folder / kFileName);
+void SettingsCloudBackup::recoverInterruptedBackup() {
+    // Also while the person is signed out: the copy set aside is theirs.
+    platform::FileManager::recoverInterruptedReplacement(platform::CloudDrive::containerDirectory() /
+                                                         kFileName);
     std::error_code ignored;
-    // Where earlier versions kept the temporary copy.
-    std::filesystem::remove(folder / kFileName, ignored);
-    if (const auto container = platform::CloudDrive::defaultDrive().URLForUbiquityContainerIdentifier()) {
-        platform::FileManager::recoverInterruptedReplacement(*container / kFileName);
-    }
+    std::filesystem::remove(platform::FileManager::temporaryDirectory() / kFileName, ignored);
 }
 
 std::optional<platform::FileError> SettingsCloudBackup::backup(const Files& files) {

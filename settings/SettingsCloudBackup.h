@@ -21,9 +21,9 @@ public:
     static std::optional<Files> files();
     // The temporary copy, in the temporary folder.
     static std::filesystem::path temporaryCopy();
-    // At start: removes the temporary copy and the cloud copy's temporaries, after putting back a
-    // cloud copy that a kill during the backup's replacement left aside.
-    static void removeLeftovers();
+    // At start: puts back a cloud copy that a kill during the backup's replacement left aside, and
+    // removes the temporary copy where earlier versions kept it.
+    static void recoverInterruptedBackup();
 
     // Copies the local database through the temporary copy over the cloud copy, removing a
     // temporary copy left from an earlier attempt first.

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Kills a program with SIGKILL at random moments of the database move, a save, a delete, an
-# import, a restore (which waits inside its file swap) and a first start, then starts as the next
-# start would: every committed row must be there, integrity_check must answer ok, and no temporary
-# file of the database or its copies may be left.
+# import (also of a large database, whose backup copy takes a while), a restore (which waits inside
+# its file swap), a first start, a settings change (both settings files and the keychain), a
+# language change with the start that follows it, and a delivery to the watch, then starts as the
+# next start would: every committed row and setting must be there, integrity_check must answer ok,
+# and no temporary copy may be left in any folder the program writes.
 # Usage: bash tools/kill-test.sh [RUNS per operation, default 25] (needs a build:
 # build/tests/crash_target).
 set -euo pipefail
@@ -14,6 +16,8 @@ WORK="$(mktemp -d /tmp/kelvaro-kill-XXXXXX)"
 trap 'rm -rf "$WORK"' EXIT
 MOVE_ROWS=5000
 RESTORE_ROWS=2000
+BACKUP_ROWS=3000
+WATCH_ROWS=2000
 
 survived=0
 tried=0
@@ -66,12 +70,12 @@ killed_run() {
   local name=$1 rows=$2 mode=$3 low=$4 high=$5 verify=$6 after=${7:-}
   local dir="$WORK/$name"
   mkdir -p "$dir"
-  [[ "$mode" == first-start ]] || "$TARGET" setup "$dir" "$rows"
+  [[ "$mode" == first-start || "$mode" == language ]] || "$TARGET" setup "$dir" "$rows"
   local last
   last=$(run_and_kill "$mode" "$dir" "$low" "$high" "$after")
-  [[ "$mode" == move || "$mode" == restore ]] && last=$rows
+  [[ "$mode" == move || "$mode" == restore || "$mode" == watch ]] && last=$rows
   record "$name" "$("$TARGET" "$verify" "$dir" "$last" | tail -n 1)"
-  rm -rf "$dir"
+  rm -rf "$dir" "$dir-keychain"
 }
 
 for run in $(seq "$RUNS"); do
@@ -81,6 +85,10 @@ for run in $(seq "$RUNS"); do
   killed_run "import-$run" 0 import 100 2500 verify-rows
   killed_run "restore-$run" "$RESTORE_ROWS" restore 0 1500 verify-restore swapping
   killed_run "first-start-$run" 0 first-start 0 160 verify-first-start starting
+  killed_run "import-backup-$run" "$BACKUP_ROWS" import 0 800 verify-rows
+  killed_run "settings-$run" 0 settings 50 600 verify-settings
+  killed_run "language-$run" 0 language 0 1500 verify-language changing
+  killed_run "watch-$run" "$WATCH_ROWS" watch 50 1500 verify-watch
 done
 
 echo "kills survived: $survived of $tried"

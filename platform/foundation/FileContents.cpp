@@ -54,14 +54,18 @@ fs::path FileContents::temporaryFor(const fs::path& target, const std::string& m
     return target.parent_path() / (temporaryPrefix(target) + mark);
 }
 
-void FileContents::removeTemporaries(const fs::path& target) {
-    const std::string prefix = temporaryPrefix(target);
+bool FileContents::isTemporaryName(const std::string& name) {
+    return name.starts_with('.') && name.find(".tmp", 2) != std::string::npos;
+}
+
+void FileContents::removeTemporariesUnder(const fs::path& folder) {
     std::error_code error;
-    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
     std::vector<fs::path> temporaries;
-    for (const auto& entry : fs::directory_iterator(folder, error)) {
-        if (entry.path().filename().string().starts_with(prefix)) {
-            temporaries.push_back(entry.path());
+    fs::recursive_directory_iterator entries(folder, error);
+    for (const fs::recursive_directory_iterator end; !error && entries != end; entries.increment(error)) {
+        if (isTemporaryName(entries->path().filename().string())) {
+            temporaries.push_back(entries->path());
+            entries.disable_recursion_pending();
         }
     }
     for (const auto& temporary : temporaries) {

@@ -27,8 +27,11 @@ public:
     // Every temporary file or folder made for a target stands in the target's folder under the
     // name "." + the target's name + ".tmp" + a mark of its own, so that one rule finds them all.
     static std::filesystem::path temporaryFor(const std::filesystem::path& target, const std::string& mark);
-    // Removes every temporary file or folder of the target, with what a kill left in them.
-    static void removeTemporaries(const std::filesystem::path& target);
+    // Whether a file or folder name follows that rule.
+    static bool isTemporaryName(const std::string& name);
+    // Removes every temporary file or folder in the folder and in the folders below it, with what a
+    // kill left in them.
+    static void removeTemporariesUnder(const std::filesystem::path& folder);
     // Replaces the target with the bytes, durably.
     static bool replace(const std::filesystem::path& target, std::string_view bytes);
     // Writes the bytes into a new or truncated file and flushes them to the disk.

@@ -104,7 +104,6 @@ void FileManager::recoverInterruptedReplacement(const fs::path& original) {
             }
         }
     }
-    FileContents::removeTemporaries(original);
 }
 
 std::optional<FileError> FileManager::removeItem(const fs::path& item) {

@@ -181,19 +181,14 @@ TEST_F(DatabaseFileSwapTest, ABuiltDatabaseTakesItsPlaceOnlyWhenWhole) {
     EXPECT_THAT(files, ::testing::ElementsAre("database.sql"));
 }
 
-// Every temporary file beside the database follows one naming rule, and a start removes them all,
-// also those of earlier versions, and leaves every other file alone.
-TEST_F(DatabaseFileSwapTest, AStartRemovesEveryTemporaryFileAndNothingElse) {
+// The copies earlier versions named otherwise than the naming rule go at start; every other file
+// stays (the naming rule's are the start's sweep's).
+TEST_F(DatabaseFileSwapTest, AStartRemovesTheCopiesOfEarlierVersionsAndNothingElse) {
     writeDatabase(database(), "current");
-    for (const fs::path& temporary :
-         {folder() / ".database.sql.tmp0", folder() / ".database.sql.before-restore.tmp12",
-          folder() / ".database.sql.tmpx", restoring(), fs::path(restoring().string() + "-journal"),
-          DatabaseFileSwap::buildingFile(database()), folder() / "database.sql.import-Ab12Cd",
-          folder() / "database.sql.restoring", folder() / "database.sql.restoring-journal",
-          folder() / "database.sql.building"}) {
-        writeFile(temporary, "bytes");
+    for (const char* earlier : {"database.sql.import-Ab12Cd", "database.sql.restoring",
+                                "database.sql.restoring-journal", "database.sql.building"}) {
+        writeFile(folder() / earlier, "bytes");
     }
-    fs::create_directories(folder() / ".database.sql.tmp-import-dir");
     for (const char* other : {"database.sql.tmp1", "notes.txt", "database.sql.backup"}) {
         writeFile(folder() / other, "bytes");
     }

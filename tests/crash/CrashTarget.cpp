@@ -14,11 +14,13 @@
 #include <thread>
 
 #include "app/KVDatabaseImporter.h"
+#include "app/KVLeftoverSweep.h"
 #include "app/KVSchemaLadder.h"
 #include "app/Kelvaro2AppDelegate.h"
 #include "core/DatabaseFileSwap.h"
 #include "core/KVConstants.h"
 #include "core/KVDatabase.h"
+#include "core/KVDefaults.h"
 #include "core/SQLiteConnection.h"
 #include "core/SQLiteStatement.h"
 #include "platform/foundation/Base64.h"
@@ -28,6 +30,10 @@
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/services/CloudDrive.h"
+#include "platform/services/Keychain.h"
+#include "platform/services/WatchPeer.h"
+#include "platform/services/WatchSession.h"
 #include "settings/SettingsCloudBackup.h"
 
 namespace fs = std::filesystem;
@@ -82,21 +88,20 @@ std::string check(std::set<long>& ids) {
     return "";
 }
 
-// A temporary file of the database or its copies that the start left, by the naming rule or by the
-// names of earlier versions; "" when there is none.
+// A temporary copy that the start left in a folder the program writes, by the naming rule or by the
+// names earlier versions gave the database's copies; "" when there is none.
 std::string leftover() {
     std::error_code error;
-    for (const auto& entry :
-         fs::recursive_directory_iterator(platform::FileLocations::dataDirectory(), error)) {
-        const std::string name = entry.path().filename().string();
-        const bool earlierCopy = name == "database.sql" && entry.path().parent_path().filename() == "tmp";
-        bool temporary = false;
-        for (const char* mark :
-             {".tmp", ".import-", ".restoring", ".building", ".replacing-", ".before-restore"}) {
-            temporary = temporary || name.find(mark) != std::string::npos;
-        }
-        if (earlierCopy || (temporary && name.find("database.sql") != std::string::npos)) {
-            return "a temporary file is left: " + entry.path().string();
+    for (const auto& folder : {platform::FileLocations::dataDirectory(), platform::Keychain::folder(),
+                               platform::CloudDrive::containerDirectory()}) {
+        for (const auto& entry : fs::recursive_directory_iterator(folder, error)) {
+            const std::string name = entry.path().filename().string();
+            const bool earlierCopy =
+                (name == "database.sql" && entry.path().parent_path().filename() == "tmp") ||
+                (name.starts_with("database.sql.") && name != "database.sql.backup");
+            if (earlierCopy || platform::FileContents::isTemporaryName(name)) {
+                return "a temporary file is left: " + entry.path().string();
+            }
         }
     }
     return "";
@@ -201,6 +206,112 @@ void start() {
     }
 }
 
+// Each round writes its number into both settings files and the keychain.
+void changeSettingsForever() {
+    platform::Keychain keychain("kill-test");
+    for (long round = 1;; ++round) {
+        KVDefaults::standard().setInteger("KillTestRound", round);
+        KVDefaults::group().setInteger("KillTestRound", round);
+        if (KVDefaults::standard().synchronize() && KVDefaults::group().synchronize() &&
+            keychain.setString(std::to_string(round), "round")) {
+            tell("committed", round);
+        }
+    }
+}
+
+int verifySettings(long last) {
+    const platform::Keychain keychain("kill-test");
+    const long inKeychain = std::atol(keychain.stringForKey("round").value_or("0").c_str());
+    std::string fault;
+    for (const auto& [where, round] :
+         {std::pair{"the settings", KVDefaults::standard().integerForKey("KillTestRound")},
+          std::pair{"the group's settings", KVDefaults::group().integerForKey("KillTestRound")},
+          std::pair{"the keychain", std::int64_t{inKeychain}}}) {
+        if (fault.empty() && round < last) {
+            fault =
+                std::string(where) + " hold round " + std::to_string(round) + ", not " + std::to_string(last);
+        }
+    }
+    return verdict(fault);
+}
+
+// The phone's database delivered to the watch, again and again.
+void deliverToWatchForever() {
+    auto& session = platform::WatchSession::defaultSession();
+    session.activate();
+    platform::RunLoop::main().runUntilIdle();
+    for (long delivered = 1;; ++delivered) {
+        session.transferFile(KVDatabase::databasePath(), std::nullopt);
+        platform::RunLoop::main().runUntilIdle();
+        if (session.peer().state().databasesReceived == delivered) {
+            tell("committed", delivered);
+        }
+    }
+}
+
+// The watch's copy, when there is one, is a whole copy of the phone's rows.
+int verifyWatch(long rows) {
+    std::string fault;
+    const fs::path copy = platform::WatchSession::defaultSession().peer().databasePath();
+    if (fs::exists(copy)) {
+        SQLiteConnection connection;
+        connection.open(copy, SQLITE_OPEN_READONLY);
+        SQLiteStatement count(connection.handle(), "SELECT count(*) FROM LOG");
+        if (!count.stepRow() || count.intColumn(0) != rows) {
+            fault = "the watch's copy is not whole";
+        }
+    }
+    return verdict(fault);
+}
+
+constexpr long kLanguageRows = 20;
+constexpr long kLanguageDeleted = 5;
+
+// Sets of a built-in exercise saved, some deleted, then the language changed and the start that
+// puts the exercises' texts into the new language.
+void changeLanguage() {
+    start();
+    SQLiteConnection connection;
+    connection.open(KVDatabase::databasePath());
+    bool saved = true;
+    for (long id = 1; id <= kLanguageRows; ++id) {
+        saved = saved && connection.run("INSERT INTO LOG (log_id, exercise_name, exercise_id) SELECT " +
+                                        std::to_string(id) +
+                                        ", name, id FROM EXERCISE WHERE id <> '' ORDER BY rowid LIMIT 1") ==
+                             SQLITE_DONE;
+    }
+    saved = saved && connection.run("DELETE FROM LOG WHERE log_id <= " + std::to_string(kLanguageDeleted)) ==
+                         SQLITE_DONE;
+    connection.close();
+    if (!saved) {
+        return;
+    }
+    KVDefaults::standard().setBool("LanguageChanged", true);
+    KVDefaults::standard().setObject("AppleLanguages", platform::List{platform::Value("de")});
+    KVDefaults::standard().synchronize();
+    tell("changing", 0);
+    start();
+    tell("changed", 1);
+}
+
+// The saved sets are there and the deleted ones gone, after the killed start and after the next.
+int verifyLanguage() {
+    std::string fault;
+    for (int pass = 0; fault.empty() && pass < 2; ++pass) {
+        std::set<long> ids;
+        fault = check(ids);
+        for (long id = 1; fault.empty() && id <= kLanguageRows; ++id) {
+            if (ids.contains(id) != (id > kLanguageDeleted)) {
+                fault = "set " + std::to_string(id) + (id > kLanguageDeleted ? " is missing" : " is back");
+            }
+        }
+        if (pass == 0) {
+            start();
+        }
+    }
+    return verdict(fault);
+}
+
 // The rows of every table, or the fault of a database that is there but not sound.
 std::map<std::string, long> tableRows(std::string& fault) {
     std::map<std::string, long> rows;
@@ -265,8 +376,7 @@ int main(int argc, char** argv) {
     const fs::path documentsFile = platform::FileLocations::documents() / "database.sql";
     if (mode.starts_with("verify")) {
         // What the next start does first.
-        KVDatabase::recoverInterruptedRestore();
-        SettingsCloudBackup::removeLeftovers();
+        KVLeftoverSweep::runAtStart();
     }
     if (mode == "setup") {
         fs::create_directories(documentsFile.parent_path());
@@ -310,6 +420,25 @@ int main(int argc, char** argv) {
     }
     if (mode == "verify-first-start") {
         return verifyFirstStart(argv[2]);
+    }
+    if (mode == "settings") {
+        changeSettingsForever();
+    }
+    if (mode == "verify-settings") {
+        return verifySettings(count);
+    }
+    if (mode == "watch") {
+        deliverToWatchForever();
+    }
+    if (mode == "verify-watch") {
+        return verifyWatch(count);
+    }
+    if (mode == "language") {
+        changeLanguage();
+        return 0;
+    }
+    if (mode == "verify-language") {
+        return verifyLanguage();
     }
     if (mode == "verify-rows") {
         return verifyRows(1, count);
