@@ -2,7 +2,6 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
-#include <linux/tcp.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -11,15 +10,20 @@
 #include <cstddef>
 #include <optional>
 
+#include "host/SocketState.h"
+
 thread_local ConnectionLimiter::Connections::iterator ConnectionLimiter::current_;
 thread_local ConnectionLimiter* ConnectionLimiter::currentLimiter_ = nullptr;
 
-ConnectionLimiter::ConnectionLimiter(Limits limits) : limits_(limits) {
+ConnectionLimiter::ConnectionLimiter(Limits limits, std::function<void()> streamsEnded)
+    : limits_(limits), streamsEnded_(std::move(streamsEnded)) {
     sweeper_ = std::thread([this] {
         std::unique_lock lock(mutex_);
         while (!stopped_.wait_for(lock, limits_.readDeadline / 4, [this] { return stopping_; })) {
             lock.unlock();
-            sweep();
+            if (sweep() > 0) {
+                streamsEnded_();
+            }
             lock.lock();
         }
     });
@@ -42,17 +46,6 @@ std::optional<unsigned long> socketInode(int descriptor) {
         return std::nullopt;
     }
     return static_cast<unsigned long>(status.st_ino);
-}
-
-// Bytes the socket has received so far (0 where the system does not say).
-std::uint64_t bytesReceived(int descriptor) {
-    tcp_info info{};
-    socklen_t length = sizeof(info);
-    if (::getsockopt(descriptor, IPPROTO_TCP, TCP_INFO, &info, &length) != 0 ||
-        length < offsetof(tcp_info, tcpi_bytes_received) + sizeof(info.tcpi_bytes_received)) {
-        return 0;
-    }
-    return info.tcpi_bytes_received;
 }
 
 bool isConnectionOnPort(int descriptor, int port) {
@@ -153,13 +146,23 @@ bool ConnectionLimiter::beginStream() {
     if (currentLimiter_ != this) {
         return true;
     }
-    const std::lock_guard lock(mutex_);
-    if (streams_ >= limits_.streams) {
-        return false;
+    std::size_t ended = 0;
+    bool began = false;
+    {
+        const std::lock_guard lock(mutex_);
+        if (streams_ >= limits_.streams) {
+            ended = endStreamsWhoseClientsWentAway();
+        }
+        if (streams_ < limits_.streams) {
+            ++streams_;
+            current_->state = State::Streaming;
+            began = true;
+        }
     }
-    ++streams_;
-    current_->state = State::Streaming;
-    return true;
+    if (ended > 0) {
+        streamsEnded_();
+    }
+    return began;
 }
 
 void ConnectionLimiter::endStream() {
@@ -193,7 +196,7 @@ ConnectionLimiter::State ConnectionLimiter::exchangeState(State state) {
     if (previous != State::Streaming) {
         current_->state = state;
         current_->since = Clock::now();
-        current_->receivedSince = bytesReceived(current_->socket);
+        current_->receivedSince = SocketState::bytesReceived(current_->socket);
     }
     return previous;
 }
@@ -204,14 +207,15 @@ void ConnectionLimiter::cut(Connection& connection) {
     connection.state = State::Busy;
 }
 
-void ConnectionLimiter::sweep() {
+std::size_t ConnectionLimiter::sweep() {
     const std::lock_guard lock(mutex_);
+    const std::size_t ended = endStreamsWhoseClientsWentAway();
     const auto now = Clock::now();
     for (auto& connection : connections_) {
         if (connection.state != State::Reading) {
             continue;
         }
-        const std::uint64_t received = bytesReceived(connection.socket);
+        const std::uint64_t received = SocketState::bytesReceived(connection.socket);
         if (received >= connection.receivedSince + progressBytes) {
             connection.since = now;
             connection.receivedSince = received;
@@ -219,6 +223,19 @@ void ConnectionLimiter::sweep() {
             cut(connection);
         }
     }
+    return ended;
+}
+
+std::size_t ConnectionLimiter::endStreamsWhoseClientsWentAway() {
+    std::size_t ended = 0;
+    for (auto& connection : connections_) {
+        if (connection.state == State::Streaming && SocketState::hasHungUp(connection.socket)) {
+            cut(connection);
+            --streams_;
+            ++ended;
+        }
+    }
+    return ended;
 }
 
 ConnectionLimiter::Connections::iterator ConnectionLimiter::longestReading() {

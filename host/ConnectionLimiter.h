@@ -3,6 +3,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <mutex>
 #include <set>
@@ -13,8 +14,9 @@
 // while it carries an update stream. A connection that reads for longer than the deadline without
 // receiving a good part of a request (a large upload keeps going as long as it moves) is cut;
 // when the connections are at their cap, a new one cuts the one that has read the longest, so an
-// API call always finds a worker. Update streams have a cap of their own. Cutting means shutting
-// the socket down, which ends the worker's wait on it.
+// API call always finds a worker. Update streams have a cap of their own; a stream whose client
+// went away is ended when the sweep comes by or a new stream finds the streams at their cap.
+// Cutting means shutting the socket down, which ends the worker's wait on it.
 class ConnectionLimiter {
 public:
     struct Limits {
@@ -23,7 +25,9 @@ public:
         std::chrono::milliseconds readDeadline;
     };
 
-    explicit ConnectionLimiter(Limits limits);
+    // streamsEnded is called, without the limiter's lock, once streams whose clients went away
+    // were cut, so that what they wait for wakes them.
+    ConnectionLimiter(Limits limits, std::function<void()> streamsEnded);
     ~ConnectionLimiter();
     ConnectionLimiter(const ConnectionLimiter&) = delete;
     ConnectionLimiter& operator=(const ConnectionLimiter&) = delete;
@@ -59,7 +63,7 @@ public:
     // closes it.
     void cutCurrent();
     // Makes the current thread's connection an update stream; false when the streams are at
-    // their cap.
+    // their cap, those whose clients went away ended.
     bool beginStream();
     void endStream();
 
@@ -82,10 +86,13 @@ private:
     // Answers the state before.
     State exchangeState(State state);
     void cut(Connection& connection);
-    void sweep();
+    // Answers how many streams it ended.
+    std::size_t sweep();
+    std::size_t endStreamsWhoseClientsWentAway();
     Connections::iterator longestReading();
 
     Limits limits_;
+    std::function<void()> streamsEnded_;
     mutable std::mutex mutex_;
     std::condition_variable stopped_;
     bool stopping_ = false;

@@ -1,7 +1,8 @@
 #include "host/ConnectionPool.h"
 
-ConnectionPool::ConnectionPool(std::size_t threadCount, ConnectionLimiter& limiter, int port)
-    : limiter_(limiter), port_(port) {
+ConnectionPool::ConnectionPool(std::size_t threadCount, ConnectionLimiter& limiter, int port,
+                               RequestFraming::Limits framing)
+    : limiter_(limiter), port_(port), framing_(framing) {
     for (std::size_t index = 0; index < threadCount; ++index) {
         threads_.emplace_back([this] { work(); });
     }
@@ -47,9 +48,20 @@ void ConnectionPool::work() {
             jobs_.pop_front();
         }
         const bool admitted = limiter_.admit(job.watched);
-        job.serve();
+        serve(job, admitted);
         if (admitted) {
             limiter_.release();
         }
     }
+}
+
+// A connection that could not be watched is served without framing.
+void ConnectionPool::serve(const Job& job, bool admitted) const {
+    if (!admitted || job.watched < 0) {
+        job.serve();
+        return;
+    }
+    RequestFraming framing(job.watched, framing_);
+    framing.awaitHead();
+    job.serve();
 }

@@ -10,12 +10,15 @@
 #include <vector>
 
 #include "host/ConnectionLimiter.h"
+#include "host/RequestFraming.h"
 
 // The server's workers: each accepted connection is watched by the limiter from the moment it
-// is accepted and served by one worker, unless the limiter refuses it.
+// is accepted and served by one worker, unless the limiter refuses it. The library reads each
+// of its requests only once the request's head has arrived whole (see RequestFraming).
 class ConnectionPool : public httplib::TaskQueue {
 public:
-    ConnectionPool(std::size_t threadCount, ConnectionLimiter& limiter, int port);
+    ConnectionPool(std::size_t threadCount, ConnectionLimiter& limiter, int port,
+                   RequestFraming::Limits framing);
     ~ConnectionPool() override;
 
     void enqueue(std::function<void()> serve) override;
@@ -27,9 +30,11 @@ private:
         int watched;
     };
     void work();
+    void serve(const Job& job, bool admitted) const;
 
     ConnectionLimiter& limiter_;
     int port_;
+    RequestFraming::Limits framing_;
     std::mutex mutex_;
     std::condition_variable available_;
     std::deque<Job> jobs_;

@@ -31,6 +31,9 @@ std::optional<DeclaredBody::Refusal> DeclaredBody::refusal(const httplib::Reques
         }
         return std::nullopt;
     }
+    if (request.get_header_value_count("Content-Length") > 1) {
+        return Refusal{400, "the Content-Length must be declared once"};
+    }
     const std::string declared = request.get_header_value("Content-Length");
     if (!isPlainDigits(declared)) {
         return Refusal{400, "the Content-Length must be a whole number"};

@@ -7,9 +7,10 @@
 #include <string>
 
 // Decides from a request's headers alone whether its body may be read: a request of a method
-// that carries a body must declare its length in plain digits, no more than its route takes, and
-// no request may send its body in chunks. The server library would read a body without a length
-// to the end of the connection, and one beyond its maximum to its end to throw it away.
+// that carries a body must declare its length once, in plain digits, no more than its route
+// takes, and no request may send its body in chunks. The server library would read a body
+// without a length to the end of the connection, and one beyond its maximum to its end to throw
+// it away.
 class DeclaredBody {
 public:
     struct Refusal {

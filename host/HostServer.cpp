@@ -14,6 +14,7 @@
 #include "host/EventRejected.h"
 #include "host/PickedFile.h"
 #include "host/PickedPicture.h"
+#include "host/RequestFraming.h"
 #include "platform/foundation/FileContents.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/RunLoop.h"
@@ -101,7 +102,10 @@ std::string HostServer::address() const {
 }
 
 void HostServer::configureServer() {
-    server_.new_task_queue = [this] { return new ConnectionPool(threadCount, limiter_, port_); };
+    server_.new_task_queue = [this] {
+        return new ConnectionPool(threadCount, limiter_, port_,
+                                  {{maximumHeadLength, maximumHeaderCount}, idleTime});
+    };
     server_.set_payload_max_length(maximumOpenURLBodyLength);
     server_.set_keep_alive_max_count(keepAliveRequests);
     server_.set_socket_options([this](socket_t socket) {
@@ -126,9 +130,18 @@ void HostServer::configureServer() {
         }
         return httplib::Server::HandlerResponse::Unhandled;
     });
+    server_.set_post_routing_handler([](const httplib::Request& request, httplib::Response& response) {
+        if (response.get_header_value("Connection") != "close" && endsConnection(request, response)) {
+            response.set_header("Connection", "close");
+        }
+    });
+    // The library logs each answer on the connection's thread once it has gone out, before it
+    // reads the next request.
     server_.set_logger([this](const httplib::Request&, const httplib::Response& response) {
         if (response.get_header_value("Connection") == "close") {
             limiter_.cutCurrent();
+        } else if (auto* framing = RequestFraming::current()) {
+            framing->awaitHead();
         }
     });
     if (!server_.set_mount_point("/", webDirectory_.string())) {
@@ -155,14 +168,12 @@ void HostServer::installRoutes() {
                        [this](const json& body) { return quickActionWork(application_, body); });
     });
     server_.Post("/api/openURL", [this](const httplib::Request& request, httplib::Response& response) {
-        answerJsonBody(
-            request, response, [this](const json& body) { return openURLWork(application_, body); },
-            &HostServer::answerTree, maximumOpenURLBodyLength);
+        answerJsonBody(request, response,
+                       [this](const json& body) { return openURLWork(application_, body); });
     });
     server_.Post("/api/pickedFile", [this](const httplib::Request& request, httplib::Response& response) {
-        answerJsonBody(
-            request, response, [this](const json& body) { return pickedFileWork(application_, body); },
-            &HostServer::answerTree, maximumPictureBodyLength);
+        answerJsonBody(request, response,
+                       [this](const json& body) { return pickedFileWork(application_, body); });
     });
     server_.Get("/api/panel", [this](const httplib::Request&, httplib::Response& response) {
         answerPanel(response, [this] { return application_.panel(); });
@@ -198,19 +209,38 @@ httplib::Server::HandlerResponse HostServer::guard(const httplib::Request& reque
 }
 
 // The library would read a body declared beyond its maximum to its end to throw it away, and one
-// without a length to the end of the connection: such a body is refused before it is read. A
-// body within the maximum is read, so that a client that sends it whole receives the answer of
-// its route. After every refusal of a body the connection is cut once the answer has gone out:
-// the library closes a connection only when the request asks for it, and would read what
-// follows as the next request.
+// without a length to the end of the connection: such a body is refused before it is read, by
+// the maximum of its route. A body within the maximum is read, so that a client that sends it
+// whole receives the answer of its route. After every refusal of a body the connection is cut
+// once the answer has gone out: the library closes a connection only when the request asks for
+// it, and would read what follows as the next request.
 httplib::Server::HandlerResponse HostServer::refuseUndeclaredOrLargeBody(const httplib::Request& request,
                                                                          httplib::Response& response) {
-    const auto refusal = DeclaredBody::refusal(request, maximumOpenURLBodyLength);
+    const auto refusal = DeclaredBody::refusal(request, maximumBodyLengthOf(request.path));
     if (!refusal) {
         return httplib::Server::HandlerResponse::Unhandled;
     }
     answerError(response, refusal->status, refusal->reason);
     return httplib::Server::HandlerResponse::Handled;
+}
+
+std::size_t HostServer::maximumBodyLengthOf(const std::string& path) {
+    if (path == "/api/openURL") {
+        return maximumOpenURLBodyLength;
+    }
+    if (path == "/api/pickedFile") {
+        return maximumPictureBodyLength;
+    }
+    return maximumBodyLength;
+}
+
+// An answer ends its connection when the request was malformed (what follows it cannot be told
+// from a next request), when the client sent more before the answer (the library may have read
+// it ahead and would lose it), and for HTTP/1.0, which the library ends without saying so.
+bool HostServer::endsConnection(const httplib::Request& request, const httplib::Response& response) {
+    auto* framing = RequestFraming::current();
+    const bool clientWentAhead = framing != nullptr && framing->readRequest(request.body.size());
+    return clientWentAhead || response.status == 400 || request.version != "HTTP/1.1";
 }
 
 void HostServer::answerTree(httplib::Response& response, JsonWork work) {
@@ -269,14 +299,9 @@ void HostServer::answerOnMainLoop(httplib::Response& response, std::function<Ans
 
 void HostServer::answerJsonBody(const httplib::Request& request, httplib::Response& response,
                                 const std::function<JsonWork(const json&)>& makeWork,
-                                const Answering& answering, std::size_t maximumLength) {
+                                const Answering& answering) {
     // The request has been read: what follows does not count against the read deadline.
     const ConnectionLimiter::BusyScope busy(limiter_);
-    if (request.body.size() > maximumLength) {
-        answerError(response, 413, "the body is too large");
-        response.set_header("Connection", "close");
-        return;
-    }
     const json body = json::parse(request.body, nullptr, false);
     if (body.is_discarded() || !body.is_object()) {
         answerError(response, 400, "the body must be a JSON object");
@@ -302,6 +327,8 @@ void HostServer::serveUpdates(httplib::Response& response) {
     }
     feed_.addSubscriber();
     response.set_header("Cache-Control", "no-store");
+    // The stream ends only with its connection.
+    response.set_header("Connection", "close");
     response.set_chunked_content_provider(
         "text/event-stream",
         [this, sent = std::optional<std::uint64_t>()](std::size_t, httplib::DataSink& sink) mutable {

@@ -47,6 +47,13 @@ public:
     static constexpr int listenBacklog = 128;
     // Requests served over one kept-open connection before the server closes it.
     static constexpr std::size_t keepAliveRequests = 100000;
+    // A request's head (its request line, headers and the blank line after them) must end within
+    // these; a browser's takes about a kilobyte in twenty lines.
+    static constexpr std::size_t maximumHeadLength = 32 << 10;
+    static constexpr std::size_t maximumHeaderCount = 100;
+    // A connection that sends nothing for this long while its next request is awaited is closed,
+    // as the server library closes a kept-open one.
+    static constexpr std::chrono::seconds idleTime{5};
     static constexpr std::size_t maximumBodyLength = 1 << 20;
     // A handed-over database of 50 MB travels in base64 inside the URL. No route takes more.
     static constexpr std::size_t maximumOpenURLBodyLength = 96 << 20;
@@ -95,14 +102,15 @@ private:
                                            httplib::Response& response) const;
     static httplib::Server::HandlerResponse refuseUndeclaredOrLargeBody(const httplib::Request& request,
                                                                         httplib::Response& response);
+    static std::size_t maximumBodyLengthOf(const std::string& path);
+    static bool endsConnection(const httplib::Request& request, const httplib::Response& response);
     void answerTree(httplib::Response& response, JsonWork work);
     void answerPanel(httplib::Response& response, JsonWork work);
     void answerEvent(const httplib::Request& request, httplib::Response& response);
     void answerOnMainLoop(httplib::Response& response, std::function<Answer()> work);
     void answerJsonBody(const httplib::Request& request, httplib::Response& response,
                         const std::function<JsonWork(const nlohmann::json&)>& makeWork,
-                        const Answering& answering = &HostServer::answerTree,
-                        std::size_t maximumLength = maximumBodyLength);
+                        const Answering& answering = &HostServer::answerTree);
     void serveUpdates(httplib::Response& response);
     void serveImage(const std::string& hash, httplib::Response& response) const;
     // The device outputs after ?after=N, read without the main loop (the record is thread-safe).
@@ -123,13 +131,14 @@ private:
     std::filesystem::path webDirectory_;
     ApiToken token_;
     std::optional<RequestGuard> guard_;
-    ConnectionLimiter limiter_{{maximumConnections, maximumUpdateStreams, readDeadline}};
+    UpdateFeed feed_;
+    ConnectionLimiter limiter_{{maximumConnections, maximumUpdateStreams, readDeadline},
+                               [this] { feed_.wakeWaiters(); }};
     httplib::Server server_;
     std::thread thread_;
     socket_t listeningSocket_ = INVALID_SOCKET;
     std::atomic<bool> listenEnded_ = false;
     MainLoopBridge bridge_;
-    UpdateFeed feed_;
     EventTimes eventTimes_;
     std::shared_ptr<platform::Timer> watcher_;
     int port_ = 0;

@@ -24,8 +24,17 @@ std::uint64_t UpdateFeed::version() const {
 
 std::uint64_t UpdateFeed::awaitChange(std::uint64_t known, std::chrono::milliseconds timeout) {
     std::unique_lock lock(mutex_);
-    changed_.wait_for(lock, timeout, [&] { return closed_ || version_ != known; });
+    const std::uint64_t wakeups = wakeups_;
+    changed_.wait_for(lock, timeout, [&] { return closed_ || version_ != known || wakeups_ != wakeups; });
     return version_;
+}
+
+void UpdateFeed::wakeWaiters() {
+    {
+        std::lock_guard lock(mutex_);
+        ++wakeups_;
+    }
+    changed_.notify_all();
 }
 
 void UpdateFeed::close() {

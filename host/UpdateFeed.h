@@ -15,9 +15,10 @@ public:
     // waiting streams when it is new.
     std::uint64_t record(const std::string& tree, std::uint64_t lastOutput = 0);
     std::uint64_t version() const;
-    // Waits until the version differs from known, the timeout passes or the feed closes, and
-    // answers the version then.
+    // Waits until the version differs from known, the timeout passes, the waiters are woken or
+    // the feed closes, and answers the version then.
     std::uint64_t awaitChange(std::uint64_t known, std::chrono::milliseconds timeout);
+    void wakeWaiters();
 
     void close();
     bool isClosed() const;
@@ -31,6 +32,7 @@ private:
     std::condition_variable changed_;
     std::uint64_t version_ = 0;
     std::size_t digest_ = 0;
+    std::uint64_t wakeups_ = 0;
     bool closed_ = false;
     int subscribers_ = 0;
 };

@@ -19,6 +19,11 @@ struct SocketPair {
         ::close(ends[0]);
         ::close(ends[1]);
     }
+    // The client goes away: the far end is closed.
+    void leave() {
+        ::close(ends[1]);
+        ends[1] = -1;
+    }
     // Whether the far end was shut down: a read sees the end of the stream at once.
     bool wasCut() const {
         char byte = 0;
@@ -54,7 +59,7 @@ bool eventually(Condition condition) {
 }
 
 TEST(ConnectionLimiterTest, AConnectionThatReadsPastTheDeadlineIsCutOneThatWaitsForTheMainLoopIsNot) {
-    ConnectionLimiter limiter({8, 2, 100ms});
+    ConnectionLimiter limiter({8, 2, 100ms}, [] {});
     SocketPair reading;
     SocketPair busy;
     std::thread readingThread([&] { serve(limiter, reading, false, 400ms); });
@@ -68,7 +73,7 @@ TEST(ConnectionLimiterTest, AConnectionThatReadsPastTheDeadlineIsCutOneThatWaits
 }
 
 TEST(ConnectionLimiterTest, AKeptOpenConnectionThatKeepsReadingRequestsIsNotCutForItsAge) {
-    ConnectionLimiter limiter({8, 2, 300ms});
+    ConnectionLimiter limiter({8, 2, 300ms}, [] {});
     SocketPair kept;
     SocketPair idle;
     std::atomic<bool> idleCut = false;
@@ -90,7 +95,7 @@ TEST(ConnectionLimiterTest, AKeptOpenConnectionThatKeepsReadingRequestsIsNotCutF
 }
 
 TEST(ConnectionLimiterTest, AtTheCapANewConnectionCutsTheOneThatHasReadTheLongest) {
-    ConnectionLimiter limiter({2, 1, 10s});
+    ConnectionLimiter limiter({2, 1, 10s}, [] {});
     SocketPair oldest;
     SocketPair younger;
     SocketPair newest;
@@ -108,7 +113,7 @@ TEST(ConnectionLimiterTest, AtTheCapANewConnectionCutsTheOneThatHasReadTheLonges
 }
 
 TEST(ConnectionLimiterTest, UpdateStreamsHaveACapOfTheirOwn) {
-    ConnectionLimiter limiter({8, 1, 10s});
+    ConnectionLimiter limiter({8, 1, 10s}, [] {});
     SocketPair one;
     SocketPair two;
     bool firstBegan = false;
@@ -132,6 +137,68 @@ TEST(ConnectionLimiterTest, UpdateStreamsHaveACapOfTheirOwn) {
     first.join();
     EXPECT_TRUE(firstBegan);
     EXPECT_FALSE(secondBegan);
+    EXPECT_EQ(limiter.streamCount(), 0u);
+}
+
+// Admits the pair's socket as an update stream on a thread of its own until it is told to end.
+class StreamThread {
+public:
+    StreamThread(ConnectionLimiter& limiter, SocketPair& pair)
+        : thread_([&limiter, &pair, this] {
+              limiter.admit(::dup(pair.ends[0]));
+              began = limiter.beginStream();
+              tried = true;
+              eventually([this] { return ending.load(); });
+              limiter.endStream();
+              limiter.release();
+          }) {}
+    ~StreamThread() {
+        ending = true;
+        thread_.join();
+    }
+
+    std::atomic<bool> began = false;
+    std::atomic<bool> tried = false;
+    std::atomic<bool> ending = false;
+
+private:
+    std::thread thread_;
+};
+
+// A page that reloads leaves its update stream behind: the stream's slot stayed taken until the
+// stream next wrote, 15 s later, and a page that reloaded often found no slot.
+TEST(ConnectionLimiterTest, AStreamWhoseClientWentAwayIsEndedByTheSweep) {
+    std::atomic<int> wakeups = 0;
+    ConnectionLimiter limiter({8, 1, 100ms}, [&] { ++wakeups; });
+    SocketPair left;
+    const StreamThread stream(limiter, left);
+    EXPECT_TRUE(eventually([&] { return stream.tried.load(); }));
+    EXPECT_TRUE(stream.began);
+    left.leave();
+    EXPECT_TRUE(eventually([&] { return limiter.streamCount() == 0; }));
+    EXPECT_EQ(wakeups, 1);
+}
+
+TEST(ConnectionLimiterTest, ANewStreamAtTheCapEndsOneWhoseClientWentAway) {
+    std::atomic<int> wakeups = 0;
+    ConnectionLimiter limiter({8, 1, 10s}, [&] { ++wakeups; });
+    SocketPair left;
+    SocketPair kept;
+    SocketPair refused;
+    {
+        const StreamThread first(limiter, left);
+        EXPECT_TRUE(eventually([&] { return first.tried.load(); }));
+        left.leave();
+        const StreamThread second(limiter, kept);
+        EXPECT_TRUE(eventually([&] { return second.tried.load(); }));
+        const StreamThread third(limiter, refused);
+        EXPECT_TRUE(eventually([&] { return third.tried.load(); }));
+        EXPECT_TRUE(first.began);
+        EXPECT_TRUE(second.began);
+        EXPECT_FALSE(third.began);
+        EXPECT_EQ(limiter.streamCount(), 1u);
+    }
+    EXPECT_EQ(wakeups, 1);
     EXPECT_EQ(limiter.streamCount(), 0u);
 }
 

@@ -436,12 +436,11 @@ TEST_F(HostServerTest, PickedFilesThatAreNoPicturesOrFindNoPickerAnswer400WithTh
     EXPECT_TRUE(!std::filesystem::exists(folder) || std::filesystem::is_empty(folder));
 }
 
-TEST_F(HostServerTest, PicturesMayBeLargerThanOtherBodiesUpTo20MB) {
+TEST_F(HostServerTest, PicturesUpTo20MBAreTakenLargerOnesRefusedWithTheReason) {
     withClient([&](ServerClient& client) {
         client.http().set_read_timeout(60, 0);
         client.http().set_write_timeout(60, 0);
         const std::string twoMegabytes(2 << 20, 'x');
-        client.post("/api/event", json{{"type", "tap"}, {"padding", twoMegabytes}}.dump(), 413);
         client.post("/api/pickedFile", pickedBody("big.png", pngHead + twoMegabytes), 200);
         const std::string tooLarge = pngHead + std::string(PickedPicture::maximumLength, 'x');
         EXPECT_EQ(json::parse(client.post("/api/pickedFile", pickedBody("huge.png", tooLarge), 400))["error"],
@@ -472,12 +471,11 @@ public:
     bool send(const std::string& text) {
         return connected_ && ::send(socket_, text.data(), text.size(), MSG_NOSIGNAL) == ssize_t(text.size());
     }
-    // Sends bytes until the server ends the connection, stops reading for a while or the limit is
-    // reached; answers how many were sent.
-    std::size_t streamUntilEnded(std::size_t limit) {
+    // Sends the chunk over and over until the server ends the connection, stops reading for a while
+    // or the limit is reached; answers how many bytes were sent.
+    std::size_t streamUntilEnded(std::size_t limit, const std::string& chunk = std::string(64 << 10, 'x')) {
         const timeval timeout{5, 0};
         setsockopt(socket_, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof(timeout));
-        const std::string chunk(64 << 10, 'x');
         std::size_t sent = 0;
         while (sent < limit) {
             const ssize_t written = ::send(socket_, chunk.data(), chunk.size(), MSG_NOSIGNAL);
@@ -501,6 +499,33 @@ public:
             }
         }
     }
+    // The status line and headers of the next answer.
+    std::string answerHead() {
+        std::string head;
+        char byte = 0;
+        while (head.size() < 8192 && !head.ends_with("\r\n\r\n") && ::recv(socket_, &byte, 1, 0) == 1) {
+            head += byte;
+        }
+        return head;
+    }
+    // Whether the text arrives before the server ends the connection (or falls silent for a while).
+    bool receives(const std::string& text) {
+        std::string received;
+        char byte = 0;
+        while (!received.ends_with(text) && ::recv(socket_, &byte, 1, 0) == 1) {
+            received += byte;
+        }
+        return received.ends_with(text);
+    }
+    // Everything the server sends until it ends the connection (or falls silent for a while).
+    std::string readUntilEnded() {
+        std::string received;
+        char buffer[4096];
+        for (ssize_t length = 0; (length = ::recv(socket_, buffer, sizeof(buffer), 0)) > 0;) {
+            received.append(buffer, std::size_t(length));
+        }
+        return received;
+    }
     std::string statusLine() {
         std::string line;
         char byte = 0;
@@ -515,9 +540,31 @@ private:
     bool connected_ = false;
 };
 
-std::string request(const HostServer& server, const std::string& path) {
-    return "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.port()) + "\r\n" +
-           RequestGuard::tokenHeader + ": " + server.token().text() + "\r\n\r\n";
+// A request's head with the server's host and token.
+std::string requestHead(const HostServer& server, const std::string& method, const std::string& path,
+                        const std::string& moreHeaders = "") {
+    return method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.port()) + "\r\n" +
+           RequestGuard::tokenHeader + ": " + server.token().text() + "\r\n" + moreHeaders + "\r\n";
+}
+
+std::string request(const HostServer& server, const std::string& path, const std::string& moreHeaders = "") {
+    return requestHead(server, "GET", path, moreHeaders);
+}
+
+std::string repeated(const std::string& text, std::size_t count) {
+    std::string result;
+    for (std::size_t index = 0; index < count; ++index) {
+        result += text;
+    }
+    return result;
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (auto found = text.find(part); found != std::string::npos; found = text.find(part, found + 1)) {
+        ++count;
+    }
+    return count;
 }
 
 }  // namespace
@@ -547,10 +594,8 @@ TEST_F(HostServerTest, ARefusedBodyClosesItsConnectionAndIsNotReadOn) {
     constexpr std::size_t streamLimit = 256 << 20;
     for (const auto& [path, lengthHeader, status] : cases) {
         RawConnection connection(server->port());
-        ASSERT_TRUE(connection.send("POST " + path +
-                                    " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server->port()) +
-                                    "\r\n" + RequestGuard::tokenHeader + ": " + server->token().text() +
-                                    "\r\nContent-Type: application/json\r\n" + lengthHeader + "\r\n\r\n"));
+        ASSERT_TRUE(connection.send(requestHead(
+            *server, "POST", path, "Content-Type: application/json\r\n" + lengthHeader + "\r\n")));
         std::size_t streamed = 0;
         std::thread streamer([&] { streamed = connection.streamUntilEnded(streamLimit); });
         EXPECT_EQ(connection.statusLine(), "HTTP/1.1 " + status) << path << " " << lengthHeader;
@@ -590,15 +635,112 @@ TEST_F(HostServerTest, IdleClientsAndManyUpdateStreamsLeaveRoomForApiCalls) {
     });
 }
 
-TEST_F(HostServerTest, AHandedOverDatabaseOf50MBFitsIntoAnOpenURLWhileOtherBodiesStaySmall) {
+TEST_F(HostServerTest, AHandedOverDatabaseOf50MBFitsIntoAnOpenURL) {
     const std::string url = "kelvarovelde://localhost/importDatabase?" + std::string(70 << 20, 'A');
     application.echoesEvents = false;
     withClient([&](ServerClient& client) {
         client.http().set_read_timeout(120, 0);
         client.http().set_write_timeout(120, 0);
         client.post("/api/openURL", json{{"url", url}}.dump(), 200);
-        client.post("/api/lifecycle", json{{"event", std::string(2 << 20, 'x')}}.dump(), 413);
     });
     ASSERT_EQ(application.events.size(), 1u);
     EXPECT_EQ(application.events[0]["openURL"].get<std::string>().size(), url.size());
+}
+
+// Headers were read without a bound before the token was looked at: eight clients that sent
+// headers without end took the program from 41 MB to 1.35 GB. A head beyond its limits is now
+// refused while it arrives, with or without the token.
+TEST_F(HostServerTest, ARequestHeadBeyondItsLimitsIsRefusedWhileItArrives) {
+    const std::string field = "X-Field: 1\r\n";
+    const std::string longField = "X-Long: " + std::string(600, 'x') + "\r\n";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"too many headers", repeated(field, HostServer::maximumHeaderCount)},
+        {"too many bytes", repeated(longField, HostServer::maximumHeadLength / longField.size() + 1)},
+    };
+    for (const auto& [name, headers] : cases) {
+        RawConnection connection(server->port());
+        ASSERT_TRUE(connection.send(request(*server, "/", headers)));
+        EXPECT_EQ(connection.statusLine(), "HTTP/1.1 431 Request Header Fields Too Large") << name;
+        EXPECT_TRUE(connection.isClosedByServer()) << name;
+    }
+    RawConnection withinLimits(server->port());
+    const std::size_t headers = HostServer::maximumHeaderCount - 3;
+    ASSERT_TRUE(withinLimits.send(request(*server, "/", repeated(field, headers))));
+    EXPECT_EQ(withinLimits.statusLine(), "HTTP/1.1 200 OK");
+
+    RawConnection endless(server->port());
+    ASSERT_TRUE(endless.send("GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server->port()) + "\r\n"));
+    constexpr std::size_t streamLimit = 16 << 20;
+    std::size_t streamed = 0;
+    std::thread streamer([&] { streamed = endless.streamUntilEnded(streamLimit, repeated(field, 4096)); });
+    EXPECT_EQ(endless.statusLine(), "HTTP/1.1 431 Request Header Fields Too Large");
+    streamer.join();
+    EXPECT_LT(streamed, streamLimit);
+    EXPECT_TRUE(endless.isClosedByServer());
+}
+
+// A page that reloads leaves its update stream and opens a new one; the old one's slot stayed
+// taken until its next keep-alive, 15 s later, and the ninth reload in a row found none.
+TEST_F(HostServerTest, EachOfTwentyPageReloadsInARowGetsItsUpdateStream) {
+    for (int reload = 0; reload < 20; ++reload) {
+        RawConnection page(server->port());
+        ASSERT_TRUE(page.send(request(*server, "/api/updates")));
+        EXPECT_EQ(page.statusLine(), "HTTP/1.1 200 OK") << "reload " << reload;
+        EXPECT_TRUE(page.receives("data: ")) << "reload " << reload;
+    }
+}
+
+// A 400 left its connection open and what followed was read as the next request: of two
+// Content-Length headers the first framed the body and the rest of it swallowed the request after.
+TEST_F(HostServerTest, AMalformedRequestIsAnswered400AndItsConnectionClosed) {
+    const std::string host = "Host: 127.0.0.1:" + std::to_string(server->port()) + "\r\n";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"two lengths",
+         requestHead(*server, "POST", "/api/event", "Content-Length: 2\r\nContent-Length: 14\r\n") +
+             R"({"type":"tap"})"},
+        {"no version", "GET /\r\n" + host + "\r\n"},
+        {"an unknown method", "BREW / HTTP/1.1\r\n" + host + "\r\n"},
+    };
+    for (const auto& [name, malformed] : cases) {
+        RawConnection connection(server->port());
+        ASSERT_TRUE(connection.send(malformed + request(*server, "/")));
+        const std::string head = connection.answerHead();
+        EXPECT_TRUE(head.starts_with("HTTP/1.1 400 Bad Request\r\n")) << name << ": " << head;
+        EXPECT_NE(head.find("\r\nConnection: close\r\n"), std::string::npos) << name << ": " << head;
+        EXPECT_TRUE(connection.isClosedByServer()) << name;
+    }
+    EXPECT_EQ(application.events, json::array());
+}
+
+// Of two requests sent at once the second was dropped unanswered: the server library reads
+// ahead of the request it serves and forgets what it read once that is answered.
+TEST_F(HostServerTest, PipelinedRequestsAreAllAnsweredOrTheConnectionClosesAfterTheFirst) {
+    RawConnection connection(server->port());
+    ASSERT_TRUE(connection.send(request(*server, "/") + request(*server, "/")));
+    const std::string received = connection.readUntilEnded();
+    const std::size_t answers = occurrences(received, "HTTP/1.1 200 OK\r\n");
+    EXPECT_TRUE(answers == 2 ||
+                (answers == 1 && received.find("\r\nConnection: close\r\n") != std::string::npos))
+        << received;
+}
+
+// A body beyond its own route's limit (a picture's 28 MB) was read up to the largest route's
+// (96 MB) before it was refused: each route's limit now refuses a body from its declared length,
+// before any of it is sent. Pictures and handed-over databases may be larger than other bodies.
+TEST_F(HostServerTest, ABodyBeyondItsRoutesLimitIsRefusedBeforeItIsSent) {
+    const std::vector<std::pair<std::string, std::size_t>> cases = {
+        {"/api/event", HostServer::maximumBodyLength},
+        {"/api/lifecycle", HostServer::maximumBodyLength},
+        {"/api/quickAction", HostServer::maximumBodyLength},
+        {"/api/panel", HostServer::maximumBodyLength},
+        {"/api/pickedFile", HostServer::maximumPictureBodyLength},
+        {"/api/openURL", HostServer::maximumOpenURLBodyLength},
+    };
+    for (const auto& [path, limit] : cases) {
+        RawConnection connection(server->port());
+        ASSERT_TRUE(connection.send(
+            requestHead(*server, "POST", path, "Content-Length: " + std::to_string(limit + 1) + "\r\n")));
+        EXPECT_EQ(connection.statusLine(), "HTTP/1.1 413 Payload Too Large") << path;
+        EXPECT_TRUE(connection.isClosedByServer()) << path;
+    }
 }

@@ -31,3 +31,14 @@ TEST(UpdateFeedTest, AWaitingStreamWakesOnANewVersionOrWhenClosed) {
     EXPECT_EQ(closed.get(), 2u);
     EXPECT_TRUE(feed.isClosed());
 }
+
+TEST(UpdateFeedTest, WakingTheWaitersEndsTheirWaitWithoutANewVersion) {
+    UpdateFeed feed;
+    feed.record("a");
+    auto woken = std::async(std::launch::async, [&] { return feed.awaitChange(1, 10min); });
+    while (woken.wait_for(1ms) != std::future_status::ready) {
+        feed.wakeWaiters();
+    }
+    EXPECT_EQ(woken.get(), 1u);
+    EXPECT_FALSE(feed.isClosed());
+}
