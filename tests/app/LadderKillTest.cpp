@@ -421,17 +421,26 @@ INSTANTIATE_TEST_SUITE_P(
                       FullDiskCase{"Fresh", prepareFreshInstallation, {0, 100 << 10, 400 << 10}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// In three parts, so that each stays well inside a test's time on a busy machine.
-TEST_F(LadderKillTest, AStartKilledAfterAnyOfTheFirstBackgroundStepsResumesAtTheNextStep) {
-    expectEveryKillResumes(1, kLastBackgroundStep / 2);
+struct KilledSteps {
+    int first;
+    int last;
+};
+
+class LadderKilledAfterEachStepTest : public LadderKillTest,
+                                      public ::testing::WithParamInterface<KilledSteps> {};
+
+// In parts, so that each stays well inside a test's time on a busy machine.
+TEST_P(LadderKilledAfterEachStepTest, AStartKilledAfterTheStepResumesAtTheNextStep) {
+    expectEveryKillResumes(GetParam().first, GetParam().last);
 }
 
-TEST_F(LadderKillTest, AStartKilledAfterAnyOfTheLaterBackgroundStepsResumesAtTheNextStep) {
-    expectEveryKillResumes(kLastBackgroundStep / 2 + 1, kLastBackgroundStep);
-}
-
-TEST_F(LadderKillTest, AStartKilledAfterAnyMainThreadStepResumesAtTheNextStep) {
-    expectEveryKillResumes(kLastBackgroundStep + 1, KVSchemaLadder::kLastStep);
-}
+INSTANTIATE_TEST_SUITE_P(Steps, LadderKilledAfterEachStepTest,
+                         ::testing::Values(KilledSteps{1, 6}, KilledSteps{7, 12}, KilledSteps{13, 18},
+                                           KilledSteps{19, kLastBackgroundStep},
+                                           KilledSteps{kLastBackgroundStep + 1, 33},
+                                           KilledSteps{34, KVSchemaLadder::kLastStep}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.first) + "to" + std::to_string(info.param.last);
+                         });
 
 }  // namespace
