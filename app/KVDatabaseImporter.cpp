@@ -13,6 +13,7 @@
 #include "core/KVDatabaseFix.h"
 #include "core/KVEditionCatalogue.h"
 #include "core/KVImportedSchema.h"
+#include "core/KVTableLayout.h"
 #include "core/KVTableSettings.h"
 #include "core/RZCSVParser.h"
 #include "platform/foundation/Base64.h"
@@ -81,9 +82,9 @@ std::optional<std::filesystem::path> KVDatabaseImporter::rebuiltCopy(const std::
         const KVImportedSchema schema(file);
         refusal_ = schema.refusal();
         copied = schema.copyTo(
-            *fresh, KVImportedSchema::Completion{KVDatabase::databasePath(), [&schema] {
-                                                     return completeCopy(!schema.exercisesNumbered());
-                                                 }});
+            *fresh, KVTableLayout::NewCalories::Zero,
+            KVImportedSchema::Completion{KVDatabase::databasePath(),
+                                         [&schema] { return completeCopy(!schema.exercisesNumbered()); }});
     }
     DatabaseFileSwap::removeJournals(file);
     if (!copied) {

@@ -182,7 +182,7 @@ std::optional<std::vector<std::string>> KVImportedSchema::columnsOf(const std::s
     return columns;
 }
 
-bool KVImportedSchema::copyTo(const std::filesystem::path& fresh,
+bool KVImportedSchema::copyTo(const std::filesystem::path& fresh, KVTableLayout::NewCalories newCalories,
                               const std::optional<Completion>& completion) const {
     if (refusal_) {
         return false;
@@ -195,7 +195,7 @@ bool KVImportedSchema::copyTo(const std::filesystem::path& fresh,
                 return copyTable(table.first, table.second, target.handle());
             };
             if (!std::all_of(tables_.begin(), tables_.end(), copyOf) ||
-                !KVTableLayout(target).bringToCurrentColumns()) {
+                !KVTableLayout(target).bringToCurrentColumns(newCalories)) {
                 return false;
             }
             if (!completion) {

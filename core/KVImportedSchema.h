@@ -54,9 +54,10 @@ public:
     };
 
     // Creates the tables of an accepted file in the new, empty file, copies every row, brings the
-    // tables to today's columns and runs the completion in the same transaction, and flushes the
-    // file to the disk; false on any failure.
-    bool copyTo(const std::filesystem::path& fresh, const std::optional<Completion>& completion = {}) const;
+    // tables to today's columns (a calories column added as told) and runs the completion in the same
+    // transaction, and flushes the file to the disk; false on any failure.
+    bool copyTo(const std::filesystem::path& fresh, KVTableLayout::NewCalories newCalories,
+                const std::optional<Completion>& completion = {}) const;
     // Whether the file's EXERCISE has its number (`id`); before it, the name was the key.
     bool exercisesNumbered() const;
 

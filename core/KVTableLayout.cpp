@@ -148,8 +148,14 @@ bool KVTableLayout::alterTablesDBversion5() {
 }
 
 bool KVTableLayout::alterTableLogAddCalories() {
+    return addLogCalories(NewCalories::Zero);
+}
+
+bool KVTableLayout::addLogCalories(NewCalories newCalories) {
     return columnExists("select calories from log") ||
-           addColumn("ALTER TABLE LOG ADD 'calories' TEXT", [this] { return updateLogSetCalories(); });
+           addColumn("ALTER TABLE LOG ADD 'calories' TEXT", [this, newCalories] {
+               return newCalories == NewCalories::Null || updateLogSetCalories();
+           });
 }
 
 bool KVTableLayout::alterTablesDBversion6Fix() {
@@ -163,11 +169,11 @@ bool KVTableLayout::updateLogSetCalories() {
     return runQuery("UPDATE LOG SET 'calories'='0'");
 }
 
-bool KVTableLayout::bringToCurrentColumns() {
+bool KVTableLayout::bringToCurrentColumns(NewCalories newCalories) {
     return createTableExercise() && createTableWorkout() && runQuery(KVLogRow::createStatement()) &&
            createTableWeightTracker() && alterTablesDBversion1() && alterTablesDBversion2() &&
            alterTablesDBversion3() && alterTablesDBversion4() && alterTablesDBversion5() &&
-           alterTableLogAddCalories() && alterTablesDBversion6Fix() && addMissingColumns() &&
+           addLogCalories(newCalories) && alterTablesDBversion6Fix() && addMissingColumns() &&
            hasCurrentColumns() && createLogIndexes();
 }
 

@@ -49,10 +49,13 @@ public:
     [[nodiscard]] bool alterTablesDBversion6Fix();
     [[nodiscard]] bool updateLogSetCalories();
 
-    // Creates the missing tables, runs every column addition with its fill, then adds the columns
-    // of today's tables still missing (left NULL). True when every statement ran and the tables
-    // then have every column.
-    [[nodiscard]] bool bringToCurrentColumns();
+    // What the rows there hold in a calories column added to LOG.
+    enum class NewCalories { Zero, Null };
+
+    // Creates the missing tables, runs every column addition with its fill (the calories one as
+    // told), then adds the columns of today's tables still missing (left NULL). True when every
+    // statement ran and the tables then have every column.
+    [[nodiscard]] bool bringToCurrentColumns(NewCalories newCalories);
 
 private:
     // A column addition and the statement that fills the new column in the rows there.
@@ -67,6 +70,7 @@ private:
     // The additions in order, up to the first that fails.
     bool addColumns(std::initializer_list<Addition> additions);
     bool columnExists(const std::string& probe);
+    bool addLogCalories(NewCalories newCalories);
     std::vector<Column> missingColumns(const std::string& table);
     bool addMissingColumns();
     // The indexes of LOG, once it has their columns.

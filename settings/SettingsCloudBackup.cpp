@@ -6,6 +6,7 @@
 #include "core/DatabaseFileSwap.h"
 #include "core/KVDatabase.h"
 #include "core/KVEditionCatalogue.h"
+#include "core/KVTableLayout.h"
 #include "core/RZCSVParser.h"
 #include "core/SQLiteConnection.h"
 #include "platform/foundation/Bundle.h"
@@ -94,7 +95,8 @@ std::optional<SettingsCloudBackup::RestoreFailure> SettingsCloudBackup::checkedC
         const KVImportedSchema schema(files.temporary);
         if (schema.refusal()) {
             failure = *schema.refusal();
-        } else if (!schema.copyTo(restoringFile(files), catalogueOfUnnumbered(schema, files.local))) {
+        } else if (!schema.copyTo(restoringFile(files), KVTableLayout::NewCalories::Null,
+                                  catalogueOfUnnumbered(schema, files.local))) {
             failure = platform::FileError{
                 platform::LocalizedUI("RestoreNotCopied", "The backup could not be copied."),
                 platform::LocalizedUI("RestorePreviousDataKept", "The previous data was kept.")};

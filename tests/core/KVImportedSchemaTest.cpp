@@ -77,7 +77,7 @@ TEST_F(KVImportedSchemaTest, EachHostileFileIsRefusedForItsReasonAndNothingIsWri
         SCOPED_TRACE(hostile.name);
         const KVImportedSchema schema(fileOf(hostile.bytes));
         EXPECT_EQ(schema.refusal(), hostile.refusal);
-        EXPECT_FALSE(schema.copyTo(fresh_));
+        EXPECT_FALSE(schema.copyTo(fresh_, KVTableLayout::NewCalories::Zero));
         EXPECT_FALSE(std::filesystem::exists(fresh_));
     }
     EXPECT_EQ(KVImportedSchema(platform::FileLocations::dataDirectory() / "missing.sql").refusal(),
@@ -101,7 +101,7 @@ TEST_F(KVImportedSchemaTest, FilesOfThisProgramAreTakenWithEveryRow) {
         const auto incoming = fileOf(file.bytes);
         const KVImportedSchema schema(incoming);
         EXPECT_EQ(schema.refusal(), std::nullopt);
-        ASSERT_TRUE(schema.copyTo(fresh_));
+        ASSERT_TRUE(schema.copyTo(fresh_, KVTableLayout::NewCalories::Zero));
         for (const std::string table : {"LOG", "WORKOUT", "EXERCISE", "TRACKER"}) {
             const auto query = "SELECT " + columnList(incoming, table) + " FROM " + table;
             EXPECT_EQ(rowsIn(fresh_, query), rowsIn(incoming, query)) << query;

@@ -203,7 +203,7 @@ TEST_F(SettingsCloudBackupTest, ABackupWithoutAKeyColumnIsRefusedWithThatReasonI
 }
 
 // Every screen reads today's columns: a backup of an early version shows its data only once its
-// tables have them, with the fills of the column additions.
+// tables have them, with the fills of the column additions but calories, which stay unknown.
 TEST_F(SettingsCloudBackupTest, AnEarlyVersionsBackupShowsItsDataOnEveryScreenAfterTheRestore) {
     auto settings = showSettings();
     writeText(files().cloud, earlyVersionDatabase());
@@ -220,7 +220,7 @@ TEST_F(SettingsCloudBackupTest, AnEarlyVersionsBackupShowsItsDataOnEveryScreenAf
         EXPECT_EQ(columnsOf(table), current) << table;
     }
     EXPECT_THAT(rows("SELECT exercise_musclegroup, exercise_id, superset, calories FROM LOG ORDER BY log_id"),
-                ElementsAre("musclegroup|100025|NO|0", "musclegroup|id|NO|0"));
+                ElementsAre("musclegroup|100025|NO|NULL", "musclegroup|id|NO|NULL"));
     // Before the exercise number the name was the key: the backup's "Bench Press" is the built-in.
     EXPECT_THAT(rows("SELECT id, icon FROM EXERCISE WHERE name = 'Bench Press'"),
                 ElementsAre("100025|bench-press"));
