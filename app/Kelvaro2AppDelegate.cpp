@@ -844,9 +844,14 @@ bool Kelvaro2AppDelegate::updateTableTracker() {
 }
 
 void Kelvaro2AppDelegate::getLastWeightFromTableTracker() {
-    SQLiteStatement statement(
-        database_.handle(), "SELECT weight FROM TRACKER WHERE weight IS NOT NULL order by date desc limit 1");
-    const std::string lastWeight = statement.stepRow() ? statement.textOrEmpty(0) : "0";
+    const auto newest = SQLiteStatement::checkedFirstRow(
+        database_.handle(), "SELECT weight FROM TRACKER WHERE weight IS NOT NULL order by date desc limit 1",
+        [](const SQLiteStatement& row) { return row.textOrEmpty(0); });
+    // A weight that cannot be read leaves the last one known.
+    if (newest.failed()) {
+        return;
+    }
+    const std::string lastWeight = newest->value_or("0");
     for (auto* store : {&KVDefaults::group(), &KVDefaults::standard()}) {
         store->setString("lastWeight", lastWeight);
         store->synchronize();

@@ -135,9 +135,10 @@ bool BodyHealthImport::storeSample(const platform::HealthObject& sample, const s
     }
     const std::string date = bodyDateText(sample.startDate());
     lookup_.openDB();
-    const bool stored = BodyTracker::containsValue(lookup_.database, column, date, value);
+    const auto stored = BodyTracker::containsValue(lookup_.database, column, date, value);
     lookup_.closeDB();
-    return stored || (writer_.insert && writer_.insert(date, value, column));
+    // A sample whose presence cannot be read is not stored again: it counts as not stored.
+    return stored && (*stored || (writer_.insert && writer_.insert(date, value, column)));
 }
 
 void BodyHealthImport::storeAnchor(const char* key, std::int64_t anchor) {

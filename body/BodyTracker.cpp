@@ -187,8 +187,8 @@ std::vector<TrackerHistoryRow> BodyTracker::history(SQLiteConnection& connection
     return rows;
 }
 
-bool BodyTracker::containsValue(SQLiteConnection& connection, const std::string& column,
-                                const std::string& date, const std::string& value) {
+ReadResult<bool> BodyTracker::containsValue(SQLiteConnection& connection, const std::string& column,
+                                            const std::string& date, const std::string& value) {
     if (!isValueColumn(column)) {
         return false;
     }
@@ -196,7 +196,8 @@ bool BodyTracker::containsValue(SQLiteConnection& connection, const std::string&
                               "SELECT 1 FROM TRACKER WHERE date = ?1 AND " + column + " = ?2 LIMIT 1");
     statement.bindText(1, date);
     statement.bindText(2, KVStyle::denormalizeString(value));
-    return statement.stepRow();
+    const auto found = statement.firstRowChecked([](const SQLiteStatement&) { return true; });
+    return found.failed() ? ReadResult<bool>::failure() : ReadResult<bool>(found->has_value());
 }
 
 std::string BodyTracker::utcDateText() {

@@ -63,9 +63,10 @@ public:
     static std::vector<std::string> newestValues(SQLiteConnection& connection);
     // Every value of the column, newest first.
     static std::vector<TrackerHistoryRow> history(SQLiteConnection& connection, const std::string& column);
-    // Whether a row with this column, date text and stored value exists already.
-    static bool containsValue(SQLiteConnection& connection, const std::string& column,
-                              const std::string& date, const std::string& value);
+    // Whether a row with this column, date text and stored value exists already; a failure when
+    // that cannot be read.
+    static ReadResult<bool> containsValue(SQLiteConnection& connection, const std::string& column,
+                                          const std::string& date, const std::string& value);
 
     // The leading number of a text with a decimal comma or point; 0 when it has none.
     static double decimalValue(const std::string& text);

@@ -173,11 +173,11 @@ void KVCatalogManager::insertNameForWorkout(const std::string& workoutName,
                                                  KVWorkoutRowWriter::Form::CatalogueWorkoutRow, row));
 }
 
-bool KVCatalogManager::checkIfExistWorkoutName(const std::string& workoutName) {
-    SQLiteStatement statement(
-        connection_.handle(),
-        "SELECT workout_name FROM WORKOUT WHERE workout_name = '" + q(workoutName) + "'");
-    return statement.stepRow();
+ReadResult<bool> KVCatalogManager::checkIfExistWorkoutName(const std::string& workoutName) {
+    const auto found = SQLiteStatement::checkedFirstRow(
+        connection_.handle(), "SELECT 1 FROM WORKOUT WHERE workout_name = '" + q(workoutName) + "'",
+        [](const SQLiteStatement&) { return true; });
+    return found.failed() ? ReadResult<bool>::failure() : ReadResult<bool>(found->has_value());
 }
 
 void KVCatalogManager::insertWorkoutWithName(
@@ -230,11 +230,15 @@ void KVCatalogManager::writeRows(const KVCatalogWorkout& workout, bool withExerc
     }
 }
 
-std::vector<const KVCatalogWorkout*> KVCatalogManager::workoutsNotInstalled(
+ReadResult<std::vector<const KVCatalogWorkout*>> KVCatalogManager::workoutsNotInstalled(
     const KVCatalogInstallation& installation) {
     std::vector<const KVCatalogWorkout*> missing;
     for (const auto& workout : installation.workouts) {
-        if (!checkIfExistWorkoutName(workout.name)) {
+        const auto installed = checkIfExistWorkoutName(workout.name);
+        if (installed.failed()) {
+            return ReadResult<std::vector<const KVCatalogWorkout*>>::failure();
+        }
+        if (!*installed) {
             missing.push_back(&workout);
         }
     }
@@ -247,13 +251,13 @@ void KVCatalogManager::installInline(const KVCatalogInstallation& installation) 
         return;
     }
     const auto missing = workoutsNotInstalled(installation);
-    if (!missing.empty()) {
+    if (missing && !missing->empty()) {
         const bool committed = inTransaction([&] {
             writeExercises(installation.exercises);
-            for (const auto* workout : missing) {
+            for (const auto* workout : *missing) {
                 insertNameForWorkout(workout->name, workout->description, workout->order);
             }
-            for (const auto* workout : missing) {
+            for (const auto* workout : *missing) {
                 writeRows(*workout, true);
             }
         });
@@ -285,8 +289,12 @@ void KVCatalogManager::installFromFiles(const KVCatalogInstallation& installatio
     const auto exerciseIDs = idsNotHeldByUserExercises(installation.exerciseIDs());
     parser.inOneTransaction([&] { parser.prepareExercisesForWorkoutWithIDS(exerciseIDs); });
     const auto missing = workoutsNotInstalled(installation);
-    const bool installed = !missing.empty() && inTransaction([&] {
-        for (const auto* workout : missing) {
+    if (!missing || missing->empty()) {
+        closeDB();
+        return;
+    }
+    const bool installed = inTransaction([&] {
+        for (const auto* workout : *missing) {
             insertNameForWorkout(workout->name, workout->description, workout->order);
             writeRows(*workout, false);
         }
@@ -297,7 +305,7 @@ void KVCatalogManager::installFromFiles(const KVCatalogInstallation& installatio
     }
     sendToWatch();
     parser.inOneTransaction([&] {
-        for (const auto* workout : missing) {
+        for (const auto* workout : *missing) {
             for (const auto& row : workout->rows) {
                 if (!row.isSeparator()) {
                     parser.insertWorkoutwithExerciseID(row.exerciseID, row.order, row.sets, row.reps,
@@ -440,6 +448,16 @@ void KVCatalogManager::personalWorkoutIsRestoring(bool restoring, long andWorkou
 }
 
 void KVCatalogManager::personalWorkoutIsRestoring(bool, long, bool) {
+    openDB();
+    // Without knowing which names are free no workout is made: the answers stay for the next run.
+    const auto name =
+        GeneratedWorkoutName::unique(personalWorkoutName(), [this](const std::string& candidate) {
+            return connection_.isOpen() ? checkIfExistWorkoutName(candidate) : ReadResult<bool>(false);
+        });
+    if (name.failed()) {
+        closeDB();
+        return;
+    }
     auto keychain = TQKeychain();
     const std::int64_t workoutNumber = raisedPersonalWorkoutCount(keychain);
     const KVPersonalWorkoutPools pools;
@@ -447,11 +465,8 @@ void KVCatalogManager::personalWorkoutIsRestoring(bool, long, bool) {
     const auto answers = PersonalWorkoutQuestions::storedAnswers(standard);
     const KVPersonalWorkoutPicks picks(pools, KVPersonalWorkoutPicks::draw(pools));
 
-    openDB();
     PersonalWorkoutRecord record;
-    record.name = GeneratedWorkoutName::unique(personalWorkoutName(), [this](const std::string& name) {
-        return connection_.isOpen() && checkIfExistWorkoutName(name);
-    });
+    record.name = *name;
     record.description = personalWorkoutDescription(answers);
     record.answers = answers;
     record.drawnIndices = picks.drawnIndices();
@@ -461,7 +476,10 @@ void KVCatalogManager::personalWorkoutIsRestoring(bool, long, bool) {
     if (connection_.isOpen()) {
         const bool committed = inTransaction([&] {
             writePersonalWorkoutExercises(picks);
-            if (!checkIfExistWorkoutName(record.name)) {
+            const auto taken = checkIfExistWorkoutName(record.name);
+            if (taken.failed()) {
+                failed_ = true;
+            } else if (!*taken) {
                 insertNameForWorkout(record.name, record.description, "0");
                 writePersonalWorkoutDayPlan(record.name, record.description, answers, picks);
             }

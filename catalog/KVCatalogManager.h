@@ -9,6 +9,7 @@
 #include "catalog/KVCatalogInstallation.h"
 #include "catalog/KVPersonalWorkoutPicks.h"
 #include "core/KVExerciseRow.h"
+#include "core/ReadResult.h"
 #include "core/SQLiteConnection.h"
 #include "generator/PersonalWorkoutQuestions.h"
 
@@ -29,7 +30,8 @@ public:
     void updateTableExercise(const std::string& tableName, const KVExerciseRow& row);
     void insertNameForWorkout(const std::string& workoutName, const std::string& andWorkoutDescription,
                               const std::string& andOrderNumber);
-    bool checkIfExistWorkoutName(const std::string& workoutName);
+    // Whether a workout holds the name; a failure when that cannot be read.
+    ReadResult<bool> checkIfExistWorkoutName(const std::string& workoutName);
     void insertWorkoutWithName(const std::string& workoutName, const std::string& andExerciseName,
                                const std::string& andOrderNr, const std::string& andSeparator,
                                const std::string& andExerciseMuscleGroup, const std::string& andTargetSets,
@@ -71,7 +73,8 @@ public:
     // A new personal workout from the questionnaire's answers (every caller passes false, 0,
     // false); the completion runs afterwards when given. Raises the keychain counter, draws one
     // index per pool, stores the record, writes the picked exercises and, under a name no
-    // workout holds, the workout row and its day plan; then clears the answers.
+    // workout holds, the workout row and its day plan; then clears the answers. When whether a
+    // name is free cannot be read, it does none of that.
     void personalWorkoutIsRestoring(bool restoring, long andWorkoutNumber, bool shouldShowThanksMessage,
                                     const std::function<void()>& completion);
     void personalWorkoutIsRestoring(bool restoring, long andWorkoutNumber, bool shouldShowThanksMessage);
@@ -84,8 +87,10 @@ private:
 
     KVCatalogManager() = default;
     // The installation's workouts that no WORKOUT row names yet: each workout is guarded by its
-    // own name, so a workout the person kept is never written twice.
-    std::vector<const KVCatalogWorkout*> workoutsNotInstalled(const KVCatalogInstallation& installation);
+    // own name, so a workout the person kept is never written twice. A failure when the names
+    // cannot be read: nothing is then installed.
+    ReadResult<std::vector<const KVCatalogWorkout*>> workoutsNotInstalled(
+        const KVCatalogInstallation& installation);
     void installInline(const KVCatalogInstallation& installation);
     void installFromFiles(const KVCatalogInstallation& installation);
     void writeExercises(const std::vector<KVInlineExercise>& exercises);

@@ -339,6 +339,13 @@ std::int32_t KVDatabase::countAllExercisesForWorkout(const std::string& workoutN
 std::optional<std::vector<KVDatabase::LogRow>> KVDatabase::logArrayForExerciseName(
     const std::string& exerciseName, const std::string& andWorkoutName, const std::string& andDateKey,
     bool andUsePreviousLogsFlag, bool andUseNormalize) {
+    return rowsIfAny(logArrayForExerciseNameChecked(exerciseName, andWorkoutName, andDateKey,
+                                                    andUsePreviousLogsFlag, andUseNormalize));
+}
+
+ReadResult<std::vector<KVDatabase::LogRow>> KVDatabase::logArrayForExerciseNameChecked(
+    const std::string& exerciseName, const std::string& andWorkoutName, const std::string& andDateKey,
+    bool andUsePreviousLogsFlag, bool andUseNormalize) {
     const std::string exercise = andUseNormalize ? normalized(exerciseName) : exerciseName;
     const std::string workout = andUseNormalize ? normalized(andWorkoutName) : andWorkoutName;
     const std::string select = KVLogRow::selectStatement();
@@ -348,19 +355,18 @@ std::optional<std::vector<KVDatabase::LogRow>> KVDatabase::logArrayForExerciseNa
                      select.c_str(), exercise.c_str(), workout.c_str(), andDateKey.c_str())
             : format("%s where exercise_name = '%s' and date like '%%%s%%'", select.c_str(), exercise.c_str(),
                      andDateKey.c_str());
-    SQLiteStatement statement(connection_.handle(), query);
-    std::vector<LogRow> rows;
-    while (statement.stepRow()) {
-        rows.push_back(VXConvertUnitUtility::convertArrayFromDatabase(logRowFrom(statement), 4, 8));
+    auto rows = SQLiteStatement::checkedRows(connection_.handle(), query, [](const SQLiteStatement& row) {
+        return VXConvertUnitUtility::convertArrayFromDatabase(logRowFrom(row), 4, 8);
+    });
+    if (rows.failed()) {
+        return rows;
     }
-    if (rows.empty()) {
-        return std::nullopt;
-    }
+    auto sorted = *std::move(rows);
     const bool descending = groupBool("sortLogsSettings");
-    std::stable_sort(rows.begin(), rows.end(), [descending](const LogRow& a, const LogRow& b) {
+    std::stable_sort(sorted.begin(), sorted.end(), [descending](const LogRow& a, const LogRow& b) {
         return descending ? setNumber(a) > setNumber(b) : setNumber(a) < setNumber(b);
     });
-    return rows;
+    return sorted;
 }
 
 std::optional<std::vector<LogModel>> KVDatabase::arrayOfLogsByWorkoutNameShortDateKey(
@@ -467,16 +473,21 @@ std::vector<std::string> KVDatabase::trainedMusclesForWorkoutWithName(const std:
     return muscles;
 }
 
-std::int32_t KVDatabase::countAllWorkout() {
-    return runCountQuery("SELECT count(*) FROM WORKOUT WHERE workout_exercise_name IS NULL");
+ReadResult<std::int32_t> KVDatabase::countAllWorkoutChecked() {
+    return runCountQueryChecked("SELECT count(*) FROM WORKOUT WHERE workout_exercise_name IS NULL");
 }
 
 bool KVDatabase::insertWorkoutName(const std::string& workoutName, const std::string& description,
                                    const std::vector<TQRowModelExercise>& withArrayOfExercises) {
     using Writer = KVWorkoutRowWriter;
+    // The workout goes last: without the count of the stored ones it has no place.
+    const auto workouts = countAllWorkoutChecked();
+    if (workouts.failed()) {
+        return false;
+    }
     KVWorkoutRow workoutRow;
     workoutRow.workout_name = workoutName;
-    workoutRow.order_nr = std::to_string(countAllWorkout());
+    workoutRow.order_nr = std::to_string(*workouts);
     workoutRow.workout_description = description;
     return inTransaction([&] {
         if (!runQuery(
@@ -500,6 +511,12 @@ bool KVDatabase::insertWorkoutName(const std::string& workoutName, const std::st
 
 std::optional<std::vector<std::string>> KVDatabase::dateKeyArrayForExerciseName(
     const std::string& exerciseName, const std::string& andWorkoutName, bool andUsePreviousLogsFlag) {
+    return rowsIfAny(
+        dateKeyArrayForExerciseNameChecked(exerciseName, andWorkoutName, andUsePreviousLogsFlag));
+}
+
+ReadResult<std::vector<std::string>> KVDatabase::dateKeyArrayForExerciseNameChecked(
+    const std::string& exerciseName, const std::string& andWorkoutName, bool andUsePreviousLogsFlag) {
     const std::string query =
         andUsePreviousLogsFlag && groupBool("workoutLastLogsSettings")
             ? format(
@@ -508,14 +525,14 @@ std::optional<std::vector<std::string>> KVDatabase::dateKeyArrayForExerciseName(
                   normalized(exerciseName).c_str(), normalized(andWorkoutName).c_str())
             : format("SELECT DISTINCT date FROM LOG WHERE exercise_name = '%s' ORDER BY date DESC",
                      normalized(exerciseName).c_str());
-    SQLiteStatement statement(connection_.handle(), query);
-    std::vector<std::string> keys;
-    // The dates come sorted, so the dates of one day follow each other.
-    while (statement.stepRow()) {
-        std::string key = statement.textOrEmpty(0).substr(0, 10);
-        if (keys.empty() || keys.back() != key) {
-            keys.push_back(std::move(key));
-        }
+    auto dates = SQLiteStatement::checkedRows(connection_.handle(), query, [](const SQLiteStatement& row) {
+        return row.textOrEmpty(0).substr(0, 10);
+    });
+    if (dates.failed()) {
+        return dates;
     }
-    return keys.empty() ? std::nullopt : std::optional(keys);
+    // The dates come sorted, so the dates of one day follow each other.
+    auto keys = *std::move(dates);
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    return keys;
 }

@@ -83,6 +83,18 @@ public:
                                                                        const std::string& shortDateKey);
     ReadResult<std::vector<LogModel>> arrayOfLogsByWorkoutNameFromDateChecked(const std::string& workoutName,
                                                                               platform::Date fromDate);
+    // A day's sets of the exercise, in the listed order (see logArrayForExerciseName).
+    ReadResult<std::vector<LogRow>> logArrayForExerciseNameChecked(const std::string& exerciseName,
+                                                                   const std::string& andWorkoutName,
+                                                                   const std::string& andDateKey,
+                                                                   bool andUsePreviousLogsFlag,
+                                                                   bool andUseNormalize);
+    // The days with sets of the exercise, newest first (see dateKeyArrayForExerciseName).
+    ReadResult<std::vector<std::string>> dateKeyArrayForExerciseNameChecked(const std::string& exerciseName,
+                                                                            const std::string& andWorkoutName,
+                                                                            bool andUsePreviousLogsFlag);
+    // The stored workouts (their header rows).
+    ReadResult<std::int32_t> countAllWorkoutChecked();
 
     static std::optional<std::string> stringFromColumnType(int type);
     bool addColumn(const std::string& column, const std::string& ofType, const std::string& forTable);
@@ -110,8 +122,8 @@ public:
     std::vector<LogModel> arrayOfLogsByWorkoutNameFromDate(const std::string& workoutName,
                                                            platform::Date fromDate);
     std::vector<std::string> trainedMusclesForWorkoutWithName(const std::string& workoutName);
-    std::int32_t countAllWorkout();
-    // The workout and its exercise rows, all or none; whether they were written.
+    // The workout, placed last, and its exercise rows, all or none; whether they were written (not
+    // when the stored workouts cannot be counted).
     bool insertWorkoutName(const std::string& workoutName, const std::string& description,
                            const std::vector<TQRowModelExercise>& withArrayOfExercises);
     std::optional<std::vector<std::string>> dateKeyArrayForExerciseName(const std::string& exerciseName,

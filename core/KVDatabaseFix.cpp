@@ -115,8 +115,12 @@ bool KVDatabaseFix::fixByVersion36() {
 bool KVDatabaseFix::fixNullIcons(const std::vector<std::string>& names) {
     auto& database = KVDatabase::defaultDatabase();
     for (const auto& name : names) {
-        const auto picture = database.runStringSingleSelectionQuery(
+        const auto stored = database.runStringSingleSelectionQueryChecked(
             "SELECT image FROM EXERCISE WHERE name == '" + q(name) + "'");
+        if (stored.failed()) {
+            return false;
+        }
+        const auto& picture = *stored;
         if (!picture) {
             continue;
         }

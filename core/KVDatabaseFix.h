@@ -23,7 +23,8 @@ public:
     void fixByVersion(int version);
     void fixByVersion31();
     void fixByVersion32();
-    // The repairs below say whether their writes were made (each all or none).
+    // The repairs below say whether their writes were made (each all or none); a repair whose
+    // reads fail makes none.
     bool fixByVersion36();
     bool fixByVersion41();
     bool fixForExerciseImage();

@@ -42,10 +42,14 @@ std::string KVExerciseRowWriter::statementText(const KVExerciseRow& row) const {
 std::optional<int> KVExerciseRowWriter::write(const KVExerciseRow& row) {
     if (guard_) {
         guard_->bindText(1, row.name);
-        const bool heldByPerson = guard_->stepRow();
+        const int held = guard_->step();
         guard_->reset();
-        if (heldByPerson) {
+        if (held == SQLITE_ROW) {
             return std::nullopt;
+        }
+        // Whether the person holds the name cannot be read: the row is not written.
+        if (held != SQLITE_DONE) {
+            return held;
         }
     }
     int parameter = 1;

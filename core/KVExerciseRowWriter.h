@@ -24,7 +24,8 @@ public:
     // receives.
     std::string statementText(const KVExerciseRow& row) const;
     // Nullopt when a user-made exercise holds the row's name and nothing was written; else the
-    // result of the insert's step.
+    // result of the insert's step, or the error of the check of the name when it fails (nothing is
+    // then written).
     [[nodiscard]] std::optional<int> write(const KVExerciseRow& row);
     // Whether a write's result leaves nothing to report: the row written, left to the person's
     // exercise that holds its name, or left out because the table's constraints refuse it.

@@ -8,7 +8,7 @@
 // connection) or whose stepping ended in an error (a lock held elsewhere, a damaged file). A read
 // that finds nothing is not a failure; it holds its empty value.
 template <typename T>
-class ReadResult {
+class [[nodiscard]] ReadResult {
 public:
     ReadResult(T value) : value_(std::move(value)) {}
     static ReadResult failure() { return ReadResult(); }

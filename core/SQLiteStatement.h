@@ -39,13 +39,18 @@ public:
     }
     // The first row read by the function; nullopt without a row; a failure as for checkedRows.
     template <typename Read>
-    static auto checkedFirstRow(sqlite3* connection, const std::string& sql, Read read)
+    static auto checkedFirstRow(sqlite3* connection, const std::string& sql, Read read) {
+        SQLiteStatement statement(connection, sql);
+        return statement.firstRowChecked(read);
+    }
+    // As checkedFirstRow, for this statement with its parameters bound.
+    template <typename Read>
+    auto firstRowChecked(Read read)
         -> ReadResult<std::optional<std::invoke_result_t<Read, const SQLiteStatement&>>> {
         using Row = std::optional<std::invoke_result_t<Read, const SQLiteStatement&>>;
-        SQLiteStatement statement(connection, sql);
-        switch (statement.step()) {
+        switch (step()) {
             case SQLITE_ROW:
-                return Row(read(statement));
+                return Row(read(*this));
             case SQLITE_DONE:
                 return Row();
             default:

@@ -401,18 +401,17 @@ void ExerciseAddViewController::layoutTablet(platform::Rect bounds) {
 
 // Uniqueness.
 
-void ExerciseAddViewController::getAllExerciseNamesFromTableExercise() {
-    allExerciseNames.clear();
-    if (!db.isOpen()) {
-        return;
+bool ExerciseAddViewController::getAllExerciseNamesFromTableExercise() {
+    auto names = SQLiteStatement::checkedRows(db.handle(), "SELECT NAME FROM EXERCISE",
+                                              [](const SQLiteStatement& row) { return row.textOrEmpty(0); });
+    if (names.failed()) {
+        return false;
     }
-    SQLiteStatement statement(db.handle(), "SELECT NAME FROM EXERCISE");
-    while (statement.stepRow()) {
-        auto name = statement.textOrEmpty(0);
-        if (exerciseDetails.empty() || name != exerciseDetails[kName]) {
-            allExerciseNames.push_back(std::move(name));
-        }
+    allExerciseNames = *std::move(names);
+    if (!exerciseDetails.empty()) {
+        std::erase(allExerciseNames, exerciseDetails[kName]);
     }
+    return true;
 }
 
 void ExerciseAddViewController::checkIfExerciseExists() {
@@ -461,11 +460,13 @@ void ExerciseAddViewController::saveExercise() {
 }
 
 // The name is checked against the database as it is now: the watch may have added an exercise of
-// that name since the screen loaded.
+// that name since the screen loaded. Without the stored names nothing is saved.
 void ExerciseAddViewController::performSave() {
     openDB();
-    if (db.isOpen()) {
-        getAllExerciseNamesFromTableExercise();
+    if (!getAllExerciseNamesFromTableExercise()) {
+        closeDB();
+        showSaveFailure();
+        return;
     }
     checkIfExerciseExists();
     if (exerciseNameEmpty) {

@@ -82,7 +82,9 @@ public:
                                              const std::string& exerciseID);
     void sendExerciseImageData(const platform::Data& imageData, const std::string& exerciseCode,
                                const std::string& exerciseQuery);
-    void getAllExerciseNamesFromTableExercise();
+    // The names a new or renamed exercise may not take; whether they were read (a failed read keeps
+    // the names read before).
+    bool getAllExerciseNamesFromTableExercise();
     void checkIfExerciseExists();
     void textFieldReturn();
     void backgroundTouched();

@@ -1,10 +1,16 @@
 #include "generator/GeneratedWorkoutName.h"
 
-std::string GeneratedWorkoutName::unique(const std::string& name,
-                                         const std::function<bool(const std::string&)>& isTaken) {
+ReadResult<std::string> GeneratedWorkoutName::unique(
+    const std::string& name, const std::function<ReadResult<bool>(const std::string&)>& isTaken) {
     std::string candidate = name;
-    for (long number = 2; isTaken(candidate); ++number) {
+    for (long number = 2;; ++number) {
+        const auto taken = isTaken(candidate);
+        if (taken.failed()) {
+            return ReadResult<std::string>::failure();
+        }
+        if (!*taken) {
+            return candidate;
+        }
         candidate = name + " " + std::to_string(number);
     }
-    return candidate;
 }

@@ -141,11 +141,14 @@ std::pair<std::string, std::string> TQWorkoutGenerator::nameAndDescription() {
 bool TQWorkoutGenerator::insertWorkoutName(const std::string& name, const std::string& description,
                                            const std::vector<TQRowModelExercise>& withArrayOfExercises) {
     regularDatabase.open();
-    const std::string freeName = GeneratedWorkoutName::unique(name, [this](const std::string& candidate) {
-        return regularDatabase.runCountQuery("SELECT count(*) FROM WORKOUT WHERE workout_name = '" +
-                                             KVStyle::normalizeString(candidate) + "'") > 0;
+    const auto freeName = GeneratedWorkoutName::unique(name, [this](const std::string& candidate) {
+        const auto holders =
+            regularDatabase.runCountQueryChecked("SELECT count(*) FROM WORKOUT WHERE workout_name = '" +
+                                                 KVStyle::normalizeString(candidate) + "'");
+        return holders.failed() ? ReadResult<bool>::failure() : ReadResult<bool>(*holders > 0);
     });
-    const bool written = regularDatabase.insertWorkoutName(freeName, description, withArrayOfExercises);
+    const bool written =
+        freeName && regularDatabase.insertWorkoutName(*freeName, description, withArrayOfExercises);
     regularDatabase.close();
     if (!written) {
         WriteFailure::tell();

@@ -26,6 +26,8 @@ public:
     // Draws the plan's exercises and stores them as a new workout; nothing without a plan or
     // without a drawn exercise.
     bool executeAlgorithm(const std::optional<TQRowModelAlgorithm>& algorithm);
+    // Stores the workout under the first free form of the name. When whether a name is free cannot
+    // be read, or the write fails, nothing is stored and the person is told.
     bool insertWorkoutName(const std::string& name, const std::string& description,
                            const std::vector<TQRowModelExercise>& withArrayOfExercises);
 

@@ -84,55 +84,70 @@ void ExerciseAddLogViewController::setShowLevel(long level) {
     (*cacheOfSectionShowLevel)[currentExerciseName()] = std::to_string(level);
 }
 
-void ExerciseAddLogViewController::fillSectionArrayByDate(platform::Date date) {
+bool ExerciseAddLogViewController::fillSectionArrayByDate(platform::Date date) {
     showLevel();
-    sectionArray.clear();
     auto& database = KVDatabase::defaultDatabase();
     database.open();
-    const auto keys = database.dateKeyArrayForExerciseName(currentExerciseName(), currentWorkoutName(),
-                                                           usePreviousLogsFlag);
+    const auto keys = database.dateKeyArrayForExerciseNameChecked(currentExerciseName(), currentWorkoutName(),
+                                                                  usePreviousLogsFlag);
     database.close();
+    if (keys.failed()) {
+        historyUnread_ = true;
+        return false;
+    }
     // Days are read when they are shown, so a long history costs only its shown days.
     std::vector<std::shared_ptr<LogSectionModel>> sections;
     const auto formatter = keyFormatter();
-    for (const auto& key : keys.value_or(std::vector<std::string>{})) {
+    for (const auto& key : *keys) {
         auto section = std::make_shared<LogSectionModel>();
         section->logDateKey = key;
         section->logDate = formatter.dateFromString(key).value_or(platform::Date{});
         sections.push_back(std::move(section));
     }
+    auto shown = std::move(sectionArray);
     sectionArray = filterSectionArray(sections, date);
     prepareSectionArrayByDateKey(dayKey(date));
     for (auto& section : sectionArray) {
-        if (section->willShowSection) {
-            loadRowsOfSection(*section);
+        if (section->willShowSection && !loadRowsOfSection(*section)) {
+            // The screen keeps the days it showed.
+            sectionArray = std::move(shown);
+            return false;
         }
     }
+    historyUnread_ = false;
     prepareFooter();
+    return true;
 }
 
-void ExerciseAddLogViewController::loadRowsOfSection(LogSectionModel& section) {
-    if (section.logArray.empty()) {
-        section.logArray = generateLogSectionWithExerciseName(currentExerciseName(), currentWorkoutName(),
-                                                              section.logDateKey, true)
-                               ->logArray;
+bool ExerciseAddLogViewController::loadRowsOfSection(LogSectionModel& section) {
+    if (!section.logArray.empty()) {
+        return true;
     }
+    const auto day = generateLogSectionWithExerciseName(currentExerciseName(), currentWorkoutName(),
+                                                        section.logDateKey, true);
+    if (!day) {
+        return false;
+    }
+    section.logArray = day->logArray;
+    return true;
 }
 
 std::shared_ptr<LogSectionModel> ExerciseAddLogViewController::generateLogSectionWithExerciseName(
     const std::string& exerciseName, const std::string& workoutName, const std::string& dateKey,
     bool useNormalize) {
+    auto& database = KVDatabase::defaultDatabase();
+    database.open();
+    auto rows = database.logArrayForExerciseNameChecked(exerciseName, workoutName, dateKey,
+                                                        usePreviousLogsFlag, useNormalize);
+    database.close();
+    if (rows.failed()) {
+        historyUnread_ = true;
+        return nullptr;
+    }
     auto section = std::make_shared<LogSectionModel>();
     section->logDateKey = dateKey;
     section->logDate = keyFormatter().dateFromString(dateKey).value_or(platform::Date{});
-    auto& database = KVDatabase::defaultDatabase();
-    database.open();
-    auto rows = database.logArrayForExerciseName(exerciseName, workoutName, dateKey, usePreviousLogsFlag,
-                                                 useNormalize);
-    database.close();
-    if (rows) {
-        section->logArray = std::move(*rows);
-    }
+    section->logArray = *std::move(rows);
     return section;
 }
 
@@ -209,7 +224,9 @@ void ExerciseAddLogViewController::prepareFooter() {
 void ExerciseAddLogViewController::showNextSectionButtonClick() {
     const long visible = calculateVisibleSections();
     if (visible < long(sectionArray.size())) {
-        loadRowsOfSection(*sectionArray[std::size_t(visible)]);
+        if (!loadRowsOfSection(*sectionArray[std::size_t(visible)])) {
+            return;
+        }
         sectionArray[std::size_t(visible)]->willShowSection = true;
         logListTableView->reloadData();
         logListTableView->scrollToRowAtIndexPath({visible, 0}, platform::TableViewScrollPosition::Top, true);
@@ -381,6 +398,16 @@ std::vector<std::string> ExerciseAddLogViewController::renumberStatements(const 
     return statements;
 }
 
+bool ExerciseAddLogViewController::refuseRenumberingOfUnreadDay(platform::TableView& table) {
+    if (!historyUnread_) {
+        return false;
+    }
+    fillSectionArrayByDate(dateForDB);
+    table.reloadData();
+    WriteFailure::tell(feedbackgenerator);
+    return true;
+}
+
 bool ExerciseAddLogViewController::runStatements(const std::vector<std::string>& statements) {
     auto& database = KVDatabase::defaultDatabase();
     database.open();
@@ -404,7 +431,7 @@ void ExerciseAddLogViewController::commitEditingStyle(platform::TableView& table
         return;
     }
     auto section = sectionArray[std::size_t(indexPath.section)];
-    if (indexPath.row >= long(section->logArray.size())) {
+    if (indexPath.row >= long(section->logArray.size()) || refuseRenumberingOfUnreadDay(table)) {
         return;
     }
     auto remaining = section->logArray;
@@ -453,7 +480,7 @@ void ExerciseAddLogViewController::moveRowAtIndexPath(platform::TableView& table
         return;
     }
     auto rows = sectionArray.front()->logArray;
-    if (from.row >= long(rows.size()) || to.row >= long(rows.size())) {
+    if (from.row >= long(rows.size()) || to.row >= long(rows.size()) || refuseRenumberingOfUnreadDay(table)) {
         return;
     }
     auto moved = rows[std::size_t(from.row)];

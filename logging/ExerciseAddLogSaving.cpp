@@ -130,6 +130,14 @@ void ExerciseAddLogViewController::addLogFunction() {
     if (!dateChanged) {
         dateForDB = KVStyle::currentDateWithOffset();
     }
+    // The set is numbered from the day's stored sets: without them it is not saved.
+    if (historyUnread_) {
+        if (!fillSectionArrayByDate(dateForDB)) {
+            WriteFailure::tell(feedbackgenerator);
+            return;
+        }
+        logListTableView->reloadData();
+    }
     const auto now = platform::Clock::now();
     double seconds = 0;
     const std::string workoutTime = workoutTimeOfSet(now, seconds);
@@ -195,6 +203,9 @@ void ExerciseAddLogViewController::updateHistoryAfterSave(const std::string& dat
     auto day =
         generateLogSectionWithExerciseName(KVStyle::normalizeString(currentExerciseName()),
                                            KVStyle::normalizeString(currentWorkoutName()), dateKey, false);
+    if (!day) {
+        return;
+    }
     if (sectionArray.empty()) {
         day->willShowSection = true;
         day->willTodaySection = true;

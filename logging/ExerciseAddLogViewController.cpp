@@ -457,6 +457,8 @@ void ExerciseAddLogViewController::showRow(long index, double direction) {
     weightTextField->setText("");
     repsTextField->setText("");
     notesTextField->setText("");
+    // The days of the row before are no days of this one, also when this one's cannot be read.
+    sectionArray.clear();
     fillSectionArrayByDate(dateForDB);
     logListTableView->reloadData();
     setPlaceholdersForCurrentRow();

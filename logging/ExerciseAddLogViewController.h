@@ -112,8 +112,11 @@ public:
     void didRotate(const platform::Notification& notification);
     void loadGraph();
 
-    // History.
-    void fillSectionArrayByDate(platform::Date date);
+    // History. A read that fails leaves the shown days as they were and marks them unread: a set is
+    // then not numbered, nor a day renumbered, until the days are read again. Whether the days were
+    // read.
+    bool fillSectionArrayByDate(platform::Date date);
+    // The stored sets of the day; none when they cannot be read.
     std::shared_ptr<LogSectionModel> generateLogSectionWithExerciseName(const std::string& exerciseName,
                                                                         const std::string& workoutName,
                                                                         const std::string& dateKey,
@@ -122,8 +125,8 @@ public:
         const std::vector<std::shared_ptr<LogSectionModel>>& sections, platform::Date date) const;
     void prepareSectionArrayByDateKey(const std::string& dateKey);
     void prepareFooter();
-    // Reads the day's rows unless they were read.
-    void loadRowsOfSection(LogSectionModel& section);
+    // Reads the day's rows unless they were read; whether the day holds its rows.
+    bool loadRowsOfSection(LogSectionModel& section);
     void showNextSectionButtonClick();
     long calculateVisibleSections() const;
     long calculateUnvisibleSections() const;
@@ -244,6 +247,10 @@ private:
     using LogRows = std::vector<std::vector<std::string>>;
     // The set numbers of a day's rows in their listed order, as statements.
     std::vector<std::string> renumberStatements(const LogRows& rows) const;
+    // A delete or a move renumbers the day as shown. When the last read of the days failed, the shown
+    // day may not be the stored one: the gesture is refused (nothing was saved) and the days are
+    // read again. Returns whether it was refused.
+    bool refuseRenumberingOfUnreadDay(platform::TableView& table);
     // Runs the statements in one transaction; when they fail, nothing is written and the person is
     // told. Returns whether they were written.
     bool runStatements(const std::vector<std::string>& statements);
@@ -263,6 +270,8 @@ private:
     std::string currentWeightUnit() const;
 
     WeightEntryUnit weightEntryUnit_;
+    // The last read of the history failed: the shown days may not be the stored ones.
+    bool historyUnread_ = false;
     std::vector<platform::ObservationToken> observations_;
     std::vector<platform::ObservationToken> orientationObservations_;
     // Names the screen's workout to a training the watch ends while the screen is open.

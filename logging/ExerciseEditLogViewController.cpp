@@ -319,7 +319,14 @@ void ExerciseEditLogViewController::saveLogEdit() {
         SetLogRules::showEntryRefused(refusal, musclegroup);
         return;
     }
-    const auto stored = storedEntry();
+    // The values kept as stored and the training's calories follow the stored row: without it
+    // nothing is written.
+    const auto read = storedEntry();
+    if (read.failed()) {
+        WriteFailure::tell();
+        return;
+    }
+    const auto& stored = *read;
     // A field left as it was shown keeps the stored value, which its three decimals in the
     // display unit would only approximate.
     const std::string weight = stored && typedWeight == weightString
@@ -346,22 +353,22 @@ void ExerciseEditLogViewController::saveLogEdit() {
     dismissViewController(true);
 }
 
-std::optional<ExerciseEditLogViewController::StoredEntry> ExerciseEditLogViewController::storedEntry() const {
+ReadResult<std::optional<ExerciseEditLogViewController::StoredEntry>>
+ExerciseEditLogViewController::storedEntry() const {
     SQLiteConnection connection;
     if (!connection.open(KVDatabase::databasePath())) {
-        return std::nullopt;
+        return ReadResult<std::optional<StoredEntry>>::failure();
     }
     SQLiteStatement statement(connection.handle(), "SELECT weight, reps, date FROM LOG WHERE log_id = ?");
     statement.bindText(1, logID);
-    if (!statement.stepRow()) {
-        return std::nullopt;
-    }
-    StoredEntry entry{KVStyle::normalizeValue(statement.textOrEmpty(0)),
-                      KVStyle::normalizeValue(statement.textOrEmpty(1)), std::nullopt};
-    if (const auto date = statement.textColumn(2)) {
-        entry.date = KVDatabase::dateFromLogDateText(*date);
-    }
-    return entry;
+    return statement.firstRowChecked([](const SQLiteStatement& row) {
+        StoredEntry entry{KVStyle::normalizeValue(row.textOrEmpty(0)),
+                          KVStyle::normalizeValue(row.textOrEmpty(1)), std::nullopt};
+        if (const auto date = row.textColumn(2)) {
+            entry.date = KVDatabase::dateFromLogDateText(*date);
+        }
+        return entry;
+    });
 }
 
 // The running training's calories follow a change of one of its sets once, by the difference,

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ReadResult.h"
 #include "platform/foundation/Date.h"
 #include "platform/ui/PickerViewDataSource.h"
 #include "platform/ui/PickerViewDelegate.h"
@@ -88,7 +89,8 @@ private:
         std::string reps;
         std::optional<platform::Date> date;
     };
-    std::optional<StoredEntry> storedEntry() const;
+    // The row's stored values; nullopt when the row is gone; a failure when it cannot be read.
+    ReadResult<std::optional<StoredEntry>> storedEntry() const;
     static void adjustTrainingCalories(double difference);
     void layoutFields();
     void applyTimeToPicker();

@@ -112,7 +112,8 @@ bool KVLogCSVExporter::exportCsv(sqlite3* connection, const std::filesystem::pat
     SQLiteStatement statement(connection, KVLogRow::selectStatement());
     const DateField date;
     const WeightField weight;
-    while (written && statement.stepRow()) {
+    int step = SQLITE_ROW;
+    while (written && (step = statement.step()) == SQLITE_ROW) {
         const KVLogRow row = KVLogRow::fromStatement(statement);
         line = date.text(row.date);
         line += ',' + quoted(row.exercise_name);
@@ -123,5 +124,6 @@ bool KVLogCSVExporter::exportCsv(sqlite3* connection, const std::filesystem::pat
         line += '\n';
         written = std::fwrite(line.data(), 1, line.size(), file.get()) == line.size();
     }
-    return std::fflush(file.get()) == 0 && written;
+    // A read that ends in an error leaves the file short of rows: it is no export.
+    return std::fflush(file.get()) == 0 && written && step == SQLITE_DONE;
 }

@@ -10,8 +10,8 @@ struct sqlite3;
 // line ended by "\n". Values are quoted as RFC 4180 does (embedded quotes doubled).
 class KVLogCSVExporter {
 public:
-    // Creates the file afresh (mode 0640) and writes it; false when the file cannot be written.
-    // A statement that cannot be prepared leaves the header alone in the file.
+    // Creates the file afresh (mode 0640) and writes it; false when the file cannot be written or
+    // the rows cannot be read to their end.
     static bool exportCsv(sqlite3* connection, const std::filesystem::path& path);
     // The value between double quotes, embedded quotes doubled.
     static std::string quoted(const std::string& value);

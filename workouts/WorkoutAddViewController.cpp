@@ -10,6 +10,7 @@
 #include "core/KVStyle.h"
 #include "core/SQLiteStatement.h"
 #include "core/WatchedWrite.h"
+#include "core/WriteFailure.h"
 #include "platform/components/ProgressOverlay.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/graphics/Device.h"
@@ -46,12 +47,14 @@ WorkoutAddViewController::~WorkoutAddViewController() = default;
 
 // MARK: Statements
 
-void WorkoutAddViewController::getAllWorkoutNamesFromTableWorkout() {
-    allWorkoutNamesArray.clear();
-    SQLiteStatement statement(db.handle(), WorkoutStatements::workoutNames());
-    while (statement.stepRow()) {
-        allWorkoutNamesArray.push_back(statement.textOrEmpty(0));
+bool WorkoutAddViewController::getAllWorkoutNamesFromTableWorkout() {
+    auto names = SQLiteStatement::checkedRows(db.handle(), WorkoutStatements::workoutNames(),
+                                              [](const SQLiteStatement& row) { return row.textOrEmpty(0); });
+    workoutNamesUnread_ = names.failed();
+    if (!workoutNamesUnread_) {
+        allWorkoutNamesArray = *std::move(names);
     }
+    return !workoutNamesUnread_;
 }
 
 void WorkoutAddViewController::getWorkoutDescriptionFromTableWorkout(const std::string& name) {
@@ -71,23 +74,27 @@ WatchedStatement WorkoutAddViewController::insertRecordIntoTableWorkoutWithName(
     return {WorkoutStatements::insertWorkout(name, andDescription), kWorkoutChanges};
 }
 
-void WorkoutAddViewController::getExerciseFromTableWorkoutForWorkoutWithName(const std::string& name) {
-    exercisesForWorkoutArray.clear();
-    SQLiteStatement statement(db.handle(), WorkoutStatements::copyRowsSource(name));
-    while (statement.stepRow()) {
-        WorkoutStatements::CopiedRow row;
-        row.exerciseName = statement.textOrEmpty(WorkoutRowEntry::kName);
-        row.orderNr = statement.textOrEmpty(WorkoutRowEntry::kOrderNr);
-        row.isSeparator = statement.textOrEmpty(WorkoutRowEntry::kIsSeparator);
-        row.musclegroup = statement.textOrEmpty(WorkoutRowEntry::kMusclegroup);
-        row.targetSets = statement.textOrEmpty(WorkoutRowEntry::kTargetSets);
-        row.targetReps = statement.textOrEmpty(WorkoutRowEntry::kTargetReps);
-        row.exerciseID =
-            row.isSeparator == "YES"
-                ? "id"
-                : statement.textColumn(WorkoutRowEntry::kExerciseID).value_or(WorkoutRowEntry::kBrokenID);
-        exercisesForWorkoutArray.push_back(std::move(row));
+bool WorkoutAddViewController::getExerciseFromTableWorkoutForWorkoutWithName(const std::string& name) {
+    auto rows = SQLiteStatement::checkedRows(
+        db.handle(), WorkoutStatements::copyRowsSource(name), [](const SQLiteStatement& statement) {
+            WorkoutStatements::CopiedRow row;
+            row.exerciseName = statement.textOrEmpty(WorkoutRowEntry::kName);
+            row.orderNr = statement.textOrEmpty(WorkoutRowEntry::kOrderNr);
+            row.isSeparator = statement.textOrEmpty(WorkoutRowEntry::kIsSeparator);
+            row.musclegroup = statement.textOrEmpty(WorkoutRowEntry::kMusclegroup);
+            row.targetSets = statement.textOrEmpty(WorkoutRowEntry::kTargetSets);
+            row.targetReps = statement.textOrEmpty(WorkoutRowEntry::kTargetReps);
+            row.exerciseID =
+                row.isSeparator == "YES"
+                    ? "id"
+                    : statement.textColumn(WorkoutRowEntry::kExerciseID).value_or(WorkoutRowEntry::kBrokenID);
+            return row;
+        });
+    if (rows.failed()) {
+        return false;
     }
+    exercisesForWorkoutArray = *std::move(rows);
+    return true;
 }
 
 // The copy's rows are not sent to the watch one by one: the copy is announced with the workout
@@ -126,6 +133,11 @@ void WorkoutAddViewController::saveWorkout() {
         return;
     }
     db.open(KVDatabase::databasePath());
+    if (!readNamesIfUnread()) {
+        db.close();
+        WriteFailure::tell();
+        return;
+    }
     if (workoutNameEmpty) {
         saveNewWorkout(name);
     } else if (copyWorkout) {
@@ -135,6 +147,19 @@ void WorkoutAddViewController::saveWorkout() {
     }
     db.close();
     KVReview::defaultReview().logEvent(0);
+}
+
+bool WorkoutAddViewController::readNamesIfUnread() {
+    if (!workoutNamesUnread_) {
+        return true;
+    }
+    if (!getAllWorkoutNamesFromTableWorkout()) {
+        return false;
+    }
+    if (workoutNameTextfield->text() != workoutName.value_or("")) {
+        checkIfWorkoutExists();
+    }
+    return true;
 }
 
 std::vector<WatchedStatement> WorkoutAddViewController::renumberStoredWorkouts() const {
@@ -171,7 +196,11 @@ void WorkoutAddViewController::saveCopy(const std::string& name) {
     auto navigation = navigationController();
     auto overlayHost = navigation ? navigation->view() : view();
     platform::ProgressOverlay::showAddedTo(overlayHost, true);
-    getExerciseFromTableWorkoutForWorkoutWithName(workoutName.value_or(""));
+    if (!getExerciseFromTableWorkoutForWorkoutWithName(workoutName.value_or(""))) {
+        platform::ProgressOverlay::hideFor(*overlayHost, true);
+        WriteFailure::tell();
+        return;
+    }
     auto statements = renumberStoredWorkouts();
     const std::string description = descriptionTextView->text();
     statements.push_back(insertRecordIntoTableWorkoutWithName(name, description));

@@ -37,13 +37,15 @@ public:
     void checkIfWorkoutExists();
     void backgroundTouched();
 
-    void getAllWorkoutNamesFromTableWorkout();
+    // Whether the names were read; a failed read keeps the names read before.
+    bool getAllWorkoutNamesFromTableWorkout();
     void getWorkoutDescriptionFromTableWorkout(const std::string& name);
     // The statements of a save, run together by WatchedWrite.
     static WatchedStatement setOrderinTableWorkout(long position, const std::string& withWorkoutName);
     static WatchedStatement insertRecordIntoTableWorkoutWithName(const std::string& name,
                                                                  const std::string& andDescription);
-    void getExerciseFromTableWorkoutForWorkoutWithName(const std::string& name);
+    // Whether the workout's rows were read.
+    bool getExerciseFromTableWorkoutForWorkoutWithName(const std::string& name);
     static WatchedStatement insertWorkoutWithName(const std::string& name,
                                                   const WorkoutStatements::CopiedRow& row,
                                                   const std::string& description);
@@ -74,6 +76,9 @@ private:
     void setFieldsEditable(bool editable);
     void applyStyle();
     void showTrainedMuscles();
+    // A save checks the name against, and renumbers, the stored workouts: when the screen could not
+    // read them as it opened, they are read now and the name checked again. Whether they are read.
+    bool readNamesIfUnread();
     std::vector<WatchedStatement> renumberStoredWorkouts() const;
     void saveNewWorkout(const std::string& name);
     void saveCopy(const std::string& name);
@@ -81,4 +86,5 @@ private:
     void close();
 
     std::vector<platform::ObservationToken> observations_;
+    bool workoutNamesUnread_ = false;
 };

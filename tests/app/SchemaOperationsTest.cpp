@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Kelvaro2AppDelegate.h"
+#include "core/HeldWriteLock.h"
 #include "core/KVConstants.h"
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/FileLocations.h"
@@ -74,6 +75,19 @@ TEST_F(SchemaOperationsTest, LastWeightComesFromTheNewestTrackerRow) {
         "INSERT INTO TRACKER (date, weight) VALUES ('2019-03-04', '80'), ('2019-05-01', '78.5'), "
         "('2019-06-01', NULL)");
     delegate_.getLastWeightFromTableTracker();
+    EXPECT_EQ(group.stringForKey("lastWeight"), "78.5");
+    EXPECT_EQ(standard.stringForKey("lastWeight"), "78.5");
+
+    // A weight that cannot be read (another process holds the file, readers shut out) is no 0.
+    delegate_.closeDB();
+    {
+        const HeldWriteLock lock(databaseFile(), HeldWriteLock::Readers::ShutOut);
+        ASSERT_TRUE(lock.isHeld());
+        delegate_.openDB();
+        delegate_.getLastWeightFromTableTracker();
+        delegate_.closeDB();
+    }
+    delegate_.openDB();
     EXPECT_EQ(group.stringForKey("lastWeight"), "78.5");
     EXPECT_EQ(standard.stringForKey("lastWeight"), "78.5");
 }

@@ -5,6 +5,7 @@
 #include "app/Kelvaro2AppDelegate.h"
 #include "body/BodyHealthImport.h"
 #include "body/BodyViewController.h"
+#include "core/FailingColumnRead.h"
 #include "core/HeldWriteLock.h"
 #include "core/KVDefaults.h"
 #include "platform/foundation/UserDefaults.h"
@@ -92,6 +93,28 @@ TEST_P(BodyHealthImportTest, TheAnchorStopsBeforeTheFirstRefusedSample) {
     EXPECT_THAT(weights(), ElementsAre("80.000000", "81.000000", "82.000000"));
     EXPECT_EQ(anchors().integerForKey(BodyHealthImport::kWeightAnchorKey), anchorOfWeight(2));
     expectLastWeight("82.000000");
+}
+
+// A sample whose presence cannot be read (the read fails while writes go through) is not taken for
+// a new one: it is not stored again and the anchor stays before it, so the next import brings it
+// once more and finds it stored.
+TEST_P(BodyHealthImportTest, ASampleWhosePresenceCannotBeReadIsNotStoredAgain) {
+    saveForeignBodyMass(80, kFirstMorning);
+    runImport();
+    ASSERT_THAT(weights(), ElementsAre("80.000000"));
+    // The anchor's save was lost: the store brings the sample again.
+    anchors().setInteger(BodyHealthImport::kWeightAnchorKey, 0);
+    {
+        const FailingColumnRead failing(databaseFile(), "TRACKER", "weight");
+        ASSERT_TRUE(failing.isActive());
+        runImport();
+    }
+    EXPECT_THAT(weights(), ElementsAre("80.000000"));
+    EXPECT_EQ(anchors().integerForKey(BodyHealthImport::kWeightAnchorKey), 0);
+
+    runImport();
+    EXPECT_THAT(weights(), ElementsAre("80.000000"));
+    EXPECT_EQ(anchors().integerForKey(BodyHealthImport::kWeightAnchorKey), anchorOfWeight(0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Imports, BodyHealthImportTest, ::testing::Values(false, true),

@@ -95,11 +95,12 @@ TEST_F(BodyTrackerTest, HistoryListsEveryValueNewestFirstAndSkipsClearedOnes) {
 
 TEST_F(BodyTrackerTest, ContainsValueMatchesColumnDateAndValue) {
     store("weight", "2020-01-01 10:00:00 +0000", "80.000000", false);
-    EXPECT_TRUE(BodyTracker::containsValue(connection_, "weight", "2020-01-01 10:00:00 +0000", "80.000000"));
-    EXPECT_FALSE(BodyTracker::containsValue(connection_, "weight", "2020-01-01 10:00:00 +0000", "80.000001"));
+    EXPECT_TRUE(*BodyTracker::containsValue(connection_, "weight", "2020-01-01 10:00:00 +0000", "80.000000"));
     EXPECT_FALSE(
-        BodyTracker::containsValue(connection_, "body_fat", "2020-01-01 10:00:00 +0000", "80.000000"));
-    EXPECT_FALSE(BodyTracker::containsValue(connection_, "weight; DROP TABLE TRACKER", "x", "y"));
+        *BodyTracker::containsValue(connection_, "weight", "2020-01-01 10:00:00 +0000", "80.000001"));
+    EXPECT_FALSE(
+        *BodyTracker::containsValue(connection_, "body_fat", "2020-01-01 10:00:00 +0000", "80.000000"));
+    EXPECT_FALSE(*BodyTracker::containsValue(connection_, "weight; DROP TABLE TRACKER", "x", "y"));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "catalog/CatalogueTestSupport.h"
+#include "core/FailingColumnRead.h"
 #include "core/KVStyle.h"
 #include "platform/foundation/FileLocations.h"
 
@@ -421,6 +422,23 @@ TEST_F(KVCatalogManagerTest, BuiltInWritesLeaveAUserExerciseOfTheSameNameAlone) 
         EXPECT_EQ(statement.find("'Crunch', 'Abdominals'"), std::string::npos) << statement;
     }
     EXPECT_EQ(workoutRows("Abs Routine"), 8) << "the workout is installed all the same";
+}
+
+// Whether a workout is installed already cannot be read (a read fails while writes go through): no
+// workout is written a second time beside the one kept, in either style of installation.
+TEST_F(KVCatalogManagerTest, NothingIsInstalledWhileTheInstalledNamesCannotBeRead) {
+    for (const auto install : {&KVCatalogManager::insertHSTworkout, &KVCatalogManager::weightLossGymNEW}) {
+        execute("DELETE FROM WORKOUT; DELETE FROM EXERCISE");
+        (catalogue().*install)();
+        const auto stored = rows("SELECT * FROM WORKOUT ORDER BY workout_id");
+        ASSERT_FALSE(stored.empty());
+        {
+            const FailingColumnRead failing(databaseFile(), "WORKOUT", "workout_name");
+            ASSERT_TRUE(failing.isActive());
+            (catalogue().*install)();
+        }
+        EXPECT_EQ(rows("SELECT * FROM WORKOUT ORDER BY workout_id"), stored);
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "catalog/KVPersonalWorkoutPicks.h"
 #include "catalog/KVPersonalWorkoutPools.h"
 #include "catalog/KVPersonalWorkoutTargets.h"
+#include "core/FailingColumnRead.h"
 #include "core/KVDefaults.h"
 #include "generator/GeneratorTestSupport.h"
 #include "generator/TQKeychain.h"
@@ -251,6 +252,28 @@ TEST_F(PersonalWorkoutGeneratorTest, AnUnreadableCounterStartsAgainAtOneAndAUser
     EXPECT_EQ(value("SELECT musclegroup || '|' || description || '|' || id FROM EXERCISE WHERE name = '" +
                     picked.name() + "'"),
               "Chest|mine|id");
+}
+
+// Whether a name is free cannot be read (a read fails while writes go through): no workout is made
+// that could join its rows to a stored one of the name. The counter and the answers stay for the
+// next run, which takes the next free name.
+TEST_F(PersonalWorkoutGeneratorTest, NoWorkoutIsMadeWhileTheFreeNamesCannotBeRead) {
+    generate();
+    const auto stored = rows("SELECT * FROM WORKOUT ORDER BY workout_id");
+    answer({1, 2, 1, 2, 1, 2});
+    {
+        const FailingColumnRead failing(databaseFile(), "WORKOUT", "workout_name");
+        ASSERT_TRUE(failing.isActive());
+        generate();
+    }
+    EXPECT_EQ(rows("SELECT * FROM WORKOUT ORDER BY workout_id"), stored);
+    EXPECT_EQ(TQKeychain().stringForKey("PWcount"), "1");
+    EXPECT_TRUE(record(2).empty());
+    for (const char* key : kAnswerKeys) {
+        EXPECT_TRUE(KVDefaults::standard().objectForKey(key)) << key;
+    }
+    generate();
+    EXPECT_EQ(record(2).at(0), record(1).at(0) + " 2");
 }
 
 }  // namespace

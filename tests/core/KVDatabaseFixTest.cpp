@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "core/FailingColumnRead.h"
 #include "core/KVDatabaseFix.h"
 #include "core/KVImageUtility.h"
 #include "platform/foundation/Base64.h"
@@ -37,6 +38,22 @@ TEST_F(KVDatabaseFixTest, LostIconsAreRebuiltFromThePicture) {
     EXPECT_EQ(value("SELECT icon FROM EXERCISE WHERE name = 'Resource'"), resourceName);
     EXPECT_EQ(value("SELECT icon FROM EXERCISE WHERE name = 'Broken'"), "(null)");
     EXPECT_EQ(value("SELECT icon FROM EXERCISE WHERE name = 'Empty'"), "(null)");
+}
+
+// A lost icon whose picture cannot be read is not passed over: the fix reports that it did not
+// finish (the ladder runs it again), and does once the picture can be read.
+TEST_F(KVDatabaseFixTest, AnIconFixWhosePictureCannotBeReadReportsFailure) {
+    execute("INSERT INTO EXERCISE (name, icon, image, id) VALUES ('Walk', '(null)', '" +
+            pictureText({300, 300}) + "', 'id')");
+    auto& fix = KVDatabaseFix::defaultDatabaseFix();
+    {
+        const FailingColumnRead failing(databaseFile(), "EXERCISE", "image");
+        ASSERT_TRUE(failing.isActive());
+        EXPECT_FALSE(fix.fixByVersion36());
+    }
+    EXPECT_EQ(value("SELECT icon FROM EXERCISE WHERE name = 'Walk'"), "(null)");
+    EXPECT_TRUE(fix.fixByVersion36());
+    EXPECT_EQ(pixelSizeOf(value("SELECT icon FROM EXERCISE WHERE name = 'Walk'")), (platform::Size{88, 88}));
 }
 
 TEST_F(KVDatabaseFixTest, CustomPicturesAreRecompressed) {

@@ -261,6 +261,19 @@ TEST_F(KVDatabaseTest, AFailedReadIsToldApartFromAReadThatFindsNothing) {
                                                [](const auto& logs) { return logs.empty(); })
                                    : std::nullopt;
          }},
+        {"sets of a day",
+         [&](const std::string& table) {
+             return table == "LOG" ? emptiness(db.logArrayForExerciseNameChecked("Squat", "A", "2026-03-18",
+                                                                                 false, true),
+                                               [](const auto& sets) { return sets.empty(); })
+                                   : std::nullopt;
+         }},
+        {"days of sets",
+         [&](const std::string& table) {
+             return table == "LOG" ? emptiness(db.dateKeyArrayForExerciseNameChecked("Squat", "A", false),
+                                               [](const auto& days) { return days.empty(); })
+                                   : std::nullopt;
+         }},
     };
     for (const auto& [name, emptyWhenRead] : cases) {
         SCOPED_TRACE(name);

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "core/FailingColumnRead.h"
 #include "core/KVExerciseRowWriter.h"
 #include "core/SQLiteConnection.h"
 #include "support/CoreTestSupport.h"
@@ -66,6 +67,19 @@ TEST_F(KVExerciseRowWriterTest, ARowReplacesABuiltInOfItsNameButNotOneThePersonM
     EXPECT_EQ(writer.write(row), std::nullopt);
     EXPECT_THAT(rows("SELECT name, musclegroup, id FROM EXERCISE ORDER BY name"),
                 ElementsAre("Joe's Press|Shoulders|10001", "Row|Back|id"));
+}
+
+// Whether the person made the exercise of the name cannot be read (a read fails while writes go
+// through): the built-in row is not written over it.
+TEST_F(KVExerciseRowWriterTest, ARowWhoseNameCannotBeCheckedIsNotWritten) {
+    execute("INSERT INTO EXERCISE (name, musclegroup, id) VALUES ('Joe''s Press', 'Arms', 'id')");
+    const FailingColumnRead failing(databaseFile(), "EXERCISE", "id");
+    ASSERT_TRUE(failing.isActive());
+    SQLiteConnection shared;
+    ASSERT_TRUE(shared.open(databaseFile()));
+    EXPECT_FALSE(
+        KVExerciseRowWriter::written(KVExerciseRowWriter(shared.handle(), "Exercise").write(kPress)));
+    EXPECT_THAT(rows("SELECT musclegroup, id FROM EXERCISE"), ElementsAre("Arms|id"));
 }
 
 }  // namespace

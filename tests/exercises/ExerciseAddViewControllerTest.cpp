@@ -7,6 +7,7 @@
 
 #include "CatalogueScreenTest.h"
 #include "core/CustomTextField.h"
+#include "core/FailingColumnRead.h"
 #include "core/HeldWriteLock.h"
 #include "core/KVConstants.h"
 #include "core/KVStyle.h"
@@ -280,6 +281,27 @@ TEST_F(ExerciseAddViewControllerTest, NameTakenAfterTheScreenLoadedIsRefusedAtSa
     EXPECT_EQ(takeStatus(), "Exercise with this name already exists. Please choose another name.");
     EXPECT_THAT(rows("SELECT exercise_name FROM LOG"), ElementsAre("Curl"));
     EXPECT_THAT(statementsHandedToWatch(), IsEmpty());
+}
+
+// The stored names cannot be read as the exercise is saved (a read fails while writes go through):
+// a new exercise would replace a stored one of its name, so nothing is saved and the editor stays.
+TEST_F(ExerciseAddViewControllerTest, NamesThatCannotBeReadAtSavingSaveNothing) {
+    insertExercise("Curl", "Arms", "Biceps Brachii", "id", "my-icon", "my-image");
+    openEditor();
+    typeName("Curl");
+    chooseMusclegroup(3);
+    {
+        const FailingColumnRead failing(databaseFile(), "EXERCISE", "name");
+        ASSERT_TRUE(failing.isActive());
+        save();
+        EXPECT_EQ(takeStatus(), "The exercise could not be saved. Please try again.");
+    }
+    EXPECT_TRUE(editorShown());
+    EXPECT_EQ(value("SELECT musclegroup || icon || image FROM EXERCISE WHERE name = 'Curl'"),
+              "Armsmy-iconmy-image");
+    EXPECT_THAT(statementsHandedToWatch(), IsEmpty());
+    save();
+    EXPECT_EQ(takeStatus(), "Exercise with this name already exists. Please choose another name.");
 }
 
 TEST_F(ExerciseAddViewControllerTest, BuiltInExerciseKeepsItsPictureAndCannotTakeANewOne) {

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "body/GraphController.h"
+#include "core/FailingColumnRead.h"
 #include "core/HeldWriteLock.h"
 #include "core/KVConnectivityService.h"
 #include "core/KVDatabase.h"
 #include "core/KVDefaults.h"
 #include "core/KVStyle.h"
+#include "core/WriteFailure.h"
 #include "logging/BreakTimer.h"
 #include "logging/ExerciseEditLogViewController.h"
 #include "logging/VXUnitTextField.h"
@@ -118,13 +120,22 @@ protected:
 
     // A set of Dip saved today with the stored values given.
     void insertSet(const std::string& weight, const std::string& musclegroup = "Arms",
-                   const std::string& time = "00:00:00") const {
+                   const std::string& time = "00:00:00", const std::string& set = "1") const {
         execute(
             "INSERT INTO LOG (exercise_name, workout_name, set_nr, weight, reps, notes, date, "
-            "exercise_musclegroup, exercise_id, superset, workout_time, calories) VALUES ('Dip', 'Push', "
-            "'1', '" +
-            weight + "', '10', '', '2024-03-05 10:00:00 +0000', '" + musclegroup + "', '103', 'NO', '" +
-            time + "', '0')");
+            "exercise_musclegroup, exercise_id, superset, workout_time, calories) VALUES ('Dip', 'Push', '" +
+            set + "', '" + weight + "', '10', '', '2024-03-05 10:00:00 +0000', '" + musclegroup +
+            "', '103', 'NO', '" + time + "', '0')");
+    }
+    // Sets 1 (50) and 2 (55) of Dip saved today.
+    void insertTwoSets() const {
+        insertSet("50");
+        insertSet("55", "Arms", "00:00:00", "2");
+    }
+    void deleteRow(ExerciseAddLogViewController& screen, long row) {
+        screen.startEditingTable();
+        screen.commitEditingStyle(*screen.logListTableView, platform::TableViewCellEditingStyle::Delete,
+                                  {0, row});
     }
 
     // The logged-set editor of today's set in that row of the history, opened as a person does.
@@ -235,6 +246,58 @@ TEST_F(SetLoggingTest, ASetTheDatabaseRefusesSaysNothingWasSavedAndKeepsTheScree
                 ElementsAre("1|60|10|Joe's|00:01:30|8"));
     EXPECT_EQ(statementsHandedToWatch().size(), 2u);
     EXPECT_EQ(screen->swipeIndex, 2u);
+}
+
+// The day's sets cannot be read as the screen opens (another process holds the file, readers shut
+// out): the next set is not numbered from an empty day but refused, and what was typed stays. Once
+// the file is free, the same press stores it as the third set of the day.
+TEST_F(SetLoggingTest, ASetIsNeverNumberedFromADayThatCouldNotBeRead) {
+    insertTwoSets();
+    std::shared_ptr<ExerciseAddLogViewController> screen;
+    {
+        const HeldWriteLock lock(databaseFile(), HeldWriteLock::Readers::ShutOut);
+        ASSERT_TRUE(lock.isHeld());
+        screen = open(3);
+        logSet(*screen, "60", "8", "last");
+        EXPECT_EQ(statusMessage(), WriteFailure::kDefaultText);
+    }
+    EXPECT_THAT(rows("SELECT set_nr FROM LOG ORDER BY log_id"), ElementsAre("1", "2"));
+    EXPECT_THAT(statementsHandedToWatch(), ElementsAre());
+    EXPECT_EQ(screen->weightTextField->text(), "60");
+    EXPECT_EQ(screen->repsTextField->text(), "8");
+    EXPECT_EQ(screen->notesTextField->text(), "last");
+
+    ASSERT_TRUE(driver_->tap(screen->addButton->id())) << driver_->lastResult().reason;
+    settle();
+    EXPECT_THAT(rows("SELECT set_nr, weight, reps, notes FROM LOG ORDER BY log_id"),
+                ElementsAre("1|50|10|", "2|55|10|", "3|60|8|last"));
+    ASSERT_EQ(screen->sectionArray.size(), 1u);
+    EXPECT_EQ(screen->sectionArray.front()->logArray.size(), 3u);
+}
+
+// A saved set whose day cannot be read back (a read fails after the write went through): the list
+// keeps the sets it showed. A delete on it would renumber a day it does not show whole, and a set
+// would be numbered from it: both are refused until the day is read again.
+TEST_F(SetLoggingTest, ADayThatCouldNotBeReadAgainIsNeitherRenumberedNorNumberedFrom) {
+    insertTwoSets();
+    auto screen = open(3);
+    {
+        const FailingColumnRead failing(databaseFile(), "LOG", "set_nr");
+        ASSERT_TRUE(failing.isActive());
+        logSet(*screen, "60", "8");
+        ASSERT_EQ(screen->sectionArray.size(), 1u);
+        EXPECT_EQ(screen->sectionArray.front()->logArray.size(), 2u) << "the list keeps what it showed";
+        deleteRow(*screen, 0);
+        EXPECT_EQ(statusMessage(), WriteFailure::kDefaultText);
+        logSet(*screen, "65", "6");
+    }
+    EXPECT_THAT(rows("SELECT set_nr, weight FROM LOG ORDER BY log_id"), ElementsAre("1|50", "2|55", "3|60"));
+    EXPECT_EQ(screen->weightTextField->text(), "65");
+
+    ASSERT_TRUE(driver_->tap(screen->addButton->id())) << driver_->lastResult().reason;
+    settle();
+    deleteRow(*screen, 0);
+    EXPECT_THAT(rows("SELECT set_nr, weight FROM LOG ORDER BY log_id"), ElementsAre("1|55", "2|60", "3|65"));
 }
 
 TEST_F(SetLoggingTest, AWorkoutTimerGivesEachSetItsTimeAndCalories) {
@@ -453,6 +516,29 @@ TEST_F(SetLoggingTest, TheEditorKeepsTheStoredWeightOfAFieldLeftAsItWasShown) {
         saveEditor(*editor);
         EXPECT_THAT(rows("SELECT weight FROM LOG"), ElementsAre(c.storedAfterTyping));
     }
+}
+
+// A field left as shown keeps the stored value, read as the editor saves: when the row cannot be
+// read, the shown text would stand in for it, so nothing is written and the editor keeps what was
+// typed.
+TEST_F(SetLoggingTest, TheEditorWritesNothingWhileTheStoredRowCannotBeRead) {
+    KVDefaults::group().setString("UnitWeight", "Stone");
+    insertSet("100");
+    auto screen = open(3);
+    auto editor = openEditor(*screen);
+    ASSERT_TRUE(editor);
+    ASSERT_EQ(editor->weightTextField->text(), "15.747");
+    ASSERT_TRUE(driver_->typeInto(editor->repsTextField->id(), "11")) << driver_->lastResult().reason;
+    {
+        const FailingColumnRead failing(databaseFile(), "LOG", "date");
+        ASSERT_TRUE(failing.isActive());
+        saveEditor(*editor);
+        EXPECT_EQ(statusMessage(), WriteFailure::kDefaultText);
+    }
+    EXPECT_THAT(rows("SELECT weight, reps FROM LOG"), ElementsAre("100|10"));
+    EXPECT_EQ(editor->repsTextField->text(), "11");
+    saveEditor(*editor);
+    EXPECT_THAT(rows("SELECT weight, reps FROM LOG"), ElementsAre("100|11"));
 }
 
 TEST_F(SetLoggingTest, TheEditorsWheelsShowLongTimesAndSaveTheTimeTheFieldShows) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "LogScreenTest.h"
+#include "core/HeldWriteLock.h"
 #include "core/KVDatabase.h"
 #include "core/KVDefaults.h"
 #include "core/SQLiteConnection.h"
@@ -82,6 +83,17 @@ TEST_F(CSVExportTest, GermanHeaderDateAndDecimalsAndAFreshFileEachTime) {
               "Datum,Übung,Satz,Gewicht/Distanz,Wdh./Zeit,Notizen\n"
               "18.03.26,\"Bank\",\"1\",\"110,231\",\"10\",\"\"\n");
     EXPECT_EQ(exported(), first) << "a second export starts from a fresh file";
+}
+
+// Rows that cannot be read (another connection holds the file, readers shut out) make no export: the
+// header alone would be mailed as if there were no logs.
+TEST_F(CSVExportTest, RowsThatCannotBeReadMakeNoExport) {
+    insertLog({.exercise = "Bench", .date = "2026-03-18 09:30:00 +0000"});
+    const HeldWriteLock lock(KVDatabase::databasePath(), HeldWriteLock::Readers::ShutOut);
+    ASSERT_TRUE(lock.isHeld());
+    SQLiteConnection connection;
+    ASSERT_TRUE(connection.open(KVDatabase::databasePath()));
+    EXPECT_FALSE(KVLogCSVExporter::exportCsv(connection.handle(), exportPath()));
 }
 
 }  // namespace

@@ -3,9 +3,12 @@
 
 #include "WorkoutScreenTest.h"
 #include "core/CustomTextField.h"
+#include "core/FailingColumnRead.h"
+#include "core/HeldWriteLock.h"
 #include "core/KVConstants.h"
 #include "core/KVDefaults.h"
 #include "core/KVReview.h"
+#include "core/WriteFailure.h"
 #include "generator/PersonalWorkoutViewController.h"
 #include "generator/TQFitnessTestController.h"
 #include "platform/foundation/Clock.h"
@@ -45,6 +48,19 @@ protected:
     void save(WorkoutAddViewController& editor) {
         tapBarButton(editor.navigationItem()->rightBarButtonItem());
     }
+    // The copy editor of the list's first workout, its fields open for typing.
+    std::shared_ptr<WorkoutAddViewController> openCopyEditor(WorkoutViewController& workouts) {
+        if (!workouts.tableView()->userSwipeRow({1, 0}) ||
+            !workouts.tableView()->userTapSwipeButton({1, 0}, 1)) {
+            return nullptr;
+        }
+        auto editor = editorOnTop();
+        if (!editor || !editor->copyWorkout) {
+            return nullptr;
+        }
+        tapBarButton(editor->navigationItem()->rightBarButtonItem());
+        return editor;
+    }
 };
 
 TEST_F(WorkoutsListTest, CreatingPutsTheNewWorkoutFirstAndRefusesAnExactlyEqualName) {
@@ -79,6 +95,31 @@ TEST_F(WorkoutsListTest, CreatingPutsTheNewWorkoutFirstAndRefusesAnExactlyEqualN
         std::dynamic_pointer_cast<platform::NavigationController>(navigation_->presentedViewController()))
         << "the editor's sheet has gone";
     EXPECT_THAT(namesIn(*workouts->tableView(), 1), ElementsAre("legs", "Legs", "Push"));
+}
+
+// The editor opened while another process held the file (readers shut out) could not read the
+// stored names: its save reads them before it checks the name and renumbers the workouts.
+TEST_F(WorkoutsListTest, ANewWorkoutIsCheckedAgainstNamesTheEditorCouldNotReadAsItOpened) {
+    insertWorkout("Legs", "1", "mine");
+    insertWorkout("Push", "2");
+    auto workouts = showWorkouts();
+    std::shared_ptr<WorkoutAddViewController> editor;
+    {
+        const HeldWriteLock lock(databaseFile(), HeldWriteLock::Readers::ShutOut);
+        ASSERT_TRUE(lock.isHeld());
+        tapBarButton(workouts->navigationItem()->leftBarButtonItem());
+        editor = editorOnTop();
+        ASSERT_TRUE(editor);
+    }
+    typeName(*editor, "Legs");
+    save(*editor);
+    EXPECT_EQ(statusMessage(), "Workout with this name already exists. Please choose another name.");
+    EXPECT_THAT(rows(kNames), ElementsAre("Legs|1", "Push|2"));
+    EXPECT_EQ(value("SELECT workout_description FROM WORKOUT WHERE workout_name = 'Legs'"), "mine");
+
+    typeName(*editor, "Pull");
+    save(*editor);
+    EXPECT_THAT(rows(kNames), ElementsAre("Pull|0", "Legs|1", "Push|2"));
 }
 
 TEST_F(WorkoutsListTest, RenamingANameWithADoubledQuoteCarriesItsRowsAndLogs) {
@@ -116,11 +157,8 @@ TEST_F(WorkoutsListTest, ACopyKeepsEveryRowAndReachesTheWatchWithItsRows) {
     insertRow("Push", {.name = "Bench", .order = "1", .sets = "3", .reps = "10", .superset = "YES"});
     insertRow("Push", {.name = "Gone", .order = "2", .musclegroup = "Legs"});
     auto workouts = showWorkouts();
-    ASSERT_TRUE(workouts->tableView()->userSwipeRow({1, 0}));
-    ASSERT_TRUE(workouts->tableView()->userTapSwipeButton({1, 0}, 1));
-    auto editor = editorOnTop();
-    ASSERT_TRUE(editor && editor->copyWorkout);
-    tapBarButton(editor->navigationItem()->rightBarButtonItem());
+    auto editor = openCopyEditor(*workouts);
+    ASSERT_TRUE(editor);
     save(*editor);
     EXPECT_TRUE(statementsHandedToWatch().empty()) << "a copy under the source's name is refused";
     typeName(*editor, "Push 2");
@@ -143,6 +181,26 @@ TEST_F(WorkoutsListTest, ACopyKeepsEveryRowAndReachesTheWatchWithItsRows) {
         "'', "
         "'', 'id_broken', '', '', '', '', 'NO')");
     EXPECT_THAT(namesIn(*workouts->tableView(), 1), ElementsAre("Push 2", "Push"));
+}
+
+// The rows of the workout copied cannot be read as the copy is saved (a read fails while writes go
+// through): no copy without its rows is stored.
+TEST_F(WorkoutsListTest, ACopyWhoseRowsCannotBeReadIsNotStored) {
+    insertWorkout("Push", "1");
+    insertRow("Push", {.name = "Bench", .order = "0", .sets = "3", .reps = "10"});
+    auto workouts = showWorkouts();
+    auto editor = openCopyEditor(*workouts);
+    ASSERT_TRUE(editor);
+    typeName(*editor, "Push 2");
+    {
+        const FailingColumnRead failing(databaseFile(), "WORKOUT", "target_reps_nr");
+        ASSERT_TRUE(failing.isActive());
+        save(*editor);
+        EXPECT_EQ(statusMessage(), WriteFailure::kDefaultText);
+    }
+    EXPECT_THAT(rows(kNames), ElementsAre("Push|1"));
+    EXPECT_TRUE(statementsHandedToWatch().empty());
+    EXPECT_EQ(editor->workoutNameTextfield->text(), "Push 2");
 }
 
 TEST_F(WorkoutsListTest, DeletingKeepsLogsAndMovingRenumbersEveryWorkoutInsideItsSection) {
