@@ -3,22 +3,11 @@
 #include <strings.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
-#include <cstring>
-#include <string_view>
 
 namespace platform {
 
 namespace {
-
-// Plain functions without effects outside the statement and with results bounded by the limits.
-constexpr std::array<std::string_view, 38> kAllowedFunctions = {
-    "abs",     "avg",          "char",   "coalesce", "count",     "date",      "datetime",  "format",
-    "glob",    "group_concat", "hex",    "ifnull",   "iif",       "instr",     "julianday", "length",
-    "like",    "lower",        "ltrim",  "max",      "min",       "nullif",    "printf",    "quote",
-    "replace", "round",        "rtrim",  "strftime", "substr",    "substring", "sum",       "time",
-    "total",   "trim",         "typeof", "unicode",  "unixepoch", "upper"};
 
 std::int64_t pageCount(sqlite3* connection, const char* pragma) {
     sqlite3_stmt* raw = nullptr;
@@ -55,7 +44,6 @@ void SQLiteRowWriteAuthorizer::restrictConnection() {
     sqlite3_limit(connection_, SQLITE_LIMIT_COMPOUND_SELECT, 50);
     sqlite3_limit(connection_, SQLITE_LIMIT_ATTACHED, 0);
     sqlite3_limit(connection_, SQLITE_LIMIT_TRIGGER_DEPTH, 1);
-    sqlite3_limit(connection_, SQLITE_LIMIT_LIKE_PATTERN_LENGTH, 1000);
     const std::int64_t pageSize = std::max<std::int64_t>(pageCount(connection_, "PRAGMA page_size"), 512);
     const std::int64_t limit = pageCount(connection_, "PRAGMA page_count") + maximumGrowthBytes / pageSize;
     sqlite3_exec(connection_, ("PRAGMA max_page_count = " + std::to_string(limit)).c_str(), nullptr, nullptr,
@@ -113,9 +101,9 @@ SQLiteRowWriteAuthorizer::Refusal SQLiteRowWriteAuthorizer::refusalOf(int result
     }
 }
 
-int SQLiteRowWriteAuthorizer::authorize(void* self, int action, const char* first, const char* second,
+int SQLiteRowWriteAuthorizer::authorize(void* self, int action, const char* first, const char*,
                                         const char* database, const char*) {
-    return static_cast<SQLiteRowWriteAuthorizer*>(self)->decide(action, first, second, database);
+    return static_cast<SQLiteRowWriteAuthorizer*>(self)->decide(action, first, database);
 }
 
 int SQLiteRowWriteAuthorizer::progress(void* self) {
@@ -131,15 +119,11 @@ int SQLiteRowWriteAuthorizer::progress(void* self) {
     return 0;
 }
 
-int SQLiteRowWriteAuthorizer::decide(int action, const char* first, const char* second,
-                                     const char* database) {
+int SQLiteRowWriteAuthorizer::decide(int action, const char* first, const char* database) {
     switch (action) {
         case SQLITE_SELECT:
         case SQLITE_READ:
-        case SQLITE_RECURSIVE:
             return SQLITE_OK;
-        case SQLITE_FUNCTION:
-            return isAllowedFunction(second) ? SQLITE_OK : SQLITE_DENY;
         case SQLITE_INSERT:
         case SQLITE_UPDATE:
         case SQLITE_DELETE: {
@@ -159,14 +143,6 @@ bool SQLiteRowWriteAuthorizer::isWritable(const char* table) const {
     return table != nullptr &&
            std::any_of(writableTables_.begin(), writableTables_.end(),
                        [table](const auto& name) { return strcasecmp(name.c_str(), table) == 0; });
-}
-
-bool SQLiteRowWriteAuthorizer::isAllowedFunction(const char* name) {
-    return name != nullptr &&
-           std::any_of(kAllowedFunctions.begin(), kAllowedFunctions.end(), [name](std::string_view allowed) {
-               return allowed.size() == std::strlen(name) &&
-                      strncasecmp(allowed.data(), name, allowed.size()) == 0;
-           });
 }
 
 }  // namespace platform

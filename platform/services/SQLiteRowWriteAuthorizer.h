@@ -11,11 +11,12 @@ namespace platform {
 
 // Guards the statements prepared through it on one connection, which it keeps for them: they may
 // read anything and insert, update and delete rows of the named tables (letter case ignored).
-// Everything else (other tables, schema changes, ATTACH, PRAGMA, transactions, VACUUM) is
-// refused, and so is every function outside a list of plain ones (fts3_tokenizer and
-// load_extension among the refused). The connection runs in defensive mode with small limits:
-// a statement that takes too many steps or too much time, builds too large a value or grows the
-// file too much fails, and refusal() tells which.
+// Everything else (other tables, schema changes, ATTACH, PRAGMA, transactions, VACUUM, recursive
+// queries) is refused, and so is every function: one call, such as instr over two long texts, can
+// run for seconds without a check of the progress handler, and the statements the program mirrors
+// need none. The connection runs in defensive mode with small limits: a statement that takes too
+// many steps or too much time, builds too large a value or grows the file too much fails, and
+// refusal() tells which.
 class SQLiteRowWriteAuthorizer {
 public:
     struct Finalizer {
@@ -56,9 +57,8 @@ private:
                          const char* trigger);
     static int progress(void* self);
     static Refusal refusalOf(int result);
-    int decide(int action, const char* first, const char* second, const char* database);
+    int decide(int action, const char* first, const char* database);
     bool isWritable(const char* table) const;
-    static bool isAllowedFunction(const char* name);
 
     sqlite3* connection_;
     std::vector<std::string> writableTables_;

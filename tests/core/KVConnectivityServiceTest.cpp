@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TimerTargetRecorder.h"
@@ -530,8 +533,40 @@ TEST_F(KVConnectivityServiceTest, StatementsFromTheWatchAreRefusedDangerousFunct
     EXPECT_THAT(rows("SELECT exercise_name FROM LOG ORDER BY log_id"), ElementsAre("Kept"));
     EXPECT_LT(fs::file_size(KVDatabase::databasePath()), std::uintmax_t{80} << 20);
     EXPECT_TRUE(KVConnectivityServiceStrategyDictionary::runWatchQuery(
-        "INSERT INTO LOG (exercise_name, date) VALUES (upper('dip'), datetime('2024-01-01'))"));
+        "INSERT INTO LOG (exercise_name, date) VALUES ('DIP', '2024-01-01 00:00:00')"));
     EXPECT_THAT(rows("SELECT exercise_name FROM LOG ORDER BY log_id"), ElementsAre("Kept", "DIP"));
+}
+
+// Whether another connection holds the write lock of the database, found without waiting.
+bool writeLockTaken(const fs::path& database) {
+    sqlite3* handle = nullptr;
+    sqlite3_open(database.c_str(), &handle);
+    const bool taken = sqlite3_exec(handle, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_BUSY;
+    sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(handle);
+    return taken;
+}
+
+// A statement of the watch that would hold the write lock for seconds in one call is refused
+// before it takes the lock, so the set saved meanwhile on the phone waits for nothing.
+TEST_F(KVConnectivityServiceTest, ASetSavedWhileTheWatchSendsAStatementIsStored) {
+    execute("INSERT INTO LOG (exercise_name) VALUES ('Kept')");
+    std::atomic<bool> watchDone = false;
+    std::thread watchStatement([&watchDone] {
+        EXPECT_FALSE(KVConnectivityServiceStrategyDictionary::runWatchQuery(
+            "UPDATE LOG SET notes = instr(printf('%.*c',1500000,'a'), printf('%.*c',700000,'a')||'b') WHERE "
+            "log_id=1"));
+        watchDone = true;
+    });
+    while (!watchDone && !writeLockTaken(databaseFile())) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    KVDatabase::defaultDatabase().open();
+    EXPECT_TRUE(KVDatabase::defaultDatabase().runQuery("INSERT INTO LOG (exercise_name) VALUES ('Saved')"));
+    KVDatabase::defaultDatabase().close();
+    watchStatement.join();
+    EXPECT_THAT(rows("SELECT exercise_name, notes FROM LOG ORDER BY log_id"),
+                ElementsAre("Kept|NULL", "Saved|NULL"));
 }
 
 TEST_F(KVConnectivityServiceTest, ChangesOfTheWatchStateAreAnnouncedAndTheSessionActivatedAgain) {

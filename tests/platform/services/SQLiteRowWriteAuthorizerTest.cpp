@@ -40,13 +40,12 @@ protected:
 TEST_F(SQLiteRowWriteAuthorizerTest, AllowsReadingAndRowChangesOfTheNamedTablesOnly) {
     platform::SQLiteRowWriteAuthorizer authorizer(connection_.get(), {"LOG", "WORKOUT"});
     const std::vector<std::pair<std::string, bool>> cases = {
-        {"SELECT count(*), max(notes) FROM LOG", true},
+        {"SELECT log_id, notes FROM LOG WHERE notes IS NOT NULL", true},
         {"SELECT flag FROM SETTINGS", true},
         {"INSERT INTO LOG (notes) VALUES ('b')", true},
         {"insert or replace into log (log_id, notes) values (1, 'c')", true},
-        {"UPDATE LOG SET notes = upper(notes)", true},
+        {"UPDATE 'LOG' SET 'notes'='c' where 'LOG'.'log_id'='1' AND notes IS NULL", true},
         {"DELETE FROM LOG", true},
-        {"WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 3) SELECT x FROM n", true},
         {"INSERT INTO SETTINGS (flag) VALUES ('converted')", false},
         {"DELETE FROM SETTINGS", false},
         {"DROP TABLE LOG", false},
@@ -106,26 +105,50 @@ protected:
     std::unique_ptr<sqlite3, Closer> watch_;
 };
 
-// SQLite's printf gives NULL without an error beyond the length limit, so a statement that asks it
-// for a huge text runs at once without building it; every other way to build one is refused.
+// One function call, such as instr over two long texts, can run for seconds without the progress
+// handler being asked in between, so no function runs at all, nor a recursive query.
+TEST_F(SQLiteRowWriteAuthorizerBoundsTest, RefusesEveryFunctionAndRecursionBeforeItRunsAndHoldsNoLock) {
+    const std::string longText(platform::SQLiteRowWriteAuthorizer::maximumValueBytes - 64, 'a');
+    const std::string longPattern(998, 'a');
+    const std::vector<std::string> refused = {
+        "UPDATE LOG SET notes = instr(printf('%.*c',1000000,'a'), printf('%.*c',400000,'a')||'b') WHERE "
+        "log_id=1",
+        "SELECT instr(printf('%.*c',1000000,'a'), printf('%.*c',400000,'a')||'b') FROM LOG",
+        "SELECT instr(printf('%.*c',1500000,'a'), printf('%.*c',700000,'a')||'b')",
+        "UPDATE LOG SET notes = 'b' WHERE '" + longText + "' LIKE '%" + longPattern + "b'",
+        "UPDATE LOG SET notes = 'b' WHERE '" + longText + "' GLOB '*" + longPattern + "b'",
+        "UPDATE LOG SET notes = replace(notes, 'a', 'b')",
+        "UPDATE LOG SET notes = format('%s', notes)",
+        "UPDATE LOG SET notes = upper(notes) WHERE log_id = 1",
+        "SELECT count(*) FROM LOG",
+        "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 3) SELECT x FROM n",
+        "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) INSERT INTO LOG (notes) SELECT 'a' "
+        "FROM n",
+    };
+    platform::SQLiteRowWriteAuthorizer authorizer(watch_.get(), {"LOG"});
+    for (const auto& sql : refused) {
+        const std::string shown = sql.substr(0, 100);
+        EXPECT_FALSE(authorizer.run(sql)) << shown;
+        EXPECT_EQ(authorizer.refusal(), Refusal::NotAllowed) << shown;
+        EXPECT_TRUE(phoneSaves()) << shown;
+    }
+}
+
+// Every row holds a text of a megabyte, so each comparison of a join copies megabytes.
 TEST_F(SQLiteRowWriteAuthorizerBoundsTest, BoundsHugeValuesAndSlowStatementsWithTheirReasonAndHoldsNoLock) {
-    const std::string slowRows =
-        "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 100000) ";
+    sqlite3_exec(watch_.get(), "UPDATE LOG SET notes = printf('%.*c', 1048576, 'x')", nullptr, nullptr,
+                 nullptr);
+    const std::string slowJoin =
+        "SELECT a.log_id FROM LOG a, LOG b, LOG c WHERE a.notes || 'x' = b.notes || c.log_id";
     const std::vector<std::pair<std::string, Refusal>> cases = {
-        {"SELECT printf('%.*c', 16000000, 'x')", Refusal::None},
-        {"UPDATE LOG SET notes = printf('%.*c', 16000000, 'x')", Refusal::None},
-        {"UPDATE LOG SET notes = replace(printf('%.*c', 1000000, 'x'), 'x', printf('%.*c', 16, 'y'))",
-         Refusal::ValueTooLarge},
-        {"UPDATE LOG SET notes = printf('%.*c', 1000000, 'x') || printf('%.*c', 1000000, 'x')",
-         Refusal::ValueTooLarge},
-        {slowRows + "SELECT max(length(printf('%.*c', 1000000 + x, 'x'))) FROM n", Refusal::TooSlow},
-        {slowRows + "UPDATE LOG SET notes = (SELECT max(length(printf('%.*c', 1000000 + x, 'x'))) FROM n)",
-         Refusal::TooSlow},
+        {"UPDATE LOG SET notes = notes || notes WHERE log_id = 1", Refusal::ValueTooLarge},
+        {slowJoin, Refusal::TooSlow},
+        {"UPDATE LOG SET notes = 'y' WHERE log_id IN (" + slowJoin + ")", Refusal::TooSlow},
         {"DELETE FROM SETTINGS", Refusal::NotAllowed},
     };
     platform::SQLiteRowWriteAuthorizer authorizer(watch_.get(), {"LOG"});
     for (const auto& [sql, reason] : cases) {
-        EXPECT_EQ(authorizer.run(sql), reason == Refusal::None) << sql;
+        EXPECT_FALSE(authorizer.run(sql)) << sql;
         EXPECT_EQ(authorizer.refusal(), reason) << sql;
         EXPECT_TRUE(phoneSaves()) << sql;
     }
