@@ -68,10 +68,13 @@ public:
                                                          long tag) {
         auto navigation = platform::NavigationController::create(std::move(root));
         navigation->setTabBarItem(platform::TabBarItem::create("Tab", std::nullopt, std::nullopt, tag));
-        window_->setRootViewController(navigation);
+        showRoot(navigation);
+        return navigation;
+    }
+    void showRoot(std::shared_ptr<platform::ViewController> root) {
+        window_->setRootViewController(std::move(root));
         dispatcher_->snapshot();
         platform::RunLoop::main().runUntilIdle();
-        return navigation;
     }
     // The time apply takes, new tree included; false when the event was refused.
     bool timed(const platform::Event& event, benchmark::State& state) {

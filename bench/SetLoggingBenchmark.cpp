@@ -2,16 +2,14 @@
 // set and a swipe to the next exercise, each measured with the new tree.
 #include <benchmark/benchmark.h>
 
-#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "BenchInstallation.h"
 #include "SetLoggingScreen.h"
-#include "core/KVDatabase.h"
 #include "core/KVStyle.h"
 #include "logging/ExerciseAddLogViewController.h"
 #include "logging/VXUnitTextField.h"
-#include "platform/foundation/DateFormatter.h"
 #include "platform/services/HealthStore.h"
 #include "platform/ui/Button.h"
 
@@ -25,28 +23,14 @@ constexpr double kDaysBetween = 3;
 class HistoryInstallation : public BenchInstallation {
 public:
     HistoryInstallation() : BenchInstallation("kelvaro-set-logging-bench") {
-        auto& database = KVDatabase::defaultDatabase();
-        database.open();
-        const platform::DateFormatter formatter("yyyy-MM-dd HH:mm:ss Z", platform::TimeZone::gmt());
         const auto today = KVStyle::currentDateWithOffset();
-        const bool written = database.inTransaction([&] {
-            bool succeeded = true;
-            for (int set = 0; set < kSets; ++set) {
-                const int day = set / kSetsPerDay + 1;
-                const auto date = today.addingSeconds(-kDaysBetween * 86400 * day + set % kSetsPerDay * 120);
-                succeeded &= database.runQuery(
-                    "INSERT INTO LOG (exercise_name, workout_name, set_nr, weight, reps, notes, date, "
-                    "exercise_musclegroup, exercise_id, superset, workout_time, calories) VALUES ('Bench', "
-                    "'Push', '" +
-                    std::to_string(set % kSetsPerDay + 1) + "', '60', '10', '', '" +
-                    formatter.stringFromDate(date) + "', 'Chest', '1', 'NO', '00:01:30', '8')");
-            }
-            return succeeded;
-        });
-        if (!written) {
-            throw std::runtime_error("The benchmark's rows were not written.");
+        std::vector<PushSet> sets;
+        for (int set = 0; set < kSets; ++set) {
+            const int day = set / kSetsPerDay + 1;
+            sets.push_back({"Bench", set % kSetsPerDay + 1,
+                            today.addingSeconds(-kDaysBetween * 86400 * day + set % kSetsPerDay * 120), ""});
         }
-        database.close();
+        writePushSets(sets);
         // The health question would cover the screen.
         platform::HealthStore::setHealthDataAvailable(false);
         openWindow();

@@ -1,12 +1,18 @@
 #include "platform/graphics/CairoSupport.h"
 
-#include <cstring>
+#include <cstdint>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace platform::cairo {
 
 Drawing::Drawing(int pixelWidth, int pixelHeight, double scale)
-    : surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth, pixelHeight)),
+    : bitmap{pixelWidth, pixelHeight,
+             std::vector<std::uint32_t>(std::size_t(pixelWidth) * std::size_t(pixelHeight))},
+      surface(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(bitmap.pixels.data()),
+                                                  CAIRO_FORMAT_ARGB32, pixelWidth, pixelHeight,
+                                                  pixelWidth * 4)),
       context(cairo_create(surface.get())),
       scale(scale) {
     if (cairo_status(context.get()) != CAIRO_STATUS_SUCCESS)
@@ -14,17 +20,9 @@ Drawing::Drawing(int pixelWidth, int pixelHeight, double scale)
     cairo_scale(context.get(), scale, scale);
 }
 
-Image Drawing::image() {
-    cairo_surface_flush(surface.get());
-    Bitmap bitmap{
-        cairo_image_surface_get_width(surface.get()), cairo_image_surface_get_height(surface.get()), {}};
-    bitmap.pixels.resize(static_cast<std::size_t>(bitmap.width) * bitmap.height);
-    const unsigned char* data = cairo_image_surface_get_data(surface.get());
-    int stride = cairo_image_surface_get_stride(surface.get());
-    std::size_t rowBytes = static_cast<std::size_t>(bitmap.width) * 4;
-    for (int y = 0; y < bitmap.height; ++y)
-        std::memcpy(&bitmap.pixels[static_cast<std::size_t>(y) * bitmap.width],
-                    data + std::size_t(y) * stride, rowBytes);
+Image Drawing::finish() {
+    context.reset();
+    surface.reset();
     return Image(std::move(bitmap), scale);
 }
 

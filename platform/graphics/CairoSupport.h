@@ -22,16 +22,17 @@ using Surface = std::unique_ptr<cairo_surface_t, SurfaceRelease>;
 using Context = std::unique_ptr<cairo_t, ContextRelease>;
 using Pattern = std::unique_ptr<cairo_pattern_t, PatternRelease>;
 
-// A transparent surface of the given size in pixels, and a context on it whose user space is in
-// points (scaled by scale).
+// A transparent surface of the given size in pixels, drawing into the bitmap, and a context on it
+// whose user space is in points (scaled by scale).
 struct Drawing {
+    Bitmap bitmap;
     Surface surface;
     Context context;
     double scale;
 
     Drawing(int pixelWidth, int pixelHeight, double scale);
-    // The picture drawn so far.
-    Image image();
+    // Ends the drawing: the picture drawn, with the bitmap's pixels.
+    Image finish();
 };
 
 // A surface that reads the image's pixels in place; it must not outlive the image.

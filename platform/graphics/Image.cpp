@@ -176,7 +176,7 @@ Image Image::resized(Size size, double scale) const {
     int height = Bitmap::pixelsFor(size.height, scale);
     cairo::Drawing drawing(width, height, scale);
     cairo::drawImage(drawing.context.get(), *this, Rect::make(0, 0, width / scale, height / scale));
-    return drawing.image();
+    return drawing.finish();
 }
 
 Image Image::overlay(const Image& top) const {
@@ -187,7 +187,7 @@ Image Image::overlay(const Image& top, const Rect& rect) const {
     cairo::Drawing drawing(pixelWidth(), pixelHeight(), scale_);
     cairo::drawImage(drawing.context.get(), *this, Rect{{0, 0}, size()});
     cairo::drawImage(drawing.context.get(), top, rect);
-    return drawing.image();
+    return drawing.finish();
 }
 
 Image Image::tinted(Color color) const {

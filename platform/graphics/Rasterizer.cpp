@@ -218,7 +218,7 @@ Image Rasterizer::render(const Canvas& canvas, Size size, double scale) {
     Replay replay(drawing.context.get());
     for (const DrawCommand& command : canvas.commands())
         std::visit(replay, command);
-    return drawing.image();
+    return drawing.finish();
 }
 
 }  // namespace platform

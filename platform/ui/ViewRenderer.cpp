@@ -66,12 +66,13 @@ double fittingScale(Size size, double scale) {
     return fitting;
 }
 
-Image withoutTransparency(const Image& picture) {
-    Bitmap bitmap = picture.bitmap();
-    for (auto& pixel : bitmap.pixels) {
-        pixel |= 0xff000000u;
-    }
-    return Image(std::move(bitmap), picture.scale());
+// Black under everything, so that the picture comes out opaque: premultiplied colours drawn over
+// black are the colours drawn over nothing. It reaches a pixel past the size, which the picture's
+// pixels may round up to.
+void paintBlackGround(Canvas& canvas, Size size, double scale) {
+    const double pixel = 1 / scale;
+    canvas.setFillColor(Color::rgb(0, 0, 0));
+    canvas.fillRect(Rect::make(-pixel, -pixel, size.width + 2 * pixel, size.height + 2 * pixel));
 }
 
 }  // namespace
@@ -90,10 +91,13 @@ Image ViewRenderer::image(View& view, double scale) {
 
 Image ViewRenderer::image(View& view, Size contextSize, double scale, bool opaque) {
     const Size size{std::max(contextSize.width, 1.0), std::max(contextSize.height, 1.0)};
+    const double fitting = fittingScale(size, scale);
     Canvas canvas;
+    if (opaque) {
+        paintBlackGround(canvas, size, fitting);
+    }
     render(view, canvas);
-    const Image picture = Rasterizer::render(canvas, size, fittingScale(size, scale));
-    return opaque ? withoutTransparency(picture) : picture;
+    return Rasterizer::render(canvas, size, fitting);
 }
 
 Image ViewRenderer::contentImage(ScrollView& view, double scale, bool opaque) {

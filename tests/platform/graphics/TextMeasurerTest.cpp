@@ -124,6 +124,104 @@ TEST(TextMeasurerTest, InvalidUtf8IsMeasuredLikeReplacementCharacters) {
     EXPECT_GT(TextMeasurer::sizeOfText("ab\xff\xfe", body).width, TextMeasurer::sizeOfText("ab", body).width);
 }
 
+// A line wider than its box keeps the most characters that leave room for "…"; a text that
+// goes on past the shown lines ends in "…" too.
+TEST(TextMeasurerTest, TextThatDoesNotFitIsCutBeforeAnEllipsis) {
+    struct Case {
+        const char* name;
+        std::string text;
+        double width;
+        int maxLines;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"a text that fits stays whole", "Bench Press", 150, 1, {"Bench Press"}},
+        {"a longer text is cut", "Barbell Bench Press with a Pause", 150, 1, {"Barbell Bench Pr\u2026"}},
+        {"a line break leaves text out", "Bench\nPress", 150, 1, {"Bench\u2026"}},
+        {"one character that fits", "W", 150, 1, {"W"}},
+        {"one character wider than the box", "W", 10, 1, {"\u2026"}},
+        {"a box narrower than the ellipsis", "Bench Press", 3, 1, {"\u2026"}},
+        {"combining marks stay with their letter",
+         "Cafe\u0301 cre\u0300me bru\u0302le\u0301e",
+         84,
+         1,
+         {"Cafe\u0301 cre\u0300\u2026"}},
+        {"emoji",
+         "Strong \U0001F4AA\U0001F4AA\U0001F4AA\U0001F4AA\U0001F4AA\U0001F4AA",
+         130,
+         1,
+         {"Strong \U0001F4AA\U0001F4AA\u2026"}},
+        {"right to left",
+         "\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD \u05E9\u05DC\u05D5\u05DD "
+         "\u05E2\u05D5\u05DC\u05DD",
+         60,
+         1,
+         {"\u05E9\u05DC\u05D5\u05DD \u2026"}},
+        {"arabic",
+         "\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645 "
+         "\u0645\u0631\u062D\u0628\u0627",
+         60,
+         1,
+         {"\u0645\u0631\u062D\u0628\u0627\u2026"}},
+        {"the last of two lines",
+         "Barbell Bench Press with a Pause on the Chest, Close Grip",
+         150,
+         2,
+         {"Barbell Bench", "Press with a Pau\u2026"}},
+        {"every line of a text that fits them",
+         "Barbell Bench Press with a Pause",
+         150,
+         0,
+         {"Barbell Bench", "Press with a Pause"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TextMeasurer::linesOfText(c.text, body, c.width, c.maxLines), c.lines) << c.name;
+    }
+}
+
+std::string repeatedTo(const std::string& piece, std::size_t length) {
+    std::string text;
+    while (text.size() < length) {
+        text += piece;
+    }
+    return text;
+}
+
+// The end of the character that starts at the offset, in bytes.
+std::size_t characterEnd(const std::string& text, std::size_t offset) {
+    ++offset;
+    while (offset < text.size() && (static_cast<unsigned char>(text[offset]) & 0xC0) == 0x80) {
+        ++offset;
+    }
+    return offset;
+}
+
+// Notes of thousands of characters in one line: what is shown is the start of the note, with "…"
+// within the width, and one character more would not fit.
+TEST(TextMeasurerTest, ALongTextKeepsTheMostCharactersThatFitBeforeTheEllipsis) {
+    const std::string ellipsis = "\u2026";
+    const Font notes{"HelveticaNeue-Light", 12};
+    const std::vector<std::string> texts = {
+        repeatedTo("Slow on the way down, a pause at the chest, the last two reps hard. ", 3000),
+        repeatedTo("Cre\u0300me bru\u0302le\u0301e \U0001F4AA \u05E9\u05DC\u05D5\u05DD ", 3000),
+        std::string(3000, 'm'),
+    };
+    for (const std::string& text : texts) {
+        for (const double width : {20.0, 255.0, 800.0}) {
+            SCOPED_TRACE(text.substr(0, 12) + " at " + std::to_string(width));
+            const auto lines = TextMeasurer::linesOfText(text, notes, width, 1);
+            ASSERT_EQ(lines.size(), 1u);
+            const std::string& line = lines.front();
+            ASSERT_TRUE(line.ends_with(ellipsis)) << line;
+            const std::string shown = line.substr(0, line.size() - ellipsis.size());
+            ASSERT_TRUE(text.starts_with(shown)) << line;
+            EXPECT_LE(TextMeasurer::sizeOfText(line, notes).width, width);
+            const std::string oneMore = text.substr(0, characterEnd(text, shown.size()));
+            EXPECT_GT(TextMeasurer::sizeOfText(oneMore + ellipsis, notes).width, width);
+        }
+    }
+}
+
 TEST(TextMeasurerTest, AscentLiesWithinTheLine) {
     double ascent = TextMeasurer::ascent(body);
     EXPECT_GT(ascent, 17 * 0.8);

@@ -111,6 +111,38 @@ TEST_F(ViewRendererTest, AnOpaqueContextStartsBlackWhereNothingIsDrawn) {
     EXPECT_TRUE(near(ViewRenderer::image(*empty, Size{20, 10}, 1, true).pixelAt(15, 5), Color::rgb(0, 0, 0)));
 }
 
+// An opaque picture is the transparent one laid on black, to its last pixel, also where the
+// size in pixels rounds up.
+TEST_F(ViewRendererTest, AnOpaquePictureIsTheTransparentOneOnBlack) {
+    auto root = View::create(Rect::make(0, 0, 10.4, 7.7));
+    root->setBackgroundColor(Color::rgb(1, 0, 0, 0.5));
+    auto inner = View::create(Rect::make(1.3, 1.1, 6.2, 4.4));
+    inner->setBackgroundColor(Color::rgb(0, 0.4, 1, 0.6));
+    inner->setCornerRadius(2);
+    auto label = Label::create(Rect::make(0, 0, 10.4, 7.7));
+    label->setFont(Font{"HelveticaNeue", 9});
+    label->setText("Wg");
+    root->addSubview(inner);
+    root->addSubview(label);
+    const Size size{10.4, 7.7};
+
+    const Image transparentPicture = ViewRenderer::image(*root, size, 1.5, false);
+    const Image opaquePicture = ViewRenderer::image(*root, size, 1.5, true);
+    const auto& transparent = transparentPicture.bitmap().pixels;
+    const auto& opaque = opaquePicture.bitmap().pixels;
+
+    ASSERT_EQ(opaque.size(), 16u * 12u);
+    ASSERT_EQ(transparent.size(), opaque.size());
+    for (std::size_t index = 0; index < opaque.size(); ++index) {
+        ASSERT_EQ(opaque[index] >> 24, 0xffu) << "pixel " << index;
+        for (const int shift : {0, 8, 16}) {
+            const int drawn = static_cast<int>(transparent[index] >> shift & 0xff);
+            const int onBlack = static_cast<int>(opaque[index] >> shift & 0xff);
+            ASSERT_NEAR(onBlack, drawn, 1) << "pixel " << index;
+        }
+    }
+}
+
 TEST_F(ViewRendererTest, ContentTallerThanAPictureCanBeIsDrawnWholeAtALowerScale) {
     auto blocks = std::make_shared<Blocks>(2000);
     auto table = TableView::create(Rect::make(0, 0, 375, 603));
