@@ -1,7 +1,9 @@
 // Helpers of the browser tests: start the real kelvaro in a fresh data directory, open its page
 // in headless Chromium, find and tap what the screen shows.
-import { spawn } from 'node:child_process';
-import { mkdirSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { spawn, spawnSync } from 'node:child_process';
+import {
+  closeSync, mkdirSync, mkdtempSync, openSync, readdirSync, rmSync, statfsSync, writeFileSync, writeSync,
+} from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
@@ -53,6 +55,39 @@ export async function startKelvaro({ args = [], dataDirectory } = {}) {
     // Ends kelvaro with SIGTERM and resolves to its exit code.
     stop: () => stopProcess(child),
     remove: () => rmSync(folder, { recursive: true, force: true }),
+  };
+}
+
+// A fresh data directory on a file system of its own (tmpfs) of the given size, so that kelvaro's
+// writes there run out of space as on a full disk; null where mounting is not allowed (it needs
+// root). unmount() before the kelvaro started on it is removed.
+export function smallDataDirectory(megabytes) {
+  const folder = mkdtempSync(path.join(os.tmpdir(), 'kelvaro-e2e-'));
+  const directory = path.join(folder, 'data');
+  mkdirSync(directory);
+  const mount = spawnSync('mount', ['-t', 'tmpfs', '-o', `size=${megabytes}m`, 'tmpfs', directory], { stdio: 'ignore' });
+  if (mount.status !== 0) {
+    rmSync(folder, { recursive: true, force: true });
+    return null;
+  }
+  const filler = path.join(directory, 'filler');
+  return {
+    dataDirectory: directory,
+    // Fills the file system with a file of its own until only about the given bytes are free.
+    leaveFree: (bytes) => {
+      const { bavail, bsize } = statfsSync(directory);
+      const block = Buffer.alloc(64 * 1024, 1);
+      const file = openSync(filler, 'a');
+      try {
+        for (let left = bavail * bsize - bytes; left > 0; left -= block.length) {
+          writeSync(file, block, 0, Math.min(left, block.length));
+        }
+      } finally {
+        closeSync(file);
+      }
+    },
+    freeSpace: () => rmSync(filler, { force: true }),
+    unmount: () => spawnSync('umount', ['--lazy', directory], { stdio: 'ignore' }),
   };
 }
 

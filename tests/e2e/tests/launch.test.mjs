@@ -4,7 +4,8 @@ import path from 'node:path';
 import { describe, test } from 'node:test';
 
 import {
-  launchBrowser, nodesOfType, openPage, startKelvaro, tapText, tapTextIn, topLayer, waitForNoText, waitForText,
+  keepScreenshot, launchBrowser, nodesOfType, openPage, passSetupWizard, smallDataDirectory, startKelvaro, tapText,
+  tapTextIn, topLayer, waitForNoText, waitForText,
 } from '../support/kelvaro.mjs';
 
 const tabTitles = async (page) => {
@@ -82,6 +83,44 @@ describe('launching', () => {
     } finally {
       await browser.close();
       await kelvaro.stop();
+      kelvaro.remove();
+    }
+  });
+  test('a first start without room says so and sets nothing up; the next start with room does', async (t) => {
+    const small = smallDataDirectory(16);
+    if (small === null) {
+      t.skip('mounting a small file system needs root');
+      return;
+    }
+    small.leaveFree(100 * 1024);
+    const browser = await launchBrowser();
+    let kelvaro = await startKelvaro({ dataDirectory: small.dataDirectory });
+    try {
+      let page = await openPage(browser, kelvaro, { passWizard: false });
+      await waitForText(page, 'Attention!', 20000);
+      await waitForText(page, 'Your data could not be brought up to date. If the storage is full, free some space, '
+        + 'then open Kelvaro again.');
+      await keepScreenshot(page, 'full-disk-first-start');
+      await tapTextIn(page, topLayer(page), 'OK');
+      await waitForNoText(page, 'Attention!');
+      assert.deepEqual(await tabTitles(page), ['Exercises', 'Workouts', 'Logs', 'Body Stats', 'Settings']);
+      assert.equal((await nodesOfType(page, 'IntroView')).length, 0, 'no set-up wizard before the data is set up');
+      await page.close();
+      assert.equal(await kelvaro.stop(), 0);
+
+      small.freeSpace();
+      kelvaro = await startKelvaro({ dataDirectory: small.dataDirectory });
+      page = await openPage(browser, kelvaro, { passWizard: false });
+      await waitForText(page, 'Continue', 20000);
+      await passSetupWizard(page);
+      await waitForText(page, 'Chest');
+      assert.equal(await page.locator('#screen .node[data-type="PresentationLayer"]').count(), 0,
+        'the start with room shows no alert');
+      await page.close();
+    } finally {
+      await browser.close();
+      await kelvaro.stop();
+      small.unmount();
       kelvaro.remove();
     }
   });
