@@ -8,7 +8,7 @@ packages=(
   fonts-liberation2 fonts-noto-color-emoji fonts-noto-cjk libjpeg-dev libpng-dev libplist-dev libpugixml-dev libcurl4-openssl-dev
   libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev librsvg2-bin python3
-  chromium
+  chromium-headless-shell
 )
 
 # The browser tests need Node.js with npm; a Node.js from elsewhere is kept.

@@ -5,7 +5,7 @@ import { fileURLToPath } from 'node:url';
 const repository = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..', '..');
 
 export function chromiumPath() {
-  return process.env.KELVARO_CHROMIUM || '/usr/bin/chromium';
+  return process.env.KELVARO_CHROMIUM || '/usr/bin/chromium-headless-shell';
 }
 
 export function kelvaroPath() {

@@ -8,6 +8,7 @@ import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { createInterface } from 'node:readline';
+import { after } from 'node:test';
 import zlib from 'node:zlib';
 
 import { chromium } from 'playwright-core';
@@ -116,31 +117,38 @@ function stopProcess(child) {
   });
 }
 
-// Headless Chromium with a fresh profile of its own; close() also removes the profile.
+let chromiumOfThisFile = null;
+
+// One headless Chromium serves the tests of a file (the runner gives each file a process of its
+// own), started when a test first asks for it and ended after the file's last test.
+async function sharedChromium() {
+  if (chromiumOfThisFile === null || !(await chromiumOfThisFile).isConnected()) {
+    chromiumOfThisFile = chromium.launch({
+      executablePath: chromiumPath(),
+      headless: true,
+      args: [
+        '--headless',
+        '--no-sandbox',
+        '--disable-gpu',
+        '--disable-quic',
+        '--no-first-run',
+        '--disable-background-networking',
+        '--disable-component-update',
+        '--disable-sync',
+      ],
+    });
+  }
+  return chromiumOfThisFile;
+}
+
+after(async () => {
+  if (chromiumOfThisFile !== null) await (await chromiumOfThisFile).close();
+});
+
+// A browser of the test's own: a fresh context (profile, cookies, storage) in the file's Chromium.
 export async function launchBrowser(viewport = { width: 1280, height: 900 }) {
-  const profile = mkdtempSync(path.join(os.tmpdir(), 'kelvaro-chromium-'));
-  const context = await chromium.launchPersistentContext(profile, {
-    executablePath: chromiumPath(),
-    headless: true,
-    viewport,
-    args: [
-      '--headless',
-      '--no-sandbox',
-      '--disable-gpu',
-      '--disable-quic',
-      '--no-first-run',
-      '--disable-background-networking',
-      '--disable-component-update',
-      '--disable-sync',
-    ],
-  });
-  return {
-    context,
-    close: async () => {
-      await context.close();
-      rmSync(profile, { recursive: true, force: true });
-    },
-  };
+  const context = await (await sharedChromium()).newContext({ viewport });
+  return { context, close: () => context.close() };
 }
 
 // The set-up wizard's buttons in the languages the tests run kelvaro in.

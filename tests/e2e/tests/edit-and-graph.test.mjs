@@ -287,7 +287,7 @@ async function checkMonthSlide(page, shotPrefix) {
 }
 
 for (const device of devices) {
-  describe(`edit mode, the graph bubble and the month slide on a ${device.name}`, () => {
+  describe(`edit mode, the graph bubble and the month slide on a ${device.name}`, { concurrency: true }, () => {
     for (const theme of ['light', 'dark']) {
       test(`in the ${theme} theme`, async () => {
         await withKelvaro({ args: device.args, viewport: device.viewport, passWizard: false }, async (page, kelvaro) => {

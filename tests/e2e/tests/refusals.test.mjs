@@ -171,7 +171,7 @@ async function refusedSwitch(page, language, row, shot) {
   assert.equal((await switchInRow(page, row)).on, before.on, `${row} shows the stored state again`);
 }
 
-describe('a setting that cannot be written', () => {
+describe('a setting that cannot be written', { concurrency: true }, () => {
   test('on a phone in English, dark: Units and the Settings screen say so and show the stored choice', async () => {
     await withKelvaro({}, async (page, kelvaro) => {
       const screen = SCREEN.en;
@@ -301,7 +301,7 @@ async function restore(page, screen) {
   await tapTextIn(page, topLayer(page), screen.ok);
 }
 
-describe('a file the program refuses', () => {
+describe('a file the program refuses', { concurrency: true }, () => {
   test('on a phone in English, dark: each import refused with its reason', async () => {
     await withKelvaro({}, async (page, kelvaro) => {
       await switchToDarkTheme(page);
@@ -463,7 +463,7 @@ async function busyWorkoutAndLongNote(page, kelvaro, language, shot, { setSteps 
   assert.equal(sql(database, 'SELECT reps FROM LOG'), '10', 'the refused edit left the set as it was');
 }
 
-describe('writes refused while the database is busy, and a note too long for its field', () => {
+describe('writes refused while the database is busy, and a note too long for its field', { concurrency: true }, () => {
   test('on a phone in German, dark', async () => {
     await withKelvaro({ language: 'de' }, async (page, kelvaro) => {
       await turnDark(page, SCREEN.de);

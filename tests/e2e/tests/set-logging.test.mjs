@@ -86,272 +86,275 @@ async function putInBackground(page, background) {
     background ? 'background' : 'active');
 }
 
-describe('set logging on a phone', () => {
-  test('a superset logged through a training and summed up', async () => {
-    await withKelvaro({}, async (page) => {
-      await tapText(page, 'Workouts');
-      await waitForText(page, 'Create your personal workout');
-      await createWorkout(page, 'Push Day');
-      await tapText(page, 'Push Day');
-      // The workout asks once to save trainings to the health store.
-      await tapTextIn(page, topLayer(page), 'Allow');
+// Each walk has a program of its own, so the walks run side by side.
+describe('set logging', { concurrency: true }, () => {
+  describe('set logging on a phone', () => {
+    test('a superset logged through a training and summed up', async () => {
+      await withKelvaro({}, async (page) => {
+        await tapText(page, 'Workouts');
+        await waitForText(page, 'Create your personal workout');
+        await createWorkout(page, 'Push Day');
+        await tapText(page, 'Push Day');
+        // The workout asks once to save trainings to the health store.
+        await tapTextIn(page, topLayer(page), 'Allow');
 
-      const picked = await addChestExercises(page, 2);
-      await tapText(page, 'Done');
-      await openWorkoutMenu(page, 'Superset');
-      await tapText(page, picked[0]);
-      await tapText(page, picked[1]);
-      await tapText(page, 'Done');
+        const picked = await addChestExercises(page, 2);
+        await tapText(page, 'Done');
+        await openWorkoutMenu(page, 'Superset');
+        await tapText(page, picked[0]);
+        await tapText(page, picked[1]);
+        await tapText(page, 'Done');
 
-      // The training starts on the first exercise; each set walks the superset.
-      await tapText(page, 'Start');
-      await waitForText(page, picked[0]);
-      for (let round = 0; round < 3; round += 1) {
+        // The training starts on the first exercise; each set walks the superset.
+        await tapText(page, 'Start');
+        await waitForText(page, picked[0]);
+        for (let round = 0; round < 3; round += 1) {
+          assert.equal(await exerciseOnScreen(page), picked[0]);
+          await logSet(page, '50', '10');
+          assert.equal(await exerciseOnScreen(page), picked[1]);
+          await logSet(page, '20', '8');
+        }
         assert.equal(await exerciseOnScreen(page), picked[0]);
-        await logSet(page, '50', '10');
-        assert.equal(await exerciseOnScreen(page), picked[1]);
-        await logSet(page, '20', '8');
-      }
-      assert.equal(await exerciseOnScreen(page), picked[0]);
-      // The weight unit is the one the installation chose for the locale.
-      const unit = (await rowTexts(page))[0].match(/ 50 (\S+) x /)[1];
-      await waitForText(page, `#3: 50 ${unit} x 10 reps.`);
+        // The weight unit is the one the installation chose for the locale.
+        const unit = (await rowTexts(page))[0].match(/ 50 (\S+) x /)[1];
+        await waitForText(page, `#3: 50 ${unit} x 10 reps.`);
 
-      // The third set edited in its sheet, the first one deleted: the rest are numbered anew.
-      await tapText(page, 'Edit');
-      await tapText(page, `#3: 50 ${unit} x 10 reps.`);
-      const editor = topLayer(page);
-      await editor.locator('input[placeholder="reps."]').fill('12');
-      await idle(page);
-      await tapTextIn(page, editor, 'Save');
-      await waitForText(page, `#3: 50 ${unit} x 12 reps.`);
-      await tapText(page, 'Edit');
-      await page.locator('#screen .node[data-type="AddLogTableViewCell"]', { hasText: `#1: 50 ${unit} x 10 reps.` })
-        .locator('.edit-control.delete').click();
-      await tapText(page, 'Delete');
-      await waitForText(page, `#2: 50 ${unit} x 12 reps.`);
-      await tapText(page, 'Done');
-      assert.deepEqual(await rowTexts(page), [`#1: 50 ${unit} x 10 reps.`, `#2: 50 ${unit} x 12 reps.`]);
+        // The third set edited in its sheet, the first one deleted: the rest are numbered anew.
+        await tapText(page, 'Edit');
+        await tapText(page, `#3: 50 ${unit} x 10 reps.`);
+        const editor = topLayer(page);
+        await editor.locator('input[placeholder="reps."]').fill('12');
+        await idle(page);
+        await tapTextIn(page, editor, 'Save');
+        await waitForText(page, `#3: 50 ${unit} x 12 reps.`);
+        await tapText(page, 'Edit');
+        await page.locator('#screen .node[data-type="AddLogTableViewCell"]', { hasText: `#1: 50 ${unit} x 10 reps.` })
+          .locator('.edit-control.delete').click();
+        await tapText(page, 'Delete');
+        await waitForText(page, `#2: 50 ${unit} x 12 reps.`);
+        await tapText(page, 'Done');
+        assert.deepEqual(await rowTexts(page), [`#1: 50 ${unit} x 10 reps.`, `#2: 50 ${unit} x 12 reps.`]);
 
-      // A short rest ends on screen with the beep, and in the background with a banner.
-      await withPanel(page, async () => {
-        await page.getByRole('combobox', { name: 'Notification permission' }).selectOption('authorized');
-        await page.waitForFunction(() => window.kelvaro.panel().notifications.authorization === 'authorized');
+        // A short rest ends on screen with the beep, and in the background with a banner.
+        await withPanel(page, async () => {
+          await page.getByRole('combobox', { name: 'Notification permission' }).selectOption('authorized');
+          await page.waitForFunction(() => window.kelvaro.panel().notifications.authorization === 'authorized');
+        });
+        await startShortRest(page);
+        await page.waitForFunction(() => window.kelvaro.outputs().some((output) =>
+          output.kind === 'sound' && output.details.name === 'beepbeep3.m4a'), null, { timeout: 30000 });
+        const beeps = await restEndBeeps(page);
+        await startShortRest(page);
+        await withPanel(page, async () => {
+          await putInBackground(page, true);
+          await page.getByRole('alert').filter({ hasText: 'Timer Done' }).waitFor({ timeout: 30000 });
+          await putInBackground(page, false);
+        });
+        // Coming back, the application asks once for the body values' health data: set logging was
+        // allowed the body weight, not yet the body fat.
+        await waitForText(page, 'Health Access');
+        await tapTextIn(page, topLayer(page), 'Allow');
+        assert.equal(await restEndBeeps(page), beeps, 'no beep of the screen in the background');
+
+        // Ending the training shows the card with the totals of the five sets.
+        const [timerButton] = await nodesOfType(page, 'WorkoutTimerButton');
+        await tapNode(page, timerButton.id);
+        await waitForText(page, 'Stop timer?');
+        await tapTextIn(page, topLayer(page), 'OK');
+        await waitForText(page, 'Repetitions');
+        const card = topLayer(page);
+        for (const text of ['Exercises', '2', 'Sets', '5', '46', `1580 ${unit}`]) {
+          await card.getByText(text, { exact: true }).first().waitFor();
+        }
+        await tapTextIn(page, card, 'Done');
+        assert.equal(await page.locator('#status.error').count(), 0);
       });
-      await startShortRest(page);
-      await page.waitForFunction(() => window.kelvaro.outputs().some((output) =>
-        output.kind === 'sound' && output.details.name === 'beepbeep3.m4a'), null, { timeout: 30000 });
-      const beeps = await restEndBeeps(page);
-      await startShortRest(page);
-      await withPanel(page, async () => {
-        await putInBackground(page, true);
-        await page.getByRole('alert').filter({ hasText: 'Timer Done' }).waitFor({ timeout: 30000 });
-        await putInBackground(page, false);
-      });
-      // Coming back, the application asks once for the body values' health data: set logging was
-      // allowed the body weight, not yet the body fat.
-      await waitForText(page, 'Health Access');
-      await tapTextIn(page, topLayer(page), 'Allow');
-      assert.equal(await restEndBeeps(page), beeps, 'no beep of the screen in the background');
-
-      // Ending the training shows the card with the totals of the five sets.
-      const [timerButton] = await nodesOfType(page, 'WorkoutTimerButton');
-      await tapNode(page, timerButton.id);
-      await waitForText(page, 'Stop timer?');
-      await tapTextIn(page, topLayer(page), 'OK');
-      await waitForText(page, 'Repetitions');
-      const card = topLayer(page);
-      for (const text of ['Exercises', '2', 'Sets', '5', '46', `1580 ${unit}`]) {
-        await card.getByText(text, { exact: true }).first().waitFor();
-      }
-      await tapTextIn(page, card, 'Done');
-      assert.equal(await page.locator('#status.error').count(), 0);
     });
   });
-});
 
-// Waits until the phone's screen stands sideways (true) or upright (false).
-function screenTurned(page, landscape) {
-  return page.waitForFunction((wanted) => {
-    const screen = document.getElementById('screen');
-    return (screen.offsetWidth > screen.offsetHeight) === wanted;
-  }, landscape);
-}
-
-describe('set logging on a phone held sideways', () => {
-  test('shows the progress graph while the phone is sideways and closes it when upright again', async () => {
-    await withKelvaro({}, async (page) => {
-      await tapText(page, 'Settings');
-      await tapText(page, 'Workout');
-      // The row lies below the first screenful: the table makes its cell once scrolled near it.
-      await page.locator('#screen [data-type="TableView"] > .scroller').first().evaluate((scroller) => {
-        scroller.scrollTop = scroller.scrollHeight;
-      });
-      await idle(page);
-      await textOnScreen(page, 'Graph on landscape').evaluate((element) => element.scrollIntoView({ block: 'center' }));
-      await waitForScrollReported(page, textOnScreen(page, 'Graph on landscape'));
-      const graphSwitch = await switchInRow(page, 'Graph on landscape');
-      assert.equal(graphSwitch.on, false);
-      await tapNode(page, graphSwitch.id);
-      assert.equal((await switchInRow(page, 'Graph on landscape')).on, true);
-
-      // Set logging opened from a workout's exercise, with no other screen below it that turns.
-      const exercise = await startSetLoggingInNewWorkout(page, 'Pull Day');
-      assert.equal(await exerciseOnScreen(page), exercise, 'set logging is open');
-
-      await page.getByRole('button', { name: 'Developer' }).click();
-      await page.waitForFunction(() => window.kelvaro.panel() !== null);
-      const orientation = page.locator('#panel-device-orientation');
-      for (const sideways of ['landscapeLeft', 'landscapeRight']) {
-        await orientation.selectOption(sideways);
-        await page.locator('#screen [data-type="GraphView"]').waitFor();
-        await screenTurned(page, true);
-        await orientation.selectOption('portrait');
-        await page.locator('#screen [data-type="GraphView"]').waitFor({ state: 'detached' });
-        await screenTurned(page, false);
-        assert.equal(await page.locator('#screen .node[data-type="PresentationLayer"]').count(), 0, sideways);
-      }
-      // Set logging takes taps again: its back button returns to the workout.
-      await tapNode(page, await nodeWithIdentifier(page, 'back'));
-      await waitForText(page, 'Pull Day');
-    });
-  });
-});
-
-describe('set logging on a tablet', () => {
-  test('opens as a popover beside the workout and lists the sets logged there', async () => {
-    await withKelvaro({ args: ['--device', 'tablet'], viewport: { width: 1100, height: 820 } }, async (page) => {
-      await tapText(page, 'Workouts');
-      await tapTextIn(page, topLayer(page), 'Allow');
-      await createWorkout(page, 'Legs');
-      await tapText(page, 'Legs');
-      const [exercise] = await addChestExercises(page, 1);
-
-      await tapText(page, 'Done');
-      await tapText(page, 'Start');
-      const popover = topLayer(page);
-      await popover.getByText(exercise, { exact: true }).first().waitFor();
-      await logSet(page, '40', '12');
-      await logSet(page, '45', '10');
-      const unit = (await rowTexts(page))[0].match(/ 40 (\S+) x /)[1];
-      assert.deepEqual(await rowTexts(page), [`#1: 40 ${unit} x 12 reps.`, `#2: 45 ${unit} x 10 reps.`]);
-      // The popover takes the screen's width as far as the room left of the workout allows, and
-      // points at the workout, right of the workouts list.
-      const list = await textOnScreen(page, 'Create your personal workout').boundingBox();
-      const arrow = await page.locator('#screen .popover-arrow').boundingBox();
-      assert.ok(list.x + list.width <= arrow.x, 'the popover points at the workout right of the workouts list');
-      assert.equal(await page.locator('#status.error').count(), 0);
-    });
-  });
-});
-
-// Chooses a unit from the weight field's edit menu, which a double tap brings up, or a press held
-// on the field as a long press does on a phone.
-async function chooseUnit(page, title, { hold = false } = {}) {
-  const weight = page.locator('#screen input').nth(0);
-  if (hold) {
-    const box = await weight.boundingBox();
-    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
-    await page.mouse.down();
-    await page.waitForTimeout(800);
-    await page.mouse.up();
-  } else {
-    await weight.dblclick();
+  // Waits until the phone's screen stands sideways (true) or upright (false).
+  function screenTurned(page, landscape) {
+    return page.waitForFunction((wanted) => {
+      const screen = document.getElementById('screen');
+      return (screen.offsetWidth > screen.offsetHeight) === wanted;
+    }, landscape);
   }
-  await idle(page);
-  await tapText(page, title);
-}
 
-describe('set logging keeps what a person entered', () => {
-  test('refuses a lone point, keeps an untouched weight through the editor and stops a note at its limit', async () => {
-    await withKelvaro({}, async (page) => {
-      const exercise = await startSetLoggingInNewWorkout(page, 'Pull Day');
+  describe('set logging on a phone held sideways', () => {
+    test('shows the progress graph while the phone is sideways and closes it when upright again', async () => {
+      await withKelvaro({}, async (page) => {
+        await tapText(page, 'Settings');
+        await tapText(page, 'Workout');
+        // The row lies below the first screenful: the table makes its cell once scrolled near it.
+        await page.locator('#screen [data-type="TableView"] > .scroller').first().evaluate((scroller) => {
+          scroller.scrollTop = scroller.scrollHeight;
+        });
+        await idle(page);
+        await textOnScreen(page, 'Graph on landscape').evaluate((element) => element.scrollIntoView({ block: 'center' }));
+        await waitForScrollReported(page, textOnScreen(page, 'Graph on landscape'));
+        const graphSwitch = await switchInRow(page, 'Graph on landscape');
+        assert.equal(graphSwitch.on, false);
+        await tapNode(page, graphSwitch.id);
+        assert.equal((await switchInRow(page, 'Graph on landscape')).on, true);
 
-      // A lone point is no weight: the set is refused and the point stays to be put right.
-      const weight = page.locator('#screen input').nth(0);
-      await weight.click();
-      await idle(page);
-      await weight.fill('.');
-      await idle(page);
-      await typeInto(page, 'reps.', '10');
-      await tapNode(page, await nodeWithIdentifier(page, 'addLogButton'));
-      await waitForText(page, 'Please enter a weight below 100,000 to save the log');
-      assert.equal(await weight.inputValue(), '.');
-      assert.deepEqual(await rowTexts(page), []);
+        // Set logging opened from a workout's exercise, with no other screen below it that turns.
+        const exercise = await startSetLoggingInNewWorkout(page, 'Pull Day');
+        assert.equal(await exerciseOnScreen(page), exercise, 'set logging is open');
 
-      // 100 kg shown in stone and saved again untouched stays 100 kg.
-      await chooseUnit(page, 'Kg');
-      await logSet(page, '100', '10');
-      await waitForText(page, '#1: 100 Kg x 10 reps.');
-      await chooseUnit(page, 'st.', { hold: true });
-      await waitForText(page, '#1: 15.747 st. x 10 reps.');
-      await tapText(page, 'Edit');
-      await tapText(page, '#1: 15.747 st. x 10 reps.');
-      const editor = topLayer(page);
-      await editor.locator('input[placeholder="reps."]').fill('12');
-      await idle(page);
-      await tapTextIn(page, editor, 'Save');
-      await waitForText(page, '#1: 15.747 st. x 12 reps.');
-      await chooseUnit(page, 'Kg');
-      await waitForText(page, '#1: 100 Kg x 12 reps.');
-
-      // The note field takes no more than its limit, so nothing is cut off later.
-      const note = page.locator('#screen input[placeholder="your notes…"]');
-      await note.click();
-      await idle(page);
-      await page.keyboard.insertText('x'.repeat(10005));
-      await idle(page);
-      assert.equal((await note.inputValue()).length, 10000);
-      assert.equal(await page.locator('#status.error').count(), 0);
+        await page.getByRole('button', { name: 'Developer' }).click();
+        await page.waitForFunction(() => window.kelvaro.panel() !== null);
+        const orientation = page.locator('#panel-device-orientation');
+        for (const sideways of ['landscapeLeft', 'landscapeRight']) {
+          await orientation.selectOption(sideways);
+          await page.locator('#screen [data-type="GraphView"]').waitFor();
+          await screenTurned(page, true);
+          await orientation.selectOption('portrait');
+          await page.locator('#screen [data-type="GraphView"]').waitFor({ state: 'detached' });
+          await screenTurned(page, false);
+          assert.equal(await page.locator('#screen .node[data-type="PresentationLayer"]').count(), 0, sideways);
+        }
+        // Set logging takes taps again: its back button returns to the workout.
+        await tapNode(page, await nodeWithIdentifier(page, 'back'));
+        await waitForText(page, 'Pull Day');
+      });
     });
   });
-});
 
-// The database in use: the database.sql that holds the logs (not the watch's mirrored copy).
-function databaseOf(kelvaro) {
-  const watchCopies = path.join(kelvaro.dataDirectory, 'Watch') + path.sep;
-  const inUse = execFileSync('find', [kelvaro.dataDirectory, '-name', 'database.sql'])
-    .toString()
-    .trim()
-    .split('\n')
-    .filter((file) => !file.startsWith(watchCopies))
-    .filter((file) => sql(file, "SELECT count(*) FROM sqlite_master WHERE name = 'LOG'") === '1');
-  assert.equal(inUse.length, 1, inUse.join(', '));
-  return inUse[0];
-}
+  describe('set logging on a tablet', () => {
+    test('opens as a popover beside the workout and lists the sets logged there', async () => {
+      await withKelvaro({ args: ['--device', 'tablet'], viewport: { width: 1100, height: 820 } }, async (page) => {
+        await tapText(page, 'Workouts');
+        await tapTextIn(page, topLayer(page), 'Allow');
+        await createWorkout(page, 'Legs');
+        await tapText(page, 'Legs');
+        const [exercise] = await addChestExercises(page, 1);
 
-function sql(database, query) {
-  return execFileSync('sqlite3', [database, query]).toString().trim();
-}
+        await tapText(page, 'Done');
+        await tapText(page, 'Start');
+        const popover = topLayer(page);
+        await popover.getByText(exercise, { exact: true }).first().waitFor();
+        await logSet(page, '40', '12');
+        await logSet(page, '45', '10');
+        const unit = (await rowTexts(page))[0].match(/ 40 (\S+) x /)[1];
+        assert.deepEqual(await rowTexts(page), [`#1: 40 ${unit} x 12 reps.`, `#2: 45 ${unit} x 10 reps.`]);
+        // The popover takes the screen's width as far as the room left of the workout allows, and
+        // points at the workout, right of the workouts list.
+        const list = await textOnScreen(page, 'Create your personal workout').boundingBox();
+        const arrow = await page.locator('#screen .popover-arrow').boundingBox();
+        assert.ok(list.x + list.width <= arrow.x, 'the popover points at the workout right of the workouts list');
+        assert.equal(await page.locator('#status.error').count(), 0);
+      });
+    });
+  });
 
-describe('set logging while the database refuses writes', () => {
-  test('says nothing was saved and keeps the typed set, which saves once the lock is gone', async () => {
-    await withKelvaro({}, async (page, kelvaro) => {
-      const exercise = await startSetLoggingInNewWorkout(page, 'Leg Day');
+  // Chooses a unit from the weight field's edit menu, which a double tap brings up, or a press held
+  // on the field as a long press does on a phone.
+  async function chooseUnit(page, title, { hold = false } = {}) {
+    const weight = page.locator('#screen input').nth(0);
+    if (hold) {
+      const box = await weight.boundingBox();
+      await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+      await page.mouse.down();
+      await page.waitForTimeout(800);
+      await page.mouse.up();
+    } else {
+      await weight.dblclick();
+    }
+    await idle(page);
+    await tapText(page, title);
+  }
 
-      const database = databaseOf(kelvaro);
-      await chooseUnit(page, 'Kg');
-      const weight = page.locator('#screen input').nth(0);
-      await weight.click();
-      await idle(page);
-      await weight.fill('42');
-      await idle(page);
-      await typeInto(page, 'reps.', '8');
-      const lock = await holdWriteLock(database);
-      try {
+  describe('set logging keeps what a person entered', () => {
+    test('refuses a lone point, keeps an untouched weight through the editor and stops a note at its limit', async () => {
+      await withKelvaro({}, async (page) => {
+        const exercise = await startSetLoggingInNewWorkout(page, 'Pull Day');
+
+        // A lone point is no weight: the set is refused and the point stays to be put right.
+        const weight = page.locator('#screen input').nth(0);
+        await weight.click();
+        await idle(page);
+        await weight.fill('.');
+        await idle(page);
+        await typeInto(page, 'reps.', '10');
         await tapNode(page, await nodeWithIdentifier(page, 'addLogButton'));
-        await waitForText(page, 'Nothing was saved: the data could not be written. Please try again.', 20000);
-        assert.equal(await weight.inputValue(), '42');
-        assert.equal(await page.locator('#screen input[placeholder="reps."]').inputValue(), '8');
+        await waitForText(page, 'Please enter a weight below 100,000 to save the log');
+        assert.equal(await weight.inputValue(), '.');
         assert.deepEqual(await rowTexts(page), []);
-      } finally {
-        await lock.release();
-      }
-      assert.equal(sql(database, 'SELECT count(*) FROM LOG'), '0');
 
-      await tapNode(page, await nodeWithIdentifier(page, 'addLogButton'));
-      await waitForText(page, '#1: 42 Kg x 8 reps.');
-      assert.equal(sql(database, 'SELECT weight || \'x\' || reps FROM LOG'), '42x8');
+        // 100 kg shown in stone and saved again untouched stays 100 kg.
+        await chooseUnit(page, 'Kg');
+        await logSet(page, '100', '10');
+        await waitForText(page, '#1: 100 Kg x 10 reps.');
+        await chooseUnit(page, 'st.', { hold: true });
+        await waitForText(page, '#1: 15.747 st. x 10 reps.');
+        await tapText(page, 'Edit');
+        await tapText(page, '#1: 15.747 st. x 10 reps.');
+        const editor = topLayer(page);
+        await editor.locator('input[placeholder="reps."]').fill('12');
+        await idle(page);
+        await tapTextIn(page, editor, 'Save');
+        await waitForText(page, '#1: 15.747 st. x 12 reps.');
+        await chooseUnit(page, 'Kg');
+        await waitForText(page, '#1: 100 Kg x 12 reps.');
+
+        // The note field takes no more than its limit, so nothing is cut off later.
+        const note = page.locator('#screen input[placeholder="your notes…"]');
+        await note.click();
+        await idle(page);
+        await page.keyboard.insertText('x'.repeat(10005));
+        await idle(page);
+        assert.equal((await note.inputValue()).length, 10000);
+        assert.equal(await page.locator('#status.error').count(), 0);
+      });
+    });
+  });
+
+  // The database in use: the database.sql that holds the logs (not the watch's mirrored copy).
+  function databaseOf(kelvaro) {
+    const watchCopies = path.join(kelvaro.dataDirectory, 'Watch') + path.sep;
+    const inUse = execFileSync('find', [kelvaro.dataDirectory, '-name', 'database.sql'])
+      .toString()
+      .trim()
+      .split('\n')
+      .filter((file) => !file.startsWith(watchCopies))
+      .filter((file) => sql(file, "SELECT count(*) FROM sqlite_master WHERE name = 'LOG'") === '1');
+    assert.equal(inUse.length, 1, inUse.join(', '));
+    return inUse[0];
+  }
+
+  function sql(database, query) {
+    return execFileSync('sqlite3', [database, query]).toString().trim();
+  }
+
+  describe('set logging while the database refuses writes', () => {
+    test('says nothing was saved and keeps the typed set, which saves once the lock is gone', async () => {
+      await withKelvaro({}, async (page, kelvaro) => {
+        const exercise = await startSetLoggingInNewWorkout(page, 'Leg Day');
+
+        const database = databaseOf(kelvaro);
+        await chooseUnit(page, 'Kg');
+        const weight = page.locator('#screen input').nth(0);
+        await weight.click();
+        await idle(page);
+        await weight.fill('42');
+        await idle(page);
+        await typeInto(page, 'reps.', '8');
+        const lock = await holdWriteLock(database);
+        try {
+          await tapNode(page, await nodeWithIdentifier(page, 'addLogButton'));
+          await waitForText(page, 'Nothing was saved: the data could not be written. Please try again.', 20000);
+          assert.equal(await weight.inputValue(), '42');
+          assert.equal(await page.locator('#screen input[placeholder="reps."]').inputValue(), '8');
+          assert.deepEqual(await rowTexts(page), []);
+        } finally {
+          await lock.release();
+        }
+        assert.equal(sql(database, 'SELECT count(*) FROM LOG'), '0');
+
+        await tapNode(page, await nodeWithIdentifier(page, 'addLogButton'));
+        await waitForText(page, '#1: 42 Kg x 8 reps.');
+        assert.equal(sql(database, 'SELECT weight || \'x\' || reps FROM LOG'), '42x8');
+      });
     });
   });
 });
