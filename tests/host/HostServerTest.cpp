@@ -636,15 +636,19 @@ TEST_F(HostServerTest, IdleClientsAndManyUpdateStreamsLeaveRoomForApiCalls) {
 }
 
 TEST_F(HostServerTest, AHandedOverDatabaseOf50MBFitsIntoAnOpenURL) {
-    const std::string url = "kelvarovelde://localhost/importDatabase?" + std::string(70 << 20, 'A');
+    const std::string scheme = "kelvarovelde://localhost/importDatabase?";
+    const std::size_t encodedDatabase = 70 << 20;
+    std::string body = R"({"url":")" + scheme;
+    body.append(encodedDatabase, 'A').append(R"("})");
     application.echoesEvents = false;
     withClient([&](ServerClient& client) {
         client.http().set_read_timeout(120, 0);
         client.http().set_write_timeout(120, 0);
-        client.post("/api/openURL", json{{"url", url}}.dump(), 200);
+        client.post("/api/openURL", body, 200);
     });
     ASSERT_EQ(application.events.size(), 1u);
-    EXPECT_EQ(application.events[0]["openURL"].get<std::string>().size(), url.size());
+    EXPECT_EQ(application.events[0]["openURL"].get_ref<const std::string&>().size(),
+              scheme.size() + encodedDatabase);
 }
 
 // Headers were read without a bound before the token was looked at: eight clients that sent
