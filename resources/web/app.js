@@ -537,6 +537,10 @@
     }
   }
 
+  function refusesTouches(node) {
+    return node.userInteractionEnabled === false || node.alpha === 0;
+  }
+
   // A view that refused touches while the program animated it goes on refusing them until the
   // page has played those animations out: the page starts them later than the program did.
   function refuseTouchesWhile(entry, refuses) {
@@ -559,7 +563,7 @@
     released.then(() => {
       if (entry.touchRelease === released) {
         entry.touchRelease = null;
-        refuseTouchesWhile(entry, entry.node.userInteractionEnabled === false || entry.node.alpha === 0);
+        refuseTouchesWhile(entry, refusesTouches(entry.node));
       }
     });
   }
@@ -591,7 +595,7 @@
     style.boxShadow = node.shadow ? shadowCss(node.shadow) : '';
     style.transform = node.transform ? transformCss(node.transform) : '';
     el.classList.toggle('clips', Boolean(node.clipsToBounds) || entry.kind === 'cell');
-    refuseTouchesWhile(entry, node.userInteractionEnabled === false || node.alpha === 0);
+    refuseTouchesWhile(entry, refusesTouches(node));
     el.classList.toggle('disabled', node.enabled === false);
     el.classList.toggle('button', entry.kind === 'button');
     el.classList.toggle('tappable', isTappable(node, entry.kind));
