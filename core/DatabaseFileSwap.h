@@ -39,7 +39,7 @@ public:
 
     // What a start does after a kill: recoverMissing, then settleKilledRestore, then
     // removeEarlierCopies. The temporaries under the naming rule are left to the start's sweep
-    // (platform::FileContents::removeTemporariesUnder), which comes after.
+    // (platform::FileContents::removeTemporariesIn), which comes after.
     static void settleAtStart(const std::filesystem::path& database);
     // A restore killed between putting its file in place and its confirmation: confirmed (the kept
     // file goes) when database is sound, else undone.

@@ -13,6 +13,7 @@
 #include "platform/components/ProgressOverlay.h"
 #include "platform/components/StyledAlert.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/FileContents.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Device.h"
@@ -249,17 +250,11 @@ void KVReview::save() const {
     platform::KeyedArchiveObject coder;
     encodeWithCoder(coder);
     const platform::Data bytes = platform::KeyedArchive::archivedDataWithRootObject(coder);
-    const auto file = reviewPath();
-    const auto partial = file.parent_path() / "review.plist.partial";
-    {
-        std::ofstream stream(partial, std::ios::binary | std::ios::trunc);
+    platform::FileContents::replace(reviewPath(), [&bytes](const std::filesystem::path& temporary) {
+        std::ofstream stream(temporary, std::ios::binary | std::ios::trunc);
         stream.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!stream.flush()) {
-            return;
-        }
-    }
-    std::error_code ignored;
-    std::filesystem::rename(partial, file, ignored);
+        return static_cast<bool>(stream.flush());
+    });
 }
 
 void KVReview::reset() {

@@ -2,14 +2,17 @@
 # Kills a program with SIGKILL at random moments of the database move, a save, a delete, an
 # import (also of a large database, whose backup copy takes a while), a restore (which waits inside
 # its file swap), a first start, a settings change (both settings files and the keychain), a
-# language change with the start that follows it, and a delivery to the watch, then starts as the
-# next start would: every committed row and setting must be there, integrity_check must answer ok,
-# and no temporary copy may be left in any folder the program writes.
-# Usage: bash tools/kill-test.sh [RUNS per operation, default 25] (needs a build:
-# build/tests/crash_target).
+# language change with the start that follows it, a delivery to the watch, a cloud backup, and the
+# writes of the review file, the mail outbox and drafts, the shared outbox, the web image cache and
+# the picture handed to the watch, then starts as the next start would: every committed row,
+# setting and file must be there, integrity_check must answer ok, and no temporary copy may be left
+# in any folder the program writes.
+# Usage: bash tools/kill-test.sh [RUNS per operation, default 25] [OPERATIONS, default all: a
+# space-separated list such as "mail share"] (needs a build: build/tests/crash_target).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 RUNS="${1:-25}"
+OPERATIONS="${2:-}"
 TARGET="${CRASH_TARGET:-build/tests/crash_target}"
 [[ -x "$TARGET" ]] || { echo "build $TARGET first (cmake --build build --target crash_target)"; exit 2; }
 WORK="$(mktemp -d /tmp/kelvaro-kill-XXXXXX)"
@@ -68,6 +71,7 @@ record() {
 # (the rows set up for the move and the restore).
 killed_run() {
   local name=$1 rows=$2 mode=$3 low=$4 high=$5 verify=$6 after=${7:-}
+  [[ -z "$OPERATIONS" || " $OPERATIONS " == *" ${name%-*} "* ]] || return 0
   local dir="$WORK/$name"
   mkdir -p "$dir"
   [[ "$mode" == first-start || "$mode" == language ]] || "$TARGET" setup "$dir" "$rows"
@@ -89,6 +93,12 @@ for run in $(seq "$RUNS"); do
   killed_run "settings-$run" 0 settings 50 600 verify-settings
   killed_run "language-$run" 0 language 0 1500 verify-language changing
   killed_run "watch-$run" "$WATCH_ROWS" watch 50 1500 verify-watch
+  killed_run "cloud-backup-$run" "$BACKUP_ROWS" cloud-backup 50 1500 verify-cloud-backup
+  killed_run "review-$run" 0 review 50 600 verify-review
+  killed_run "mail-$run" 0 mail 50 600 verify-mail
+  killed_run "share-$run" 0 share 50 800 verify-share
+  killed_run "web-images-$run" 0 web-images 50 800 verify-web-images
+  killed_run "picture-$run" 0 picture 50 800 verify-picture
 done
 
 echo "kills survived: $survived of $tried"

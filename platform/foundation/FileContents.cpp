@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -54,23 +55,45 @@ fs::path FileContents::temporaryFor(const fs::path& target, const std::string& m
     return target.parent_path() / (temporaryPrefix(target) + mark);
 }
 
-bool FileContents::isTemporaryName(const std::string& name) {
-    return name.starts_with('.') && name.find(".tmp", 2) != std::string::npos;
+std::optional<FileContents::Temporary> FileContents::temporaryNamed(const std::string& name) {
+    static const std::regex fileMark(
+        R"((\d+|-restoring|-building|-copy|-import-[A-Za-z0-9]{6})(-journal|-wal|-shm)?)");
+    static const std::regex folderMark(R"(-replacing-\d+|-partial)");
+    const auto at = name.rfind(".tmp");
+    if (!name.starts_with('.') || at == std::string::npos || at < 2) {
+        return std::nullopt;
+    }
+    const std::string mark = name.substr(at + 4);
+    const bool isFolder = std::regex_match(mark, folderMark);
+    if (!isFolder && !std::regex_match(mark, fileMark)) {
+        return std::nullopt;
+    }
+    return Temporary{name.substr(1, at - 1), isFolder};
 }
 
-void FileContents::removeTemporariesUnder(const fs::path& folder) {
+void FileContents::removeIn(const fs::path& folder, const NameTest& isFile, const NameTest& isFolder) {
     std::error_code error;
-    std::vector<fs::path> temporaries;
-    fs::recursive_directory_iterator entries(folder, error);
-    for (const fs::recursive_directory_iterator end; !error && entries != end; entries.increment(error)) {
-        if (isTemporaryName(entries->path().filename().string())) {
-            temporaries.push_back(entries->path());
-            entries.disable_recursion_pending();
+    std::vector<fs::path> removed;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        const auto status = entry.symlink_status(error);
+        if (fs::is_directory(status) ? isFolder(name) : isFile(name)) {
+            removed.push_back(entry.path());
         }
     }
-    for (const auto& temporary : temporaries) {
-        fs::remove_all(temporary, error);
+    for (const auto& entry : removed) {
+        fs::remove_all(entry, error);
     }
+}
+
+void FileContents::removeTemporariesIn(const fs::path& folder, const NameTest& isTarget) {
+    const auto ownTemporary = [&isTarget](bool asFolder) {
+        return [&isTarget, asFolder](const std::string& name) {
+            const auto temporary = temporaryNamed(name);
+            return temporary && temporary->isFolder == asFolder && isTarget(temporary->target);
+        };
+    };
+    removeIn(folder, ownTemporary(false), ownTemporary(true));
 }
 
 std::optional<Data> FileContents::read(const fs::path& file) {

@@ -26,12 +26,26 @@ public:
                         Durability durability = Durability::Atomic);
     // Every temporary file or folder made for a target stands in the target's folder under the
     // name "." + the target's name + ".tmp" + a mark of its own, so that one rule finds them all.
+    // The marks: a number (replace); "-replacing-" and a number (the folder that holds the item
+    // FileManager::replaceItem replaces) and "-partial" (a folder being filled), both folders;
+    // "-restoring", "-building", "-copy" and "-import-" with six letters or digits (copies of a
+    // database, each also with its "-journal", "-wal" or "-shm").
     static std::filesystem::path temporaryFor(const std::filesystem::path& target, const std::string& mark);
-    // Whether a file or folder name follows that rule.
-    static bool isTemporaryName(const std::string& name);
-    // Removes every temporary file or folder in the folder and in the folders below it, with what a
-    // kill left in them.
-    static void removeTemporariesUnder(const std::filesystem::path& folder);
+    // What a name that follows the rule stands for; nullopt for any other name.
+    struct Temporary {
+        std::string target;
+        bool isFolder;
+    };
+    static std::optional<Temporary> temporaryNamed(const std::string& name);
+    // Removes, in the folder alone (not in the folders below it), the files whose names isFile
+    // accepts and the folders, with what they hold, whose names isFolder accepts. A link counts
+    // as a file and is not followed.
+    using NameTest = std::function<bool(const std::string&)>;
+    static void removeIn(const std::filesystem::path& folder, const NameTest& isFile,
+                         const NameTest& isFolder);
+    // Removes, in the folder alone, the temporaries of the targets isTarget accepts: a file only
+    // by a file's mark, a folder only by a folder's mark.
+    static void removeTemporariesIn(const std::filesystem::path& folder, const NameTest& isTarget);
     // Replaces the target with the bytes, durably.
     static bool replace(const std::filesystem::path& target, std::string_view bytes);
     // Writes the bytes into a new or truncated file and flushes them to the disk.

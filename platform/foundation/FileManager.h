@@ -22,7 +22,7 @@ public:
                                                 const std::filesystem::path& newItem,
                                                 const std::string& backupItemName);
     // Where a kill during replaceItem left original missing, puts back the original that its
-    // backup folder holds. The emptied folder is left to FileContents::removeTemporariesUnder.
+    // backup folder holds. The emptied folder is left to the start's sweep of temporaries.
     static void recoverInterruptedReplacement(const std::filesystem::path& original);
     static std::optional<FileError> removeItem(const std::filesystem::path& item);
     // The application's temporary folder ("tmp" in the data directory), created on first use.

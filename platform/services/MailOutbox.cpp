@@ -4,6 +4,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/foundation/FileContents.h"
 #include "platform/foundation/FileLocations.h"
 
 namespace platform {
@@ -20,19 +21,15 @@ std::filesystem::path MailOutbox::write(const std::filesystem::path& folder, con
                                         const std::string& text) {
     std::filesystem::create_directories(folder);
     const auto file = folder / (name + ".eml");
-    const auto partial = folder / ("." + name + ".partial");
-    {
-        std::ofstream stream(partial, std::ios::binary | std::ios::trunc);
+    const bool written = FileContents::replace(file, [&text](const std::filesystem::path& temporary) {
+        std::ofstream stream(temporary, std::ios::binary | std::ios::trunc);
         stream.write(text.data(), static_cast<std::streamsize>(text.size()));
-        stream.flush();
-        if (!stream) {
-            std::error_code ignored;
-            std::filesystem::remove(partial, ignored);
-            throw std::filesystem::filesystem_error("cannot write the message", partial,
-                                                    std::make_error_code(std::errc::io_error));
-        }
+        return static_cast<bool>(stream.flush());
+    });
+    if (!written) {
+        throw std::filesystem::filesystem_error("cannot write the message", file,
+                                                std::make_error_code(std::errc::io_error));
     }
-    std::filesystem::rename(partial, file);
     return file;
 }
 

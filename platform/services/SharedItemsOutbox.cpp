@@ -90,8 +90,8 @@ SharedItems SharedItemsOutbox::write(const std::string& activityType,
     while (fs::exists(folder() / name)) {
         name = folderName();
     }
-    const fs::path partial = folder() / ("." + name + ".partial");
     SharedItems share{folder() / name, activityType, {}};
+    const fs::path partial = FileContents::temporaryFor(share.folder, "-partial");
     try {
         fs::create_directory(partial);
         writeText(partial / kActivityFile, activityType);

@@ -25,10 +25,6 @@ SerialQueue& completionQueue() {
     return queue;
 }
 
-std::filesystem::path notificationStateFile() {
-    return FileLocations::dataDirectory() / "Notifications" / "notifications.json";
-}
-
 json contentJson(const NotificationContent& content) {
     return {{"title", content.title},
             {"body", content.body},
@@ -111,20 +107,24 @@ UserNotificationCenter& UserNotificationCenter::currentNotificationCenter() {
     return center;
 }
 
+std::filesystem::path UserNotificationCenter::stateFile() {
+    return FileLocations::dataDirectory() / "Notifications" / "notifications.json";
+}
+
 void UserNotificationCenter::activate() {
     std::lock_guard lock(mutex_);
     loadIfNeeded();
 }
 
 void UserNotificationCenter::loadIfNeeded() {
-    if (file_ == notificationStateFile()) {
+    if (file_ == stateFile()) {
         return;
     }
     for (auto& [identifier, timer] : timers_) {
         timer->invalidate();
     }
     timers_.clear();
-    file_ = notificationStateFile();
+    file_ = stateFile();
     status_ = NotificationAuthorizationStatus::NotDetermined;
     categories_.clear();
     pending_.clear();

@@ -56,6 +56,8 @@ public:
     using ErrorCompletion = std::function<void(std::optional<std::string> error)>;
 
     static UserNotificationCenter& currentNotificationCenter();
+    // Where the requests and the delivered notifications are kept.
+    static std::filesystem::path stateFile();
 
     // Asks the person (the permission alert, or the panel) only while not determined.
     void requestAuthorizationWithOptions(unsigned options, AuthorizationCompletion completion);

@@ -112,20 +112,20 @@ bool WebImageCache::storeImageData(const Data& data, const std::string& url) {
     if (!image) {
         return false;
     }
-    const fs::path file = cachePathForKey(url);
-    const fs::path temporary = file.string() + ".part";
-    {
-        std::ofstream stream(temporary, std::ios::binary | std::ios::trunc);
-        stream.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-        if (!stream.flush()) {
-            return false;
+    const bool stored = FileContents::replace(cachePathForKey(url), [&data](const fs::path& temporary) {
+        {
+            std::ofstream stream(temporary, std::ios::binary | std::ios::trunc);
+            stream.write(reinterpret_cast<const char*>(data.data()),
+                         static_cast<std::streamsize>(data.size()));
+            if (!stream.flush()) {
+                return false;
+            }
         }
-    }
-    std::error_code error;
-    fs::last_write_time(temporary, fileTime(Clock::now()), error);
-    fs::rename(temporary, file, error);
-    if (error) {
-        fs::remove(temporary, error);
+        std::error_code error;
+        fs::last_write_time(temporary, fileTime(Clock::now()), error);
+        return true;
+    });
+    if (!stored) {
         return false;
     }
     std::lock_guard lock(mutex_);

@@ -12,6 +12,9 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/services/CloudDrive.h"
 #include "platform/services/Keychain.h"
+#include "platform/services/MailOutbox.h"
+#include "platform/services/SharedItemsOutbox.h"
+#include "platform/services/WebImageCache.h"
 #include "support/CoreTestSupport.h"
 
 namespace {
@@ -25,53 +28,117 @@ protected:
     }
 };
 
-// What a kill while each replaced file was written leaves, in each folder the program writes.
-TEST_F(LeftoverSweepTest, AStartRemovesTheTemporaryCopiesOfEveryReplacedFileInEveryFolder) {
+// What kills leave in each folder the program writes: its own temporaries go, whole folders
+// included where the program made the folder.
+TEST_F(LeftoverSweepTest, AStartRemovesTheProgramsOwnLeftoversInEachOfItsFolders) {
     const fs::path data = platform::FileLocations::dataDirectory();
-    const std::vector<fs::path> leftovers = {
+    const fs::path documents = platform::FileLocations::documents();
+    const fs::path cloud = platform::CloudDrive::containerDirectory();
+    const std::vector<fs::path> removed = {
         platform::FileLocations::preferences() / ".app.kelvaro.velde.plist.tmp44",
         group() / "Library" / "Preferences" / ".group.apple.watch.plist.tmp16",
         group() / ".database.sql.backup.tmp79",
         group() / ".database.sql.tmp-import-Ab12Cd",
-        group() / ".database.sql.tmp-import-folder" / "database.sql",
+        group() / ".database.sql.tmp-restoring",
+        group() / ".database.sql.tmp-restoring-journal",
+        group() / "3F2504E0-4F89-41D3-9A0C-0305E82C3301.png",
         DatabaseFileSwap::buildingFile(KVDatabase::databasePath()),
         fs::path(DatabaseFileSwap::buildingFile(KVDatabase::databasePath()).string() + "-journal"),
-        platform::FileLocations::documents() / ".database.sql.before-restore.tmp3",
-        platform::FileLocations::documents() / ".database.sql.tmpx",
+        documents / ".database.sql.before-restore.tmp3",
+        documents / ".database.sql.tmp-import-x9Y8z7",
+        documents / ".review.plist.tmp2",
+        documents / ".screenshot.png.tmp0",
+        documents / ".tmp-image.jpg.tmp5",
         data / "Watch" / ".database.sql.tmp16",
         data / "Watch" / ".defaults.plist.tmp2",
+        data / "Notifications" / ".notifications.json.tmp1",
         platform::Keychain::folder() / ".app.kelvaro.velde.plist.tmp7",
         platform::FileManager::temporaryDirectory() / ".database.sql.tmp-copy",
-        platform::FileLocations::library() / ".cloud-drive.plist.tmp0",
-        platform::CloudDrive::containerDirectory() / ".database.sql.tmp5",
+        platform::FileLocations::library() / ".CloudDrive.plist.tmp0",
+        platform::MailOutbox::outboxFolder() / ".20261213-142232-0a1b2c3d.eml.tmp3",
+        platform::MailOutbox::draftsFolder() / ".20261213-142232-ffee0011.eml.tmp0",
+        platform::SharedItemsOutbox::folder() / ".20261213-142232-0007.tmp-partial" / "1.png",
+        platform::WebImageCache::sharedImageCache().folder() / ".0123456789abcdef.tmp4",
+        cloud / ".database.sql.tmp5",
+        cloud / ".database.sql.tmp-replacing-3" / "database.sql",
+        // The names earlier versions gave their working files.
+        documents / "review.plist.partial",
+        platform::MailOutbox::outboxFolder() / ".20261213-142232-0a1b2c3d.partial",
+        platform::SharedItemsOutbox::folder() / ".20261213-142232-0008.partial" / "activity.txt",
+        platform::WebImageCache::sharedImageCache().folder() / "0123456789abcdef.part",
     };
-    const std::vector<fs::path> kept = {
-        platform::FileLocations::preferences() / "app.kelvaro.velde.plist",
-        group() / "database.sql.backup",
-        data / "Watch" / "database.sql",
-        data / "Watch" / "notes.tmp1",
-        platform::Keychain::folder() / "app.kelvaro.velde.plist",
-        platform::CloudDrive::containerDirectory() / "database.sql",
-    };
-    for (const auto& file : leftovers) {
+    for (const auto& file : removed) {
         writeFile(file, "left by a kill");
     }
-    for (const auto& file : kept) {
-        writeFile(file, "kept");
-    }
-    const fs::path replacing = platform::CloudDrive::containerDirectory() / ".database.sql.tmp-replacing-3";
-    writeFile(replacing / "database.sql", "the cloud copy before the backup");
 
     KVLeftoverSweep::runAtStart();
 
-    for (const auto& file : leftovers) {
+    for (const auto& file : removed) {
         EXPECT_FALSE(fs::exists(file)) << file;
     }
-    EXPECT_FALSE(fs::exists(replacing));
+    for (const auto& folder : {cloud / ".database.sql.tmp-replacing-3",
+                               platform::SharedItemsOutbox::folder() / ".20261213-142232-0007.tmp-partial",
+                               platform::SharedItemsOutbox::folder() / ".20261213-142232-0008.partial"}) {
+        EXPECT_FALSE(fs::exists(folder)) << folder;
+    }
+    EXPECT_TRUE(fs::exists(databaseFile()));
+}
+
+// A person's files and folders whose names merely look like a temporary, and the program's own
+// files, stay: in the cloud container and below it, and in every folder of the data directory.
+TEST_F(LeftoverSweepTest, AStartKeepsEveryFileThatIsNotAProgramsLeftover) {
+    const fs::path data = platform::FileLocations::dataDirectory();
+    const fs::path documents = platform::FileLocations::documents();
+    const fs::path cloud = platform::CloudDrive::containerDirectory();
+    const std::vector<fs::path> kept = {
+        cloud / "Photos" / ".holiday.tmp-photos" / "beach.jpg",
+        cloud / "Docs" / ".budget.tmp.ods",
+        cloud / "Docs" / ".database.sql.tmp5",
+        cloud / "Docs" / ".database.sql.tmp-replacing-3" / "database.sql",
+        cloud / ".holiday.tmp-photos" / "beach.jpg",
+        cloud / ".budget.tmp.ods",
+        cloud / ".notes.tmp1x",
+        cloud / ".notes.tmp1",
+        cloud / ".database.sql.tmp-photos",
+        cloud / ".database.sql.tmp5x",
+        cloud / ".database.sql.tmp5" / "a folder the program never makes.txt",
+        cloud / "3F2504E0-4F89-41D3-9A0C-0305E82C3301.png",
+        cloud / "database.sql",
+        documents / ".templates.tmpl" / "letter.ott",
+        documents / ".notes.tmp1x",
+        documents / ".notes.tmp1",
+        documents / ".database.sql.tmp-import-folder" / "database.sql",
+        documents / ".review.plist.tmp.bak",
+        documents / "3F2504E0-4F89-41D3-9A0C-0305E82C3301.png",
+        documents / "Notes" / ".review.plist.tmp2",
+        data / ".notes.tmp1x",
+        data / ".database.sql.tmp3",
+        data / "Watch" / "notes.tmp1",
+        data / "Watch" / "database.sql",
+        data / "Watch" / ".notes.tmp1x",
+        platform::FileLocations::library() / ".notes.tmp1x",
+        platform::FileLocations::preferences() / "app.kelvaro.velde.plist",
+        group() / "database.sql.backup",
+        group() / ".notes.tmp1",
+        group() / "Photos" / ".database.sql.tmp3",
+        group() / "Photos" / "3F2504E0-4F89-41D3-9A0C-0305E82C3301.png",
+        group() / "3F2504E0-4F89-41D3-9A0C-0305E82C3301.png.txt",
+        platform::Keychain::folder() / "app.kelvaro.velde.plist",
+        platform::Keychain::folder() / ".notes.tmp1x",
+        platform::MailOutbox::outboxFolder() / ".notes.tmp1",
+        platform::MailOutbox::outboxFolder() / "20261213-142232-0a1b2c3d.eml",
+        platform::SharedItemsOutbox::folder() / "20261213-142232-0007" / "1.png",
+        platform::WebImageCache::sharedImageCache().folder() / "0123456789abcdef",
+    };
+    for (const auto& file : kept) {
+        writeFile(file, "kept");
+    }
+
+    KVLeftoverSweep::runAtStart();
+
     for (const auto& file : kept) {
         EXPECT_EQ(bytesOf(file), "kept") << file;
     }
-    EXPECT_TRUE(fs::exists(databaseFile()));
 }
 
 // The copies a recovery puts back follow the naming rule too: they are put back, not swept.

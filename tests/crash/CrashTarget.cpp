@@ -1,17 +1,21 @@
-// A program for tools/kill-test.sh: it moves, saves, deletes, imports, restores or starts for the
-// first time as the program does, telling on its standard output what it has committed, until it is killed;
-// the verify modes then open the database as the next start would and check every committed row.
+// A program for tools/kill-test.sh: it moves, saves, deletes, imports, restores, backs up, starts
+// for the first time or writes one of its working files as the program does, telling on its
+// standard output what it has committed, until it is killed; the verify modes then start as the
+// next start would and check every committed row and file.
 #include <sqlite3.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/KVDatabaseImporter.h"
 #include "app/KVLeftoverSweep.h"
@@ -21,8 +25,10 @@
 #include "core/KVConstants.h"
 #include "core/KVDatabase.h"
 #include "core/KVDefaults.h"
+#include "core/KVReview.h"
 #include "core/SQLiteConnection.h"
 #include "core/SQLiteStatement.h"
+#include "exercises/ExerciseAddViewController.h"
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -30,10 +36,16 @@
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Image.h"
+#include "platform/services/ActivityItem.h"
 #include "platform/services/CloudDrive.h"
 #include "platform/services/Keychain.h"
+#include "platform/services/MailOutbox.h"
+#include "platform/services/SharedItemsOutbox.h"
 #include "platform/services/WatchPeer.h"
 #include "platform/services/WatchSession.h"
+#include "platform/services/WebImageCache.h"
 #include "settings/SettingsCloudBackup.h"
 
 namespace fs = std::filesystem;
@@ -67,6 +79,10 @@ std::string rowsUpTo(long last, std::size_t noteLength) {
            std::to_string(noteLength) + ", 'n') FROM n;";
 }
 
+fs::path group() {
+    return *platform::FileLocations::containerForAppGroup(KVConstants::sharedInstance().appGroupID());
+}
+
 void tell(const std::string& what, long id) {
     std::cout << what << ' ' << id << std::endl;
 }
@@ -88,18 +104,24 @@ std::string check(std::set<long>& ids) {
     return "";
 }
 
-// A temporary copy that the start left in a folder the program writes, by the naming rule or by the
-// names earlier versions gave the database's copies; "" when there is none.
+// Whether a file or folder is one of the program's working files: a temporary by the naming rule,
+// a picture handed to the watch from the group container, or a name earlier versions gave.
+bool isWorkingFile(const fs::directory_entry& entry) {
+    const std::string name = entry.path().filename().string();
+    const bool earlierCopy = (name == "database.sql" && entry.path().parent_path().filename() == "tmp") ||
+                             (name.starts_with("database.sql.") && name != "database.sql.backup") ||
+                             name.ends_with(".partial") || name.ends_with(".part");
+    const bool pictureForTheWatch = entry.path().parent_path() == group() && name.ends_with(".png");
+    return earlierCopy || pictureForTheWatch || platform::FileContents::temporaryNamed(name);
+}
+
+// A working file that the start left in a folder the program writes; "" when there is none.
 std::string leftover() {
     std::error_code error;
     for (const auto& folder : {platform::FileLocations::dataDirectory(), platform::Keychain::folder(),
                                platform::CloudDrive::containerDirectory()}) {
         for (const auto& entry : fs::recursive_directory_iterator(folder, error)) {
-            const std::string name = entry.path().filename().string();
-            const bool earlierCopy =
-                (name == "database.sql" && entry.path().parent_path().filename() == "tmp") ||
-                (name.starts_with("database.sql.") && name != "database.sql.backup");
-            if (earlierCopy || platform::FileContents::isTemporaryName(name)) {
+            if (isWorkingFile(entry)) {
                 return "a temporary file is left: " + entry.path().string();
             }
         }
@@ -363,6 +385,160 @@ int verifyFirstStart(const fs::path& installation) {
     return verdict(fault);
 }
 
+// The local database copied over the cloud copy again and again, as the Settings screen's backup does.
+SettingsCloudBackup::Files cloudFiles() {
+    return {KVDatabase::databasePath(), SettingsCloudBackup::temporaryCopy(),
+            platform::CloudDrive::containerDirectory() / "database.sql"};
+}
+
+void backUpForever() {
+    fs::create_directories(platform::CloudDrive::containerDirectory());
+    for (long round = 1;; ++round) {
+        if (!SettingsCloudBackup::backup(cloudFiles())) {
+            tell("committed", round);
+        }
+    }
+}
+
+// The cloud copy, once a backup was made, holds the person's rows, whole.
+int verifyCloudBackup(long backups) {
+    std::set<long> local;
+    std::string fault = check(local);
+    const fs::path cloud = cloudFiles().cloud;
+    if (fault.empty() && fs::exists(cloud)) {
+        SQLiteConnection connection;
+        connection.open(cloud, SQLITE_OPEN_READONLY);
+        SQLiteStatement count(connection.handle(), "SELECT count(*) FROM LOG");
+        if (!count.stepRow() || count.intColumn(0) != long(local.size())) {
+            fault = "the cloud copy is not whole";
+        }
+    } else if (fault.empty() && backups > 0) {
+        fault = "the cloud copy is gone";
+    }
+    return verdict(fault);
+}
+
+void saveReviewForever() {
+    auto& review = KVReview::defaultReview();
+    for (long round = 1;; ++round) {
+        review.counterForEventTypeUserCreatedWorkout = round;
+        review.save();
+        tell("committed", round);
+    }
+}
+
+int verifyReview(long last) {
+    auto& review = KVReview::defaultReview();
+    const bool loaded = review.load() != nullptr;
+    return verdict(last > 0 && (!loaded || review.counterForEventTypeUserCreatedWorkout < last)
+                       ? "the review file lost round " + std::to_string(last)
+                       : "");
+}
+
+// A message's name as the mail composer gives it: the time it was written and a random number.
+std::string messageName(long round) {
+    char name[40];
+    std::snprintf(name, sizeof name, "20261213-%06ld-%08lx", round % 1000000, round);
+    return name;
+}
+
+fs::path mailFolder(long round) {
+    return round % 2 ? platform::MailOutbox::outboxFolder() : platform::MailOutbox::draftsFolder();
+}
+
+const std::string& message() {
+    static const std::string text(256 * 1024, 'm');
+    return text;
+}
+
+// Messages sent and drafts saved by turns.
+void writeMailForever() {
+    for (long round = 1;; ++round) {
+        platform::MailOutbox::write(mailFolder(round), messageName(round), message());
+        tell("committed", round);
+    }
+}
+
+int verifyMail(long last) {
+    std::string fault;
+    for (long round = 1; fault.empty() && round <= last; ++round) {
+        const auto bytes = platform::FileContents::read(mailFolder(round) / (messageName(round) + ".eml"));
+        if (!bytes || bytes->size() != message().size()) {
+            fault = "message " + std::to_string(round) + " is not whole";
+        }
+    }
+    return verdict(fault);
+}
+
+// A picture that does not compress: its file takes a while to write.
+platform::Image noisePicture() {
+    constexpr int kSide = 512;
+    platform::Bitmap bitmap{kSide, kSide, std::vector<std::uint32_t>(kSide * kSide)};
+    std::mt19937 random(7);
+    for (auto& pixel : bitmap.pixels) {
+        pixel = 0xff000000u | (random() & 0xffffffu);
+    }
+    return platform::Image(std::move(bitmap));
+}
+
+constexpr const char* kShareActivity = "kill-test";
+
+void shareForever() {
+    const std::vector<platform::ActivityItem> items = {platform::ActivityItem::withText(message()),
+                                                       platform::ActivityItem::withImage(noisePicture())};
+    for (long round = 1;; ++round) {
+        platform::SharedItemsOutbox::write(kShareActivity, items);
+        tell("committed", round);
+    }
+}
+
+int verifyShares(long last) {
+    const auto shares = platform::SharedItemsOutbox::shares();
+    std::string fault = long(shares.size()) < last ? "a share is missing" : "";
+    for (const auto& share : shares) {
+        if (fault.empty() && (share.activityType != kShareActivity || share.files.size() != 2)) {
+            fault = "the share " + share.folder.string() + " is not whole";
+        }
+    }
+    return verdict(fault);
+}
+
+std::string imageAddress(long round) {
+    return "https://pictures.example/" + std::to_string(round) + ".png";
+}
+
+void cacheImagesForever() {
+    const platform::Data png = noisePicture().pngData();
+    auto& cache = platform::WebImageCache::sharedImageCache();
+    for (long round = 1;; ++round) {
+        if (cache.storeImageData(png, imageAddress(round))) {
+            tell("committed", round);
+        }
+    }
+}
+
+int verifyWebImages(long last) {
+    auto& cache = platform::WebImageCache::sharedImageCache();
+    std::string fault;
+    for (long round = 1; fault.empty() && round <= last; ++round) {
+        const auto bytes = platform::FileContents::read(cache.cachePathForKey(imageAddress(round)));
+        if (!bytes || !platform::Image::decode(*bytes)) {
+            fault = "picture " + std::to_string(round) + " is not whole";
+        }
+    }
+    return verdict(fault);
+}
+
+// The exercise screen handing a large picture of the person's to the watch, again and again.
+void sendPicturesForever() {
+    const auto screen = std::make_shared<ExerciseAddViewController>();
+    const platform::Data png = noisePicture().pngData();
+    for (long round = 1;; ++round) {
+        screen->sendExerciseImageData(png, "kill-test", "SELECT 1");
+        tell("committed", round);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -439,6 +615,42 @@ int main(int argc, char** argv) {
     }
     if (mode == "verify-language") {
         return verifyLanguage();
+    }
+    if (mode == "cloud-backup") {
+        backUpForever();
+    }
+    if (mode == "verify-cloud-backup") {
+        return verifyCloudBackup(count);
+    }
+    if (mode == "review") {
+        saveReviewForever();
+    }
+    if (mode == "verify-review") {
+        return verifyReview(count);
+    }
+    if (mode == "mail") {
+        writeMailForever();
+    }
+    if (mode == "verify-mail") {
+        return verifyMail(count);
+    }
+    if (mode == "share") {
+        shareForever();
+    }
+    if (mode == "verify-share") {
+        return verifyShares(count);
+    }
+    if (mode == "web-images") {
+        cacheImagesForever();
+    }
+    if (mode == "verify-web-images") {
+        return verifyWebImages(count);
+    }
+    if (mode == "picture") {
+        sendPicturesForever();
+    }
+    if (mode == "verify-picture") {
+        return verdict("");
     }
     if (mode == "verify-rows") {
         return verifyRows(1, count);
