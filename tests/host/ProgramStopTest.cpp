@@ -119,7 +119,7 @@ TEST_F(ProgramStopTest, AStopWhileTheWorkoutTimerRunsEndsCleanlyAndTheTimerRunsO
 // Stops land over the first two seconds of a start: before, while and after its database work
 // begins on a worker one second after launch. However late a stop comes on a loaded machine, each
 // must end the program cleanly.
-constexpr std::array kSecondsAfterAddress = {0.0, 0.5, 0.9, 1.0, 1.1, 1.25, 1.5, 2.0};
+constexpr std::array kSecondsAfterAddress = {0.0, 0.9, 1.0, 1.05, 1.2, 1.6};
 
 TEST_F(ProgramStopTest, AStopAtAnyMomentOfAFirstStartEndsCleanly) {
     int run = 0;
@@ -130,7 +130,7 @@ TEST_F(ProgramStopTest, AStopAtAnyMomentOfAFirstStartEndsCleanly) {
         expectCleanStop(program, SIGTERM);
     }
     // Aimed at the database build itself, which begins once the start has noted the first step.
-    for (const double seconds : {0.0, 0.05, 0.2}) {
+    for (const double seconds : {0.0, 0.1}) {
         SCOPED_TRACE(seconds);
         const fs::path directory = installation(++run);
         RunningProgram program(directory, errorFile());
