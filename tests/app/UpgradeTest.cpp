@@ -12,8 +12,10 @@
 #include "platform/components/ProgressOverlay.h"
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Locale.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Image.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/HealthObjectType.h"
@@ -220,8 +222,12 @@ protected:
         platform::HealthStore::setHealthDataAvailable(true);
         const auto bodyMass = platform::HealthObjectType::quantityTypeForIdentifier(
             platform::HealthQuantityTypeIdentifier::BodyMass);
-        platform::HealthStore::setAuthorizationStatus(bodyMass,
-                                                      platform::HealthAuthorizationStatus::SharingAuthorized);
+        for (const auto identifier : {platform::HealthQuantityTypeIdentifier::BodyMass,
+                                      platform::HealthQuantityTypeIdentifier::BodyFatPercentage}) {
+            platform::HealthStore::setAuthorizationStatus(
+                platform::HealthObjectType::quantityTypeForIdentifier(identifier),
+                platform::HealthAuthorizationStatus::SharingAuthorized);
+        }
         for (int day = 0; day < kWeights; ++day) {
             const platform::Date start{1.4e9 + day * 86400.0};
             const auto sample = platform::HealthQuantitySample::quantitySampleWithType(
@@ -234,6 +240,10 @@ protected:
 
 TEST_F(PicturesAndWeightsUpgradeTest, BothFinishWithoutTheStorageAlert) {
     launch();
+    for (int round = 0; round < 20; ++round) {
+        platform::DispatchQueue::waitUntilDrained();
+        platform::RunLoop::main().runUntilIdle();
+    }
     EXPECT_FALSE(delegate_->dataNotUpdatedAlert) << "the disk has room";
     EXPECT_EQ(platform::UserDefaults::standardUserDefaults().integerForKey("DBversion"), 43);
     for (int index = 0; index < kPictures; ++index) {
