@@ -1,6 +1,8 @@
 #include "app/KVHousePromotion.h"
 
-#include <condition_variable>
+#include <algorithm>
+#include <atomic>
+#include <iterator>
 #include <mutex>
 #include <thread>
 
@@ -26,9 +28,29 @@ namespace {
 constexpr double kBannerCacheAgeSeconds = 3000000;
 constexpr std::int64_t kFirstUsesCountedAsOne = 4;
 
-std::mutex checksMutex;
-std::condition_variable checksFinished;
-int runningChecks = 0;
+// The check threads started and not yet joined, each with whether it has ended.
+struct CheckThread {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> ended;
+};
+
+void joinAll(std::vector<CheckThread>& threads) {
+    for (auto& check : threads) {
+        check.thread.join();
+    }
+}
+
+// A process that ends without waiting for its checks joins them here.
+struct CheckThreads {
+    std::mutex mutex;
+    std::vector<CheckThread> threads;
+    ~CheckThreads() { joinAll(threads); }
+};
+
+CheckThreads& checks() {
+    static CheckThreads shared;
+    return shared;
+}
 
 void logShowAds(const std::string& parameter, const std::string& value) {
     platform::Analytics::logEvent("ShowAds", {{parameter, value}});
@@ -67,21 +89,31 @@ std::string KVHousePromotion::promotionPath(const std::string& file) const {
 }
 
 void KVHousePromotion::startCheckThread(std::weak_ptr<KVPromotionHost> application) {
+    std::vector<CheckThread> ended;
     {
-        std::lock_guard lock(checksMutex);
-        ++runningChecks;
+        std::lock_guard lock(checks().mutex);
+        auto& threads = checks().threads;
+        const auto running = std::partition(threads.begin(), threads.end(),
+                                            [](const CheckThread& check) { return !check.ended->load(); });
+        std::move(running, threads.end(), std::back_inserter(ended));
+        threads.erase(running, threads.end());
+        auto endedFlag = std::make_shared<std::atomic<bool>>(false);
+        threads.push_back({std::thread([application = std::move(application), endedFlag] {
+                               KVHousePromotion(application).check();
+                               *endedFlag = true;
+                           }),
+                           endedFlag});
     }
-    std::thread([application = std::move(application)] {
-        KVHousePromotion(application).check();
-        std::lock_guard lock(checksMutex);
-        --runningChecks;
-        checksFinished.notify_all();
-    }).detach();
+    joinAll(ended);
 }
 
 void KVHousePromotion::waitUntilChecksFinished() {
-    std::unique_lock lock(checksMutex);
-    checksFinished.wait(lock, [] { return runningChecks == 0; });
+    std::vector<CheckThread> started;
+    {
+        std::lock_guard lock(checks().mutex);
+        started.swap(checks().threads);
+    }
+    joinAll(started);
 }
 
 void KVHousePromotion::check() {

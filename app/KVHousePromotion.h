@@ -29,9 +29,10 @@ public:
 
     // The whole check on the calling thread; the banner is shown on the main thread.
     void check();
-    // Runs a check on a thread of its own.
+    // Runs a check on a thread of its own, joined by the next start of a check once it has ended, or
+    // by waitUntilChecksFinished.
     static void startCheckThread(std::weak_ptr<KVPromotionHost> application);
-    // Blocks until every check started by startCheckThread has ended.
+    // Blocks until every check started by startCheckThread has ended, and joins their threads.
     static void waitUntilChecksFinished();
 
     static std::string serverAddress();

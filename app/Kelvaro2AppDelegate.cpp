@@ -278,7 +278,13 @@ void Kelvaro2AppDelegate::renewExerciseLoader() {
 }
 
 void Kelvaro2AppDelegate::runLoadInBackground() {
-    platform::DispatchQueue::global(platform::QueuePriority::Default, [this] { loadInBackground(); });
+    platform::DispatchQueue::global(platform::QueuePriority::Default,
+                                    [self = shared_from_this()] { self->loadInBackground(); });
+}
+
+void Kelvaro2AppDelegate::waitForBackgroundWork() {
+    KVHousePromotion::waitUntilChecksFinished();
+    platform::DispatchQueue::waitUntilDrained();
 }
 
 void Kelvaro2AppDelegate::loadInBackground() {
@@ -733,10 +739,14 @@ void Kelvaro2AppDelegate::clickedButtonAtIndex(platform::AlertView& alertView, l
     }
     const auto window = platform::Application::shared().window();
     platform::ProgressOverlay::showAddedTo(window, true);
-    platform::DispatchQueue::global(platform::QueuePriority::Background, [window] {
+    platform::DispatchQueue::global(platform::QueuePriority::Background, [window = std::weak_ptr(window)] {
         RZCSVParser parser;
         parser.updateExercises();
-        platform::DispatchQueue::main([window] { platform::ProgressOverlay::hideFor(*window, true); });
+        platform::DispatchQueue::main([window] {
+            if (const auto shown = window.lock()) {
+                platform::ProgressOverlay::hideFor(*shown, true);
+            }
+        });
     });
 }
 
@@ -858,19 +868,21 @@ void Kelvaro2AppDelegate::getLastWeightFromTableTracker() {
     }
 }
 
-void Kelvaro2AppDelegate::selectAllCustomImages() {
-    SQLiteStatement statement(database_.handle(),
+std::vector<std::string> Kelvaro2AppDelegate::selectAllCustomImages(SQLiteConnection& database) {
+    SQLiteStatement statement(database.handle(),
                               "select image from EXERCISE where id='id' and NOT image='image'");
-    allExercisesArray.clear();
+    std::vector<std::string> names;
     while (statement.stepRow()) {
-        allExercisesArray.push_back(statement.textOrEmpty(0));
+        names.push_back(statement.textOrEmpty(0));
     }
+    return names;
 }
 
-bool Kelvaro2AppDelegate::updateExerciseWithCustomSourceImage(const std::string& sourceImage,
+bool Kelvaro2AppDelegate::updateExerciseWithCustomSourceImage(SQLiteConnection& database,
+                                                              const std::string& sourceImage,
                                                               const std::string& dataImage) {
-    return runQuery("update EXERCISE set image='" + SqlQuote::escaped(dataImage) + "' where image ='" +
-                    SqlQuote::escaped(sourceImage) + "'");
+    return database.run("update EXERCISE set image='" + SqlQuote::escaped(dataImage) + "' where image ='" +
+                        SqlQuote::escaped(sourceImage) + "'") == SQLITE_DONE;
 }
 
 bool Kelvaro2AppDelegate::insertEntryIntoTrackerWithDate(const std::string& date, const std::string& withData,
@@ -887,32 +899,36 @@ void Kelvaro2AppDelegate::updateCutomImages(std::function<void(bool migrated)> c
     if (window) {
         platform::ProgressOverlay::showAddedTo(window, true);
     }
-    platform::DispatchQueue::global(
-        platform::QueuePriority::Background, [this, window, completion = std::move(completion)] {
-            const StorageFailureWatch watch;
-            openDB();
-            selectAllCustomImages();
-            for (const auto& name : allExercisesArray) {
-                if (!isPlainFileName(name)) {
-                    continue;
-                }
-                const auto picture =
-                    platform::Image::contentsOfFile(platform::FileLocations::documents() / (name + ".png"));
-                // A picture the database refuses keeps its file and its row the name; so do the rest.
-                if (picture &&
-                    !updateExerciseWithCustomSourceImage(
-                        name, platform::Base64::encode(picture->jpegData(kCustomPictureJPEGQuality)))) {
-                    break;
-                }
-            }
-            closeDB();
-            platform::DispatchQueue::main([window, completion, migrated = !watch.sawFailure()] {
-                if (window) {
-                    platform::ProgressOverlay::hideFor(*window, true);
-                }
-                completion(migrated);
-            });
-        });
+    platform::DispatchQueue::global(platform::QueuePriority::Background,
+                                    [window = std::weak_ptr(window), completion = std::move(completion)] {
+                                        const bool migrated = migrateCustomImages();
+                                        platform::DispatchQueue::main([window, completion, migrated] {
+                                            if (const auto shown = window.lock()) {
+                                                platform::ProgressOverlay::hideFor(*shown, true);
+                                            }
+                                            completion(migrated);
+                                        });
+                                    });
+}
+
+bool Kelvaro2AppDelegate::migrateCustomImages() {
+    const StorageFailureWatch watch;
+    SQLiteConnection database;
+    database.open(KVDatabase::databasePath());
+    for (const auto& name : selectAllCustomImages(database)) {
+        if (!isPlainFileName(name)) {
+            continue;
+        }
+        const auto picture =
+            platform::Image::contentsOfFile(platform::FileLocations::documents() / (name + ".png"));
+        // A picture the database refuses keeps its file and its row the name; so do the rest.
+        if (picture &&
+            !updateExerciseWithCustomSourceImage(
+                database, name, platform::Base64::encode(picture->jpegData(kCustomPictureJPEGQuality)))) {
+            break;
+        }
+    }
+    return !watch.sawFailure();
 }
 
 bool Kelvaro2AppDelegate::updateTableExercise(const std::string&, const KVExerciseRow& row) {

@@ -114,8 +114,11 @@ public:
     KVHeldScreens& heldScreens() override { return *this; }
     bool hasFinishedLaunching() override { return didFinishLaunching; }
 
-    // Start-up.
+    // Start-up. The background load holds the delegate while it runs.
     void runLoadInBackground();
+    // Blocks until the work started off the main thread has ended: a stop lets it end before
+    // the delegate and the process-wide state it uses go.
+    static void waitForBackgroundWork();
     void loadInBackground();
     void finishedLoading();
     bool handleApplicationShortcutItem(const platform::ApplicationShortcutItem& item);
@@ -167,9 +170,11 @@ public:
     [[nodiscard]] bool updateLogSetCalories();
     [[nodiscard]] bool updateTableTracker() override;
     void getLastWeightFromTableTracker() override;
-    void selectAllCustomImages();
-    [[nodiscard]] bool updateExerciseWithCustomSourceImage(const std::string& sourceImage,
-                                                           const std::string& dataImage);
+    // The picture names of the user-made exercises, and the stored picture of one of them.
+    static std::vector<std::string> selectAllCustomImages(SQLiteConnection& database);
+    [[nodiscard]] static bool updateExerciseWithCustomSourceImage(SQLiteConnection& database,
+                                                                  const std::string& sourceImage,
+                                                                  const std::string& dataImage);
     [[nodiscard]] bool insertEntryIntoTrackerWithDate(const std::string& date, const std::string& withData,
                                                       const std::string& forRow) override;
     // Row helpers of the built-in exercises and the sample data; exercise writes keyed by name
@@ -195,9 +200,11 @@ public:
     bool demoWorkout();
     bool screenshotSampleData();
 
-    // The picture migration; the completion runs on the main thread when it has finished, told
-    // whether the database could be read and written throughout.
+    // The picture migration, on a worker with a connection of its own (the main thread goes on
+    // using the delegate's meanwhile); the completion runs on the main thread when it has
+    // finished, told whether the database could be read and written throughout.
     void updateCutomImages(std::function<void(bool migrated)> completion) override;
+    static bool migrateCustomImages();
     void removeLocalNotificationReminder() override;
     void setupLocalNotificationReminder();
     // The rest-end notification of the running rest, and the removal of every notification.
@@ -218,7 +225,6 @@ public:
     std::optional<platform::ApplicationShortcutItem> launchedShortcutItem;
 
     std::unique_ptr<RZCSVParser> csvParser;
-    std::vector<std::string> allExercisesArray;
     // The latest exercise-update alert, and every one shown in this launch.
     std::shared_ptr<platform::AlertView> updateExercisesAlert;
     std::vector<std::shared_ptr<platform::AlertView>> updateExercisesAlerts;

@@ -1,7 +1,11 @@
 #include "host/PlatformConfiguration.h"
 
+#include <algorithm>
+#include <iostream>
 #include <map>
 #include <string>
+#include <system_error>
+#include <utility>
 
 #include "core/KVConstants.h"
 #include "platform/foundation/Bundle.h"
@@ -45,6 +49,34 @@ void PlatformConfiguration::apply(const Options& options) {
     platform::Locale::setCurrent(
         platform::SystemLocale::forLanguage(language, platform::SystemLocale::environmentLocaleName()));
     platform::RunLoop::main().adoptCurrentThread();
+}
+
+std::optional<std::filesystem::path> PlatformConfiguration::lockFolders(
+    std::vector<platform::FolderLock>& locks) {
+    const std::vector<std::pair<std::filesystem::path, bool>> folders = {
+        {platform::FileLocations::dataDirectory(), false}, {platform::Keychain::folder(), true}};
+    for (const auto& [folder, privateFolder] : folders) {
+        if (std::any_of(locks.begin(), locks.end(), [&folder](const platform::FolderLock& lock) {
+                std::error_code error;
+                return std::filesystem::equivalent(lock.folder(), folder, error);
+            })) {
+            continue;
+        }
+        platform::FolderLock lock(folder, privateFolder);
+        if (lock.state() == platform::FolderLock::State::InUse) {
+            locks.clear();
+            return folder;
+        }
+        if (lock.state() == platform::FolderLock::State::Unavailable) {
+            std::cerr << "kelvaro: " << folder.string() << " cannot be locked (" << lock.problem()
+                      << "); another Kelvaro is not kept out of it\n";
+        }
+        locks.push_back(std::move(lock));
+    }
+    return std::nullopt;
+}
+
+void PlatformConfiguration::startServices() {
     platform::UserNotificationCenter::currentNotificationCenter().activate();
 }
 

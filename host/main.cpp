@@ -1,5 +1,7 @@
 #include <iostream>
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "app/Kelvaro2AppDelegate.h"
 #include "host/ApplicationHost.h"
@@ -7,8 +9,22 @@
 #include "host/Options.h"
 #include "host/PlatformConfiguration.h"
 #include "host/TerminationSignals.h"
+#include "platform/foundation/FolderLock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
+
+namespace {
+
+// What the application made ends here, in main, while every process-wide service it uses still
+// runs: the background work it started first, then the delegate and the window with main's
+// locals, the work still queued now.
+void endApplication() {
+    platform::Application::shared().terminate();
+    Kelvaro2AppDelegate::waitForBackgroundWork();
+    platform::RunLoop::main().reset();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     TerminationSignals signals([] { platform::RunLoop::main().stop(); });
@@ -24,6 +40,12 @@ int main(int argc, char** argv) {
         return 0;
     }
     PlatformConfiguration::apply(options);
+    std::vector<platform::FolderLock> folderLocks;
+    if (const auto inUse = PlatformConfiguration::lockFolders(folderLocks)) {
+        std::cerr << "kelvaro: " << inUse->string() << " is in use by another Kelvaro\n";
+        return 1;
+    }
+    PlatformConfiguration::startServices();
 
     auto delegate = std::make_shared<Kelvaro2AppDelegate>();
     platform::Application::shared().setDelegate(delegate);
@@ -38,15 +60,13 @@ int main(int argc, char** argv) {
         server.start(options.port);
     } catch (const std::runtime_error& failure) {
         std::cerr << "kelvaro: " << failure.what() << "\n";
+        endApplication();
         return 1;
     }
     std::cout << "Kelvaro: " << server.address() << std::endl;
     platform::RunLoop::main().run();
     server.stop();
     platform::Application::shared().enterBackground();
-    platform::Application::shared().terminate();
-    // What the application made ends here, in main, while every process-wide service it uses still
-    // runs: the delegate and the window with the locals above, the work still queued now.
-    platform::RunLoop::main().reset();
+    endApplication();
     return 0;
 }

@@ -12,10 +12,17 @@
 #include "platform/components/ProgressOverlay.h"
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Locale.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Image.h"
 #include "platform/services/Analytics.h"
+#include "platform/services/HealthObjectType.h"
+#include "platform/services/HealthQuantity.h"
+#include "platform/services/HealthQuantitySample.h"
+#include "platform/services/HealthStore.h"
+#include "platform/services/HealthUnit.h"
 #include "platform/ui/AlertView.h"
 #include "settings/VXConvertWelcomeController.h"
 #include "settings/VXSetupWelcomeContoller.h"
@@ -185,6 +192,68 @@ TEST_F(UpgradeTest, ThePictureMigrationShowsTheProgressOverlayUntilItHasFinished
     platform::RunLoop::main().runUntilIdle();
     EXPECT_TRUE(finished);
     EXPECT_FALSE(overlayShown());
+}
+
+// An installation from before the picture migration whose person made many exercises with pictures
+// as files, while the health store holds new weights: the migration on its worker and the weights'
+// import on the main thread run side by side.
+class PicturesAndWeightsUpgradeTest : public UpgradeTest {
+protected:
+    static constexpr int kPictures = 40;
+    static constexpr int kWeights = 30;
+
+    void SetUp() override {
+        UpgradeTest::SetUp();
+        const auto png = platform::Image::filled(platform::Color::rgb(0, 0, 1), {600, 600}).pngData();
+        std::string inserts;
+        for (int index = 0; index < kPictures; ++index) {
+            const std::string name = "own-" + std::to_string(index);
+            inserts += "INSERT INTO EXERCISE (name, musclegroup, image) VALUES ('Own " +
+                       std::to_string(index) + "', 'Legs', '" + name + "');";
+            writeFile(platform::FileLocations::documents() / (name + ".png"),
+                      std::string(png.begin(), png.end()));
+        }
+        sqlite3* handle = nullptr;
+        ASSERT_EQ(sqlite3_open((platform::FileLocations::documents() / "database.sql").c_str(), &handle),
+                  SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(handle, inserts.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(handle);
+
+        platform::HealthStore::setHealthDataAvailable(true);
+        const auto bodyMass = platform::HealthObjectType::quantityTypeForIdentifier(
+            platform::HealthQuantityTypeIdentifier::BodyMass);
+        for (const auto identifier : {platform::HealthQuantityTypeIdentifier::BodyMass,
+                                      platform::HealthQuantityTypeIdentifier::BodyFatPercentage}) {
+            platform::HealthStore::setAuthorizationStatus(
+                platform::HealthObjectType::quantityTypeForIdentifier(identifier),
+                platform::HealthAuthorizationStatus::SharingAuthorized);
+        }
+        for (int day = 0; day < kWeights; ++day) {
+            const platform::Date start{1.4e9 + day * 86400.0};
+            const auto sample = platform::HealthQuantitySample::quantitySampleWithType(
+                bodyMass, platform::HealthQuantity(platform::HealthUnit::kilogram(), 70.0 + day), start,
+                start);
+            ASSERT_TRUE(platform::HealthStore::saveObjectFromSource(*sample, "org.scale"));
+        }
+    }
+};
+
+TEST_F(PicturesAndWeightsUpgradeTest, BothFinishWithoutTheStorageAlert) {
+    launch();
+    for (int round = 0; round < 20; ++round) {
+        platform::DispatchQueue::waitUntilDrained();
+        platform::RunLoop::main().runUntilIdle();
+    }
+    EXPECT_FALSE(delegate_->dataNotUpdatedAlert) << "the disk has room";
+    EXPECT_EQ(platform::UserDefaults::standardUserDefaults().integerForKey("DBversion"), 43);
+    for (int index = 0; index < kPictures; ++index) {
+        SCOPED_TRACE(index);
+        const auto picture =
+            pictureOf(value("SELECT image FROM EXERCISE WHERE name = 'Own " + std::to_string(index) + "'"));
+        ASSERT_TRUE(picture);
+        EXPECT_NEAR(picture->pixelAt(10, 10).blue, 1.0, 0.05);
+    }
+    EXPECT_EQ(value("SELECT COUNT(*) FROM TRACKER WHERE weight IS NOT NULL"), std::to_string(kWeights));
 }
 
 }  // namespace
