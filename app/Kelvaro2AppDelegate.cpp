@@ -293,6 +293,7 @@ void Kelvaro2AppDelegate::loadInBackground() {
     renewExerciseLoader();
     seedLocaleDefaults();
     ladder_->beginFromNothingWithoutDatabase();
+    databaseForWatch_ = KVDefaults::standard().integerForKey("DBversion") <= KVSchemaLadder::kLastStep;
     if (KVDefaults::standard().integerForKey("DBversion") == 0) {
         ladder_->beginFreshInstallation();
     }
@@ -342,7 +343,7 @@ void Kelvaro2AppDelegate::reloadExerciseTextsIfLanguageChanged() {
     }
     KVDefaults::standard().setBool("LanguageChanged", false);
     KVDefaults::standard().synchronize();
-    KVConnectivityService::defaultService().forceExportDatabase();
+    databaseForWatch_ = true;
 }
 
 void Kelvaro2AppDelegate::finishedLoading() {
@@ -355,6 +356,9 @@ void Kelvaro2AppDelegate::finishedLoading() {
             KVDefaults::standard().setBool(key, true);
         }
         ladder_->endPass();
+        if (std::exchange(databaseForWatch_, false)) {
+            KVConnectivityService::defaultService().forceExportDatabase();
+        }
         didFinishLaunching = true;
         urlCommands_->openPendingURLs();
     });

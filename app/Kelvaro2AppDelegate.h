@@ -252,6 +252,8 @@ private:
 
     SQLiteConnection database_;
     std::unique_ptr<KVSchemaLadder> ladder_;
+    // The start changed the database beyond the statements the watch is sent: it gets the whole.
+    bool databaseForWatch_ = false;
     std::vector<platform::ObservationToken> observations_;
     std::shared_ptr<KVURLCommandHandler> urlCommands_;
     std::shared_ptr<platform::HealthStore> healthStore_;

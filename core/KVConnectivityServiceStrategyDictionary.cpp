@@ -6,6 +6,7 @@
 #include "core/KVHealthWorkoutWriter.h"
 #include "core/KVOpenWorkout.h"
 #include "core/KVReview.h"
+#include "core/PhoneWritesFirst.h"
 #include "core/SQLiteConnection.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -192,9 +193,12 @@ platform::SerialQueue& KVConnectivityServiceStrategyDictionary::watchStatementQu
 }
 
 bool KVConnectivityServiceStrategyDictionary::runWatchQuery(const std::string& query) {
+    PhoneWritesFirst::waitWhilePhoneWaits();
     SQLiteConnection connection;
     if (!connection.open(KVDatabase::databasePath())) {
         return false;
     }
+    // Its own waits for a lock are not the phone's.
+    sqlite3_busy_timeout(connection.handle(), SQLiteConnection::kBusyTimeoutMilliseconds);
     return platform::SQLiteRowWriteAuthorizer(connection.handle(), Service::mirroredTables()).run(query);
 }

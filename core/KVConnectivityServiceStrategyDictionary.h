@@ -27,8 +27,9 @@ public:
     void analyzeMessageDictinary();
 
     // Runs a statement from the watch on the local database; it may read anything and change
-    // rows of the mirrored tables only, within SQLiteRowWriteAuthorizer's limits. Returns whether
-    // it ran. Thread safe: it uses a connection of its own.
+    // rows of the mirrored tables only, within SQLiteRowWriteAuthorizer's limits. It starts once no
+    // save of the phone's waits for a lock. Returns whether it ran. Thread safe: it uses a
+    // connection of its own.
     static bool runWatchQuery(const std::string& query);
 
     std::optional<platform::Dictionary> messageDictionary;

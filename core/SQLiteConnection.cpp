@@ -1,7 +1,9 @@
 #include "core/SQLiteConnection.h"
 
 #include <atomic>
+#include <cstdint>
 
+#include "core/PhoneWritesFirst.h"
 #include "core/SQLiteStatement.h"
 #include "core/StorageFailureWatch.h"
 
@@ -44,7 +46,9 @@ bool SQLiteConnection::open(const std::filesystem::path& path, int flags) {
         close();
         return false;
     }
-    sqlite3_busy_timeout(handle_, busyTimeoutMilliseconds);
+    // While it waits for a lock, the watch's statements wait for it.
+    sqlite3_busy_handler(handle_, &PhoneWritesFirst::busyHandler,
+                         reinterpret_cast<void*>(static_cast<std::intptr_t>(busyTimeoutMilliseconds.load())));
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "core/SQLiteStatement.h"
 
+#include "core/PhoneWritesFirst.h"
 #include "core/StorageFailureWatch.h"
 
 // A statement on a connection that could not be opened meets the failure of that open again.
@@ -11,6 +12,7 @@ SQLiteStatement::SQLiteStatement(sqlite3* connection, const std::string& sql) {
     if (sql.find('\0') != std::string::npos) {
         return;
     }
+    const PhoneWritesFirst::Call call;
     const int result =
         sqlite3_prepare_v2(connection, sql.c_str(), static_cast<int>(sql.size()), &statement_, nullptr);
     if (result != SQLITE_OK) {
@@ -42,6 +44,7 @@ int SQLiteStatement::step() {
     if (!statement_) {
         return SQLITE_MISUSE;
     }
+    const PhoneWritesFirst::Call call;
     const int result = sqlite3_step(statement_);
     StorageFailureWatch::note(result);
     return result;

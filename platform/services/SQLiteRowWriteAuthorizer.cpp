@@ -3,7 +3,9 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
+#include <cstring>
 
 namespace platform {
 
@@ -15,6 +17,45 @@ std::int64_t pageCount(sqlite3* connection, const char* pragma) {
     const SQLiteRowWriteAuthorizer::Statement statement(raw);
     return statement && sqlite3_step(statement.get()) == SQLITE_ROW ? sqlite3_column_int64(statement.get(), 0)
                                                                     : 0;
+}
+
+// Words and signs of the text outside quotes, counted up to one more than the limit. A quoted
+// text or name and a comment are skipped; an unended one runs to the end of the text.
+std::size_t tokensOutsideQuotes(const std::string& sql, std::size_t limit) {
+    const auto isWordCharacter = [](unsigned char c) {
+        return std::isalnum(c) || c == '_' || c == '$' || c >= 0x80;
+    };
+    std::size_t tokens = 0;
+    std::size_t at = 0;
+    const auto skipTo = [&](const char* end, std::size_t from) {
+        const std::size_t found = sql.find(end, from);
+        at = found == std::string::npos ? sql.size() : found + std::strlen(end);
+    };
+    while (at < sql.size() && tokens <= limit) {
+        const unsigned char c = sql[at];
+        if (std::isspace(c)) {
+            ++at;
+            continue;
+        }
+        ++tokens;
+        if (c == '\'' || c == '"' || c == '`') {
+            // A doubled quote inside is two quoted parts in a row: counted twice, harmlessly.
+            skipTo(std::string(1, c).c_str(), at + 1);
+        } else if (c == '[') {
+            skipTo("]", at + 1);
+        } else if (sql.compare(at, 2, "--") == 0) {
+            skipTo("\n", at + 2);
+        } else if (sql.compare(at, 2, "/*") == 0) {
+            skipTo("*/", at + 2);
+        } else if (isWordCharacter(c)) {
+            while (at < sql.size() && isWordCharacter(sql[at])) {
+                ++at;
+            }
+        } else {
+            ++at;
+        }
+    }
+    return tokens;
 }
 
 }  // namespace
@@ -61,6 +102,10 @@ SQLiteRowWriteAuthorizer::Statement SQLiteRowWriteAuthorizer::prepare(const std:
     progressUsed_ = 0;
     deadline_ = std::chrono::steady_clock::now() + timeLimit;
     refusal_ = Refusal::None;
+    if (tokensOutsideQuotes(sql, maximumTokens) > maximumTokens) {
+        refusal_ = Refusal::TooComplex;
+        return nullptr;
+    }
     sqlite3_set_authorizer(connection_, &SQLiteRowWriteAuthorizer::authorize, this);
     sqlite3_stmt* raw = nullptr;
     sqlite3_prepare_v2(connection_, sql.c_str(), static_cast<int>(sql.size()), &raw, nullptr);

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,7 +17,8 @@ namespace platform {
 // run for seconds without a check of the progress handler, and the statements the program mirrors
 // need none. The connection runs in defensive mode with small limits: a statement that takes too
 // many steps or too much time, builds too large a value or grows the file too much fails, and
-// refusal() tells which.
+// refusal() tells which. A statement of too many words is refused before it is prepared: its
+// preparation can take seconds and nothing stops it under way.
 class SQLiteRowWriteAuthorizer {
 public:
     struct Finalizer {
@@ -36,6 +38,9 @@ public:
     static constexpr int progressInterval = 100;
     static constexpr int progressBudget = 200000;
     static constexpr std::chrono::milliseconds timeLimit{500};
+    // Words and signs outside quotes; a quoted text or name counts as one however long it is. A
+    // statement of this many prepares in milliseconds, while the program's own hold a few dozen.
+    static constexpr std::size_t maximumTokens = 4096;
 
     SQLiteRowWriteAuthorizer(sqlite3* connection, std::vector<std::string> writableTables);
     ~SQLiteRowWriteAuthorizer();
@@ -43,7 +48,16 @@ public:
     SQLiteRowWriteAuthorizer& operator=(const SQLiteRowWriteAuthorizer&) = delete;
 
     // Why the last statement prepared through it did not run.
-    enum class Refusal { None, NotAllowed, ValueTooLarge, FileTooLarge, TooManySteps, TooSlow, Failed };
+    enum class Refusal {
+        None,
+        NotAllowed,
+        TooComplex,
+        ValueTooLarge,
+        FileTooLarge,
+        TooManySteps,
+        TooSlow,
+        Failed
+    };
 
     // The first statement of the text; null when it does not compile or is refused.
     Statement prepare(const std::string& sql);

@@ -7,6 +7,7 @@
 
 #include "app/Kelvaro2AppDelegate.h"
 #include "core/HeldWriteLock.h"
+#include "core/KVConnectivityService.h"
 #include "core/KVConstants.h"
 #include "core/KVTableSettings.h"
 #include "core/RefusedOnce.h"
@@ -27,9 +28,9 @@
 #include "support/EarlyVersionDatabase.h"
 #include "support/SmallFileSystem.h"
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
-using ::testing::Contains;
 using ::testing::Not;
 namespace fs = std::filesystem;
 
@@ -74,6 +75,47 @@ protected:
         sqlite3_finalize(statement);
         sqlite3_close(handle);
         return result;
+    }
+
+    // Each table of a database file with its columns and its number of rows.
+    static std::vector<std::string> tablesOf(const fs::path& database) {
+        sqlite3* handle = nullptr;
+        sqlite3_open_v2(database.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr);
+        const auto firstColumns = [handle](const std::string& sql) {
+            std::vector<std::string> texts;
+            sqlite3_stmt* statement = nullptr;
+            sqlite3_prepare_v2(handle, sql.c_str(), -1, &statement, nullptr);
+            while (statement && sqlite3_step(statement) == SQLITE_ROW) {
+                texts.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+            }
+            sqlite3_finalize(statement);
+            return texts;
+        };
+        std::vector<std::string> tables;
+        for (const auto& table :
+             firstColumns("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY 1")) {
+            std::string entry = table + " (";
+            for (const auto& column : firstColumns("SELECT name FROM pragma_table_info('" + table + "')")) {
+                entry += column + " ";
+            }
+            tables.push_back(entry + ") " + firstColumns("SELECT count(*) FROM " + table).front() + " rows");
+        }
+        sqlite3_close(handle);
+        return tables;
+    }
+
+    // The watch is paired, its application installed and its session up before the start, as
+    // when the program opens: it holds a copy of the database as it was then, or asks for one.
+    static void pairWatch() {
+        KVConnectivityService::defaultService().activate();
+        platform::RunLoop::main().runUntilIdle();
+    }
+
+    void expectWatchCopyEqualsTheDatabase() const {
+        const auto phone = tablesOf(databaseFile());
+        EXPECT_THAT(phone, Contains(::testing::StartsWith("EXERCISE")));
+        EXPECT_THAT(tablesOf(platform::WatchSession::defaultSession().peer().databasePath()),
+                    ElementsAreArray(phone));
     }
 
     std::unique_ptr<Kelvaro2AppDelegate> delegate_;
@@ -187,7 +229,8 @@ INSTANTIATE_TEST_SUITE_P(Statements, RefusedFreshBuild,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A first start on a disk with little room stands still before the set-up, which it keeps for
-// later, and says so in the person's language; a start with room goes on and shows the set-up.
+// later, and says so in the person's language; a start with room goes on, shows the set-up and
+// leaves the watch a copy equal to the database.
 TEST_F(StartUpTest, AFirstStartWithoutRoomSaysSoAndTheNextStartWithRoomGoesOn) {
     SmallFileSystem disk(dataDirectory(), 16 << 20);
     if (!disk.isMounted()) {
@@ -196,6 +239,7 @@ TEST_F(StartUpTest, AFirstStartWithoutRoomSaysSoAndTheNextStartWithRoomGoesOn) {
     // The health database stands in for the system's, which lives elsewhere: it has its room.
     platform::HealthStoreDatabase::shared();
     disk.leaveFree(100 << 10);
+    pairWatch();
     launch(KVConstants::kVeldeBundleID, "de");
     EXPECT_LT(standard().integerForKey("DBversion"), 30);
     EXPECT_TRUE(standard().boolForKey("FirstLaunch"));
@@ -214,6 +258,7 @@ TEST_F(StartUpTest, AFirstStartWithoutRoomSaysSoAndTheNextStartWithRoomGoesOn) {
     EXPECT_TRUE(delegate_->setupWelcomeController->isShown());
     EXPECT_EQ(value("SELECT count(*) FROM EXERCISE WHERE id <> 'id'"),
               value("SELECT count(*) FROM EXERCISE"));
+    expectWatchCopyEqualsTheDatabase();
 }
 
 // An update that meets the database held by another process stands still at its step and says
@@ -236,6 +281,25 @@ TEST_F(StartUpTest, AnUpdateThatFindsTheDatabaseHeldGoesOnAtTheNextStart) {
     EXPECT_EQ(standard().integerForKey("DBversion"), 43);
     EXPECT_FALSE(delegate_->dataNotUpdatedAlert);
     EXPECT_THAT(columnsOf("WORKOUT"), Contains("workout_description"));
+}
+
+// The watch takes its copy as the program opens, before the start's ladder brings the database up
+// to date: the start gives the watch the whole database once it is done.
+TEST_F(StartUpTest, AnUpgradeLeavesTheWatchACopyEqualToThePhonesDatabase) {
+    fs::create_directories(platform::FileLocations::documents());
+    writeFile(platform::FileLocations::documents() / "database.sql", earlyVersionDatabase());
+    standard().setInteger("DBversion", 1);
+    standard().synchronize();
+    pairWatch();
+    ASSERT_EQ(platform::WatchSession::defaultSession().peer().state().databasesReceived, 1);
+    launch(KVConstants::kVeldeBundleID);
+    expectWatchCopyEqualsTheDatabase();
+}
+
+TEST_F(StartUpTest, AFreshStartLeavesTheWatchACopyEqualToThePhonesDatabase) {
+    pairWatch();
+    launch(KVConstants::kVeldeBundleID);
+    expectWatchCopyEqualsTheDatabase();
 }
 
 TEST_F(StartUpTest, ALaterStartInAnotherLanguageRenamesEveryExercise) {

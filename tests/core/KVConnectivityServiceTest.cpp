@@ -569,6 +569,39 @@ TEST_F(KVConnectivityServiceTest, ASetSavedWhileTheWatchSendsAStatementIsStored)
                 ElementsAre("Kept|NULL", "Saved|NULL"));
 }
 
+// Each statement of the burst holds the write lock as long as the watch's statements may (every
+// comparison of the join copies a megabyte) and the next is queued at once; the sets saved
+// meanwhile on the phone are stored all the same.
+TEST_F(KVConnectivityServiceTest, ABurstOfWatchStatementsNeverFailsTheSetsSavedMeanwhile) {
+    execute(
+        "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 20) "
+        "INSERT INTO LOG (exercise_name, notes) SELECT 'Kept', printf('%.*c', 1048576, 'x') FROM n");
+    const std::string slowDelete =
+        "DELETE FROM LOG WHERE log_id IN (SELECT a.log_id FROM LOG a, LOG b, LOG c WHERE a.notes || 'x' = "
+        "b.notes || c.log_id)";
+    for (int statement = 0; statement < 16; ++statement) {
+        KVConnectivityServiceStrategyDictionary fromWatch;
+        fromWatch.messageDictionary = Dictionary{{"messageKey", "query"}, {"query", slowDelete}};
+        fromWatch.handle();
+    }
+    bool burstUnderWay = false;
+    for (int look = 0; look < 10000 && !(burstUnderWay = writeLockTaken(databaseFile())); ++look) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(burstUnderWay);
+    for (const char* set : {"1", "2", "3"}) {
+        KVDatabase::defaultDatabase().open();
+        EXPECT_TRUE(KVDatabase::defaultDatabase().runQuery(
+            std::string("INSERT INTO LOG (exercise_name, set_nr) VALUES ('Saved', '") + set + "')"))
+            << set;
+        KVDatabase::defaultDatabase().close();
+    }
+    settle();
+    EXPECT_THAT(rows("SELECT set_nr FROM LOG WHERE exercise_name = 'Saved' ORDER BY log_id"),
+                ElementsAre("1", "2", "3"));
+    EXPECT_EQ(value("SELECT count(*) FROM LOG WHERE exercise_name = 'Kept'"), "20");
+}
+
 TEST_F(KVConnectivityServiceTest, ChangesOfTheWatchStateAreAnnouncedAndTheSessionActivatedAgain) {
     activate();
     int announcements = 0;

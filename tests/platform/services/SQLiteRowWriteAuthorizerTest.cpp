@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -157,6 +158,45 @@ TEST_F(SQLiteRowWriteAuthorizerBoundsTest, BoundsHugeValuesAndSlowStatementsWith
     const platform::SQLiteRowWriteAuthorizer::Statement longest(raw);
     ASSERT_EQ(sqlite3_step(longest.get()), SQLITE_ROW);
     EXPECT_LE(sqlite3_column_int64(longest.get(), 0), platform::SQLiteRowWriteAuthorizer::maximumValueBytes);
+}
+
+// Preparing costs more than the length of a statement (a CASE of 99,000 terms takes many seconds)
+// and nothing stops a prepare under way: a statement of too many words is refused before it is
+// prepared. Text inside quotes is one word however long, so the largest picture still passes.
+TEST_F(SQLiteRowWriteAuthorizerBoundsTest, RefusesAStatementOfTooManyWordsBeforePreparingIt) {
+    std::string longCase = "UPDATE LOG SET notes = CASE log_id";
+    for (int term = 0; longCase.size() < platform::SQLiteRowWriteAuthorizer::maximumStatementBytes - 64;
+         ++term) {
+        longCase += " WHEN " + std::to_string(term) + " THEN 'n" + std::to_string(term) + "'";
+    }
+    longCase += " END";
+    std::string longList = "DELETE FROM LOG WHERE log_id IN (0";
+    for (int term = 1; term < 3000; ++term) {
+        longList += "," + std::to_string(term);
+    }
+    longList += ")";
+    platform::SQLiteRowWriteAuthorizer authorizer(watch_.get(), {"LOG"});
+    for (const auto& sql : {longCase, longList}) {
+        EXPECT_FALSE(authorizer.prepare(sql)) << sql.substr(0, 100);
+        EXPECT_EQ(authorizer.refusal(), Refusal::TooComplex) << sql.substr(0, 100);
+    }
+
+    const std::string picture(platform::SQLiteRowWriteAuthorizer::maximumValueBytes - 64 * 1024, '+');
+    const std::string icon(32 * 1024, '/');
+    const std::vector<std::string> accepted = {
+        "UPDATE LOG SET notes = '" + picture + "' WHERE notes = '" + icon + "' OR log_id = 1",
+        "UPDATE LOG SET notes = 'Dan''s " + std::string(100000, ',') + "' /* " + std::string(50000, ',') +
+            " */ WHERE log_id = 2 -- " + std::string(50000, ','),
+        "UPDATE \"LOG\" SET [notes] = `notes` WHERE log_id IN (" + std::string(1000, '3') + ", 4)",
+    };
+    for (const auto& sql : accepted) {
+        EXPECT_TRUE(authorizer.run(sql)) << sql.substr(0, 100);
+    }
+    sqlite3_stmt* raw = nullptr;
+    sqlite3_prepare_v2(watch_.get(), "SELECT length(notes) FROM LOG WHERE log_id = 1", -1, &raw, nullptr);
+    const platform::SQLiteRowWriteAuthorizer::Statement stored(raw);
+    ASSERT_EQ(sqlite3_step(stored.get()), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int64(stored.get(), 0), static_cast<std::int64_t>(picture.size()));
 }
 
 // The limit holds a whole row: the largest value with its row's other columns.

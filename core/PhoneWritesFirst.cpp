@@ -1,0 +1,88 @@
+#include "core/PhoneWritesFirst.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The pauses between two tries of sqlite3_busy_timeout.
+constexpr std::array<int, 12> kPauseMilliseconds = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+
+struct Waits {
+    std::mutex mutex;
+    std::condition_variable ended;
+    int count = 0;
+};
+
+// Never destroyed: a worker may still wait on it while the process exits.
+Waits& waits() {
+    static Waits& instance = *new Waits;
+    return instance;
+}
+
+thread_local int callDepth = 0;
+thread_local bool waitNoted = false;
+thread_local Clock::time_point waitStart;
+
+void noteWait() {
+    if (callDepth == 0 || waitNoted) {
+        return;
+    }
+    waitNoted = true;
+    std::lock_guard lock(waits().mutex);
+    ++waits().count;
+}
+
+void endWait() {
+    if (!waitNoted) {
+        return;
+    }
+    waitNoted = false;
+    {
+        std::lock_guard lock(waits().mutex);
+        --waits().count;
+    }
+    waits().ended.notify_all();
+}
+
+}  // namespace
+
+int PhoneWritesFirst::busyHandler(void* milliseconds, int count) {
+    const Clock::duration limit = std::chrono::milliseconds(reinterpret_cast<std::intptr_t>(milliseconds));
+    const Clock::time_point now = Clock::now();
+    if (count == 0) {
+        waitStart = now;
+    }
+    const Clock::duration waited = now - waitStart;
+    if (waited >= limit) {
+        return 0;
+    }
+    noteWait();
+    const std::size_t pause =
+        std::min<std::size_t>(static_cast<std::size_t>(count), kPauseMilliseconds.size() - 1);
+    std::this_thread::sleep_for(
+        std::min<Clock::duration>(std::chrono::milliseconds(kPauseMilliseconds[pause]), limit - waited));
+    return 1;
+}
+
+void PhoneWritesFirst::waitWhilePhoneWaits() {
+    std::unique_lock lock(waits().mutex);
+    waits().ended.wait(lock, [] { return waits().count == 0; });
+}
+
+PhoneWritesFirst::Call::Call() {
+    ++callDepth;
+}
+
+PhoneWritesFirst::Call::~Call() {
+    if (--callDepth == 0) {
+        endWait();
+    }
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+// The phone's writes go before the watch's statements. The phone's connections wait for a lock
+// with busyHandler, which notes the wait while the SQLite call that met the lock lasts; the
+// watch's queue asks waitWhilePhoneWaits before each statement, so it starts none while a save
+// of the person's waits, and the lock that the statement under way gives up goes to the save.
+class PhoneWritesFirst {
+public:
+    // Waits for a lock as sqlite3_busy_timeout does, for at most the milliseconds that the
+    // argument holds as an integer. Within a Call, the wait counts until the Call ends.
+    static int busyHandler(void* milliseconds, int count);
+    // Returns once no connection of the phone waits for a lock.
+    static void waitWhilePhoneWaits();
+
+    // One SQLite call of the phone's on this thread (a prepare or a step).
+    class Call {
+    public:
+        Call();
+        ~Call();
+        Call(const Call&) = delete;
+        Call& operator=(const Call&) = delete;
+    };
+};
