@@ -88,7 +88,7 @@ TEST_F(SecondStartTest, ASecondStartOnFoldersInUseChangesNothingAndEnds) {
 }
 
 TEST_F(SecondStartTest, TheLockFileIsNoLeftoverOfTheSweep) {
-    EXPECT_FALSE(platform::FileContents::isTemporaryName(platform::FolderLock::kFileName));
+    EXPECT_FALSE(platform::FileContents::temporaryNamed(platform::FolderLock::kFileName));
 }
 
 }  // namespace
