@@ -1,12 +1,13 @@
 #include "core/PhoneWritesFirst.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
-#include <thread>
 
 namespace {
 
@@ -67,8 +68,9 @@ int PhoneWritesFirst::busyHandler(void* milliseconds, int count) {
     noteWait();
     const std::size_t pause =
         std::min<std::size_t>(static_cast<std::size_t>(count), kPauseMilliseconds.size() - 1);
-    std::this_thread::sleep_for(
-        std::min<Clock::duration>(std::chrono::milliseconds(kPauseMilliseconds[pause]), limit - waited));
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(limit - waited).count();
+    // Through SQLite's own sleep, as its busy timeout does, so its file system layer sees the pause.
+    sqlite3_sleep(static_cast<int>(std::min<std::int64_t>(kPauseMilliseconds[pause], left)));
     return 1;
 }
 
