@@ -8,8 +8,11 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <limits>
 #include <optional>
+#include <string>
 
+#include "host/RequestHead.h"
 #include "host/SocketState.h"
 
 thread_local ConnectionLimiter::Connections::iterator ConnectionLimiter::current_;
@@ -46,6 +49,23 @@ std::optional<unsigned long> socketInode(int descriptor) {
         return std::nullopt;
     }
     return static_cast<unsigned long>(status.st_ino);
+}
+
+enum class ArrivedHead { Nothing, Part, Whole };
+
+// How much of the next request's head waits on the socket, unread.
+ArrivedHead arrivedHead(int socket) {
+    constexpr std::size_t peekLength = 64 << 10;
+    std::string waiting(peekLength, '\0');
+    const ssize_t peeked = ::recv(socket, waiting.data(), waiting.size(), MSG_PEEK | MSG_DONTWAIT);
+    if (peeked <= 0) {
+        return ArrivedHead::Nothing;
+    }
+    waiting.resize(std::size_t(peeked));
+    const RequestHead::Limits unlimited{waiting.size() + 1, std::numeric_limits<std::size_t>::max()};
+    return RequestHead::measure(waiting, unlimited).extent == RequestHead::Extent::Complete
+               ? ArrivedHead::Whole
+               : ArrivedHead::Part;
 }
 
 bool isConnectionOnPort(int descriptor, int port) {
@@ -90,15 +110,13 @@ bool ConnectionLimiter::admit(int watched) {
     }
     const std::lock_guard lock(mutex_);
     if (connections_.size() >= limits_.connections) {
-        const auto oldest = longestReading();
+        const auto oldest = longestAwaitingThatMayBeCut();
         if (oldest == connections_.end()) {
-            ::shutdown(watched, SHUT_RDWR);
-            forget(watched);
             return false;
         }
         cut(*oldest);
     }
-    current_ = connections_.insert(connections_.end(), {watched, State::Reading, Clock::now()});
+    current_ = connections_.insert(connections_.end(), {watched, State::AwaitingRequest, Clock::now()});
     currentLimiter_ = this;
     return true;
 }
@@ -116,6 +134,11 @@ void ConnectionLimiter::release() {
     currentLimiter_ = nullptr;
 }
 
+void ConnectionLimiter::turnAway(int watched) {
+    const std::lock_guard lock(mutex_);
+    forget(watched);
+}
+
 void ConnectionLimiter::forget(int watched) {
     if (const auto inode = socketInode(watched)) {
         watchedSockets_.erase(*inode);
@@ -123,15 +146,16 @@ void ConnectionLimiter::forget(int watched) {
     ::close(watched);
 }
 
-ConnectionLimiter::BusyScope::BusyScope(ConnectionLimiter& limiter)
-    : limiter_(limiter), previous_(limiter.exchangeState(State::Busy)) {}
-
-ConnectionLimiter::BusyScope::~BusyScope() {
-    limiter_.exchangeState(previous_);
+void ConnectionLimiter::requestArrived() {
+    enter(State::Busy);
 }
 
-void ConnectionLimiter::restartDeadline() {
-    exchangeState(State::Reading);
+void ConnectionLimiter::receiveBody() {
+    enter(State::ReceivingBody);
+}
+
+void ConnectionLimiter::awaitNextRequest() {
+    enter(State::AwaitingRequest, true);
 }
 
 void ConnectionLimiter::cutCurrent() {
@@ -172,7 +196,7 @@ void ConnectionLimiter::endStream() {
     const std::lock_guard lock(mutex_);
     if (current_->state == State::Streaming) {
         --streams_;
-        current_->state = State::Reading;
+        current_->state = State::AwaitingRequest;
         current_->since = Clock::now();
     }
 }
@@ -187,23 +211,26 @@ std::size_t ConnectionLimiter::streamCount() const {
     return streams_;
 }
 
-ConnectionLimiter::State ConnectionLimiter::exchangeState(State state) {
+void ConnectionLimiter::enter(State state, bool keptOpen) {
     if (currentLimiter_ != this) {
-        return State::Reading;
+        return;
     }
     const std::lock_guard lock(mutex_);
-    const State previous = current_->state;
-    if (previous != State::Streaming) {
+    current_->keptOpen = current_->keptOpen || keptOpen;
+    if (current_->state != State::Streaming) {
         current_->state = state;
         current_->since = Clock::now();
         current_->receivedSince = SocketState::bytesReceived(current_->socket);
     }
-    return previous;
 }
 
+// Cut once: it stays in the list, busy, until its worker releases it; a stream's slot is free at
+// once, whatever its worker does next.
 void ConnectionLimiter::cut(Connection& connection) {
     ::shutdown(connection.socket, SHUT_RDWR);
-    // Cut once: it stays in the list, busy, until its worker releases it.
+    if (connection.state == State::Streaming) {
+        --streams_;
+    }
     connection.state = State::Busy;
 }
 
@@ -212,7 +239,7 @@ std::size_t ConnectionLimiter::sweep() {
     const std::size_t ended = endStreamsWhoseClientsWentAway();
     const auto now = Clock::now();
     for (auto& connection : connections_) {
-        if (connection.state != State::Reading) {
+        if (connection.state != State::AwaitingRequest && connection.state != State::ReceivingBody) {
             continue;
         }
         const std::uint64_t received = SocketState::bytesReceived(connection.socket);
@@ -231,20 +258,34 @@ std::size_t ConnectionLimiter::endStreamsWhoseClientsWentAway() {
     for (auto& connection : connections_) {
         if (connection.state == State::Streaming && SocketState::hasHungUp(connection.socket)) {
             cut(connection);
-            --streams_;
             ++ended;
         }
     }
     return ended;
 }
 
-ConnectionLimiter::Connections::iterator ConnectionLimiter::longestReading() {
+ConnectionLimiter::Connections::iterator ConnectionLimiter::longestAwaitingThatMayBeCut() {
     auto oldest = connections_.end();
     for (auto connection = connections_.begin(); connection != connections_.end(); ++connection) {
-        if (connection->state == State::Reading &&
-            (oldest == connections_.end() || connection->since < oldest->since)) {
+        if ((oldest == connections_.end() || connection->since < oldest->since) &&
+            mayBeCutForRoom(*connection)) {
             oldest = connection;
         }
     }
     return oldest;
+}
+
+bool ConnectionLimiter::mayBeCutForRoom(const Connection& connection) {
+    if (connection.state != State::AwaitingRequest) {
+        return false;
+    }
+    switch (arrivedHead(connection.socket)) {
+        case ArrivedHead::Nothing:
+            return connection.keptOpen;
+        case ArrivedHead::Part:
+            return true;
+        case ArrivedHead::Whole:
+            return false;
+    }
+    return false;
 }

@@ -9,14 +9,18 @@
 #include <set>
 #include <thread>
 
-// Keeps slow and idle clients from taking the server's workers. Every connection counts as
-// reading (its request, or the next one) except while its request waits for the main loop or
-// while it carries an update stream. A connection that reads for longer than the deadline without
-// receiving a good part of a request (a large upload keeps going as long as it moves) is cut;
-// when the connections are at their cap, a new one cuts the one that has read the longest, so an
-// API call always finds a worker. Update streams have a cap of their own; a stream whose client
-// went away is ended when the sweep comes by or a new stream finds the streams at their cap.
-// Cutting means shutting the socket down, which ends the worker's wait on it.
+// Keeps slow and idle clients from taking the server's workers. A connection reads while it awaits
+// a request's head or receives its body, is busy from the moment the request has arrived until its
+// answer has gone out, and streams while it carries an update stream. A connection that reads for
+// longer than the deadline without receiving a good part of a request (a large upload keeps going
+// as long as it moves) is cut. When the connections are at their cap, a new one cuts, of those
+// awaiting a request, the one that has awaited it the longest while holding part of a head, or
+// nothing since its last answer on a kept-open connection, so that an API call finds a worker while
+// slow clients wait. A connection whose head has arrived whole, whose body is arriving or whose new
+// client has not spoken yet is never cut so; when none may be cut, the new connection is refused.
+// Update streams have a cap of their own; a stream whose client went away is ended when the sweep
+// comes by or a new stream finds the streams at their cap. Cutting means shutting the socket down,
+// which ends the worker's wait on it; a stream that is cut gives its slot back at once.
 class ConnectionLimiter {
 public:
     struct Limits {
@@ -37,28 +41,21 @@ public:
     // or -1. The duplicate keeps the socket's number from being reused while it is watched.
     int watchNewConnection(int port);
     // On the worker that serves the connection, before anything is read; false when it is to be
-    // refused (every other one is busy): it is then cut and forgotten. Every admitted connection
-    // is released on the same thread. A connection that could not be watched (-1) passes.
+    // refused (it is at the cap and none may be cut): it is then answered and handed to turnAway.
+    // Every admitted connection is released on the same thread. A connection that could not be
+    // watched (-1) passes.
     bool admit(int watched);
     void release();
+    // Forgets a refused connection once it has been answered.
+    void turnAway(int watched);
 
-    enum class State { Reading, Busy, Streaming };
-
-    // Marks the current thread's connection busy for the scope's life (scopes may nest).
-    class BusyScope {
-    public:
-        explicit BusyScope(ConnectionLimiter& limiter);
-        ~BusyScope();
-        BusyScope(const BusyScope&) = delete;
-        BusyScope& operator=(const BusyScope&) = delete;
-
-    private:
-        ConnectionLimiter& limiter_;
-        State previous_;
-    };
-    // A request has been read on the current thread's connection: its deadline starts again, so
-    // a kept-open connection is measured by the request it reads, not by its age.
-    void restartDeadline();
+    // The current thread's connection has received its request: its head whole, or the body
+    // that followed it.
+    void requestArrived();
+    // Its request's body follows the head: it is measured against the deadline from now on.
+    void receiveBody();
+    // Its answer has gone out and it stays open for the next request, measured from now on.
+    void awaitNextRequest();
     // Cuts the current thread's connection: the server library reads nothing more from it and
     // closes it.
     void cutCurrent();
@@ -71,25 +68,28 @@ public:
     std::size_t streamCount() const;
 
 private:
+    enum class State { AwaitingRequest, ReceivingBody, Busy, Streaming };
     using Clock = std::chrono::steady_clock;
     struct Connection {
         int socket;
         State state;
         Clock::time_point since;
         std::uint64_t receivedSince = 0;
+        bool keptOpen = false;
     };
     // Bytes that count as progress within one deadline.
     static constexpr std::uint64_t progressBytes = 256 << 10;
     using Connections = std::list<Connection>;
 
     void forget(int watched);
-    // Answers the state before.
-    State exchangeState(State state);
+    // keptOpen: the connection has answered a request and stays open for the next.
+    void enter(State state, bool keptOpen = false);
     void cut(Connection& connection);
+    static bool mayBeCutForRoom(const Connection& connection);
     // Answers how many streams it ended.
     std::size_t sweep();
     std::size_t endStreamsWhoseClientsWentAway();
-    Connections::iterator longestReading();
+    Connections::iterator longestAwaitingThatMayBeCut();
 
     Limits limits_;
     std::function<void()> streamsEnded_;

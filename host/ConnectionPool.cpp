@@ -1,5 +1,7 @@
 #include "host/ConnectionPool.h"
 
+#include "host/ClosingAnswer.h"
+
 ConnectionPool::ConnectionPool(std::size_t threadCount, ConnectionLimiter& limiter, int port,
                                RequestFraming::Limits framing)
     : limiter_(limiter), port_(port), framing_(framing) {
@@ -47,21 +49,33 @@ void ConnectionPool::work() {
             job = std::move(jobs_.front());
             jobs_.pop_front();
         }
-        const bool admitted = limiter_.admit(job.watched);
-        serve(job, admitted);
-        if (admitted) {
+        if (limiter_.admit(job.watched)) {
+            serve(job);
             limiter_.release();
+        } else {
+            turnAway(job);
         }
     }
 }
 
 // A connection that could not be watched is served without framing.
-void ConnectionPool::serve(const Job& job, bool admitted) const {
-    if (!admitted || job.watched < 0) {
+void ConnectionPool::serve(const Job& job) const {
+    if (job.watched < 0) {
         job.serve();
         return;
     }
     RequestFraming framing(job.watched, framing_);
-    framing.awaitHead();
+    if (framing.awaitHead()) {
+        limiter_.requestArrived();
+    }
+    job.serve();
+}
+
+// The answer goes out at once, whether the request has arrived or not; the library then finds
+// the connection's end and closes its socket.
+void ConnectionPool::turnAway(const Job& job) const {
+    static const ClosingAnswer busy(503, "Service Unavailable", "the server is busy");
+    busy.sendAndLinger(job.watched, framing_.idleTime);
+    limiter_.turnAway(job.watched);
     job.serve();
 }

@@ -13,8 +13,9 @@
 #include "host/RequestFraming.h"
 
 // The server's workers: each accepted connection is watched by the limiter from the moment it
-// is accepted and served by one worker, unless the limiter refuses it. The library reads each
-// of its requests only once the request's head has arrived whole (see RequestFraming).
+// is accepted and served by one worker; one that the limiter refuses is answered that the server
+// is busy. The library reads each request only once its head has arrived whole (see
+// RequestFraming).
 class ConnectionPool : public httplib::TaskQueue {
 public:
     ConnectionPool(std::size_t threadCount, ConnectionLimiter& limiter, int port,
@@ -30,7 +31,8 @@ private:
         int watched;
     };
     void work();
-    void serve(const Job& job, bool admitted) const;
+    void serve(const Job& job) const;
+    void turnAway(const Job& job) const;
 
     ConnectionLimiter& limiter_;
     int port_;

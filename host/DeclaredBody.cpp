@@ -8,11 +8,6 @@
 
 namespace {
 
-// The methods whose body the server library reads.
-bool carriesBody(const std::string& method) {
-    return method == "POST" || method == "PUT" || method == "PATCH" || method == "DELETE" || method == "PRI";
-}
-
 bool isPlainDigits(const std::string& text) {
     return !text.empty() && std::all_of(text.begin(), text.end(),
                                         [](unsigned char character) { return std::isdigit(character); });
@@ -22,11 +17,14 @@ bool isPlainDigits(const std::string& text) {
 
 std::optional<DeclaredBody::Refusal> DeclaredBody::refusal(const httplib::Request& request,
                                                            std::size_t maximumLength) {
+    if (request.has_header("Content-Encoding")) {
+        return Refusal{415, "a body must be sent as it is, without a Content-Encoding"};
+    }
     if (request.has_header("Transfer-Encoding")) {
         return Refusal{411, "a body must be sent whole, with its Content-Length"};
     }
     if (!request.has_header("Content-Length")) {
-        if (carriesBody(request.method)) {
+        if (follows(request)) {
             return Refusal{411, "a body must be sent with its Content-Length"};
         }
         return std::nullopt;
@@ -44,4 +42,9 @@ std::optional<DeclaredBody::Refusal> DeclaredBody::refusal(const httplib::Reques
         return Refusal{413, "the body is too large"};
     }
     return std::nullopt;
+}
+
+bool DeclaredBody::follows(const httplib::Request& request) {
+    const std::string& method = request.method;
+    return method == "POST" || method == "PUT" || method == "PATCH" || method == "DELETE" || method == "PRI";
 }

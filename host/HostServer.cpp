@@ -121,12 +121,14 @@ void HostServer::configureServer() {
                                  {"Content-Security-Policy", contentSecurityPolicy},
                                  {"X-Frame-Options", "DENY"}});
     server_.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
-        limiter_.restartDeadline();
         if (guard(request, response) == httplib::Server::HandlerResponse::Handled ||
             refuseUndeclaredOrLargeBody(request, response) == httplib::Server::HandlerResponse::Handled) {
             // The body was not read: the connection cannot go on with the next request.
             response.set_header("Connection", "close");
             return httplib::Server::HandlerResponse::Handled;
+        }
+        if (DeclaredBody::follows(request)) {
+            limiter_.receiveBody();
         }
         return httplib::Server::HandlerResponse::Unhandled;
     });
@@ -135,13 +137,16 @@ void HostServer::configureServer() {
             response.set_header("Connection", "close");
         }
     });
-    // The library logs each answer on the connection's thread once it has gone out, before it
-    // reads the next request.
+    // The library logs each answer on the connection's thread once it has gone out (an update
+    // stream's once it has ended), before it reads the next request.
     server_.set_logger([this](const httplib::Request&, const httplib::Response& response) {
         if (response.get_header_value("Connection") == "close") {
             limiter_.cutCurrent();
-        } else if (auto* framing = RequestFraming::current()) {
-            framing->awaitHead();
+            return;
+        }
+        limiter_.awaitNextRequest();
+        if (auto* framing = RequestFraming::current(); framing != nullptr && framing->awaitHead()) {
+            limiter_.requestArrived();
         }
     });
     if (!server_.set_mount_point("/", webDirectory_.string())) {
@@ -277,10 +282,7 @@ void HostServer::answerEvent(const httplib::Request& request, httplib::Response&
 
 void HostServer::answerOnMainLoop(httplib::Response& response, std::function<Answer()> work) {
     try {
-        auto answer = [&] {
-            const ConnectionLimiter::BusyScope busy(limiter_);
-            return bridge_.call<Answer>(std::move(work));
-        }();
+        auto answer = bridge_.call<Answer>(std::move(work));
         if (!answer) {
             answerError(response, 503, "the program is stopping");
             return;
@@ -300,8 +302,8 @@ void HostServer::answerOnMainLoop(httplib::Response& response, std::function<Ans
 void HostServer::answerJsonBody(const httplib::Request& request, httplib::Response& response,
                                 const std::function<JsonWork(const json&)>& makeWork,
                                 const Answering& answering) {
-    // The request has been read: what follows does not count against the read deadline.
-    const ConnectionLimiter::BusyScope busy(limiter_);
+    // The body has been read: what follows does not count against the read deadline.
+    limiter_.requestArrived();
     const json body = json::parse(request.body, nullptr, false);
     if (body.is_discarded() || !body.is_object()) {
         answerError(response, 400, "the body must be a JSON object");

@@ -35,9 +35,10 @@ public:
     static constexpr const char* versionHeader = "X-Kelvaro-Tree-Version";
     static constexpr double watchInterval = 0.25;
     static constexpr std::chrono::seconds keepAliveInterval{15};
-    // Connections beyond the cap cut the one that has been reading its request the longest; a
-    // request must be read within the deadline unless it keeps arriving. The spare workers refuse
-    // at once.
+    // A connection beyond the cap cuts the one that has awaited a request the longest, of those
+    // that sent part of a head or nothing since their last answer; a request must be read within
+    // the deadline unless it keeps arriving. When none may be cut, the spare workers answer at
+    // once that the server is busy.
     static constexpr std::size_t maximumConnections = 32;
     static constexpr std::size_t maximumUpdateStreams = 8;
     static constexpr std::chrono::seconds readDeadline{10};

@@ -6,21 +6,10 @@
 #include <cerrno>
 #include <string>
 
+#include "host/ClosingAnswer.h"
 #include "host/SocketState.h"
 
 thread_local RequestFraming* RequestFraming::current_ = nullptr;
-
-namespace {
-
-std::string headTooLargeAnswer() {
-    const std::string body = R"({"error":"the request's head is too large"})";
-    return "HTTP/1.1 431 Request Header Fields Too Large\r\n"
-           "Content-Type: application/json; charset=utf-8\r\n"
-           "Content-Length: " +
-           std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
-}
-
-}  // namespace
 
 RequestFraming::RequestFraming(int socket, Limits limits)
     : socket_(socket), limits_(limits), received_(limits.head.length) {
@@ -35,21 +24,21 @@ RequestFraming* RequestFraming::current() {
     return current_;
 }
 
-void RequestFraming::awaitHead() {
+bool RequestFraming::awaitHead() {
     for (bool more = true;;) {
         const std::string_view received = peek();
         const auto head = RequestHead::measure(received, limits_.head);
         if (head.extent == RequestHead::Extent::Complete) {
             requestEnd_ += head.length;
-            return;
+            return true;
         }
         if (head.extent == RequestHead::Extent::TooLarge) {
             refuseHead();
-            return;
+            return false;
         }
         if (!more) {
             cut();
-            return;
+            return false;
         }
         more = awaitMoreThan(received.size());
     }
@@ -82,9 +71,9 @@ bool RequestFraming::awaitMoreThan(std::size_t peeked) const {
 }
 
 void RequestFraming::refuseHead() const {
-    const std::string answer = headTooLargeAnswer();
-    ::send(socket_, answer.data(), answer.size(), MSG_NOSIGNAL);
-    cut();
+    static const ClosingAnswer tooLarge(431, "Request Header Fields Too Large",
+                                        "the request's head is too large");
+    tooLarge.send(socket_);
 }
 
 // The library finds the connection's end and closes it.

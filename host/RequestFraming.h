@@ -32,8 +32,9 @@ public:
     // The framing of the connection served on the current thread, or none.
     static RequestFraming* current();
 
-    // Waits until the next request's head has arrived whole, the connection ends or is cut.
-    void awaitHead();
+    // Waits until the next request's head has arrived whole (answers true), the connection ends or
+    // is cut.
+    bool awaitHead();
     // The library has read the request, with a body of this length: answers whether the client
     // has sent anything beyond it, which the library may have read ahead.
     bool readRequest(std::size_t bodyLength);

@@ -6,7 +6,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -24,6 +27,7 @@ struct SocketPair {
         ::close(ends[1]);
         ends[1] = -1;
     }
+    void send(const std::string& text) const { ::send(ends[1], text.data(), text.size(), MSG_NOSIGNAL); }
     // Whether the far end was shut down: a read sees the end of the stream at once.
     bool wasCut() const {
         char byte = 0;
@@ -32,15 +36,14 @@ struct SocketPair {
     int ends[2] = {-1, -1};
 };
 
-// Admits the pair's socket on a thread of its own and keeps it there, busy or not, for a while.
-void serve(ConnectionLimiter& limiter, SocketPair& pair, bool busy, std::chrono::milliseconds duration) {
+// Admits the pair's socket and keeps it for a while, awaiting its request or with its request
+// arrived.
+void serve(ConnectionLimiter& limiter, SocketPair& pair, bool arrived, std::chrono::milliseconds duration) {
     ASSERT_TRUE(limiter.admit(::dup(pair.ends[0])));
-    if (busy) {
-        const ConnectionLimiter::BusyScope scope(limiter);
-        std::this_thread::sleep_for(duration);
-    } else {
-        std::this_thread::sleep_for(duration);
+    if (arrived) {
+        limiter.requestArrived();
     }
+    std::this_thread::sleep_for(duration);
     limiter.release();
 }
 
@@ -81,7 +84,7 @@ TEST(ConnectionLimiterTest, AKeptOpenConnectionThatKeepsReadingRequestsIsNotCutF
         ASSERT_TRUE(limiter.admit(::dup(kept.ends[0])));
         while (!idleCut) {
             std::this_thread::sleep_for(20ms);
-            limiter.restartDeadline();
+            limiter.awaitNextRequest();
         }
         limiter.release();
     });
@@ -94,11 +97,13 @@ TEST(ConnectionLimiterTest, AKeptOpenConnectionThatKeepsReadingRequestsIsNotCutF
     idleThread.join();
 }
 
-TEST(ConnectionLimiterTest, AtTheCapANewConnectionCutsTheOneThatHasReadTheLongest) {
+TEST(ConnectionLimiterTest, AtTheCapANewConnectionCutsTheOneThatHasSentPartOfAHeadTheLongest) {
     ConnectionLimiter limiter({2, 1, 10s}, [] {});
     SocketPair oldest;
     SocketPair younger;
     SocketPair newest;
+    oldest.send("GET / HTTP/1.1\r\n");
+    younger.send("GET / HTTP/1.1\r\n");
     std::thread first([&] { serve(limiter, oldest, false, 1s); });
     EXPECT_TRUE(eventually([&] { return limiter.connectionCount() == 1; }));
     std::thread second([&] { serve(limiter, younger, false, 1s); });
@@ -110,6 +115,59 @@ TEST(ConnectionLimiterTest, AtTheCapANewConnectionCutsTheOneThatHasReadTheLonges
     first.join();
     second.join();
     third.join();
+}
+
+// At the cap, connections whose requests had arrived were cut and the spare workers' connections
+// closed: 13 to 24 of a hundred events sent at once had no answer. A connection whose request has
+// arrived, or whose client has not spoken yet, is never cut to make room: the new one is refused,
+// to be answered. A kept-open connection that has received nothing since its last answer is cut.
+TEST(ConnectionLimiterTest, AtTheCapOnlyASlowHeadOrAnIdleKeptOpenConnectionIsCutToMakeRoom) {
+    struct Case {
+        const char* name;
+        std::string sent;
+        std::function<void(ConnectionLimiter&)> served;
+        bool cut;
+    };
+    const std::vector<Case> cases = {
+        {"a whole head", "GET / HTTP/1.1\r\nHost: a\r\n\r\n", [](ConnectionLimiter&) {}, false},
+        {"a new client that has not spoken", "", [](ConnectionLimiter&) {}, false},
+        {"an arrived request", "", [](ConnectionLimiter& limiter) { limiter.requestArrived(); }, false},
+        {"a body on its way", "{", [](ConnectionLimiter& limiter) { limiter.receiveBody(); }, false},
+        {"part of a head", "GET / HTTP/1.1\r\n", [](ConnectionLimiter&) {}, true},
+        {"an idle kept-open connection", "", [](ConnectionLimiter& limiter) { limiter.awaitNextRequest(); },
+         true},
+    };
+    for (const auto& [name, sent, served, cut] : cases) {
+        ConnectionLimiter limiter({1, 1, 10s}, [] {});
+        SocketPair first;
+        SocketPair second;
+        first.send(sent);
+        std::atomic<bool> ready = false;
+        std::atomic<bool> done = false;
+        std::thread firstThread([&] {
+            ASSERT_TRUE(limiter.admit(::dup(first.ends[0])));
+            served(limiter);
+            ready = true;
+            eventually([&] { return done.load(); });
+            limiter.release();
+        });
+        EXPECT_TRUE(eventually([&] { return ready.load(); })) << name;
+        bool admitted = false;
+        std::thread secondThread([&] {
+            const int watched = ::dup(second.ends[0]);
+            admitted = limiter.admit(watched);
+            if (admitted) {
+                limiter.release();
+            } else {
+                limiter.turnAway(watched);
+            }
+        });
+        secondThread.join();
+        EXPECT_EQ(admitted, cut) << name;
+        EXPECT_EQ(first.wasCut(), cut) << name;
+        done = true;
+        firstThread.join();
+    }
 }
 
 TEST(ConnectionLimiterTest, UpdateStreamsHaveACapOfTheirOwn) {
@@ -177,6 +235,43 @@ TEST(ConnectionLimiterTest, AStreamWhoseClientWentAwayIsEndedByTheSweep) {
     left.leave();
     EXPECT_TRUE(eventually([&] { return limiter.streamCount() == 0; }));
     EXPECT_EQ(wakeups, 1);
+}
+
+// After a stream's write failed, the server cut its connection (the stream's answer asks to close
+// it) before the stream's end was told: the slot stayed taken, and once as many streams had ended
+// so as there are slots, every new one was refused until a restart. Each slot now comes back
+// however its stream ends.
+TEST(ConnectionLimiterTest, AStreamGivesItsSlotBackHoweverItEnds) {
+    struct Ending {
+        const char* name;
+        std::function<void(ConnectionLimiter&)> end;
+    };
+    const std::vector<Ending> endings = {
+        {"cut after a failed write, then told",
+         [](ConnectionLimiter& limiter) {
+             limiter.cutCurrent();
+             limiter.endStream();
+         }},
+        {"told", [](ConnectionLimiter& limiter) { limiter.endStream(); }},
+        {"released untold", [](ConnectionLimiter&) {}},
+    };
+    constexpr std::size_t slots = 2;
+    for (const auto& [name, end] : endings) {
+        ConnectionLimiter limiter({8, slots, 10s}, [] {});
+        for (std::size_t stream = 0; stream < 3 * slots; ++stream) {
+            SocketPair pair;
+            bool began = false;
+            std::thread served([&] {
+                ASSERT_TRUE(limiter.admit(::dup(pair.ends[0])));
+                began = limiter.beginStream();
+                end(limiter);
+                limiter.release();
+            });
+            served.join();
+            EXPECT_TRUE(began) << name << ", stream " << stream;
+        }
+        EXPECT_EQ(limiter.streamCount(), 0u) << name;
+    }
 }
 
 TEST(ConnectionLimiterTest, ANewStreamAtTheCapEndsOneWhoseClientWentAway) {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <fstream>
@@ -100,27 +101,36 @@ public:
         thread_.join();
         return messages_;
     }
+    // The answer's status, once finished.
+    int status() const { return status_; }
 
 private:
     void read(int port, const httplib::Headers& headers) {
         httplib::Client updates(HostServer::host, port);
         updates.set_read_timeout(10, 0);
         std::string pending;
-        updates.Get("/api/updates", headers, [&](const char* data, size_t length) {
-            pending.append(data, length);
-            for (auto end = pending.find("\n\n"); end != std::string::npos; end = pending.find("\n\n")) {
-                if (pending.starts_with("data: ")) {
-                    messages_.push_back(json::parse(pending.substr(6, end - 6)));
-                    if (messages_.size() == 1) {
-                        first_.set_value();
+        updates.Get(
+            "/api/updates", headers,
+            [&](const httplib::Response& response) {
+                status_ = response.status;
+                return true;
+            },
+            [&](const char* data, size_t length) {
+                pending.append(data, length);
+                for (auto end = pending.find("\n\n"); end != std::string::npos; end = pending.find("\n\n")) {
+                    if (pending.starts_with("data: ")) {
+                        messages_.push_back(json::parse(pending.substr(6, end - 6)));
+                        if (messages_.size() == 1) {
+                            first_.set_value();
+                        }
                     }
+                    pending.erase(0, end + 2);
                 }
-                pending.erase(0, end + 2);
-            }
-            return messages_.size() < 2;
-        });
+                return messages_.size() < 2;
+            });
     }
 
+    int status_ = 0;
     std::vector<json> messages_;
     std::promise<void> first_;
     std::thread thread_;
@@ -747,4 +757,92 @@ TEST_F(HostServerTest, ABodyBeyondItsRoutesLimitIsRefusedBeforeItIsSent) {
         EXPECT_EQ(connection.statusLine(), "HTTP/1.1 413 Payload Too Large") << path;
         EXPECT_TRUE(connection.isClosedByServer()) << path;
     }
+}
+
+// A page reloaded while the screen changed left its stream to fail its next write, and a stream
+// ended so kept its slot: from the ninth reload on, every page was refused its updates.
+TEST_F(HostServerTest, TwentyReloadsWhileTheScreenChangesEveryFifthOfASecondAllGetLiveUpdates) {
+    withClient([&](ServerClient& client) {
+        std::atomic<bool> reloading = true;
+        std::atomic<int> changes = 0;
+        std::thread screen([&] {
+            httplib::Client events(HostServer::host, server->port());
+            while (reloading) {
+                events.Post("/api/event", client.withToken(), R"({"type":"tap","id":7})", "application/json");
+                ++changes;
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            }
+        });
+        for (int reload = 0; reload < 20; ++reload) {
+            // The page takes its first update and the next change, then reloads; the new page
+            // opens its stream once it has loaded, after the screen changed again.
+            UpdateStream page(*server, client.withToken());
+            EXPECT_EQ(page.finish().size(), 2u) << "reload " << reload;
+            EXPECT_EQ(page.status(), 200) << "reload " << reload;
+            const int changesBefore = changes;
+            while (changes < changesBefore + 2) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        }
+        reloading = false;
+        screen.join();
+    });
+}
+
+// A body sent compressed was unpacked by the server library before any limit was applied: 149 KB
+// sent took the program to 750 MB. Compressed bodies are now refused before they are read.
+TEST_F(HostServerTest, ACompressedBodyIsRefusedBeforeItIsRead) {
+    withClient([&](ServerClient& client) {
+        auto& http = client.http();
+        http.set_compress(true);
+        std::string event = R"({"type":"tap","id":7,"padding":")";
+        event.append(16 << 20, ' ').append(R"("})");
+        const auto gzip = http.Post("/api/event", client.withToken(), event, "application/json");
+        ASSERT_TRUE(gzip);
+        EXPECT_EQ(gzip->status, 415);
+        EXPECT_EQ(gzip->get_header_value("Connection"), "close");
+    });
+    for (const std::string encoding : {"br", "deflate", "identity"}) {
+        RawConnection connection(server->port());
+        const std::string body = R"({"type":"tap","id":7})";
+        ASSERT_TRUE(connection.send(requestHead(*server, "POST", "/api/event",
+                                                "Content-Encoding: " + encoding + "\r\nContent-Length: " +
+                                                    std::to_string(body.size()) + "\r\n") +
+                                    body));
+        EXPECT_EQ(connection.statusLine(), "HTTP/1.1 415 Unsupported Media Type") << encoding;
+        EXPECT_TRUE(connection.isClosedByServer()) << encoding;
+    }
+    EXPECT_EQ(application.events, json::array());
+}
+
+// Of a hundred events sent at once, which wait for the main loop, 13 to 24 were closed unanswered:
+// at the connection cap, connections whose requests had arrived were cut and the spare workers
+// closed theirs. Each now has an answer: its tree, or that the server is busy.
+TEST_F(HostServerTest, AHundredEventsSentAtOnceAreEachAnswered) {
+    application.applyTime = std::chrono::milliseconds(5);
+    constexpr int clients = 100;
+    std::vector<int> statuses(clients, 0);
+    withClient([&](ServerClient& client) {
+        std::vector<std::thread> senders;
+        for (int index = 0; index < clients; ++index) {
+            senders.emplace_back([&, index] {
+                httplib::Client sender(HostServer::host, server->port());
+                sender.set_read_timeout(120, 0);
+                sender.set_write_timeout(120, 0);
+                const auto answer = sender.Post("/api/event", client.withToken(), R"({"type":"tap","id":7})",
+                                                "application/json");
+                statuses[std::size_t(index)] = answer ? answer->status : -static_cast<int>(answer.error());
+            });
+        }
+        for (auto& sender : senders) {
+            sender.join();
+        }
+    });
+    int answered = 0;
+    for (int index = 0; index < clients; ++index) {
+        const int status = statuses[std::size_t(index)];
+        EXPECT_TRUE(status == 200 || status == 503) << "client " << index << ": " << status;
+        answered += status == 200 ? 1 : 0;
+    }
+    EXPECT_EQ(application.events.size(), std::size_t(answered));
 }
