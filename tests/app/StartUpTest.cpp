@@ -27,9 +27,9 @@
 #include "support/EarlyVersionDatabase.h"
 #include "support/SmallFileSystem.h"
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
-using ::testing::Contains;
 using ::testing::Not;
 namespace fs = std::filesystem;
 
@@ -351,6 +351,93 @@ TEST_F(StartUpTest, TheUpdatesConversionLeavesDataAlreadyConverted) {
         EXPECT_EQ(value("SELECT weight FROM LOG WHERE exercise_name = 'Squat'"),
                   converted ? "100" : "45.359237");
     }
+}
+
+// An upgrade in pounds of a file an early version left: TRACKER with the weight alone, and a
+// SETTINGS of one column where the case has it. The conversion reads what is there and ends.
+TEST_F(StartUpTest, TheConversionEndsOnTheFileFormsOfEarlyVersions) {
+    const struct {
+        const char* what;
+        const char* statements;
+    } cases[] = {
+        {"weight-only TRACKER", ""},
+        {"settings of one column",
+         "CREATE TABLE 'settings' ('unit_converted' INTEGER DEFAULT 0);"
+         "INSERT INTO settings VALUES (1);"},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        fs::remove_all(dataDirectory());
+        platform::UserDefaults::resetAll();
+        writeFile(platform::FileLocations::documents() / "database.sql", earlyVersionDatabase());
+        execute(testCase.statements);
+        standard().setInteger("DBversion", 3);
+        standard().setBool("Imperial", true);
+        standard().synchronize();
+
+        launch(KVConstants::kVeldeBundleID);
+        ASSERT_TRUE(delegate_->convertWelcomeController);
+        delegate_->convertWelcomeController->convertAction();
+        platform::RunLoop::main().runUntilIdle();
+
+        EXPECT_EQ(delegate_->convertWelcomeController->welcomeView->currentPageIndex(), 1);
+        EXPECT_EQ(value("SELECT weight FROM TRACKER"), "36.9677781");
+        EXPECT_EQ(value("SELECT weight FROM LOG WHERE exercise_name = 'Bench Press'"), "36.2873896");
+        EXPECT_EQ(value("SELECT value FROM SETTINGS WHERE flag = 'converted'"), "1");
+    }
+}
+
+// An upgrade in pounds stopped while its conversion page is up: every later start shows the page
+// again until the values are converted, and none after.
+TEST_F(StartUpTest, AnUpgradeStoppedOnItsConversionPageShowsItAgainAtTheNextStart) {
+    launch(KVConstants::kVeldeBundleID);
+    execute(
+        "INSERT INTO LOG (exercise_name, exercise_musclegroup, weight) VALUES ('Squat', 'Legs', '12.5');"
+        "DELETE FROM SETTINGS WHERE flag = 'converted';");
+    standard().setInteger("DBversion", 30);
+    standard().synchronize();
+    group().setString("UnitWeight", "Lb");
+    group().synchronize();
+    launch(KVConstants::kVeldeBundleID);
+    ASSERT_TRUE(delegate_->convertWelcomeController);
+    EXPECT_EQ(standard().integerForKey("DBversion"), 43);
+
+    for (int start = 0; start < 2; ++start) {
+        launch(KVConstants::kVeldeBundleID);
+        ASSERT_TRUE(delegate_->convertWelcomeController);
+        EXPECT_EQ(value("SELECT weight FROM LOG WHERE exercise_name = 'Squat'"), "12.5");
+    }
+    delegate_->convertWelcomeController->convertAction();
+    platform::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(value("SELECT weight FROM LOG WHERE exercise_name = 'Squat'"), "5.669904625");
+
+    launch(KVConstants::kVeldeBundleID);
+    EXPECT_FALSE(delegate_->convertWelcomeController);
+    EXPECT_EQ(value("SELECT weight FROM LOG WHERE exercise_name = 'Squat'"), "5.669904625");
+}
+
+// Step 16 empties the body values; its settings could not be written after it, so the ladder
+// stood still there. What the person entered meanwhile outlives the next start's step 16.
+TEST_F(StartUpTest, AStepWhoseDatabasePartCommittedDoesNotRunItAgain) {
+    launch(KVConstants::kVeldeBundleID);
+    execute("INSERT INTO TRACKER (date, weight, neck) VALUES ('2024-03-01 08:00:00 +0000', '80', '38')");
+    standard().setInteger("DBversion", 16);
+    standard().synchronize();
+    const auto storeFile = standard().filePath();
+    standard().dictionaryRepresentation();
+    fs::remove(storeFile);
+    fs::create_directories(storeFile / "in the way");
+
+    launch(KVConstants::kVeldeBundleID);
+    ASSERT_TRUE(delegate_->dataNotUpdatedAlert);
+    EXPECT_EQ(value("SELECT neck IS NULL FROM TRACKER"), "1");
+    execute("UPDATE TRACKER SET neck = '39'");
+
+    fs::remove_all(storeFile);
+    launch(KVConstants::kVeldeBundleID);
+    EXPECT_FALSE(delegate_->dataNotUpdatedAlert);
+    EXPECT_EQ(standard().integerForKey("DBversion"), 43);
+    EXPECT_EQ(value("SELECT weight, neck FROM TRACKER"), "80|39");
 }
 
 // The indexes of LOG are made at each start, not at each open: a start under a lock held
