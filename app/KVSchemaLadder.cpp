@@ -229,7 +229,7 @@ bool KVSchemaLadder::buildDatabase() {
             const StorageFailureWatch watch;
             bool done = application_.createTables();
             for (int step = nextStep(); done && step <= kLastStep; ++step) {
-                done = performOnDatabase(step);
+                done = performOnDatabaseOnce(step);
             }
             return done && !watch.sawFailure();
         });

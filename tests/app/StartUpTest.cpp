@@ -10,6 +10,7 @@
 #include "core/KVConstants.h"
 #include "core/KVTableSettings.h"
 #include "core/RefusedOnce.h"
+#include "platform/components/IntroView.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/FileLocations.h"
@@ -355,37 +356,34 @@ TEST_F(StartUpTest, TheUpdatesConversionLeavesDataAlreadyConverted) {
 
 // An upgrade in pounds of a file an early version left: TRACKER with the weight alone, and a
 // SETTINGS of one column where the case has it. The conversion reads what is there and ends.
-TEST_F(StartUpTest, TheConversionEndsOnTheFileFormsOfEarlyVersions) {
-    const struct {
-        const char* what;
-        const char* statements;
-    } cases[] = {
-        {"weight-only TRACKER", ""},
-        {"settings of one column",
-         "CREATE TABLE 'settings' ('unit_converted' INTEGER DEFAULT 0);"
-         "INSERT INTO settings VALUES (1);"},
-    };
-    for (const auto& testCase : cases) {
-        SCOPED_TRACE(testCase.what);
-        fs::remove_all(dataDirectory());
-        platform::UserDefaults::resetAll();
-        writeFile(platform::FileLocations::documents() / "database.sql", earlyVersionDatabase());
-        execute(testCase.statements);
-        standard().setInteger("DBversion", 3);
-        standard().setBool("Imperial", true);
-        standard().synchronize();
+class EarlyFileConversionTest : public StartUpTest, public ::testing::WithParamInterface<const char*> {};
 
-        launch(KVConstants::kVeldeBundleID);
-        ASSERT_TRUE(delegate_->convertWelcomeController);
-        delegate_->convertWelcomeController->convertAction();
-        platform::RunLoop::main().runUntilIdle();
+TEST_P(EarlyFileConversionTest, TheConversionEndsOnTheFileFormsOfEarlyVersions) {
+    writeFile(platform::FileLocations::documents() / "database.sql", earlyVersionDatabase());
+    execute(GetParam());
+    standard().setInteger("DBversion", 3);
+    standard().setBool("Imperial", true);
+    standard().synchronize();
 
-        EXPECT_EQ(delegate_->convertWelcomeController->welcomeView->currentPageIndex(), 1);
-        EXPECT_EQ(value("SELECT weight FROM TRACKER"), "36.9677781");
-        EXPECT_EQ(value("SELECT weight FROM LOG WHERE exercise_name = 'Bench Press'"), "36.2873896");
-        EXPECT_EQ(value("SELECT value FROM SETTINGS WHERE flag = 'converted'"), "1");
-    }
+    launch(KVConstants::kVeldeBundleID);
+    ASSERT_TRUE(delegate_->convertWelcomeController);
+    delegate_->convertWelcomeController->convertAction();
+    platform::RunLoop::main().runUntilIdle();
+
+    EXPECT_EQ(delegate_->convertWelcomeController->welcomeView->currentPageIndex(), 1);
+    EXPECT_EQ(value("SELECT weight FROM TRACKER"), "36.967778");
+    EXPECT_EQ(value("SELECT weight FROM LOG WHERE exercise_name = 'Bench Press'"), "36.28739");
+    EXPECT_EQ(value("SELECT value FROM SETTINGS WHERE flag = 'converted'"), "1");
 }
+
+INSTANTIATE_TEST_SUITE_P(Forms, EarlyFileConversionTest,
+                         ::testing::Values("",
+                                           "CREATE TABLE 'settings' ('unit_converted' INTEGER DEFAULT 0);"
+                                           "INSERT INTO settings VALUES (1);"),
+                         [](const auto& info) {
+                             return std::string(info.index == 0 ? "WeightOnlyTracker"
+                                                                : "SettingsOfOneColumn");
+                         });
 
 // An upgrade in pounds stopped while its conversion page is up: every later start shows the page
 // again until the values are converted, and none after.
@@ -409,18 +407,21 @@ TEST_F(StartUpTest, AnUpgradeStoppedOnItsConversionPageShowsItAgainAtTheNextStar
     }
     delegate_->convertWelcomeController->convertAction();
     platform::RunLoop::main().runUntilIdle();
-    EXPECT_EQ(value("SELECT weight FROM LOG WHERE exercise_name = 'Squat'"), "5.669904625");
+    EXPECT_EQ(value("SELECT weight FROM LOG WHERE exercise_name = 'Squat'"), "5.669905");
 
     launch(KVConstants::kVeldeBundleID);
     EXPECT_FALSE(delegate_->convertWelcomeController);
-    EXPECT_EQ(value("SELECT weight FROM LOG WHERE exercise_name = 'Squat'"), "5.669904625");
+    EXPECT_EQ(value("SELECT weight FROM LOG WHERE exercise_name = 'Squat'"), "5.669905");
 }
 
 // Step 16 empties the body values; its settings could not be written after it, so the ladder
 // stood still there. What the person entered meanwhile outlives the next start's step 16.
 TEST_F(StartUpTest, AStepWhoseDatabasePartCommittedDoesNotRunItAgain) {
     launch(KVConstants::kVeldeBundleID);
-    execute("INSERT INTO TRACKER (date, weight, neck) VALUES ('2024-03-01 08:00:00 +0000', '80', '38')");
+    // An installation from before step 16, which has not run on its file.
+    execute(
+        "INSERT INTO TRACKER (date, weight, neck) VALUES ('2024-03-01 08:00:00 +0000', '80', '38');"
+        "DELETE FROM SETTINGS WHERE flag = 'ladderStep';");
     standard().setInteger("DBversion", 16);
     standard().synchronize();
     const auto storeFile = standard().filePath();

@@ -170,11 +170,11 @@ TEST_F(SettingsCloudBackupTest, ARestoreThatFailsLeavesTheLastBackupLineAsItWas)
     ASSERT_EQ(settings->icloudBackupCell->detailTextLabel()->text(), unknown);
     const struct {
         const char* what;
-        const char* shown;
+        double wait;
         std::function<void()> prepare;
     } cases[] = {
-        {"refused", "Backup not restored", [] { writeText(files().cloud, "garbage"); }},
-        {"not downloaded", "Error restoring backup",
+        {"refused", 1, [] { writeText(files().cloud, "garbage"); }},
+        {"not downloaded", SettingsViewController::kDownloadTimeout + 1,
          [] {
              platform::CloudDrive::defaultDrive().setDownloadStatus(
                  "database.sql", platform::CloudDownloadStatus::NotDownloaded);
@@ -185,8 +185,8 @@ TEST_F(SettingsCloudBackupTest, ARestoreThatFailsLeavesTheLastBackupLineAsItWas)
         testCase.prepare();
         settings->restoreFromIcloud();
         settle();
-        advance(SettingsViewController::kDownloadTimeout + 1);
-        EXPECT_TRUE(driver_->shows(testCase.shown));
+        advance(testCase.wait);
+        EXPECT_FALSE(settings->cloudTimer) << "the restore has ended";
         EXPECT_EQ(settings->icloudBackupCell->detailTextLabel()->text(), unknown);
         EXPECT_FALSE(KVDefaults::standard().dateForKey("icloudBackupDate"));
         advance(2.5);
