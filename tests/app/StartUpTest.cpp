@@ -109,8 +109,8 @@ TEST_P(FreshStartOfEachEdition, BuildsTheWholeSchemaAndLoadsItsExercises) {
                                               "superset", "workout_time", "calories"));
     EXPECT_EQ(columnsOf("TRACKER").size(), 17u);
     EXPECT_THAT(rows("SELECT flag, value FROM SETTINGS ORDER BY flag"),
-                ElementsAre("converted|1", "imageOptimized|1"))
-        << "a fresh database holds nothing to convert";
+                ElementsAre("converted|1", "imageOptimized|1", "ladderStep|16"))
+        << "a fresh database holds nothing to convert, and step 16 has run on it";
 
     EXPECT_EQ(value("SELECT name FROM EXERCISE WHERE id = '10003'"), "Crunch");
     EXPECT_EQ(value("SELECT count(*) FROM EXERCISE WHERE name = icon || 'N'"), "0");
