@@ -1,11 +1,14 @@
 #include "app/KVSchemaLadder.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <tuple>
 
 #include "app/KVHeldScreens.h"
+#include "app/KVLadderDatabaseMark.h"
 #include "app/KVLadderHost.h"
 #include "core/DatabaseFileCheck.h"
 #include "core/DatabaseFileSwap.h"
@@ -16,6 +19,7 @@
 #include "core/KVEditionCatalogue.h"
 #include "core/KVTableSettings.h"
 #include "core/RZCSVParser.h"
+#include "core/ReadResult.h"
 #include "core/StorageFailureWatch.h"
 #include "exercises/ExerciseViewController.h"
 #include "platform/foundation/Bundle.h"
@@ -25,16 +29,21 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Device.h"
 #include "platform/services/Analytics.h"
+#include "settings/VXConvertDatabase.h"
 #include "settings/VXConvertWelcomeController.h"
 #include "settings/VXSetupWelcomeContoller.h"
 
 namespace {
 
 constexpr int kPictureMigrationStep = 27;
+constexpr int kWelcomeStep = 30;
 constexpr const char* kDatabaseFileName = "database.sql";
 // Set while a pass's database steps are done, in the database built for a fresh installation:
 // the pass's other steps leave the database alone.
 constexpr const char* kDatabaseBuiltKey = "LadderDatabaseBuilt";
+// Steps whose database part must not run twice on a file, kept with a mark in the file: step 16
+// empties every body value but the weight.
+constexpr int kStepsRunOnceOnAFile[] = {16};
 
 constexpr const char* kExerciseUpdateMessage =
     "Exercise descriptions are now available in French, Spanish and Portuguese. The preinstalled exercises "
@@ -129,7 +138,7 @@ void KVSchemaLadder::runStep(int step) {
         const StorageFailureWatch watch;
         // A part that fails by its nature stays undone, as the ladder has always left it; one the
         // database could not do at that moment is done at a later start.
-        std::ignore = performOnDatabase(step);
+        std::ignore = performOnDatabaseOnce(step);
         if (watch.sawFailure()) {
             standStill();
             return;
@@ -154,6 +163,9 @@ void KVSchemaLadder::runMainThreadSteps(int first, int last, std::function<void(
                     runMainThreadSteps(step + 1, last, completion);
                 });
             return;
+        }
+        if (step == kWelcomeStep && nextStep() > kWelcomeStep && conversionWaits()) {
+            showConversionIntroduction();
         }
         runStep(step);
     }
@@ -217,7 +229,7 @@ bool KVSchemaLadder::buildDatabase() {
             const StorageFailureWatch watch;
             bool done = application_.createTables();
             for (int step = nextStep(); done && step <= kLastStep; ++step) {
-                done = performOnDatabase(step);
+                done = performOnDatabaseOnce(step);
             }
             return done && !watch.sawFailure();
         });
@@ -237,6 +249,16 @@ bool KVSchemaLadder::buildDatabase() {
 
 bool KVSchemaLadder::databaseBuilt() const {
     return KVDefaults::standard().boolForKey(kDatabaseBuiltKey);
+}
+
+bool KVSchemaLadder::performOnDatabaseOnce(int step) {
+    if (std::find(std::begin(kStepsRunOnceOnAFile), std::end(kStepsRunOnceOnAFile), step) ==
+        std::end(kStepsRunOnceOnAFile)) {
+        return performOnDatabase(step);
+    }
+    return KVLadderDatabaseMark(KVDatabase::databasePath()).runOnce(step, [this, step] {
+        return performOnDatabase(step);
+    });
 }
 
 bool KVSchemaLadder::performOnDatabase(int step) {
@@ -445,24 +467,49 @@ bool KVSchemaLadder::createSettingsTable() {
 }
 
 void KVSchemaLadder::showWelcomeScreens() {
-    auto completion = [exercises = application_.exerciseScreen()] {
+    if (KVDefaults::standard().boolForKey("FirstLaunch")) {
+        auto& held = application_.heldScreens();
+        held.setupWelcomeController =
+            std::make_shared<VXSetupWelcomeContoller>(application_.tabBarController());
+        held.setupWelcomeController->show();
+        held.setupWelcomeController->setCompletionBlock(tutorialAfterWelcome());
+    } else {
+        showConversionIntroduction();
+    }
+    KVDefaults::standard().setBool("FirstLaunch", false);
+}
+
+std::function<void()> KVSchemaLadder::tutorialAfterWelcome() {
+    return [exercises = application_.exerciseScreen()] {
         if (const auto screen = exercises.lock()) {
             screen->showTutorial();
         }
     };
+}
+
+void KVSchemaLadder::showConversionIntroduction() {
     auto& held = application_.heldScreens();
-    const auto tabs = application_.tabBarController();
-    if (KVDefaults::standard().boolForKey("FirstLaunch")) {
-        held.setupWelcomeController = std::make_shared<VXSetupWelcomeContoller>(tabs);
-        held.setupWelcomeController->show();
-        held.setupWelcomeController->setCompletionBlock(completion);
-    } else {
-        held.convertWelcomeController = std::make_shared<VXConvertWelcomeController>(tabs);
-        held.convertWelcomeController->skipsConvertedData = true;
-        held.convertWelcomeController->show();
-        held.convertWelcomeController->setCompletionBlock(completion);
+    held.convertWelcomeController =
+        std::make_shared<VXConvertWelcomeController>(application_.tabBarController());
+    held.convertWelcomeController->skipsConvertedData = true;
+    held.convertWelcomeController->show();
+    held.convertWelcomeController->setCompletionBlock(tutorialAfterWelcome());
+}
+
+// Data an upgrade left in display units: rows, and no mark that they were converted. A start
+// that cannot tell shows nothing; a later one asks again.
+bool KVSchemaLadder::conversionWaits() {
+    auto& pass = VXConvertDatabase::defaultDatabase();
+    pass.openDatabase();
+    const auto rows = pass.countConvertOperationsChecked();
+    pass.closeDatabase();
+    if (!rows || *rows < 1) {
+        return false;
     }
-    KVDefaults::standard().setBool("FirstLaunch", false);
+    auto& settings = KVTableSettings::defaultTable();
+    const auto converted =
+        settings.createTableIfNotExists() ? settings.readConverted() : ReadResult<bool>::failure();
+    return converted && !*converted;
 }
 
 // The demo workout comes with a database in the group container; a database being built goes
@@ -498,8 +545,10 @@ void KVSchemaLadder::copyHealthAnchors() {
 
 // The copy reaches the group container under a temporary name and is renamed into place once it
 // is on the disk, so a crash never leaves half a database there. A group file that is no sound
-// database (cut short by an earlier version) is set aside rather than kept in use.
+// database (cut short by an earlier version) is set aside rather than kept in use. A file that
+// could not be read decides nothing: the move waits for a start that can read it.
 bool KVSchemaLadder::moveDatabaseToGroupContainer() {
+    using Verdict = DatabaseFileCheck::Verdict;
     const auto container = platform::FileLocations::containerForAppGroup(edition().appGroupID());
     if (!container) {
         return true;
@@ -511,10 +560,15 @@ bool KVSchemaLadder::moveDatabaseToGroupContainer() {
         return true;
     }
     // Opening it for the check also plays back a journal a crash left beside it.
-    const bool documentsSound = DatabaseFileCheck::isSound(documentsFile);
+    const Verdict documents = DatabaseFileCheck::judge(documentsFile);
+    if (documents == Verdict::Unreadable) {
+        return false;
+    }
     if (std::filesystem::exists(groupFile)) {
-        if (!documentsSound || DatabaseFileCheck::isSound(groupFile)) {
-            return true;
+        const Verdict group =
+            documents == Verdict::Sound ? DatabaseFileCheck::judge(groupFile) : Verdict::Sound;
+        if (group != Verdict::Damaged) {
+            return group == Verdict::Sound;
         }
         std::filesystem::rename(groupFile, std::filesystem::path(groupFile).concat(".damaged"), error);
     }
@@ -529,10 +583,15 @@ bool KVSchemaLadder::moveDatabaseToGroupContainer() {
     if (!copied) {
         return false;
     }
-    if (!DatabaseFileCheck::isSound(groupFile)) {
-        // A damaged Documents file stays where it is; a sound one whose copy came out damaged is
-        // copied again at a later start.
-        return !documentsSound;
+    switch (DatabaseFileCheck::judge(groupFile)) {
+        case Verdict::Sound:
+            break;
+        case Verdict::Damaged:
+            // A damaged Documents file stays where it is; a sound one whose copy came out damaged
+            // is copied again at a later start.
+            return documents == Verdict::Damaged;
+        case Verdict::Unreadable:
+            return false;
     }
     std::filesystem::remove(documentsFile, error);
     platform::FileContents::flush(documentsFile.parent_path());

@@ -61,6 +61,8 @@ private:
     bool databaseBuilt() const;
     // Whether the step's database part ran whole.
     bool performOnDatabase(int step);
+    // The same, for a step that must not repeat it kept with its mark in the database.
+    bool performOnDatabaseOnce(int step);
     void performBeside(int step);
     void storeDeviceIdentifier();
     bool numberExercisesWithCatalogue();
@@ -72,6 +74,9 @@ private:
     void storeWatchDefaults();
     bool createSettingsTable();
     void showWelcomeScreens();
+    std::function<void()> tutorialAfterWelcome();
+    void showConversionIntroduction();
+    bool conversionWaits();
     void insertDemoWorkout();
     bool optimizeImages();
     void copyHealthAnchors();

@@ -8,6 +8,7 @@
 
 #include "core/SQLiteConnection.h"
 #include "core/SQLiteStatement.h"
+#include "core/StorageFailureWatch.h"
 
 namespace {
 
@@ -33,30 +34,39 @@ std::optional<FileIdentity> identityOf(const std::filesystem::path& file) {
 
 }  // namespace
 
-bool DatabaseFileCheck::isSound(const std::filesystem::path& file) {
+DatabaseFileCheck::Verdict DatabaseFileCheck::judge(const std::filesystem::path& file) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) {
+        return error ? Verdict::Unreadable : Verdict::Damaged;
+    }
+    const StorageFailureWatch watch;
     SQLiteConnection connection;
-    return std::filesystem::is_regular_file(file) && connection.open(file, SQLITE_OPEN_READWRITE) &&
-           passesQuickCheck(connection.handle()) && hasSharedTables(connection.handle());
+    if (connection.open(file, SQLITE_OPEN_READWRITE) && passesQuickCheck(connection.handle()) &&
+        hasSharedTables(connection.handle())) {
+        return Verdict::Sound;
+    }
+    return watch.sawFailure() ? Verdict::Unreadable : Verdict::Damaged;
 }
 
-bool DatabaseFileCheck::isSoundRemembered(const std::filesystem::path& file) {
+DatabaseFileCheck::Verdict DatabaseFileCheck::judgeRemembered(const std::filesystem::path& file) {
     static std::mutex mutex;
-    static std::map<std::filesystem::path, std::pair<FileIdentity, bool>> verdicts;
+    static std::map<std::filesystem::path, std::pair<FileIdentity, Verdict>> verdicts;
     const std::lock_guard lock(mutex);
     const auto identity = identityOf(file);
     if (!identity) {
-        return false;
+        return judge(file);
     }
     const auto known = verdicts.find(file);
     if (known != verdicts.end() && known->second.first == *identity) {
         return known->second.second;
     }
-    const bool sound = isSound(file);
+    const Verdict verdict = judge(file);
     // The check may have played a journal back, which changes the file.
-    if (const auto checked = identityOf(file)) {
-        verdicts[file] = {*checked, sound};
+    const auto checked = identityOf(file);
+    if (checked && verdict != Verdict::Unreadable) {
+        verdicts[file] = {*checked, verdict};
     }
-    return sound;
+    return verdict;
 }
 
 bool DatabaseFileCheck::passesQuickCheck(sqlite3* connection) {

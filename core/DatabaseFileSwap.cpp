@@ -96,7 +96,10 @@ bool DatabaseFileSwap::recoverMissing(const fs::path& database) {
         removeWithJournals(restoring);
         return !putInPlace(database, kept);
     }
-    return fs::exists(restoring, ignored) && DatabaseFileCheck::isSound(restoring) &&
+    // A file that could not be read is put in place all the same: it is the only copy of the
+    // person's data, and left here it would be swept away as a leftover.
+    return fs::exists(restoring, ignored) &&
+           DatabaseFileCheck::judge(restoring) != DatabaseFileCheck::Verdict::Damaged &&
            !putInPlace(database, restoring);
 }
 
@@ -107,17 +110,23 @@ void DatabaseFileSwap::settleAtStart(const fs::path& database) {
 }
 
 // The restore has succeeded once its file is in place; only a file that is not a sound database of
-// the program gives way to the person's again.
+// the program gives way to the person's again. One that could not be read leaves both files to the
+// next start.
 void DatabaseFileSwap::settleKilledRestore(const fs::path& database) {
     const auto kept = keptFile(database);
     std::error_code ignored;
     if (!fs::exists(kept, ignored) || !fs::exists(database, ignored)) {
         return;
     }
-    if (DatabaseFileCheck::isSound(database)) {
-        fs::remove(kept, ignored);
-    } else {
-        putInPlace(database, kept);
+    switch (DatabaseFileCheck::judge(database)) {
+        case DatabaseFileCheck::Verdict::Sound:
+            fs::remove(kept, ignored);
+            break;
+        case DatabaseFileCheck::Verdict::Damaged:
+            putInPlace(database, kept);
+            break;
+        case DatabaseFileCheck::Verdict::Unreadable:
+            break;
     }
 }
 

@@ -89,10 +89,13 @@ std::filesystem::path KVDatabase::databasePath() {
     const auto documentsFile = platform::FileLocations::documents() / kDatabaseFileName;
     if (container) {
         const auto groupFile = *container / kDatabaseFileName;
-        // A damaged group file (a copy cut short by a crash) never hides a sound Documents file.
+        // A damaged group file (a copy cut short by a crash) never hides a sound Documents file;
+        // one that could not be read is no reason to take the other.
+        using Verdict = DatabaseFileCheck::Verdict;
         if (std::filesystem::exists(groupFile) &&
-            (!std::filesystem::exists(documentsFile) || DatabaseFileCheck::isSoundRemembered(groupFile) ||
-             !DatabaseFileCheck::isSoundRemembered(documentsFile))) {
+            (!std::filesystem::exists(documentsFile) ||
+             DatabaseFileCheck::judgeRemembered(groupFile) != Verdict::Damaged ||
+             DatabaseFileCheck::judgeRemembered(documentsFile) != Verdict::Sound)) {
             return groupFile;
         }
     }

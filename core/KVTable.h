@@ -16,7 +16,7 @@ public:
     std::optional<std::string> prepareCreateTableQuery();
     // Whether the table exists afterwards. A lookup that fails makes no create: that would only
     // wait for the same lock again.
-    [[nodiscard]] bool createTableIfNotExists();
+    [[nodiscard]] virtual bool createTableIfNotExists();
 
     KVTableDataSource* dataSource() const { return dataSource_; }
     void setDataSource(KVTableDataSource* dataSource) { dataSource_ = dataSource; }

@@ -43,6 +43,36 @@ std::optional<std::string> KVTableSettings::columnTypeAtIndex(int index) {
     return columnText(kColumnTypes, index);
 }
 
+bool KVTableSettings::createTableIfNotExists() {
+    auto& database = KVDatabase::defaultDatabase();
+    database.open();
+    const bool made =
+        makeFlagTable([&database](const std::string& query) { return database.runCountQueryChecked(query); },
+                      [&database](const std::string& statement) { return database.runQuery(statement); });
+    database.close();
+    return made;
+}
+
+bool KVTableSettings::makeFlagTable(const Count& count, const Run& run) {
+    const std::string columns = "SELECT count(*) FROM pragma_table_info('" + tableName() + "')";
+    const auto found = count(columns);
+    if (!found) {
+        return false;
+    }
+    if (*found == 0) {
+        return run(*prepareCreateTableQuery());
+    }
+    for (std::size_t index = 1; index < kColumnNames.size(); ++index) {
+        const std::string column = kColumnNames[index];
+        const auto present = count(columns + " WHERE lower(name) = '" + column + "'");
+        if (!present || (*present == 0 && !run("ALTER TABLE " + tableName() + " ADD COLUMN " + column + " " +
+                                               kColumnTypes[index]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 ReadResult<bool> KVTableSettings::readConverted() {
     return readFlag("converted", converted_, &KVTableSettings::setConverted);
 }
@@ -69,7 +99,7 @@ bool KVTableSettings::setImageOptimized(bool imageOptimized) {
 
 ReadResult<std::optional<std::int64_t>> KVTableSettings::rowIDOfFlag(const char* flag) {
     return KVDatabase::defaultDatabase().runIntegerSingleSelectionQueryChecked(
-        "SELECT id FROM " + tableName() + " WHERE flag like '" + flag + "'");
+        "SELECT rowid FROM " + tableName() + " WHERE flag like '" + flag + "'");
 }
 
 ReadResult<bool> KVTableSettings::readFlag(const char* flag, bool& field,
@@ -84,7 +114,7 @@ ReadResult<bool> KVTableSettings::readFlag(const char* flag, bool& field,
         value = false;
     } else if (rowID) {
         value = database.runBoolSingleSelectionQueryChecked("SELECT value FROM " + tableName() +
-                                                            " WHERE id=" + std::to_string(**rowID));
+                                                            " WHERE rowid=" + std::to_string(**rowID));
     }
     database.close();
     if (value) {
@@ -101,7 +131,7 @@ bool KVTableSettings::writeFlag(const char* flag, bool value, bool& field) {
     // A lookup that failed must not add a second row for a flag that has one.
     const bool written =
         rowID && (*rowID ? database.runQuery("UPDATE " + tableName() + " SET value=" + number +
-                                             " WHERE id=" + std::to_string(**rowID))
+                                             " WHERE rowid=" + std::to_string(**rowID))
                          : database.runQuery("INSERT INTO " + tableName() + " (flag, value) VALUES ('" +
                                              flag + "', " + number + ")"));
     database.close();

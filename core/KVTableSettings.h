@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <string>
 
 #include "core/KVTable.h"
 #include "core/KVTableDataSource.h"
@@ -16,6 +18,15 @@ public:
     int numberOfColumns() override;
     std::optional<std::string> columnNameAtIndex(int index) override;
     std::optional<std::string> columnTypeAtIndex(int index) override;
+
+    // Also gives a table of another form (an earlier version's single column) the columns the
+    // flags are kept in; its rows are then told apart by their row id.
+    [[nodiscard]] bool createTableIfNotExists() override;
+
+    // The same on any connection: count gives a count query's value, run whether a statement ran.
+    using Count = std::function<ReadResult<std::int32_t>(const std::string& query)>;
+    using Run = std::function<bool(const std::string& statement)>;
+    [[nodiscard]] bool makeFlagTable(const Count& count, const Run& run);
 
     // The flag as stored, or a failure when it cannot be read (the table missing, a lock held
     // elsewhere), which is never taken for an absent flag. Only a flag that has no row is made,

@@ -831,11 +831,6 @@ void SettingsViewController::backupFiles(const SettingsCloudBackup::Files& files
 }
 
 void SettingsViewController::restoreFiles(const SettingsCloudBackup::Files& files) {
-    if (const auto modified = platform::FileManager::modificationDate(files.cloud)) {
-        KVDefaults::standard().setObject("icloudBackupDate", platform::Value(*modified));
-        KVDefaults::standard().synchronize();
-        refreshBackupDetail();
-    }
     std::weak_ptr<SettingsViewController> weak = sharedAs<SettingsViewController>();
     downloadFileIfNotAvailable(files.cloud, [weak, files](bool available) {
         if (auto self = weak.lock()) {
@@ -918,6 +913,11 @@ void SettingsViewController::restoreDownloadedCopy(const SettingsCloudBackup::Fi
     }
     SettingsCloudBackup::confirmRestore(files);
     showOverlayText(platform::LocalizedUI("RestoreSuccess", "Restore success"));
+    // Only a restored backup's date is that of the last backup.
+    if (const auto modified = platform::FileManager::modificationDate(files.cloud)) {
+        KVDefaults::standard().setObject("icloudBackupDate", platform::Value(*modified));
+        refreshBackupDetail();
+    }
     KVDefaults::standard().synchronize();
     tableView()->reloadData();
     auto& fix = KVDatabaseFix::defaultDatabaseFix();

@@ -102,17 +102,36 @@ long VXConvertDatabase::countConvertOperations() {
     return countConvertOperationsChecked().valueOr(0);
 }
 
+ReadResult<std::string> VXConvertDatabase::selectOfPresentColumns(const std::string& table,
+                                                                  const std::vector<std::string>& columns) {
+    const auto present = SQLiteStatement::checkedRows(
+        connection_.handle(), "select lower(name) from pragma_table_info('" + table + "')",
+        [](const SQLiteStatement& row) { return row.textOrEmpty(0); });
+    if (!present) {
+        return ReadResult<std::string>::failure();
+    }
+    std::string select;
+    for (const auto& column : columns) {
+        const bool there = std::find(present->begin(), present->end(), column) != present->end();
+        select += (select.empty() ? "select " : ", ") + (there ? column : "NULL");
+    }
+    return select + " from " + table;
+}
+
 ReadResult<std::vector<LogModel>> VXConvertDatabase::searchLogChecked() {
-    return SQLiteStatement::checkedRows(connection_.handle(),
-                                        "select log_id, exercise_musclegroup, weight, calories from LOG",
-                                        [](const SQLiteStatement& row) {
-                                            LogModel log;
-                                            log.log_id = std::to_string(row.intColumn(0));
-                                            log.exercise_musclegroup = row.textColumn(1);
-                                            log.weight = normalizedColumn(row, 2);
-                                            log.calories = normalizedColumn(row, 3);
-                                            return log;
-                                        });
+    const auto select =
+        selectOfPresentColumns("LOG", {"log_id", "exercise_musclegroup", "weight", "calories"});
+    if (!select) {
+        return ReadResult<std::vector<LogModel>>::failure();
+    }
+    return SQLiteStatement::checkedRows(connection_.handle(), *select, [](const SQLiteStatement& row) {
+        LogModel log;
+        log.log_id = std::to_string(row.intColumn(0));
+        log.exercise_musclegroup = row.textColumn(1);
+        log.weight = normalizedColumn(row, 2);
+        log.calories = normalizedColumn(row, 3);
+        return log;
+    });
 }
 
 std::vector<LogModel> VXConvertDatabase::searchLog() {
@@ -120,22 +139,24 @@ std::vector<LogModel> VXConvertDatabase::searchLog() {
 }
 
 ReadResult<std::vector<TrackerModel>> VXConvertDatabase::searchTrackerChecked() {
-    return SQLiteStatement::checkedRows(
-        connection_.handle(),
-        "select tracker_id, height, weight, neck, chest, waist, hips, biceps_left, biceps_right, "
-        "tighs_left, tighs_right, calves_left, calves_right from TRACKER",
-        [](const SQLiteStatement& row) {
-            TrackerModel tracker;
-            tracker.tracker_id = std::to_string(row.intColumn(0));
-            std::optional<std::string>* fields[] = {
-                &tracker.height,      &tracker.weight,       &tracker.neck,        &tracker.chest,
-                &tracker.waist,       &tracker.hips,         &tracker.biceps_left, &tracker.biceps_right,
-                &tracker.thighs_left, &tracker.thighs_right, &tracker.calves_left, &tracker.calves_right};
-            for (int column = 1; column <= 12; ++column) {
-                *fields[column - 1] = normalizedColumn(row, column);
-            }
-            return tracker;
-        });
+    const auto select = selectOfPresentColumns(
+        "TRACKER", {"tracker_id", "height", "weight", "neck", "chest", "waist", "hips", "biceps_left",
+                    "biceps_right", "tighs_left", "tighs_right", "calves_left", "calves_right"});
+    if (!select) {
+        return ReadResult<std::vector<TrackerModel>>::failure();
+    }
+    return SQLiteStatement::checkedRows(connection_.handle(), *select, [](const SQLiteStatement& row) {
+        TrackerModel tracker;
+        tracker.tracker_id = std::to_string(row.intColumn(0));
+        std::optional<std::string>* fields[] = {
+            &tracker.height,      &tracker.weight,       &tracker.neck,        &tracker.chest,
+            &tracker.waist,       &tracker.hips,         &tracker.biceps_left, &tracker.biceps_right,
+            &tracker.thighs_left, &tracker.thighs_right, &tracker.calves_left, &tracker.calves_right};
+        for (int column = 1; column <= 12; ++column) {
+            *fields[column - 1] = normalizedColumn(row, column);
+        }
+        return tracker;
+    });
 }
 
 std::vector<TrackerModel> VXConvertDatabase::searchTracker() {

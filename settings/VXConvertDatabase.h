@@ -63,6 +63,10 @@ public:
 private:
     VXConvertDatabase() = default;
     ReadResult<long> count(const std::string& sql);
+    // The select of the table's columns named, NULL in place of each the table does not have (an
+    // early weight-only TRACKER); a failure when its columns cannot be read.
+    ReadResult<std::string> selectOfPresentColumns(const std::string& table,
+                                                   const std::vector<std::string>& columns);
     void run(const std::string& statement);
 
     SQLiteConnection connection_;

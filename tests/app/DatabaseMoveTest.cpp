@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/KVSchemaLadder.h"
+#include "core/HeldWriteLock.h"
 #include "core/KVConstants.h"
 #include "core/KVDatabase.h"
 #include "platform/foundation/FileLocations.h"
@@ -100,6 +101,27 @@ TEST_F(DatabaseMoveTest, ASoundGroupFileStaysAndTheDocumentsFileIsKept) {
     EXPECT_TRUE(KVSchemaLadder::moveDatabaseToGroupContainer());
     EXPECT_EQ(KVDatabase::databasePath(), groupFile());
     EXPECT_EQ(bytesOf(documentsFile()), original_);
+    EXPECT_THAT(rows("SELECT exercise_name FROM LOG ORDER BY log_id"), ElementsAre("Squat", "Group only"));
+}
+
+// Another program holds the group file while the move runs: a file that could not be read is
+// neither passed over for the Documents file nor set aside, and the move waits for a start that
+// can read it.
+TEST_F(DatabaseMoveTest, AGroupFileThatCouldNotBeReadIsNeitherPassedOverNorSetAside) {
+    fs::copy_file(documentsFile(), groupFile());
+    execute("INSERT INTO LOG (exercise_name) VALUES ('Group only')");
+    const auto group = bytesOf(groupFile());
+    {
+        const HeldWriteLock lock(groupFile(), HeldWriteLock::Readers::ShutOut);
+        ASSERT_TRUE(lock.isHeld());
+        EXPECT_EQ(KVDatabase::databasePath(), groupFile());
+        EXPECT_FALSE(KVSchemaLadder::moveDatabaseToGroupContainer());
+        EXPECT_EQ(KVDatabase::databasePath(), groupFile());
+    }
+    EXPECT_EQ(bytesOf(groupFile()), group);
+    EXPECT_EQ(bytesOf(documentsFile()), original_);
+    EXPECT_THAT(groupFolder(), ElementsAre("database.sql"));
+    EXPECT_TRUE(KVSchemaLadder::moveDatabaseToGroupContainer());
     EXPECT_THAT(rows("SELECT exercise_name FROM LOG ORDER BY log_id"), ElementsAre("Squat", "Group only"));
 }
 

@@ -11,6 +11,7 @@
 #include "core/KVConstants.h"
 #include "core/KVTableSettings.h"
 #include "core/RefusedOnce.h"
+#include "platform/components/IntroView.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/FileLocations.h"
@@ -150,8 +151,8 @@ TEST_P(FreshStartOfEachEdition, BuildsTheWholeSchemaAndLoadsItsExercises) {
                                               "superset", "workout_time", "calories"));
     EXPECT_EQ(columnsOf("TRACKER").size(), 17u);
     EXPECT_THAT(rows("SELECT flag, value FROM SETTINGS ORDER BY flag"),
-                ElementsAre("converted|1", "imageOptimized|1"))
-        << "a fresh database holds nothing to convert";
+                ElementsAre("converted|1", "imageOptimized|1", "ladderStep|16"))
+        << "a fresh database holds nothing to convert, and step 16 has run on it";
 
     EXPECT_EQ(value("SELECT name FROM EXERCISE WHERE id = '10003'"), "Crunch");
     EXPECT_EQ(value("SELECT count(*) FROM EXERCISE WHERE name = icon || 'N'"), "0");
@@ -415,6 +416,93 @@ TEST_F(StartUpTest, TheUpdatesConversionLeavesDataAlreadyConverted) {
         EXPECT_EQ(value("SELECT weight FROM LOG WHERE exercise_name = 'Squat'"),
                   converted ? "100" : "45.359237");
     }
+}
+
+// An upgrade in pounds of a file an early version left: TRACKER with the weight alone, and a
+// SETTINGS of one column where the case has it. The conversion reads what is there and ends.
+class EarlyFileConversionTest : public StartUpTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(EarlyFileConversionTest, TheConversionEndsOnTheFileFormsOfEarlyVersions) {
+    writeFile(platform::FileLocations::documents() / "database.sql", earlyVersionDatabase());
+    execute(GetParam());
+    standard().setInteger("DBversion", 3);
+    standard().setBool("Imperial", true);
+    standard().synchronize();
+
+    launch(KVConstants::kVeldeBundleID);
+    ASSERT_TRUE(delegate_->convertWelcomeController);
+    delegate_->convertWelcomeController->convertAction();
+    platform::RunLoop::main().runUntilIdle();
+
+    EXPECT_EQ(delegate_->convertWelcomeController->welcomeView->currentPageIndex(), 1);
+    EXPECT_EQ(value("SELECT weight FROM TRACKER"), "36.967778");
+    EXPECT_EQ(value("SELECT weight FROM LOG WHERE exercise_name = 'Bench Press'"), "36.28739");
+    EXPECT_EQ(value("SELECT value FROM SETTINGS WHERE flag = 'converted'"), "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, EarlyFileConversionTest,
+                         ::testing::Values("",
+                                           "CREATE TABLE 'settings' ('unit_converted' INTEGER DEFAULT 0);"
+                                           "INSERT INTO settings VALUES (1);"),
+                         [](const auto& info) {
+                             return std::string(info.index == 0 ? "WeightOnlyTracker"
+                                                                : "SettingsOfOneColumn");
+                         });
+
+// An upgrade in pounds stopped while its conversion page is up: every later start shows the page
+// again until the values are converted, and none after.
+TEST_F(StartUpTest, AnUpgradeStoppedOnItsConversionPageShowsItAgainAtTheNextStart) {
+    launch(KVConstants::kVeldeBundleID);
+    execute(
+        "INSERT INTO LOG (exercise_name, exercise_musclegroup, weight) VALUES ('Squat', 'Legs', '12.5');"
+        "DELETE FROM SETTINGS WHERE flag = 'converted';");
+    standard().setInteger("DBversion", 30);
+    standard().synchronize();
+    group().setString("UnitWeight", "Lb");
+    group().synchronize();
+    launch(KVConstants::kVeldeBundleID);
+    ASSERT_TRUE(delegate_->convertWelcomeController);
+    EXPECT_EQ(standard().integerForKey("DBversion"), 43);
+
+    for (int start = 0; start < 2; ++start) {
+        launch(KVConstants::kVeldeBundleID);
+        ASSERT_TRUE(delegate_->convertWelcomeController);
+        EXPECT_EQ(value("SELECT weight FROM LOG WHERE exercise_name = 'Squat'"), "12.5");
+    }
+    delegate_->convertWelcomeController->convertAction();
+    platform::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(value("SELECT weight FROM LOG WHERE exercise_name = 'Squat'"), "5.669905");
+
+    launch(KVConstants::kVeldeBundleID);
+    EXPECT_FALSE(delegate_->convertWelcomeController);
+    EXPECT_EQ(value("SELECT weight FROM LOG WHERE exercise_name = 'Squat'"), "5.669905");
+}
+
+// Step 16 empties the body values; its settings could not be written after it, so the ladder
+// stood still there. What the person entered meanwhile outlives the next start's step 16.
+TEST_F(StartUpTest, AStepWhoseDatabasePartCommittedDoesNotRunItAgain) {
+    launch(KVConstants::kVeldeBundleID);
+    // An installation from before step 16, which has not run on its file.
+    execute(
+        "INSERT INTO TRACKER (date, weight, neck) VALUES ('2024-03-01 08:00:00 +0000', '80', '38');"
+        "DELETE FROM SETTINGS WHERE flag = 'ladderStep';");
+    standard().setInteger("DBversion", 16);
+    standard().synchronize();
+    const auto storeFile = standard().filePath();
+    standard().dictionaryRepresentation();
+    fs::remove(storeFile);
+    fs::create_directories(storeFile / "in the way");
+
+    launch(KVConstants::kVeldeBundleID);
+    ASSERT_TRUE(delegate_->dataNotUpdatedAlert);
+    EXPECT_EQ(value("SELECT neck IS NULL FROM TRACKER"), "1");
+    execute("UPDATE TRACKER SET neck = '39'");
+
+    fs::remove_all(storeFile);
+    launch(KVConstants::kVeldeBundleID);
+    EXPECT_FALSE(delegate_->dataNotUpdatedAlert);
+    EXPECT_EQ(standard().integerForKey("DBversion"), 43);
+    EXPECT_EQ(value("SELECT weight, neck FROM TRACKER"), "80|39");
 }
 
 // The indexes of LOG are made at each start, not at each open: a start under a lock held

@@ -124,7 +124,8 @@ TEST_F(UpgradeTest, AFirstGenerationInstallationClimbsTheWholeLadder) {
     EXPECT_EQ(image->pixelWidth(), 1280);
     EXPECT_EQ(icon->pixelWidth(), 88);
     EXPECT_NEAR(image->pixelAt(640, 640).red, 1.0, 0.05);
-    EXPECT_THAT(rows("SELECT flag, value FROM SETTINGS ORDER BY flag"), ElementsAre("imageOptimized|1"));
+    EXPECT_THAT(rows("SELECT flag, value FROM SETTINGS ORDER BY flag"),
+                ElementsAre("imageOptimized|1", "ladderStep|16"));
 
     EXPECT_TRUE(delegate_->convertWelcomeController);
     EXPECT_FALSE(delegate_->setupWelcomeController);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/DatabaseFileSwap.h"
+#include "core/HeldWriteLock.h"
 #include "core/SQLiteConnection.h"
 #include "support/CoreTestSupport.h"
 
@@ -220,6 +221,32 @@ TEST_F(DatabaseFileSwapTest, AStartConfirmsARestoreKilledBeforeItsConfirmationUn
         EXPECT_EQ(markerOf(database()), sound ? "restored" : "person");
         EXPECT_FALSE(fs::exists(kept()));
     }
+}
+
+// A start that cannot read the file a restore left (another program holds it) judges nothing: the
+// restored file is neither replaced by the kept one nor swept away as a leftover.
+TEST_F(DatabaseFileSwapTest, AStartThatCannotReadTheRestoredFileReplacesNothing) {
+    SCOPED_TRACE("restored file in place beside the kept one");
+    writeDatabase(kept(), "person");
+    writeDatabase(database(), "restored");
+    {
+        const HeldWriteLock lock(database(), HeldWriteLock::Readers::ShutOut);
+        ASSERT_TRUE(lock.isHeld());
+        DatabaseFileSwap::settleAtStart(database());
+    }
+    EXPECT_EQ(markerOf(database()), "restored");
+    EXPECT_EQ(markerOf(kept()), "person");
+
+    SCOPED_TRACE("restored file alone, the database missing");
+    fs::remove_all(folder());
+    fs::create_directories(folder());
+    writeDatabase(restoring(), "restored");
+    {
+        const HeldWriteLock lock(restoring(), HeldWriteLock::Readers::ShutOut);
+        ASSERT_TRUE(lock.isHeld());
+        EXPECT_TRUE(DatabaseFileSwap::recoverMissing(database()));
+    }
+    EXPECT_EQ(markerOf(database()), "restored");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "SettingsScreenTest.h"
 
 #include <fstream>
+#include <functional>
 
 #include <gmock/gmock.h>
 
@@ -156,6 +157,38 @@ TEST_F(SettingsCloudBackupTest, AHostileBackupIsRefusedWithItsReasonAndTheDataba
         EXPECT_THAT(leftovers(), ::testing::ElementsAre());
         execute("INSERT INTO LOG (exercise_name, weight, reps) VALUES ('Bench Press', '82.5', '8')");
         EXPECT_EQ(value("SELECT count(*) FROM WORKOUT"), workouts);
+        advance(2.5);
+    }
+}
+
+// A file that is refused, or whose download does not finish, was not restored: the "Last backup"
+// line keeps what it said.
+TEST_F(SettingsCloudBackupTest, ARestoreThatFailsLeavesTheLastBackupLineAsItWas) {
+    auto settings = showSettings();
+    ASSERT_FALSE(SettingsCloudBackup::backup(files()));
+    const std::string unknown = "Last backup date unknown";
+    ASSERT_EQ(settings->icloudBackupCell->detailTextLabel()->text(), unknown);
+    const struct {
+        const char* what;
+        double wait;
+        std::function<void()> prepare;
+    } cases[] = {
+        {"refused", 1, [] { writeText(files().cloud, "garbage"); }},
+        {"not downloaded", SettingsViewController::kDownloadTimeout + 1,
+         [] {
+             platform::CloudDrive::defaultDrive().setDownloadStatus(
+                 "database.sql", platform::CloudDownloadStatus::NotDownloaded);
+         }},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        testCase.prepare();
+        settings->restoreFromIcloud();
+        settle();
+        advance(testCase.wait);
+        EXPECT_FALSE(settings->cloudTimer) << "the restore has ended";
+        EXPECT_EQ(settings->icloudBackupCell->detailTextLabel()->text(), unknown);
+        EXPECT_FALSE(KVDefaults::standard().dateForKey("icloudBackupDate"));
         advance(2.5);
     }
 }
