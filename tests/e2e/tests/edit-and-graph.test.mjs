@@ -12,6 +12,7 @@ import {
   switchToDarkTheme, tapNode,
   tapText, tapTextIn, textOnScreen, topLayer, waitForNoText, waitForText, waitUntilStill, withKelvaro,
 } from '../support/kelvaro.mjs';
+import { MONTH_VIEW, monthGrid, monthNumber, monthShown, nextMonthArrow, slideDrawn } from '../support/month-calendar.mjs';
 
 const LONG_NAME = 'Upper Body Strength and Conditioning Morning';
 const RED_MINUS = [255, 59, 48];
@@ -191,56 +192,21 @@ async function checkGraph(page, device, shotPrefix) {
   await page.locator('#screen [data-type="GraphView"]').waitFor({ state: 'detached' });
 }
 
-// Months since the year 0 of a header such as "December 2026".
-function monthNumber(header) {
-  const date = new Date(`1 ${header}`);
-  return date.getFullYear() * 12 + date.getMonth();
-}
-
-function monthShown(page) {
-  return page.evaluate(() => {
-    let month = null;
-    const visit = (node) => {
-      if (month !== null || node.hidden) return;
-      if (node.type === 'CQCalendarMonthView') {
-        month = node.children.find((child) => child.type === 'Label' && /\d{4}/.test(child.text || '')).text;
-        return;
-      }
-      (node.children || []).forEach(visit);
-    };
-    visit(window.kelvaro.tree());
-    return month;
-  });
-}
-
-const MONTH_VIEW = '#screen .node[data-type="CQCalendarMonthView"]';
-
-// Waits until the page has played the month's slide out and the outgoing grid is gone.
-async function slideDrawn(page, grid) {
-  await idle(page);
-  await page.locator(MONTH_VIEW).evaluate((element) =>
-    Promise.all(element.getAnimations({ subtree: true }).map((animation) => animation.finished)));
-  await page.waitForFunction(() => document.querySelectorAll('#screen .node[data-type="CQCalendarMonthTiles"]').length === 1);
-  await waitUntilStill(grid);
-}
-
 // The month slide lasts half a second and takes no second click meanwhile.
 async function checkMonthSlide(page, shotPrefix) {
   await tapText(page, 'Logs');
   await waitForText(page, 'Today');
-  const grid = page.locator('#screen .node[data-type="CQCalendarMonthTiles"]');
+  const grid = monthGrid(page);
   await waitUntilStill(grid);
   const first = await monthShown(page);
-  const arrow = page.locator(`${MONTH_VIEW} > .kids > .node[data-type="Button"]`).nth(1);
-  const arrowBox = await arrow.boundingBox();
   const gridBox = await grid.first().boundingBox();
-  const clickArrow = () => page.mouse.click(arrowBox.x + arrowBox.width / 2, arrowBox.y + arrowBox.height / 2);
+  const clickArrow = await nextMonthArrow(page);
 
   // A second click right after the first falls within the slide and pages nothing.
   await clickArrow();
   await page.waitForTimeout(100);
   await clickArrow();
-  await slideDrawn(page, grid);
+  await slideDrawn(page);
   const second = await monthShown(page);
   assert.equal(monthNumber(second), monthNumber(first) + 1, `one month on from ${first}, not ${second}`);
   assert.equal(await grid.count(), 1, 'the outgoing grid is gone after the slide');
@@ -270,7 +236,7 @@ async function checkMonthSlide(page, shotPrefix) {
   const stillSliding = await page.locator(MONTH_VIEW).evaluate((element) => element.getAnimations({ subtree: true }).length > 0);
   assert.ok(stillSliding, 'the page was still sliding when it was clicked again');
   assert.equal(monthNumber(await monthShown(page)), monthNumber(second) + 1, 'a click while the page slides pages nothing');
-  await slideDrawn(page, grid);
+  await slideDrawn(page);
   await devTools.send('Animation.setPlaybackRate', { playbackRate: 1 });
   await devTools.detach();
   const third = await monthShown(page);
@@ -282,7 +248,7 @@ async function checkMonthSlide(page, shotPrefix) {
     'the grids were drawn sliding when clicked again');
 
   await clickArrow();
-  await slideDrawn(page, grid);
+  await slideDrawn(page);
   assert.equal(monthNumber(await monthShown(page)), monthNumber(third) + 1, 'a click after the page slid pages one month');
 }
 
