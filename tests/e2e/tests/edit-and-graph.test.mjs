@@ -5,7 +5,6 @@
 // month slides for its half second without paging twice.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { describe, test } from 'node:test';
 
 import {
   createWorkout, cutTexts, drawnColour, drawnColours, findFile, idle, keepPicture, keepScreenshot, nodesOfType, nodeWithIdentifier,
@@ -13,6 +12,7 @@ import {
   tapText, tapTextIn, textOnScreen, topLayer, waitForNoText, waitForText, waitUntilStill, withKelvaro,
 } from '../support/kelvaro.mjs';
 import { MONTH_VIEW, monthGrid, monthNumber, monthShown, nextMonthArrow, slideDrawn } from '../support/month-calendar.mjs';
+import { describe, test } from '../support/watchdog.mjs';
 
 const LONG_NAME = 'Upper Body Strength and Conditioning Morning';
 const RED_MINUS = [255, 59, 48];

@@ -3,17 +3,18 @@
 // again. A click during the slide, early or just before the page's own animation ends, pages no
 // second month; a click after the slide pages one.
 import assert from 'node:assert/strict';
-import { describe, test } from 'node:test';
 
 import { idle, rawRequest, tapText, waitForText, withKelvaro } from '../support/kelvaro.mjs';
 import {
   MONTH_VIEW, monthGrid, monthNumber, monthShown, nextMonthArrow, slideDrawn,
 } from '../support/month-calendar.mjs';
+import { describe, test } from '../support/watchdog.mjs';
 
 const SLOWDOWN = 6;
 const EARLY_CLICK_MS = 100;
 // How long before its end the page's slide stands still for the late click.
 const LATE_CLICK_LEAD_MS = 30;
+const SLIDE_WAIT_MS = 20000;
 
 const devices = [
   { name: 'phone', args: [], viewport: undefined },
@@ -57,7 +58,10 @@ function stopNextSlideBeforeItsEnd(page, leadMs) {
 }
 
 function slideStopped(page) {
-  return page.evaluate(() => window.slideStopped);
+  return page.evaluate((limit) => Promise.race([
+    window.slideStopped,
+    new Promise((resolve, reject) => setTimeout(() => reject(new Error('the page drew no slide')), limit)),
+  ]), SLIDE_WAIT_MS);
 }
 
 function resumeSlide(page) {
@@ -80,7 +84,7 @@ async function holdTreeReads(page) {
 
 // Waits until the program, asked directly, has the month calendar take touches again.
 async function programTakesMonthTouches(kelvaro) {
-  for (let waited = 0; waited < 10000; waited += 50) {
+  for (let waited = 0; waited < SLIDE_WAIT_MS; waited += 50) {
     const answer = await rawRequest(kelvaro, '/api/tree', { headers: { 'X-Kelvaro-Token': kelvaro.token } });
     const monthView = (node) => (node.type === 'CQCalendarMonthView' ? node : (node.children || []).map(monthView).find(Boolean));
     if (monthView(JSON.parse(answer.body)).userInteractionEnabled !== false) return;
