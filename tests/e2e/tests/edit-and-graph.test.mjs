@@ -169,13 +169,16 @@ async function checkGraph(page, device, shotPrefix) {
   // move.
   let bottomStrip = null;
   let during = null;
-  for (let move = 0; move < 4 && !(during && await indicator.count()); move += 1) {
+  // On a busy machine the bar may come and go before it is looked for: the graph is moved again.
+  for (let move = 0; move < 8 && !(during && await indicator.count()); move += 1) {
     await page.mouse.wheel(move % 2 ? 100 : -200, 0);
-    await indicator.waitFor();
-    const barBox = await indicator.boundingBox();
+    const barBox = await indicator.waitFor({ timeout: 5000 }).then(() => indicator.boundingBox({ timeout: 1000 }), () => null)
+      .catch(() => null);
+    if (!barBox) continue;
     bottomStrip = { x: scrollBox.x, y: barBox.y - 1, width: scrollBox.width, height: barBox.height + 2 };
     during = await drawnPixels(page, bottomStrip);
   }
+  assert.ok(during, 'the bar showed while the graph moved');
   await keepScreenshot(page, `${shotPrefix}-graph-scroll-indicator`);
   await indicator.waitFor({ state: 'detached' });
   await page.waitForTimeout(500);
