@@ -6,7 +6,7 @@ import { createRequire } from 'node:module';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { TEST_LIMIT_MS, chromiumPath, kelvaroPath } from './support/environment.mjs';
+import { chromiumPath, kelvaroPath } from './support/environment.mjs';
 
 const SKIP = 77;
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -35,9 +35,10 @@ const files = readdirSync(testDirectory)
   .sort()
   .map((name) => path.join(testDirectory, name));
 // Each file runs its own program and Chromium, as many at once as the runner's default allows.
-// Every test has its limit (support/watchdog.mjs; the runner's here is for any test outside it),
-// and a file whose tests have ended exits even if something it started still holds its process.
-const result = spawnSync(process.execPath, [
-  '--test', '--test-reporter=spec', `--test-timeout=${TEST_LIMIT_MS + 60000}`, '--test-force-exit', ...files,
-], { stdio: 'inherit' });
+// Every test has its own limit (support/watchdog.mjs; the runner's --test-timeout would limit
+// whole files), and a file whose tests have ended exits even if something it started still holds
+// its process.
+const result = spawnSync(process.execPath, ['--test', '--test-reporter=spec', '--test-force-exit', ...files], {
+  stdio: 'inherit',
+});
 process.exit(result.status === null ? 1 : result.status);

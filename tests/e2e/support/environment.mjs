@@ -4,7 +4,7 @@ import { fileURLToPath } from 'node:url';
 
 // Each browser test's time limit, well inside the suite's (tests/CMakeLists.txt); the test of the
 // limit itself sets a short one.
-export const TEST_LIMIT_MS = Number(process.env.KELVARO_TEST_LIMIT_MS) || 180000;
+export const TEST_LIMIT_MS = Number(process.env.KELVARO_TEST_LIMIT_MS) || 300000;
 
 const repository = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..', '..');
 

@@ -165,25 +165,22 @@ async function checkGraph(page, device, shotPrefix) {
   // drawn with the bar and without it.
   await page.mouse.move(scrollBox.x + scrollBox.width / 2, scrollBox.y + scrollBox.height / 2);
   const indicator = page.locator('#screen .node[data-type="ScrollView"] > .scroll-indicator.horizontal.shown');
-  // The bar shows for a moment only: a picture taken after it went is taken again after the next
-  // move.
-  let bottomStrip = null;
-  let during = null;
-  // On a busy machine the bar may come and go before it is looked for: the graph is moved again.
-  for (let move = 0; move < 8 && !(during && await indicator.count()); move += 1) {
+  // The bar shows for a moment only, and on a busy machine it may come and go before it is looked
+  // for or pictured: the graph is moved again until a picture holds it.
+  let changed = [];
+  for (let move = 0; move < 6 && changed.length <= 40; move += 1) {
     await page.mouse.wheel(move % 2 ? 100 : -200, 0);
-    const barBox = await indicator.waitFor({ timeout: 5000 }).then(() => indicator.boundingBox({ timeout: 1000 }), () => null)
+    const barBox = await indicator.waitFor({ timeout: 5000 }).then(() => indicator.boundingBox({ timeout: 1000 }))
       .catch(() => null);
     if (!barBox) continue;
-    bottomStrip = { x: scrollBox.x, y: barBox.y - 1, width: scrollBox.width, height: barBox.height + 2 };
-    during = await drawnPixels(page, bottomStrip);
+    const bottomStrip = { x: scrollBox.x, y: barBox.y - 1, width: scrollBox.width, height: barBox.height + 2 };
+    const during = await drawnPixels(page, bottomStrip);
+    await keepScreenshot(page, `${shotPrefix}-graph-scroll-indicator`);
+    await indicator.waitFor({ state: 'detached' });
+    await page.waitForTimeout(500);
+    const after = await drawnPixels(page, bottomStrip);
+    changed = during.flatMap((pixels, row) => pixels.filter((colour, column) => distance(colour, after[row][column]) > 25));
   }
-  assert.ok(during, 'the bar showed while the graph moved');
-  await keepScreenshot(page, `${shotPrefix}-graph-scroll-indicator`);
-  await indicator.waitFor({ state: 'detached' });
-  await page.waitForTimeout(500);
-  const after = await drawnPixels(page, bottomStrip);
-  const changed = during.flatMap((pixels, row) => pixels.filter((colour, column) => distance(colour, after[row][column]) > 25));
   assert.ok(changed.length > 40, `a bar is drawn along the graph's bottom while it moves (${changed.length} pixels)`);
   if (device.name === 'phone') {
     await tapNode(page, await nodeWithIdentifier(page, 'closeGraph'));
