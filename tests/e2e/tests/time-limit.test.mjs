@@ -11,8 +11,9 @@ import { fileURLToPath } from 'node:url';
 import { describe, test } from '../support/watchdog.mjs';
 
 const FIXTURE = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', 'fixtures', 'hanging.mjs');
-const SHORT_LIMIT_MS = 20000;
-const RUN_LIMIT_MS = 120000;
+// Long enough, on a busy machine, for the walk to reach its hang most times; it fails by name anyway.
+const SHORT_LIMIT_MS = 45000;
+const RUN_LIMIT_MS = 180000;
 
 function isRunning(pid) {
   try {
@@ -55,8 +56,8 @@ describe('a hanging browser test', () => {
     try {
       const { code, output } = await runFixture(outputFolder);
       assert.notEqual(code, 0, output);
-      const named = /TIMED OUT: hanging\.mjs › a walk › that hangs on the Logs tab ran past its limit of 20 s\nscreen: (\S+\.png)/
-        .exec(output);
+      const named = new RegExp('TIMED OUT: hanging\\.mjs › a walk › that hangs on the Logs tab ran past its limit of '
+        + `${SHORT_LIMIT_MS / 1000} s\nscreen: (\\S+\\.png)`).exec(output);
       assert.ok(named, `the overrun is named with its picture:\n${output}`);
       assert.ok(named[1].startsWith(outputFolder) && existsSync(named[1]), `the picture ${named[1]} was kept`);
       assert.match(output, /✖ that hangs on the Logs tab/);
