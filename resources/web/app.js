@@ -541,25 +541,34 @@
     return node.userInteractionEnabled === false || node.alpha === 0;
   }
 
-  // A view that refused touches while the program animated it goes on refusing them until the
-  // page has played those animations out: the page starts them later than the program did.
+  // A view that stops taking touches while the program animates it (the month slide) holds every
+  // click on it or beneath it until the program takes touches there again and the page has played
+  // those animations out. The page draws the animations later than the program ran them and hears
+  // late that the program takes touches again, so a click let through to the view beneath would
+  // reach whatever the program shows there by the time it arrives.
   function refuseTouchesWhile(entry, refuses) {
     const el = entry.el;
-    if (refuses || !el.classList.contains('no-touch')) {
+    const node = entry.node;
+    if (refuses) {
       entry.touchRelease = null;
-      el.classList.toggle('no-touch', refuses);
+      entry.holdsClicks = entry.holdsClicks ||
+        (entry.tookTouches === true && node.userInteractionEnabled === false && animatesWithin(node));
+      el.classList.add('no-touch');
       return;
     }
+    entry.tookTouches = true;
     const playing = el.getAnimations({ subtree: true })
       .filter((animation) => animation.playState !== 'finished' && animation.effect &&
         animation.effect.getComputedTiming().endTime < Infinity);
-    if (playing.length === 0) {
+    if (!el.classList.contains('no-touch') || playing.length === 0) {
       entry.touchRelease = null;
+      entry.holdsClicks = false;
       el.classList.remove('no-touch');
       return;
     }
     const released = Promise.all(playing.map((animation) => animation.finished.catch(() => null)));
     entry.touchRelease = released;
+    entry.holdsClicks = true;
     released.then(() => {
       if (entry.touchRelease === released) {
         entry.touchRelease = null;
@@ -568,11 +577,13 @@
     });
   }
 
-  // A click on a view that still refuses touches reaches no view around it either: the program,
-  // which takes touches there again, would find the view beneath the point.
+  function animatesWithin(node) {
+    return Boolean(node.viewAnimations) || (node.children || []).some(animatesWithin);
+  }
+
   function heldAt(clientX, clientY) {
     for (const entry of entries.values()) {
-      if (!entry.touchRelease) continue;
+      if (!entry.holdsClicks) continue;
       const box = entry.el.getBoundingClientRect();
       if (clientX >= box.left && clientX < box.right && clientY >= box.top && clientY < box.bottom) return true;
     }
@@ -2090,7 +2101,10 @@
     if (entry.node.enabled === false && 'selected' in entry.node) {
       return;
     }
-    send(tapEvent(entry, event.clientX, event.clientY));
+    // Decided when its turn comes: an answer still awaited may start a slide under the click.
+    const { clientX, clientY } = event;
+    reportScrollsAround(entry.id);
+    send(() => (heldAt(clientX, clientY) ? null : tapEvent(entry, clientX, clientY)));
   }
 
   function onContextMenu(event) {

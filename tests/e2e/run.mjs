@@ -35,5 +35,10 @@ const files = readdirSync(testDirectory)
   .sort()
   .map((name) => path.join(testDirectory, name));
 // Each file runs its own program and Chromium, as many at once as the runner's default allows.
-const result = spawnSync(process.execPath, ['--test', '--test-reporter=spec', ...files], { stdio: 'inherit' });
+// Every test has its own limit (support/watchdog.mjs; the runner's --test-timeout would limit
+// whole files), and a file whose tests have ended exits even if something it started still holds
+// its process.
+const result = spawnSync(process.execPath, ['--test', '--test-reporter=spec', '--test-force-exit', ...files], {
+  stdio: 'inherit',
+});
 process.exit(result.status === null ? 1 : result.status);

@@ -8,15 +8,16 @@ import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { createInterface } from 'node:readline';
-import { after } from 'node:test';
 import zlib from 'node:zlib';
 
 import { chromium } from 'playwright-core';
 
-import { chromiumPath, kelvaroPath } from './environment.mjs';
+import { chromiumPath, kelvaroPath, testOutputFolder } from './environment.mjs';
+import { after, trackContext, trackProcess, withinMs } from './watchdog.mjs';
 
 const START_TIMEOUT_MS = 30000;
 const STOP_TIMEOUT_MS = 10000;
+const ANSWER_TIMEOUT_MS = 30000;
 const READY_LINE = /^Kelvaro: (http:\/\/127\.0\.0\.1:(\d+)\/\?token=([0-9a-f]{64}))$/;
 
 // Starts kelvaro with --port 0 and a fresh data directory (or, for a restart, the one an earlier
@@ -29,13 +30,17 @@ export async function startKelvaro({ args = [], dataDirectory } = {}) {
   const child = spawn(kelvaroPath(), ['--data-dir', directory, '--port', '0', ...args], {
     stdio: ['ignore', 'pipe', 'pipe'],
   });
+  trackProcess(child);
   let errors = '';
   child.stderr.on('data', (chunk) => {
     errors += chunk;
   });
   const lines = createInterface({ input: child.stdout });
   const address = await new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error('kelvaro printed no address in time')), START_TIMEOUT_MS);
+    const timer = setTimeout(() => {
+      child.kill('SIGKILL');
+      reject(new Error('kelvaro printed no address in time'));
+    }, START_TIMEOUT_MS);
     lines.on('line', (line) => {
       const match = READY_LINE.exec(line);
       if (match) {
@@ -43,9 +48,13 @@ export async function startKelvaro({ args = [], dataDirectory } = {}) {
         resolve({ url: match[1], port: Number(match[2]), token: match[3] });
       }
     });
-    child.on('exit', (code) => {
+    child.on('exit', (code, signal) => {
       clearTimeout(timer);
-      reject(new Error(`kelvaro ended with ${code} before it was ready: ${errors}`));
+      reject(new Error(`kelvaro ended with ${code ?? signal} before it was ready: ${errors}`));
+    });
+    child.on('error', (failure) => {
+      clearTimeout(timer);
+      reject(failure);
     });
   });
   return {
@@ -101,8 +110,8 @@ function temporaryFolderOf(dataDirectory) {
 }
 
 function stopProcess(child) {
-  if (child.exitCode !== null) {
-    return Promise.resolve(child.exitCode);
+  if (hasEnded(child)) {
+    return Promise.resolve(child.exitCode ?? child.signalCode);
   }
   return new Promise((resolve, reject) => {
     const timer = setTimeout(() => {
@@ -115,6 +124,11 @@ function stopProcess(child) {
     });
     child.kill('SIGTERM');
   });
+}
+
+// A process that was killed by a signal has no exit code, only the signal.
+function hasEnded(child) {
+  return child.exitCode !== null || child.signalCode !== null;
 }
 
 let chromiumOfThisFile = null;
@@ -142,12 +156,13 @@ async function sharedChromium() {
 }
 
 after(async () => {
-  if (chromiumOfThisFile !== null) await (await chromiumOfThisFile).close();
+  if (chromiumOfThisFile !== null) await withinMs(chromiumOfThisFile.then((browser) => browser.close()), STOP_TIMEOUT_MS);
 });
 
 // A browser of the test's own: a fresh context (profile, cookies, storage) in the file's Chromium.
 export async function launchBrowser(viewport = { width: 1280, height: 900 }) {
   const context = await (await sharedChromium()).newContext({ viewport });
+  trackContext(context);
   return { context, close: () => context.close() };
 }
 
@@ -229,7 +244,10 @@ export function topLayer(page) {
 
 // Waits until the events sent have been answered.
 export function idle(page) {
-  return page.evaluate(() => window.kelvaro.idle());
+  return page.evaluate((limit) => Promise.race([
+    window.kelvaro.idle(),
+    new Promise((resolve, reject) => setTimeout(() => reject(new Error('the program did not answer the events')), limit)),
+  ]), ANSWER_TIMEOUT_MS);
 }
 
 export async function waitForNoText(page, text, timeout = 10000) {
@@ -419,6 +437,7 @@ export function rawRequest(kelvaro, requestPath, { method = 'GET', headers = {},
         response.on('end', () => resolve({ status: response.statusCode, headers: response.headers, body: text }));
       });
     request.on('error', reject);
+    request.setTimeout(ANSWER_TIMEOUT_MS, () => request.destroy(new Error(`no answer to ${method} ${requestPath}`)));
     if (body !== undefined) {
       request.write(body);
     }
@@ -522,7 +541,8 @@ export async function whatTheScreenShowed(page, kelvaro) {
       return found;
     }).catch((error) => [`(no tree: ${error.message})`]);
     lines.push(`screen texts: ${JSON.stringify(texts)}`);
-    const picture = path.join(os.tmpdir(), `kelvaro-e2e-failure-${process.pid}-${Date.now()}.png`);
+    mkdirSync(testOutputFolder(), { recursive: true });
+    const picture = path.join(testOutputFolder(), `failure-${process.pid}-${Date.now()}.png`);
     await page.screenshot({ path: picture }).then(() => lines.push(`screenshot: ${picture}`), () => {});
   }
   lines.push(`kelvaro stderr: ${kelvaro.errors().slice(-2000)}`);
@@ -646,18 +666,24 @@ export function keepPicture(name, png) {
 // Another process holding the database's write lock until release() is called.
 export async function holdWriteLock(database) {
   const holder = spawn('sqlite3', [database], { stdio: ['pipe', 'pipe', 'inherit'] });
-  const held = new Promise((resolve) => {
+  trackProcess(holder);
+  const ended = new Promise((resolve) => {
+    holder.once('exit', resolve);
+    holder.once('error', resolve);
+  });
+  const held = new Promise((resolve, reject) => {
     holder.stdout.on('data', (data) => {
       if (data.toString().includes('held')) resolve();
     });
+    ended.then(() => reject(new Error('sqlite3 ended before it held the write lock')));
   });
   holder.stdin.write("BEGIN IMMEDIATE;\nSELECT 'held';\n");
   await held;
   return {
-    release: () => new Promise((resolve) => {
-      holder.on('exit', resolve);
-      holder.stdin.end('ROLLBACK;\n.quit\n');
-    }),
+    release: async () => {
+      if (!hasEnded(holder)) holder.stdin.end('ROLLBACK;\n.quit\n');
+      await ended;
+    },
   };
 }
 

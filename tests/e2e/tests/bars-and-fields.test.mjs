@@ -2,12 +2,12 @@
 // page draws them, on a phone and a tablet, in the normal and the dark theme: read from
 // screenshots, so what counts is what shows.
 import assert from 'node:assert/strict';
-import { describe, test } from 'node:test';
 
 import {
   createWorkout, drawnColours, idle, keepScreenshot, switchToDarkTheme, tapText, tapTextIn, textOnScreen, topLayer,
   waitForText, withKelvaro,
 } from '../support/kelvaro.mjs';
+import { describe, test } from '../support/watchdog.mjs';
 
 const ORANGE = [239, 90, 40];
 

@@ -2,11 +2,11 @@
 // dimming and turn by a click on a row, the mouse wheel and a drag; the value field takes no
 // typing; Save stores what the wheels show and the history lists it.
 import assert from 'node:assert/strict';
-import { describe, test } from 'node:test';
 
 import {
   idle, nodeWithIdentifier, restingRowHeight, tapNode, tapText, waitForText, withKelvaro,
 } from '../support/kelvaro.mjs';
+import { describe, test } from '../support/watchdog.mjs';
 
 const UNIT = '(Kg|Lb)';
 

@@ -2,12 +2,12 @@
 // its graph (in a landscape screen, also when the phone is turned) and is deleted again; a weight
 // sample added on the panel's health store arrives.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
 
 import {
   idle, launchBrowser, nodeWithIdentifier, openPage, startKelvaro, swipeLeft, tapNode, tapText, turnWheelTo,
   waitForNoText, waitForText, wheelIn,
 } from '../support/kelvaro.mjs';
+import { after, before, describe, test } from '../support/watchdog.mjs';
 
 // What shows a text matching the pattern, e.g. a weight in whichever unit the locale chose.
 function matching(page, pattern) {

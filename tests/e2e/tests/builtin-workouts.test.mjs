@@ -3,9 +3,9 @@
 // tab does not list workouts yet, so their rows are read from the database file afterwards.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { describe, test } from 'node:test';
 
 import { launchBrowser, openPage, rawRequest, startKelvaro, tapText, waitForText } from '../support/kelvaro.mjs';
+import { describe, test } from '../support/watchdog.mjs';
 
 function databaseOf(kelvaro) {
   const found = execFileSync('find', [kelvaro.dataDirectory, '-name', 'database.sql', '-not', '-path', '*atch*'])

@@ -4,12 +4,12 @@
 import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
 import path from 'node:path';
-import { describe, test } from 'node:test';
 
 import {
   idle, launchBrowser, longPress, nodesOfType, openPage, pngPicture, startKelvaro, tapNode, tapText, tapTextIn,
   topLayer, turnWheelTo, waitForScrollReported, waitForText, wheelIn,
 } from '../support/kelvaro.mjs';
+import { describe, test } from '../support/watchdog.mjs';
 
 const GROUPS = ['Abdominals', 'Arms', 'Back', 'Chest', 'Shoulders', 'Legs', 'Cardio', 'Stretch'];
 

@@ -4,13 +4,13 @@ import assert from 'node:assert/strict';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { describe, test } from 'node:test';
 
 import {
   idle, launchBrowser, longPress, nodesOfType, openPage, pngPicture, startKelvaro, swipeLeft, tapNode, tapText,
   tapTextIn, textOnScreen, topLayer, turnWheelTo, typeInto, waitForNoText, waitForText, waitUntilStill,
   wheelIn,
 } from '../support/kelvaro.mjs';
+import { describe, test } from '../support/watchdog.mjs';
 
 // The texts of the rows a table shows, found by the table's accessibility identifier (or the
 // first table without one).

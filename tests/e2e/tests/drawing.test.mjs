@@ -1,12 +1,12 @@
 // What the page draws over and around the screens: the "•••" menus, pop-ups, brief status
 // messages over the clock, the dark theme's bars and search field, and a row swiped aside.
 import assert from 'node:assert/strict';
-import { describe, test } from 'node:test';
 
 import {
   idle, nodesOfType, rowTexts, swipeLeft, switchToDarkTheme, tapNode, tapText, tapTextIn, textOnScreen, topLayer,
   waitForNoText, waitForScrollReported, waitForText, waitUntilStill, withKelvaro,
 } from '../support/kelvaro.mjs';
+import { describe, test } from '../support/watchdog.mjs';
 
 const DARK_TITLE = 'rgb(204, 204, 204)';
 

@@ -5,13 +5,14 @@
 // month slides for its half second without paging twice.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { describe, test } from 'node:test';
 
 import {
   createWorkout, cutTexts, drawnColour, drawnColours, findFile, idle, keepPicture, keepScreenshot, nodesOfType, nodeWithIdentifier,
   switchToDarkTheme, tapNode,
   tapText, tapTextIn, textOnScreen, topLayer, waitForNoText, waitForText, waitUntilStill, withKelvaro,
 } from '../support/kelvaro.mjs';
+import { MONTH_VIEW, monthGrid, monthNumber, monthShown, nextMonthArrow, slideDrawn } from '../support/month-calendar.mjs';
+import { describe, test } from '../support/watchdog.mjs';
 
 const LONG_NAME = 'Upper Body Strength and Conditioning Morning';
 const RED_MINUS = [255, 59, 48];
@@ -164,22 +165,22 @@ async function checkGraph(page, device, shotPrefix) {
   // drawn with the bar and without it.
   await page.mouse.move(scrollBox.x + scrollBox.width / 2, scrollBox.y + scrollBox.height / 2);
   const indicator = page.locator('#screen .node[data-type="ScrollView"] > .scroll-indicator.horizontal.shown');
-  // The bar shows for a moment only: a picture taken after it went is taken again after the next
-  // move.
-  let bottomStrip = null;
-  let during = null;
-  for (let move = 0; move < 4 && !(during && await indicator.count()); move += 1) {
+  // The bar shows for a moment only, and on a busy machine it may come and go before it is looked
+  // for or pictured: the graph is moved again until a picture holds it.
+  let changed = [];
+  for (let move = 0; move < 6 && changed.length <= 40; move += 1) {
     await page.mouse.wheel(move % 2 ? 100 : -200, 0);
-    await indicator.waitFor();
-    const barBox = await indicator.boundingBox();
-    bottomStrip = { x: scrollBox.x, y: barBox.y - 1, width: scrollBox.width, height: barBox.height + 2 };
-    during = await drawnPixels(page, bottomStrip);
+    const barBox = await indicator.waitFor({ timeout: 5000 }).then(() => indicator.boundingBox({ timeout: 1000 }))
+      .catch(() => null);
+    if (!barBox) continue;
+    const bottomStrip = { x: scrollBox.x, y: barBox.y - 1, width: scrollBox.width, height: barBox.height + 2 };
+    const during = await drawnPixels(page, bottomStrip);
+    await keepScreenshot(page, `${shotPrefix}-graph-scroll-indicator`);
+    await indicator.waitFor({ state: 'detached' });
+    await page.waitForTimeout(500);
+    const after = await drawnPixels(page, bottomStrip);
+    changed = during.flatMap((pixels, row) => pixels.filter((colour, column) => distance(colour, after[row][column]) > 25));
   }
-  await keepScreenshot(page, `${shotPrefix}-graph-scroll-indicator`);
-  await indicator.waitFor({ state: 'detached' });
-  await page.waitForTimeout(500);
-  const after = await drawnPixels(page, bottomStrip);
-  const changed = during.flatMap((pixels, row) => pixels.filter((colour, column) => distance(colour, after[row][column]) > 25));
   assert.ok(changed.length > 40, `a bar is drawn along the graph's bottom while it moves (${changed.length} pixels)`);
   if (device.name === 'phone') {
     await tapNode(page, await nodeWithIdentifier(page, 'closeGraph'));
@@ -191,56 +192,21 @@ async function checkGraph(page, device, shotPrefix) {
   await page.locator('#screen [data-type="GraphView"]').waitFor({ state: 'detached' });
 }
 
-// Months since the year 0 of a header such as "December 2026".
-function monthNumber(header) {
-  const date = new Date(`1 ${header}`);
-  return date.getFullYear() * 12 + date.getMonth();
-}
-
-function monthShown(page) {
-  return page.evaluate(() => {
-    let month = null;
-    const visit = (node) => {
-      if (month !== null || node.hidden) return;
-      if (node.type === 'CQCalendarMonthView') {
-        month = node.children.find((child) => child.type === 'Label' && /\d{4}/.test(child.text || '')).text;
-        return;
-      }
-      (node.children || []).forEach(visit);
-    };
-    visit(window.kelvaro.tree());
-    return month;
-  });
-}
-
-const MONTH_VIEW = '#screen .node[data-type="CQCalendarMonthView"]';
-
-// Waits until the page has played the month's slide out and the outgoing grid is gone.
-async function slideDrawn(page, grid) {
-  await idle(page);
-  await page.locator(MONTH_VIEW).evaluate((element) =>
-    Promise.all(element.getAnimations({ subtree: true }).map((animation) => animation.finished)));
-  await page.waitForFunction(() => document.querySelectorAll('#screen .node[data-type="CQCalendarMonthTiles"]').length === 1);
-  await waitUntilStill(grid);
-}
-
 // The month slide lasts half a second and takes no second click meanwhile.
 async function checkMonthSlide(page, shotPrefix) {
   await tapText(page, 'Logs');
   await waitForText(page, 'Today');
-  const grid = page.locator('#screen .node[data-type="CQCalendarMonthTiles"]');
+  const grid = monthGrid(page);
   await waitUntilStill(grid);
   const first = await monthShown(page);
-  const arrow = page.locator(`${MONTH_VIEW} > .kids > .node[data-type="Button"]`).nth(1);
-  const arrowBox = await arrow.boundingBox();
   const gridBox = await grid.first().boundingBox();
-  const clickArrow = () => page.mouse.click(arrowBox.x + arrowBox.width / 2, arrowBox.y + arrowBox.height / 2);
+  const clickArrow = await nextMonthArrow(page);
 
   // A second click right after the first falls within the slide and pages nothing.
   await clickArrow();
   await page.waitForTimeout(100);
   await clickArrow();
-  await slideDrawn(page, grid);
+  await slideDrawn(page);
   const second = await monthShown(page);
   assert.equal(monthNumber(second), monthNumber(first) + 1, `one month on from ${first}, not ${second}`);
   assert.equal(await grid.count(), 1, 'the outgoing grid is gone after the slide');
@@ -270,7 +236,7 @@ async function checkMonthSlide(page, shotPrefix) {
   const stillSliding = await page.locator(MONTH_VIEW).evaluate((element) => element.getAnimations({ subtree: true }).length > 0);
   assert.ok(stillSliding, 'the page was still sliding when it was clicked again');
   assert.equal(monthNumber(await monthShown(page)), monthNumber(second) + 1, 'a click while the page slides pages nothing');
-  await slideDrawn(page, grid);
+  await slideDrawn(page);
   await devTools.send('Animation.setPlaybackRate', { playbackRate: 1 });
   await devTools.detach();
   const third = await monthShown(page);
@@ -282,7 +248,7 @@ async function checkMonthSlide(page, shotPrefix) {
     'the grids were drawn sliding when clicked again');
 
   await clickArrow();
-  await slideDrawn(page, grid);
+  await slideDrawn(page);
   assert.equal(monthNumber(await monthShown(page)), monthNumber(third) + 1, 'a click after the page slid pages one month');
 }
 

@@ -1,7 +1,6 @@
 // The personal workout: the six-question questionnaire of the general editions (phone and
 // tablet) and the fitness test of the Torsa edition, each ending in a new workout in the list.
 import assert from 'node:assert/strict';
-import { describe, test } from 'node:test';
 
 import {
   idle,
@@ -17,6 +16,7 @@ import {
   waitUntilStill,
   wheelIn,
 } from '../support/kelvaro.mjs';
+import { describe, test } from '../support/watchdog.mjs';
 
 const ANSWERS = [
   ['Are you a man or a woman?', 'Female'],

@@ -3,12 +3,12 @@
 import assert from 'node:assert/strict';
 import { readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
-import { describe, test } from 'node:test';
 
 import {
   idle, launchBrowser, nodesOfType, openPage, passSetupWizard, rowTexts, startKelvaro, swipeLeft, tapNode, tapText,
   tapTextIn, topLayer, typeInto, waitForNoText, waitForText, withKelvaro,
 } from '../support/kelvaro.mjs';
+import { describe, test } from '../support/watchdog.mjs';
 
 // English interface words; the program's name, units, platform names (Health, iCloud, Apple Watch,
 // Digital Crown), loanwords such as "Workout" and "Start", and catalogue names are German usage.

@@ -1,12 +1,12 @@
 import assert from 'node:assert/strict';
 import { readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
-import { describe, test } from 'node:test';
 
 import {
   keepScreenshot, launchBrowser, nodesOfType, openPage, passSetupWizard, smallDataDirectory, startKelvaro, tapText,
   tapTextIn, topLayer, waitForNoText, waitForText,
 } from '../support/kelvaro.mjs';
+import { describe, test } from '../support/watchdog.mjs';
 
 const tabTitles = async (page) => {
   const [tabBar] = await nodesOfType(page, 'TabBar');

@@ -4,12 +4,12 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
-import { describe, test } from 'node:test';
 
 import {
   controllerShown, findFile, idle, launchBrowser, nodeWithIdentifier, openPage, startKelvaro, tapNode, tapText,
   tapTextIn, topLayer, waitForText,
 } from '../support/kelvaro.mjs';
+import { describe, test } from '../support/watchdog.mjs';
 
 function twoDigits(value) {
   return String(value).padStart(2, '0');

@@ -1,9 +1,9 @@
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
 
 import {
   launchBrowser, nodesOfType, openPage, rawRequest, startKelvaro, tapText, waitForText,
 } from '../support/kelvaro.mjs';
+import { after, before, describe, test } from '../support/watchdog.mjs';
 
 describe('the page of a phone', () => {
   let kelvaro;

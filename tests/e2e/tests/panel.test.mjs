@@ -1,5 +1,4 @@
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
 
 import {
   addChestExercises,
@@ -14,6 +13,7 @@ import {
   waitForText,
   withKelvaro,
 } from '../support/kelvaro.mjs';
+import { after, before, describe, test } from '../support/watchdog.mjs';
 
 async function panelApi(kelvaro, action) {
   const answer = await rawRequest(kelvaro, '/api/panel', {

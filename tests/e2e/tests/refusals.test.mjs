@@ -7,7 +7,6 @@ import { execFileSync } from 'node:child_process';
 import { mkdirSync, readFileSync, renameSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
 import {
@@ -15,6 +14,7 @@ import {
   rowTexts, switchInRow, switchToDarkTheme, tapNode, tapText, tapTextIn, textOnScreen, topLayer, typeInto, waitForNoText,
   waitForText, withKelvaro,
 } from '../support/kelvaro.mjs';
+import { describe, test } from '../support/watchdog.mjs';
 
 const repository = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..', '..');
 const TABLET = { args: ['--device', 'tablet'], viewport: { width: 1100, height: 820 } };

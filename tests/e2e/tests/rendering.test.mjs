@@ -1,11 +1,11 @@
 // The page against a tree of every kind of view it draws: what it shows and the events it
 // sends. The page's files come from the real kelvaro; its API is answered by the test.
 import assert from 'node:assert/strict';
-import { after, afterEach, before, beforeEach, describe, test } from 'node:test';
 
 import {
   launchBrowser, restingRowHeight, startKelvaro, tapText, turnWheelTo, waitForText, waitUntilStill,
 } from '../support/kelvaro.mjs';
+import { after, afterEach, before, beforeEach, describe, test } from '../support/watchdog.mjs';
 
 const RED_PIXEL = Buffer.from(
   'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAIAAACQd1PeAAAADElEQVR4nGP4z8AAAAMBAQDJ/pLvAAAAAElFTkSuQmCC', 'base64');

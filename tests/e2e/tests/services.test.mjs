@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
 
 import { launchBrowser, openPage, rawRequest, startKelvaro, waitForText } from '../support/kelvaro.mjs';
+import { after, before, describe, test } from '../support/watchdog.mjs';
 
 async function panelState(kelvaro) {
   const answer = await rawRequest(kelvaro, '/api/panel', { headers: { 'X-Kelvaro-Token': kelvaro.token } });

@@ -6,13 +6,13 @@
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import path from 'node:path';
-import { describe, test } from 'node:test';
 
 import {
   addChestExercises, createWorkout, holdWriteLock, idle, nodeWithIdentifier, nodesOfType, openWorkoutMenu, rowTexts, tapNode,
   switchInRow, tapText, tapTextIn, textOnScreen, topLayer, turnWheelTo, typeInto, waitForScrollReported, waitForText, wheelIn,
   withKelvaro,
 } from '../support/kelvaro.mjs';
+import { describe, test } from '../support/watchdog.mjs';
 
 // Makes a workout of one chest exercise and starts it: set logging opens on that exercise, whose
 // name it answers.

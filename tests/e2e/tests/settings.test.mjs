@@ -4,12 +4,12 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
-import { describe, test } from 'node:test';
 
 import {
   idle, launchBrowser, nodesOfType, nodeWithIdentifier, openPage, startKelvaro, tapNode, tapText, tapTextIn,
   textOnScreen, topLayer, waitForNoText, waitForScrollReported, waitForText,
 } from '../support/kelvaro.mjs';
+import { describe, test } from '../support/watchdog.mjs';
 
 // The database in use: the one database.sql of the data directory that holds the logs (the watch's
 // mirrored copy beside it is not the program's).

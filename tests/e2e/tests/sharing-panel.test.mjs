@@ -1,8 +1,8 @@
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { after, before, describe, test } from 'node:test';
 
 import { launchBrowser, openPage, startKelvaro } from '../support/kelvaro.mjs';
+import { after, before, describe, test } from '../support/watchdog.mjs';
 
 describe('the developer panel for sharing and storage', () => {
   let kelvaro;

@@ -1,12 +1,12 @@
 // The tablet's Logs details and the dark theme after a restart, as the page draws them.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { describe, test } from 'node:test';
 
 import {
   controllerShown, drawnColour, findFile, idle, launchBrowser, nodesOfType, openPage, startKelvaro, switchToDarkTheme,
   tapNode, tapText, tapTextIn, textOnScreen, topLayer, waitForNoText, waitForText, whatTheScreenShowed,
 } from '../support/kelvaro.mjs';
+import { describe, test } from '../support/watchdog.mjs';
 
 // Now as a LOG date: local wall-clock time labelled +0000.
 function logDateNow() {

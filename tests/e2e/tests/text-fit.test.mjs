@@ -2,12 +2,12 @@
 // lines the program measured), in the set-up wizard, alerts, the workout settings, the
 // questionnaire and a value saved on Body Stats, in English and German, on phone and tablet.
 import assert from 'node:assert/strict';
-import { describe, test } from 'node:test';
 
 import {
   createWorkout, cutTexts, idle, nodesOfType, nodeWithIdentifier, tapNode, tapText, tapTextIn, topLayer,
   waitForScrollReported, waitForText, withKelvaro,
 } from '../support/kelvaro.mjs';
+import { describe, test } from '../support/watchdog.mjs';
 
 const WORDS = {
   en: { continue: 'Continue', no: 'No', done: 'Done', settings: 'Settings', weekStart: 'Week start',

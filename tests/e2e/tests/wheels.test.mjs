@@ -3,12 +3,12 @@
 // and on a tablet the set-logging popover points at the row it came from.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { describe, test } from 'node:test';
 
 import {
   addChestExercises, createWorkout, idle, nodesOfType, nodeWithIdentifier, tapNode, tapText, tapTextIn, topLayer,
   typeInto, waitForText, waitUntilStill, wheelIn, withKelvaro,
 } from '../support/kelvaro.mjs';
+import { describe, test } from '../support/watchdog.mjs';
 
 // The dates of the logged sets, as the database holds them (its copy for the watch too).
 function logDates(kelvaro) {

@@ -3,13 +3,13 @@
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync } from 'node:fs';
 import path from 'node:path';
-import { describe, test } from 'node:test';
 
 import {
   addChestExercises, createWorkout, idle, launchBrowser, nodeWithIdentifier, openPage, openWorkoutMenu, rowTexts,
   startKelvaro, swipeLeft, tapNode, tapText, tapTextIn, textOnScreen, topLayer, turnWheelTo, typeInto, waitForText,
   wheelIn, withKelvaro,
 } from '../support/kelvaro.mjs';
+import { describe, test } from '../support/watchdog.mjs';
 
 // Whether the health store's file holds the text (a workout's brand name).
 function healthStoreHolds(dataDirectory, text) {

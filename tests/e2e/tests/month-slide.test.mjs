@@ -1,0 +1,138 @@
+// The month calendar's slide on a busy page: with the page's processor slowed down the page
+// draws the slide later than the program ran it and hears late that the program takes touches
+// again. A click during the slide, early or just before the page's own animation ends, pages no
+// second month; a click after the slide pages one.
+import assert from 'node:assert/strict';
+
+import { idle, rawRequest, tapText, waitForText, withKelvaro } from '../support/kelvaro.mjs';
+import {
+  MONTH_VIEW, monthGrid, monthNumber, monthShown, nextMonthArrow, slideDrawn,
+} from '../support/month-calendar.mjs';
+import { describe, test } from '../support/watchdog.mjs';
+
+const SLOWDOWN = 6;
+const EARLY_CLICK_MS = 100;
+// How long before its end the page's slide stands still for the late click.
+const LATE_CLICK_LEAD_MS = 30;
+const SLIDE_WAIT_MS = 20000;
+
+const devices = [
+  { name: 'phone', args: [], viewport: undefined },
+  { name: 'tablet', args: ['--device', 'tablet'], viewport: { width: 1100, height: 820 } },
+];
+
+// Keeps, for every click the page takes in, whether its month slide was still playing then.
+function recordClicksDuringSlide(page) {
+  return page.evaluate((selector) => {
+    window.clicksDuringSlide = [];
+    window.addEventListener('click', () => {
+      const view = document.querySelector(selector);
+      window.clicksDuringSlide.push(view.getAnimations({ subtree: true }).some((animation) => animation.playState !== 'finished'));
+    }, true);
+  }, MONTH_VIEW);
+}
+
+function lastClickDuringSlide(page) {
+  return page.evaluate(() => window.clicksDuringSlide.at(-1));
+}
+
+// Makes the page stop the next month slide it draws just before its end and hold it there until
+// resumeSlide, as a busy page still draws a slide the program has ended.
+function stopNextSlideBeforeItsEnd(page, leadMs) {
+  return page.locator(MONTH_VIEW).evaluate((view, lead) => {
+    window.slideStopped = new Promise((resolve) => {
+      const watcher = new MutationObserver(() => {
+        const playing = view.getAnimations({ subtree: true });
+        if (playing.length === 0) return;
+        watcher.disconnect();
+        for (const animation of playing) {
+          animation.pause();
+          animation.currentTime = Math.max(0, animation.effect.getComputedTiming().endTime - lead);
+        }
+        window.stoppedSlide = playing;
+        resolve();
+      });
+      watcher.observe(view, { childList: true, subtree: true });
+    });
+  }, leadMs);
+}
+
+function slideStopped(page) {
+  return page.evaluate((limit) => Promise.race([
+    window.slideStopped,
+    new Promise((resolve, reject) => setTimeout(() => reject(new Error('the page drew no slide')), limit)),
+  ]), SLIDE_WAIT_MS);
+}
+
+function resumeSlide(page) {
+  return page.evaluate(() => window.stoppedSlide.forEach((animation) => animation.play()));
+}
+
+// Holds the page's reads of the program's tree until the returned function is called: the page
+// hears late of the program's changes, as a busy page does.
+async function holdTreeReads(page) {
+  let release;
+  const released = new Promise((resolve) => {
+    release = resolve;
+  });
+  await page.route('**/api/tree**', async (route) => {
+    await released;
+    await route.continue();
+  });
+  return release;
+}
+
+// Waits until the program, asked directly, has the month calendar take touches again.
+async function programTakesMonthTouches(kelvaro) {
+  for (let waited = 0; waited < SLIDE_WAIT_MS; waited += 50) {
+    const answer = await rawRequest(kelvaro, '/api/tree', { headers: { 'X-Kelvaro-Token': kelvaro.token } });
+    const monthView = (node) => (node.type === 'CQCalendarMonthView' ? node : (node.children || []).map(monthView).find(Boolean));
+    if (monthView(JSON.parse(answer.body)).userInteractionEnabled !== false) return;
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  throw new Error('the program went on refusing touches on the month calendar');
+}
+
+for (const device of devices) {
+  describe(`the month slide on a slowed ${device.name} page`, () => {
+    test('takes no click until the page has played it, and one after', async () => {
+      await withKelvaro({ args: device.args, viewport: device.viewport }, async (page, kelvaro) => {
+        await tapText(page, 'Logs');
+        await waitForText(page, 'Today');
+        await slideDrawn(page);
+        const clickArrow = await nextMonthArrow(page);
+        await recordClicksDuringSlide(page);
+        const devTools = await page.context().newCDPSession(page);
+        await devTools.send('Emulation.setCPUThrottlingRate', { rate: SLOWDOWN });
+        const start = monthNumber(await monthShown(page));
+
+        await clickArrow();
+        await page.waitForTimeout(EARLY_CLICK_MS);
+        await clickArrow();
+        await slideDrawn(page);
+        assert.equal(monthNumber(await monthShown(page)), start + 1, `a click ${EARLY_CLICK_MS} ms into the slide pages nothing`);
+
+        // The page still draws the slide and has not heard yet that the program ended it.
+        await stopNextSlideBeforeItsEnd(page, LATE_CLICK_LEAD_MS);
+        const releaseTreeReads = await holdTreeReads(page);
+        await clickArrow();
+        await slideStopped(page);
+        await programTakesMonthTouches(kelvaro);
+        await clickArrow();
+        assert.ok(await lastClickDuringSlide(page), 'the late click landed while the page still slid');
+        await idle(page);
+        releaseTreeReads();
+        await resumeSlide(page);
+        await slideDrawn(page);
+        assert.equal(monthNumber(await monthShown(page)), start + 2, 'a click just before the slide ends pages nothing');
+
+        await clickArrow();
+        await slideDrawn(page);
+        assert.equal(monthNumber(await monthShown(page)), start + 3, 'a click after the slide pages a month');
+        assert.equal(await monthGrid(page).count(), 1, 'the outgoing grid is gone');
+        await devTools.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+        await devTools.detach();
+      });
+    });
+  });
+}
