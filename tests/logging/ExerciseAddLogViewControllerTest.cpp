@@ -251,8 +251,9 @@ TEST_F(SetLoggingTest, ASetTheDatabaseRefusesSaysNothingWasSavedAndKeepsTheScree
 }
 
 // The day's sets cannot be read as the screen opens (another process holds the file, readers shut
-// out): the next set is not numbered from an empty day but refused, and what was typed stays. Once
-// the file is free, the same press stores it as the third set of the day.
+// out): the screen says so at once, the next set is not numbered from an empty day but refused,
+// and what was typed stays. Once the file is free, the same press stores it as the third set of
+// the day.
 TEST_F(SetLoggingTest, ASetIsNeverNumberedFromADayThatCouldNotBeRead) {
     insertTwoSets();
     std::shared_ptr<ExerciseAddLogViewController> screen;
@@ -260,6 +261,8 @@ TEST_F(SetLoggingTest, ASetIsNeverNumberedFromADayThatCouldNotBeRead) {
         const HeldWriteLock lock(databaseFile(), HeldWriteLock::Readers::ShutOut);
         ASSERT_TRUE(lock.isHeld());
         screen = open(3);
+        EXPECT_EQ(statusMessage(), ReadFailure::kDefaultText);
+        waitOutStatusMessages();
         logSet(*screen, "60", "8", "last");
         EXPECT_EQ(statusMessage(), WriteFailure::kDefaultText);
     }
@@ -275,16 +278,6 @@ TEST_F(SetLoggingTest, ASetIsNeverNumberedFromADayThatCouldNotBeRead) {
                 ElementsAre("1|50|10|", "2|55|10|", "3|60|8|last"));
     ASSERT_EQ(screen->sectionArray.size(), 1u);
     EXPECT_EQ(screen->sectionArray.front()->logArray.size(), 3u);
-}
-
-// The history cannot be read as the screen opens (another process holds the file, readers shut
-// out): the screen says so at once, not only when "+" is refused.
-TEST_F(SetLoggingTest, AHistoryThatCouldNotBeReadIsToldAsTheScreenOpens) {
-    insertTwoSets();
-    const HeldWriteLock lock(databaseFile(), HeldWriteLock::Readers::ShutOut);
-    ASSERT_TRUE(lock.isHeld());
-    auto screen = open(3);
-    EXPECT_EQ(statusMessage(), ReadFailure::kDefaultText);
 }
 
 // A saved set whose day cannot be read back (a read fails after the write went through): the list

@@ -153,6 +153,7 @@ TEST_F(WorkoutsListTest, ANewWorkoutIsCheckedAgainstNamesTheEditorCouldNotReadAs
 TEST_F(WorkoutsListTest, AnEditorThatCouldNotReadTheDescriptionNeverStoresItEmpty) {
     for (const bool copy : {false, true}) {
         SCOPED_TRACE(copy ? "copy" : "rename");
+        waitOutStatusMessages();
         execute("DELETE FROM WORKOUT");
         insertWorkout("Push", "1", "mine");
         auto workouts = showWorkouts();
@@ -163,6 +164,7 @@ TEST_F(WorkoutsListTest, AnEditorThatCouldNotReadTheDescriptionNeverStoresItEmpt
             editor = copy ? openCopyEditor(*workouts) : openRenameEditor(*workouts);
             ASSERT_TRUE(editor);
             EXPECT_EQ(statusMessage(), ReadFailure::kDefaultText);
+            waitOutStatusMessages();
             typeName(*editor, "Pull");
             save(*editor);
             EXPECT_EQ(statusMessage(), WriteFailure::kDefaultText);
