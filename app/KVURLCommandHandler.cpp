@@ -188,8 +188,8 @@ void KVURLCommandHandler::showPersonalWorkout() {
 
 void KVURLCommandHandler::willSaveInPersonalWorkoutViewController(PersonalWorkoutViewController&) {}
 
-void KVURLCommandHandler::shouldSaveInPersonalWorkoutViewController(PersonalWorkoutViewController&) {
-    KVCatalogManager::sharedManager().personalWorkoutIsRestoring(false, 0, false, [] {});
+bool KVURLCommandHandler::shouldSaveInPersonalWorkoutViewController(PersonalWorkoutViewController&) {
+    return KVCatalogManager::sharedManager().personalWorkoutIsRestoring(false, 0, false, [] {});
 }
 
 // The introduction makes the settings table and marks the data converted itself.

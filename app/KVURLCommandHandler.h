@@ -32,7 +32,7 @@ public:
     void personalWorkoutTorsa();
     void personalWorkoutTorsaFitnessTest();
     void willSaveInPersonalWorkoutViewController(PersonalWorkoutViewController& controller) override;
-    void shouldSaveInPersonalWorkoutViewController(PersonalWorkoutViewController& controller) override;
+    bool shouldSaveInPersonalWorkoutViewController(PersonalWorkoutViewController& controller) override;
 
 private:
     enum class Forms { PlainOnly, PlainOrPersonal, PersonalOnly };

@@ -1,6 +1,7 @@
 #include "app/TabBarViewController.h"
 
 #include "core/KVStyle.h"
+#include "core/SettingsChange.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Device.h"
@@ -75,9 +76,8 @@ void TabBarViewController::saveTabOrder() {
     for (const auto& tab : viewControllers()) {
         names.push_back(platform::Value(tabName(*tab)));
     }
-    auto& defaults = platform::UserDefaults::standardUserDefaults();
-    defaults.setObject("kTabBarOrder", names);
-    defaults.synchronize();
+    // A failed write is told; the tabs stay as the person arranged them until the next start.
+    (void)SettingsChange::save(platform::UserDefaults::standardUserDefaults(), "kTabBarOrder", names);
 }
 
 unsigned TabBarViewController::supportedInterfaceOrientations() const {

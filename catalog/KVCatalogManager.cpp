@@ -17,6 +17,7 @@
 #include "core/KVWorkoutRowWriter.h"
 #include "core/RZCSVParser.h"
 #include "core/SQLiteStatement.h"
+#include "core/WriteFailure.h"
 #include "generator/GeneratedWorkoutName.h"
 #include "generator/TQKeychain.h"
 #include "platform/foundation/Bundle.h"
@@ -438,28 +439,36 @@ void KVCatalogManager::ninfa3DaySplit() {
     installFromFiles(KVCatalogWorkouts::ninfa3DaySplit());
 }
 
-void KVCatalogManager::personalWorkoutIsRestoring(bool restoring, long andWorkoutNumber,
+bool KVCatalogManager::personalWorkoutIsRestoring(bool restoring, long andWorkoutNumber,
                                                   bool shouldShowThanksMessage,
                                                   const std::function<void()>& completion) {
-    personalWorkoutIsRestoring(restoring, andWorkoutNumber, shouldShowThanksMessage);
+    const bool made = personalWorkoutIsRestoring(restoring, andWorkoutNumber, shouldShowThanksMessage);
     if (completion) {
         completion();
     }
+    return made;
 }
 
-void KVCatalogManager::personalWorkoutIsRestoring(bool, long, bool) {
+bool KVCatalogManager::personalWorkoutIsRestoring(bool, long, bool) {
     openDB();
-    // Without knowing which names are free no workout is made: the answers stay for the next run.
-    const auto name =
-        GeneratedWorkoutName::unique(personalWorkoutName(), [this](const std::string& candidate) {
-            return connection_.isOpen() ? checkIfExistWorkoutName(candidate) : ReadResult<bool>(false);
-        });
-    if (name.failed()) {
-        closeDB();
-        return;
+    const bool made = connection_.isOpen() && makePersonalWorkout();
+    closeDB();
+    if (!made) {
+        WriteFailure::tell();
     }
-    auto keychain = TQKeychain();
-    const std::int64_t workoutNumber = raisedPersonalWorkoutCount(keychain);
+    return made;
+}
+
+// The keychain's counter and record name a workout only once it is stored, and the answers are
+// kept for the next Save until then.
+bool KVCatalogManager::makePersonalWorkout() {
+    // Without knowing which names are free no workout is made.
+    const auto name = GeneratedWorkoutName::unique(
+        personalWorkoutName(),
+        [this](const std::string& candidate) { return checkIfExistWorkoutName(candidate); });
+    if (name.failed()) {
+        return false;
+    }
     const KVPersonalWorkoutPools pools;
     auto& standard = KVDefaults::standard();
     const auto answers = PersonalWorkoutQuestions::storedAnswers(standard);
@@ -470,26 +479,25 @@ void KVCatalogManager::personalWorkoutIsRestoring(bool, long, bool) {
     record.description = personalWorkoutDescription(answers);
     record.answers = answers;
     record.drawnIndices = picks.drawnIndices();
-    logPersonalWorkoutEvent(answers);
-    record.storeInKeychain(keychain, workoutNumber);
-
-    if (connection_.isOpen()) {
-        const bool committed = inTransaction([&] {
-            writePersonalWorkoutExercises(picks);
-            const auto taken = checkIfExistWorkoutName(record.name);
-            if (taken.failed()) {
-                failed_ = true;
-            } else if (!*taken) {
-                insertNameForWorkout(record.name, record.description, "0");
-                writePersonalWorkoutDayPlan(record.name, record.description, answers, picks);
-            }
-        });
-        if (committed) {
-            sendToWatch();
+    const bool committed = inTransaction([&] {
+        writePersonalWorkoutExercises(picks);
+        const auto taken = checkIfExistWorkoutName(record.name);
+        if (taken.failed()) {
+            failed_ = true;
+        } else if (!*taken) {
+            insertNameForWorkout(record.name, record.description, "0");
+            writePersonalWorkoutDayPlan(record.name, record.description, answers, picks);
         }
+    });
+    if (!committed) {
+        return false;
     }
-    closeDB();
+    sendToWatch();
+    logPersonalWorkoutEvent(answers);
+    auto keychain = TQKeychain();
+    record.storeInKeychain(keychain, raisedPersonalWorkoutCount(keychain));
     PersonalWorkoutQuestions::clearAnswers(standard);
+    return true;
 }
 
 void KVCatalogManager::writePersonalWorkoutExercises(const KVPersonalWorkoutPicks& picks) {

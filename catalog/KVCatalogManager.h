@@ -71,13 +71,15 @@ public:
     void insertExercisesPart2();
 
     // A new personal workout from the questionnaire's answers (every caller passes false, 0,
-    // false); the completion runs afterwards when given. Raises the keychain counter, draws one
-    // index per pool, stores the record, writes the picked exercises and, under a name no
-    // workout holds, the workout row and its day plan; then clears the answers. When whether a
-    // name is free cannot be read, it does none of that.
-    void personalWorkoutIsRestoring(bool restoring, long andWorkoutNumber, bool shouldShowThanksMessage,
+    // false); the completion runs afterwards when given. Draws one index per pool and writes, in
+    // one transaction, the picked exercises and, under a name no workout holds, the workout row
+    // and its day plan; once they are committed it raises the keychain counter, stores the record
+    // and clears the answers. Whether the workout was stored: when the free names cannot be read
+    // or the database refuses the writes, nothing is stored, the answers stay and the person is
+    // told.
+    bool personalWorkoutIsRestoring(bool restoring, long andWorkoutNumber, bool shouldShowThanksMessage,
                                     const std::function<void()>& completion);
-    void personalWorkoutIsRestoring(bool restoring, long andWorkoutNumber, bool shouldShowThanksMessage);
+    bool personalWorkoutIsRestoring(bool restoring, long andWorkoutNumber, bool shouldShowThanksMessage);
 
 private:
     struct WatchStatement {
@@ -101,6 +103,7 @@ private:
     void noteResult(int result);
     void sendToWatch();
     std::vector<std::string> idsNotHeldByUserExercises(const std::vector<std::string>& ids);
+    bool makePersonalWorkout();
     void writePersonalWorkoutExercises(const KVPersonalWorkoutPicks& picks);
     void writePersonalWorkoutDayPlan(const std::string& name, const std::string& description,
                                      const PersonalWorkoutQuestions::Answers& answers,

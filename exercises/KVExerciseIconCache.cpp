@@ -34,9 +34,7 @@ void KVExerciseIconCache::showIconInCell(platform::TableViewCell& cell, const st
     imageView->setRenderingMode(platform::ImageRenderingMode::Automatic);
     if (icon == "icon") {
         if (image == "image" || image == "(null)") {
-            imageView->setImage(platform::Image::named("icon"));
-            imageView->setRenderingMode(platform::ImageRenderingMode::AlwaysTemplate);
-            imageView->setTintColor(KVStyle::cellExersiseImageColor());
+            showPlaceholder(*imageView);
         } else {
             imageView->setImage(KVExerciseIconGenerator::imageFromBase64String(image));
         }
@@ -50,10 +48,18 @@ void KVExerciseIconCache::showIconInCell(platform::TableViewCell& cell, const st
         imageView->setImage(cached);
         return;
     }
+    // A reused cell shows no other exercise's icon while this one's is decoded, or when it has none.
+    showPlaceholder(*imageView);
     auto condition = std::make_shared<KVExerciseIconGeneratorCondition>();
     condition->exerciseName = exerciseName;
     condition->exerciseIconString = icon;
     startExerciseIconGeneratorWithCondition(condition, indexPath);
+}
+
+void KVExerciseIconCache::showPlaceholder(platform::ImageView& imageView) {
+    imageView.setImage(platform::Image::named("icon"));
+    imageView.setRenderingMode(platform::ImageRenderingMode::AlwaysTemplate);
+    imageView.setTintColor(KVStyle::cellExersiseImageColor());
 }
 
 void KVExerciseIconCache::startExerciseIconGeneratorWithCondition(
@@ -108,6 +114,7 @@ void KVExerciseIconCache::showIcon(const KVExerciseIconGeneratorCondition& condi
         return;
     }
     if (condition.exerciseIconImage) {
+        cell->imageView()->setRenderingMode(platform::ImageRenderingMode::Automatic);
         cell->imageView()->setImage(condition.exerciseIconImage);
         cell->setNeedsLayout();
     }

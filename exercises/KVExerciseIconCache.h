@@ -14,6 +14,7 @@
 #include "platform/ui/IndexPath.h"
 
 namespace platform {
+class ImageView;
 class TableView;
 class TableViewCell;
 }  // namespace platform
@@ -45,8 +46,9 @@ public:
         const std::shared_ptr<KVExerciseIconGeneratorCondition>& condition,
         const platform::IndexPath& forIndexPath);
     // Shows an exercise's icon in its cell: for the icon text "icon" the custom picture (or the
-    // tinted placeholder when there is none), a bundled icon by name, a decoded icon; otherwise it
-    // starts decoding the icon text for the row and the cell shows it when that has finished.
+    // tinted placeholder when there is none), a bundled icon by name, a decoded icon; otherwise the
+    // placeholder, while it starts decoding the icon text for the row and the cell shows the icon
+    // when that has finished.
     void showIconInCell(platform::TableViewCell& cell, const std::string& exerciseName,
                         const std::string& icon, const std::string& image,
                         const platform::IndexPath& indexPath);
@@ -62,6 +64,7 @@ private:
                             const platform::IndexPath& indexPath);
     void showIcon(const KVExerciseIconGeneratorCondition& condition, const platform::IndexPath& indexPath);
     void dropIconsScrolledAway();
+    static void showPlaceholder(platform::ImageView& imageView);
 
     std::weak_ptr<platform::TableView> table_;
     ExerciseNameAtIndexPath exerciseNameAtIndexPath_;

@@ -3,6 +3,7 @@
 #include "core/KVDefaults.h"
 #include "core/KVStyle.h"
 #include "core/PKHPickerContainerView.h"
+#include "core/SettingsChange.h"
 #include "generator/PersonalWorkoutQuestions.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/graphics/Device.h"
@@ -267,11 +268,11 @@ void PersonalWorkoutViewController::doneButtonPressed() {
     if (!PickerView) {
         return;
     }
-    auto& defaults = KVDefaults::standard();
-    defaults.setInteger(Questions::definition(static_cast<std::size_t>(selectedRow)).key,
-                        PickerView->pickerView->selectedRowInComponent(0));
-    defaults.synchronize();
-    closePicker();
+    if (SettingsChange::save(KVDefaults::standard(),
+                             Questions::definition(static_cast<std::size_t>(selectedRow)).key,
+                             PickerView->pickerView->selectedRowInComponent(0))) {
+        closePicker();
+    }
 }
 
 void PersonalWorkoutViewController::cancelButtonPressed() {
@@ -298,16 +299,13 @@ void PersonalWorkoutViewController::done() {
     }
     if (auto delegate = delegate_.lock()) {
         delegate->willSaveInPersonalWorkoutViewController(*this);
+        if (!delegate->shouldSaveInPersonalWorkoutViewController(*this)) {
+            return;
+        }
     }
-    // The closed screen is held until its delegate has heard that it closed.
-    auto self = sharedAs<PersonalWorkoutViewController>();
     auto closing = navigationController();
     auto& presenter = closing ? static_cast<platform::ViewController&>(*closing) : *this;
-    presenter.dismissViewController(true, [self] {
-        if (auto delegate = self->delegate_.lock()) {
-            delegate->shouldSaveInPersonalWorkoutViewController(*self);
-        }
-    });
+    presenter.dismissViewController(true);
 }
 
 void PersonalWorkoutViewController::cancel() {

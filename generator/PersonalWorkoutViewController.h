@@ -11,8 +11,9 @@
 class PKHPickerContainerView;
 
 // The six questions of the personal workout, one row each; a row opens a picker of its replies
-// and Done stores the chosen row at once in the standard defaults. Save needs all six answers
-// and hands over to the delegate; Cancel closes and removes the answers.
+// and Done stores the chosen row at once in the standard defaults (a choice that cannot be
+// written is told and stays in the picker). Save needs all six answers and has the delegate make
+// the workout, then closes; Cancel closes and removes the answers.
 class PersonalWorkoutViewController : public platform::TableViewController,
                                       public platform::PickerViewDataSource,
                                       public platform::PickerViewDelegate {

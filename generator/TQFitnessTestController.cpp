@@ -224,23 +224,25 @@ void TQFitnessTestController::closeBackdrop(const std::function<void()>& complet
     backgroundView.reset();
 }
 
+// The workout is made while the test is still shown: one that cannot be stored leaves the test on
+// its last page with its results, so that "Done" can be pressed again.
 void TQFitnessTestController::finish() {
     if (finishing_ || !welcomeView) {
+        return;
+    }
+    TQWorkoutGenerator generator;
+    generator.prepare();
+    if (!generator.generate()) {
         return;
     }
     finishing_ = true;
     welcomeView->skipButton()->sendActions(platform::ControlEvent::TouchUpInside);
     platform::Application::shared().setIdleTimerDisabled(false);
     auto self = shared_from_this();
-    closeBackdrop([self] { self->generateWorkout(); });
+    closeBackdrop([self] { self->scheduleNextTest(); });
 }
 
-void TQFitnessTestController::generateWorkout() {
-    TQWorkoutGenerator generator;
-    generator.prepare();
-    if (!generator.generate()) {
-        return;
-    }
+void TQFitnessTestController::scheduleNextTest() {
     const auto next = platform::Clock::now().addingSeconds(kNextTestInterval);
     auto keychain = TQKeychain();
     keychain.setData(platform::KeyedArchive::archivedDataWithRootValue(platform::Value(next)), kNextTestKey);

@@ -23,8 +23,9 @@ class ViewController;
 
 // The fitness test of the Torsa edition: eight pages over the root screen (welcome, personal
 // data, goal, introduction, push-ups, wall sit, plank, finish) that move only forward. The last
-// page generates a workout from the results, schedules the next test 30 days later and posts
-// "WorkoutGeneratedSuccessfully"; skipping closes the pages and changes nothing.
+// page generates a workout from the results, then closes the pages, schedules the next test 30
+// days later and posts "WorkoutGeneratedSuccessfully"; a workout that cannot be stored keeps the
+// test on its last page. Skipping closes the pages and changes nothing.
 class TQFitnessTestController : public std::enable_shared_from_this<TQFitnessTestController>,
                                 public TQDefaultViewDelegate,
                                 public TQPersonalDataViewDelegate,
@@ -60,7 +61,7 @@ public:
 private:
     void nextPage();
     void finish();
-    void generateWorkout();
+    void scheduleNextTest();
     void closeBackdrop(const std::function<void()>& completion);
 
     std::function<void()> completionBlock_;

@@ -1,6 +1,7 @@
 #include "generator/TQGoalView.h"
 
 #include "core/KVDefaults.h"
+#include "core/SettingsChange.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/ui/SegmentedControl.h"
 
@@ -26,9 +27,10 @@ const char* TQGoalView::goalKeyAt(long segment) {
 }
 
 void TQGoalView::continuePressed() {
-    auto& group = KVDefaults::group();
-    group.setString("kUserGoal", goalKeyAt(goalControl->selectedSegmentIndex()));
-    group.synchronize();
+    if (!SettingsChange::save(KVDefaults::group(), "kUserGoal",
+                              goalKeyAt(goalControl->selectedSegmentIndex()))) {
+        return;
+    }
     if (auto listener = delegate.lock()) {
         listener->selectGoalViewDidSelectNext(*this);
     }

@@ -2,6 +2,7 @@
 
 #include "core/KVDefaults.h"
 #include "core/KVStyle.h"
+#include "core/SettingsChange.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PickerView.h"
@@ -45,9 +46,12 @@ std::optional<std::string> TQPersonalDataView::titleForRow(platform::PickerView&
 
 void TQPersonalDataView::continuePressed() {
     auto& group = KVDefaults::group();
-    group.setString("userGender", genderControl->selectedSegmentIndex() == 1 ? "female" : "male");
-    group.setInteger("userAge", kYoungestAge + agePicker->selectedRowInComponent(0));
-    group.synchronize();
+    SettingsChange change;
+    change.set(group, "userGender", genderControl->selectedSegmentIndex() == 1 ? "female" : "male")
+        .set(group, "userAge", kYoungestAge + agePicker->selectedRowInComponent(0));
+    if (!change.save()) {
+        return;
+    }
     if (auto listener = delegate.lock()) {
         listener->selectUnitViewDidSelectNext(*this);
     }

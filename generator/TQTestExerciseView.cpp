@@ -6,6 +6,7 @@
 #include "core/KVDefaults.h"
 #include "core/KVExercisePicture.h"
 #include "core/KVStyle.h"
+#include "core/SettingsChange.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
@@ -136,6 +137,8 @@ const char* TQTestExerciseView::resultKey() const {
 void TQTestExerciseView::continuePressed() {
     if (tag() == PushUps) {
         finish(typedCount(resultField->text()));
+    } else if (unsavedResult_) {
+        finish(*unsavedResult_);
     } else if (isTiming()) {
         finish(elapsedSeconds());
     } else {
@@ -173,9 +176,11 @@ void TQTestExerciseView::finish(long result) {
         timer_.reset();
     }
     startDate_.reset();
-    auto& group = KVDefaults::group();
-    group.setInteger(resultKey(), result);
-    group.synchronize();
+    unsavedResult_.reset();
+    if (!SettingsChange::save(KVDefaults::group(), resultKey(), result)) {
+        unsavedResult_ = result;
+        return;
+    }
     if (auto listener = delegate.lock()) {
         listener->testExerciseViewDidSelectNext(*this);
     }

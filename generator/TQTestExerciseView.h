@@ -59,6 +59,8 @@ private:
 
     std::optional<platform::Date> startDate_;
     long lastSignal_ = 0;
+    // A timed result the defaults could not write, saved by the next press.
+    std::optional<long> unsavedResult_;
     std::shared_ptr<platform::Timer> timer_;
     platform::ObservationToken reloadObservation_;
 };

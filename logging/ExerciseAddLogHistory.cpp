@@ -18,6 +18,7 @@
 #include "platform/components/FormSheetPresenter.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/graphics/Device.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
@@ -387,9 +388,12 @@ platform::IndexPath ExerciseAddLogViewController::targetIndexPathForMoveFromRowA
     return proposed.section == from.section ? proposed : from;
 }
 
+std::vector<long> ExerciseAddLogViewController::setNumbersForListing(std::size_t count) {
+    return SetLogRules::setNumbersForListing(count, KVDefaults::group().boolForKey("sortLogsSettings"));
+}
+
 std::vector<std::string> ExerciseAddLogViewController::renumberStatements(const LogRows& rows) const {
-    const auto numbers =
-        SetLogRules::setNumbersForListing(rows.size(), KVDefaults::group().boolForKey("sortLogsSettings"));
+    const auto numbers = setNumbersForListing(rows.size());
     std::vector<std::string> statements;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         statements.push_back(
@@ -493,7 +497,17 @@ void ExerciseAddLogViewController::moveRowAtIndexPath(platform::TableView& table
         return;
     }
     tellWatchInOrder(statements);
+    const auto numbers = setNumbersForListing(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        rows[i][kSetNumber] = std::to_string(numbers[i]);
+    }
     sectionArray.front()->logArray = std::move(rows);
+    // The rows show their stored numbers once the table has moved the row.
+    platform::DispatchQueue::main([weak = std::weak_ptr(logListTableView)] {
+        if (auto shown = weak.lock()) {
+            shown->reloadData();
+        }
+    });
 }
 
 void ExerciseAddLogViewController::didSelectRowAtIndexPath(platform::TableView& table,

@@ -8,6 +8,7 @@
 #include "core/KVDefaults.h"
 #include "core/KVStyle.h"
 #include "core/PKHPickerContainerView.h"
+#include "core/SettingsChange.h"
 #include "core/VXConvertUnitUtility.h"
 #include "core/WriteFailure.h"
 #include "logging/ExerciseAddLogViewController.h"
@@ -142,10 +143,11 @@ std::shared_ptr<platform::View> ExerciseAddLogViewController::viewForRow(
 
 void ExerciseAddLogViewController::didSelectRow(platform::PickerView&, long row, long) {
     auto& group = KVDefaults::group();
-    group.setInteger("TimerSeconds", (row + 1) * kRestStep);
-    group.setInteger("TimerRow", row);
-    group.synchronize();
-    KVConnectivityService::defaultService().needExportUserDefaultsToWatchAsApplicationContext();
+    SettingsChange change;
+    change.set(group, "TimerSeconds", (row + 1) * kRestStep).set(group, "TimerRow", row);
+    if (change.save()) {
+        KVConnectivityService::defaultService().needExportUserDefaultsToWatchAsApplicationContext();
+    }
 }
 
 void ExerciseAddLogViewController::timerDoneButtonPressed() {
@@ -330,9 +332,9 @@ void ExerciseAddLogViewController::performUnitAction(const std::string& action) 
 }
 
 void ExerciseAddLogViewController::unitSelected(const std::string& key, const std::string& unit) {
-    auto& group = KVDefaults::group();
-    group.setString(key, unit);
-    group.synchronize();
+    if (!SettingsChange::save(KVDefaults::group(), key, unit)) {
+        return;
+    }
     if (key == VXConvertUnitUtility::weightOrDistanceUnitKey(currentMusclegroup())) {
         weightEntryUnit_.adopt(unit);
     }

@@ -10,6 +10,7 @@
 #include "core/KVStatusMessage.h"
 #include "core/KVStyle.h"
 #include "core/PKHPickerContainerView.h"
+#include "core/ReadFailure.h"
 #include "exercises/ExerciseDetailViewController.h"
 #include "logging/BreakTimerButton.h"
 #include "logging/SetLogRules.h"
@@ -296,6 +297,13 @@ void ExerciseAddLogViewController::applyPlusButtonImages() {
 void ExerciseAddLogViewController::viewWillAppear(bool animated) {
     platform::ViewController::viewWillAppear(animated);
     reloadData();
+    tellIfHistoryUnread();
+}
+
+void ExerciseAddLogViewController::tellIfHistoryUnread() {
+    if (historyUnread_) {
+        ReadFailure::tell();
+    }
 }
 
 void ExerciseAddLogViewController::viewDidAppear(bool) {
@@ -462,6 +470,7 @@ void ExerciseAddLogViewController::showRow(long index, double direction) {
     fillSectionArrayByDate(dateForDB);
     logListTableView->reloadData();
     setPlaceholdersForCurrentRow();
+    tellIfHistoryUnread();
     slideRowPage(direction);
 }
 

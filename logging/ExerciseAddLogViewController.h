@@ -240,11 +240,15 @@ private:
     void applyColours();
     std::vector<std::shared_ptr<platform::View>> rowPageControls() const;
     void showRow(long index, double direction);
+    // The screen says when the history it shows could not be read.
+    void tellIfHistoryUnread();
     void slideRowPage(double direction);
     void showStatusMessage(const std::string& key, const std::string& defaultText);
     void observeDeviceOrientation();
     void stopObservingDeviceOrientation();
     using LogRows = std::vector<std::vector<std::string>>;
+    // The set numbers of a day's rows in their listed order.
+    static std::vector<long> setNumbersForListing(std::size_t count);
     // The set numbers of a day's rows in their listed order, as statements.
     std::vector<std::string> renumberStatements(const LogRows& rows) const;
     // A delete or a move renumbers the day as shown. When the last read of the days failed, the shown

@@ -1,11 +1,11 @@
 #include "settings/VXSetupWelcomeContoller.h"
 
 #include "core/KVDefaults.h"
+#include "core/SettingsChange.h"
 #include "platform/components/IntroView.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/graphics/Device.h"
 #include "platform/services/UserNotificationCenter.h"
-#include "settings/SettingsChange.h"
 #include "settings/VXHealthTransfer.h"
 #include "settings/VXIntroPageView.h"
 #include "settings/VXUnitPageView.h"

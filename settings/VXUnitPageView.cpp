@@ -3,10 +3,10 @@
 #include "core/KVConnectivityService.h"
 #include "core/KVDefaults.h"
 #include "core/KVStyle.h"
+#include "core/SettingsChange.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "settings/PTSegmentedControlCell.h"
-#include "settings/SettingsChange.h"
 #include "settings/VXUnitRows.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "core/KVReview.h"
 #include "core/KVStatusMessage.h"
 #include "core/KVStyle.h"
+#include "core/ReadFailure.h"
 #include "core/SQLiteStatement.h"
 #include "core/WatchedWrite.h"
 #include "core/WriteFailure.h"
@@ -57,11 +58,18 @@ bool WorkoutAddViewController::getAllWorkoutNamesFromTableWorkout() {
     return !workoutNamesUnread_;
 }
 
-void WorkoutAddViewController::getWorkoutDescriptionFromTableWorkout(const std::string& name) {
-    SQLiteStatement statement(db.handle(), WorkoutStatements::workoutDescription(name));
-    while (statement.stepRow()) {
-        descriptionTextView->setText(statement.textOrEmpty(0));
+bool WorkoutAddViewController::getWorkoutDescriptionFromTableWorkout(const std::string& name) {
+    auto descriptions =
+        SQLiteStatement::checkedRows(db.handle(), WorkoutStatements::workoutDescription(name),
+                                     [](const SQLiteStatement& row) { return row.textOrEmpty(0); });
+    descriptionUnread_ = descriptions.failed();
+    if (descriptionUnread_) {
+        return false;
     }
+    if (!descriptions->empty()) {
+        descriptionTextView->setText(descriptions->back());
+    }
+    return true;
 }
 
 WatchedStatement WorkoutAddViewController::setOrderinTableWorkout(long position,
@@ -133,7 +141,7 @@ void WorkoutAddViewController::saveWorkout() {
         return;
     }
     db.open(KVDatabase::databasePath());
-    if (!readNamesIfUnread()) {
+    if (!readNamesIfUnread() || !readDescriptionIfUnread()) {
         db.close();
         WriteFailure::tell();
         return;
@@ -158,6 +166,22 @@ bool WorkoutAddViewController::readNamesIfUnread() {
     }
     if (workoutNameTextfield->text() != workoutName.value_or("")) {
         checkIfWorkoutExists();
+    }
+    return true;
+}
+
+// A rename or a copy stores the description shown: one the screen could not read is read first,
+// so that an empty field never replaces the stored text. A description typed meanwhile stays.
+bool WorkoutAddViewController::readDescriptionIfUnread() {
+    if (!descriptionUnread_) {
+        return true;
+    }
+    const std::string typed = descriptionTextView->text();
+    if (!getWorkoutDescriptionFromTableWorkout(workoutName.value_or(""))) {
+        return false;
+    }
+    if (!typed.empty()) {
+        descriptionTextView->setText(typed);
     }
     return true;
 }
@@ -372,10 +396,11 @@ void WorkoutAddViewController::viewDidLoad() {
 
     db.open(KVDatabase::databasePath());
     getAllWorkoutNamesFromTableWorkout();
-    if (workoutName) {
-        getWorkoutDescriptionFromTableWorkout(*workoutName);
-    }
+    const bool descriptionRead = !workoutName || getWorkoutDescriptionFromTableWorkout(*workoutName);
     db.close();
+    if (!descriptionRead) {
+        ReadFailure::tell();
+    }
     workoutNameEmpty = workoutNameTextfield->text().empty();
     isApproved = !workoutNameEmpty;
     workoutNameTextfield->addAction(platform::ControlEvent::EditingChanged, [weak] {

@@ -39,7 +39,8 @@ public:
 
     // Whether the names were read; a failed read keeps the names read before.
     bool getAllWorkoutNamesFromTableWorkout();
-    void getWorkoutDescriptionFromTableWorkout(const std::string& name);
+    // Whether the description was read; a failed read keeps the text shown.
+    bool getWorkoutDescriptionFromTableWorkout(const std::string& name);
     // The statements of a save, run together by WatchedWrite.
     static WatchedStatement setOrderinTableWorkout(long position, const std::string& withWorkoutName);
     static WatchedStatement insertRecordIntoTableWorkoutWithName(const std::string& name,
@@ -79,6 +80,7 @@ private:
     // A save checks the name against, and renumbers, the stored workouts: when the screen could not
     // read them as it opened, they are read now and the name checked again. Whether they are read.
     bool readNamesIfUnread();
+    bool readDescriptionIfUnread();
     std::vector<WatchedStatement> renumberStoredWorkouts() const;
     void saveNewWorkout(const std::string& name);
     void saveCopy(const std::string& name);
@@ -87,4 +89,5 @@ private:
 
     std::vector<platform::ObservationToken> observations_;
     bool workoutNamesUnread_ = false;
+    bool descriptionUnread_ = false;
 };

@@ -16,6 +16,7 @@
 #include "core/KVStyle.h"
 #include "core/PKHPickerContainerView.h"
 #include "core/SQLiteStatement.h"
+#include "core/SettingsChange.h"
 #include "core/WatchedWrite.h"
 #include "core/WriteFailure.h"
 #include "exercises/ExerciseDetailViewController.h"
@@ -532,10 +533,9 @@ void WorkoutExerciseListViewController::startEnteringBreakTime() {
 // Leaving turns the rest times on everywhere, even when none was saved.
 void WorkoutExerciseListViewController::stopEnteringBreakTime() {
     breakTimeEditingActive = false;
-    auto& group = KVDefaults::group();
-    group.setBool("LastBreaktimer", true);
-    group.synchronize();
-    KVConnectivityService::defaultService().needExportUserDefaultsToWatchAsApplicationContext();
+    if (SettingsChange::save(KVDefaults::group(), "LastBreaktimer", true)) {
+        KVConnectivityService::defaultService().needExportUserDefaultsToWatchAsApplicationContext();
+    }
     leaveMode(breakTimeEditingActive);
 }
 

@@ -205,9 +205,9 @@ void WorkoutViewController::willSaveInPersonalWorkoutViewController(PersonalWork
     }
 }
 
-void WorkoutViewController::shouldSaveInPersonalWorkoutViewController(PersonalWorkoutViewController&) {
+bool WorkoutViewController::shouldSaveInPersonalWorkoutViewController(PersonalWorkoutViewController&) {
     std::weak_ptr<WorkoutViewController> weak = sharedAs<WorkoutViewController>();
-    KVCatalogManager::sharedManager().personalWorkoutIsRestoring(false, 0, false, [weak] {
+    return KVCatalogManager::sharedManager().personalWorkoutIsRestoring(false, 0, false, [weak] {
         auto self = weak.lock();
         if (!self) {
             return;

@@ -97,7 +97,7 @@ public:
         const std::shared_ptr<platform::ViewController>& controller) override;
 
     void willSaveInPersonalWorkoutViewController(PersonalWorkoutViewController& controller) override;
-    void shouldSaveInPersonalWorkoutViewController(PersonalWorkoutViewController& controller) override;
+    bool shouldSaveInPersonalWorkoutViewController(PersonalWorkoutViewController& controller) override;
 
     std::vector<std::string> workoutNameArray;
     std::string workoutName;

@@ -181,7 +181,7 @@ TEST_F(URLCommandsTest, TheQuestionnaireIsPresentedAndItsAnswerMakesANewPersonal
 
     const int workouts = generatedWorkouts();
     questionnaire->delegate()->willSaveInPersonalWorkoutViewController(*questionnaire);
-    questionnaire->delegate()->shouldSaveInPersonalWorkoutViewController(*questionnaire);
+    EXPECT_TRUE(questionnaire->delegate()->shouldSaveInPersonalWorkoutViewController(*questionnaire));
     EXPECT_EQ(generatedWorkouts(), workouts + 1);
 }
 

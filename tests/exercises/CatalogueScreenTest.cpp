@@ -2,6 +2,8 @@
 
 #include "core/KVConnectivityService.h"
 #include "core/KVStyle.h"
+#include "platform/components/StatusBarMessage.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/WatchPeer.h"
@@ -106,6 +108,13 @@ std::vector<std::string> CatalogueScreenTest::namesIn(platform::TableView& table
 
 std::string CatalogueScreenTest::statusMessage() const {
     return statusMessageText(*window_);
+}
+
+void CatalogueScreenTest::waitOutStatusMessages() const {
+    for (int second = 0; second < 60 && platform::StatusBarMessage::barOf(*window_); ++second) {
+        platform::Clock::advance(1);
+        settle();
+    }
 }
 
 void CatalogueScreenTest::settle() {

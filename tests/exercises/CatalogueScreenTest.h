@@ -57,6 +57,8 @@ protected:
     static std::vector<std::string> namesIn(platform::TableView& table, long section = 0);
     // The text of the status-bar message on screen ("" for none).
     std::string statusMessage() const;
+    // Lets virtual time pass until no status-bar message is on screen or waiting.
+    void waitOutStatusMessages() const;
     static void settle();
 
     std::shared_ptr<Kelvaro2AppDelegate> delegate_;

@@ -263,7 +263,8 @@ TEST_F(ExerciseListTest, AFailedIconIsNotRetriedButALaterExerciseAtItsRowGetsIts
     insertExercise("Arnold Press", "Shoulders", "PMMMMM", "id", broken, "picture");
     auto list = showList("Shoulders", 0);
     settle();
-    EXPECT_FALSE(iconOfRow(*list, 0));
+    ASSERT_TRUE(iconOfRow(*list, 0));
+    EXPECT_EQ(iconOfRow(*list, 0)->hash(), platform::Image::named("icon")->hash()) << "the placeholder";
     EXPECT_TRUE(list->iconCache->cacheForExerciseIconGeneratorsInProgress.empty());
 
     list->tableView()->reloadData();

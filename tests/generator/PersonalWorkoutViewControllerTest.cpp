@@ -3,8 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "core/KVDefaults.h"
 #include "core/PKHPickerContainerView.h"
+#include "core/SettingsChange.h"
 #include "exercises/CatalogueScreenTest.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/ui/AlertController.h"
@@ -28,10 +31,12 @@ class RecordingDelegate : public PersonalWorkoutViewControllerDelegate {
 public:
     explicit RecordingDelegate(std::shared_ptr<platform::ViewController> root) : root_(std::move(root)) {}
     void willSaveInPersonalWorkoutViewController(PersonalWorkoutViewController&) override { record("will"); }
-    void shouldSaveInPersonalWorkoutViewController(PersonalWorkoutViewController&) override {
+    bool shouldSaveInPersonalWorkoutViewController(PersonalWorkoutViewController&) override {
         record("should");
+        return saves;
     }
     std::vector<std::string> calls;
+    bool saves = true;
 
 private:
     void record(const std::string& call) {
@@ -115,13 +120,41 @@ TEST_F(PersonalWorkoutViewControllerTest, AChosenReplyIsStoredAtOnceAndACancelle
     EXPECT_EQ(detailOfRow(4), platform::LocalizedCatalogue("Home"));
 }
 
-TEST_F(PersonalWorkoutViewControllerTest, SaveTellsTheDelegateBeforeAndAfterClosing) {
+// The answer cannot be written (a full disk): the person is told, and the picker stays open with
+// the choice, so that Done can be pressed again.
+TEST_F(PersonalWorkoutViewControllerTest, AnAnswerTheStoreCannotWriteIsToldAndKeptInThePicker) {
+    makeUnwritable(KVDefaults::standard());
+    tapRow(1);
+    ASSERT_TRUE(questionnaire_->PickerView);
+    questionnaire_->PickerView->pickerView->selectRow(2, 0, false);
+    ASSERT_TRUE(driver_->tapText("Done")) << driver_->lastResult().reason;
+    EXPECT_EQ(statusMessage(), SettingsChange::kDefaultText);
+    EXPECT_FALSE(KVDefaults::standard().objectForKey("Question2Age"));
+    ASSERT_TRUE(questionnaire_->PickerView) << "the choice is still on screen";
+    EXPECT_EQ(detailOfRow(1), "");
+
+    std::filesystem::remove_all(KVDefaults::standard().filePath());
+    ASSERT_TRUE(driver_->tapText("Done")) << driver_->lastResult().reason;
+    EXPECT_EQ(KVDefaults::standard().integerForKey("Question2Age"), 2);
+    EXPECT_FALSE(questionnaire_->PickerView);
+}
+
+// The workout is made while the questionnaire is shown, and it closes only when it was made.
+TEST_F(PersonalWorkoutViewControllerTest, SaveClosesOnlyOnceTheDelegateMadeTheWorkout) {
     for (long question = 0; question < 6; ++question) {
         choose(question, 1);
     }
+    recorder_->saves = false;
     tapBarItem(questionnaire_->navigationItem()->rightBarButtonItem());
     settle();
-    EXPECT_THAT(recorder_->calls, ElementsAre("will while shown", "should after closing"));
+    EXPECT_THAT(recorder_->calls, ElementsAre("will while shown", "should while shown"));
+    EXPECT_TRUE(root_->presentedViewController());
+
+    recorder_->calls.clear();
+    recorder_->saves = true;
+    tapBarItem(questionnaire_->navigationItem()->rightBarButtonItem());
+    settle();
+    EXPECT_THAT(recorder_->calls, ElementsAre("will while shown", "should while shown"));
     EXPECT_FALSE(root_->presentedViewController());
 }
 

@@ -3,8 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/Kelvaro2AppDelegate.h"
+#include "core/HeldWriteLock.h"
 #include "core/KVDefaults.h"
+#include "core/SettingsChange.h"
+#include "core/WriteFailure.h"
 #include "exercises/CatalogueScreenTest.h"
 #include "generator/TQDefaultView.h"
 #include "generator/TQKeychain.h"
@@ -97,6 +102,22 @@ protected:
         EXPECT_EQ(label.maxY(), personal->agePicker->frame().minY());
         EXPECT_GE(label.height(), personal->ageLabel->sizeThatFits({label.width(), 1000}).height);
     }
+    // Every page up to the last, with 22 push-ups and 5 seconds of wall sit and of plank.
+    void takeTheTestUpToTheLastPage() {
+        show();
+        for (long index = 0; index < 4; ++index) {
+            pressContinue(*page(index));
+        }
+        ASSERT_TRUE(driver_->typeInto(exercisePage(4)->resultField->id(), "22"));
+        pressContinue(*page(4));
+        for (long index : {5, 6}) {
+            pressContinue(*page(index));
+            platform::Clock::advance(5);
+            settle();
+            pressContinue(*page(index));
+        }
+        ASSERT_EQ(currentPage(), 7);
+    }
     long currentPage() const { return test_->welcomeView->currentPageIndex(); }
     int workouts() const {
         return std::stoi(value("SELECT count(*) FROM WORKOUT WHERE workout_exercise_name IS NULL"));
@@ -166,6 +187,63 @@ TEST_F(TQFitnessTestControllerTest, ATestTakenToTheEndGeneratesOneWorkoutAndSche
     EXPECT_EQ(std::count(posted_.begin(), posted_.end(), "WorkoutGeneratedSuccessfully"), 1);
     EXPECT_FALSE(platform::Application::shared().isIdleTimerDisabled());
     EXPECT_FALSE(test_->welcomeView->superview());
+}
+
+// The workout cannot be stored as the test finishes (another program holds the database's write
+// lock): the person is told, and the test stays on its last page with its results, so that "Done"
+// once the database is free makes the workout without the test taken again.
+TEST_F(TQFitnessTestControllerTest, AWorkoutThatCouldNotBeStoredKeepsTheTestAndItsResults) {
+    takeTheTestUpToTheLastPage();
+    {
+        const HeldWriteLock lock(databaseFile());
+        ASSERT_TRUE(lock.isHeld());
+        pressContinue(*page(7));
+        settle();
+        EXPECT_EQ(statusMessage(), WriteFailure::kDefaultText);
+    }
+    EXPECT_EQ(workouts(), 0);
+    EXPECT_TRUE(test_->welcomeView->superview()) << "the test is still shown";
+    EXPECT_EQ(currentPage(), 7);
+    EXPECT_EQ(KVDefaults::group().integerForKey("kTestPushUp"), 22);
+    EXPECT_FALSE(TQFitnessTestController::nextDateForFitnessTest());
+    EXPECT_EQ(std::count(posted_.begin(), posted_.end(), "WorkoutGeneratedSuccessfully"), 0);
+
+    pressContinue(*page(7));
+    settle();
+    EXPECT_EQ(workouts(), 1);
+    EXPECT_FALSE(test_->welcomeView->superview());
+    EXPECT_TRUE(TQFitnessTestController::nextDateForFitnessTest());
+    EXPECT_EQ(std::count(posted_.begin(), posted_.end(), "WorkoutGeneratedSuccessfully"), 1);
+}
+
+// A page whose result cannot be written (a full disk) tells so and stays, so that its button can
+// be pressed again once there is room.
+TEST_F(TQFitnessTestControllerTest, APageWhoseResultCannotBeWrittenStays) {
+    show();
+    pressContinue(*page(0));
+    auto& group = KVDefaults::group();
+    const struct {
+        long page;
+        const char* key;
+    } cases[] = {{1, "userAge"}, {2, "kUserGoal"}, {3, nullptr}, {4, "kTestPushUp"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        ASSERT_EQ(currentPage(), c.page);
+        if (c.page == 4) {
+            ASSERT_TRUE(driver_->typeInto(exercisePage(4)->resultField->id(), "22"));
+        }
+        if (c.key) {
+            makeUnwritable(group);
+            pressContinue(*page(c.page));
+            EXPECT_EQ(statusMessage(), SettingsChange::kDefaultText);
+            EXPECT_EQ(currentPage(), c.page);
+            EXPECT_FALSE(group.objectForKey(c.key));
+            std::filesystem::remove_all(group.filePath());
+        }
+        pressContinue(*page(c.page));
+        EXPECT_EQ(currentPage(), c.page + 1);
+    }
+    EXPECT_EQ(group.integerForKey("kTestPushUp"), 22);
 }
 
 TEST_F(TQFitnessTestControllerTest, ThePushUpPageShowsThePushUpOnAPhone) {

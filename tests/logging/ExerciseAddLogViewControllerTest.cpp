@@ -10,7 +10,9 @@
 #include "core/KVDatabase.h"
 #include "core/KVDefaults.h"
 #include "core/KVStyle.h"
+#include "core/ReadFailure.h"
 #include "core/WriteFailure.h"
+#include "logging/AddLogTableViewCell.h"
 #include "logging/BreakTimer.h"
 #include "logging/ExerciseEditLogViewController.h"
 #include "logging/VXUnitTextField.h"
@@ -249,8 +251,9 @@ TEST_F(SetLoggingTest, ASetTheDatabaseRefusesSaysNothingWasSavedAndKeepsTheScree
 }
 
 // The day's sets cannot be read as the screen opens (another process holds the file, readers shut
-// out): the next set is not numbered from an empty day but refused, and what was typed stays. Once
-// the file is free, the same press stores it as the third set of the day.
+// out): the screen says so at once, the next set is not numbered from an empty day but refused,
+// and what was typed stays. Once the file is free, the same press stores it as the third set of
+// the day.
 TEST_F(SetLoggingTest, ASetIsNeverNumberedFromADayThatCouldNotBeRead) {
     insertTwoSets();
     std::shared_ptr<ExerciseAddLogViewController> screen;
@@ -258,6 +261,8 @@ TEST_F(SetLoggingTest, ASetIsNeverNumberedFromADayThatCouldNotBeRead) {
         const HeldWriteLock lock(databaseFile(), HeldWriteLock::Readers::ShutOut);
         ASSERT_TRUE(lock.isHeld());
         screen = open(3);
+        EXPECT_EQ(statusMessage(), ReadFailure::kDefaultText);
+        waitOutStatusMessages();
         logSet(*screen, "60", "8", "last");
         EXPECT_EQ(statusMessage(), WriteFailure::kDefaultText);
     }
@@ -365,6 +370,26 @@ TEST_F(SetLoggingTest, DeletingAndMovingRenumberTheDayAndTellTheWatch) {
     EXPECT_THAT(notificationsFrom(before), ElementsAre("", "iOSaddLogChanges"));
     EXPECT_EQ(screen->targetIndexPathForMoveFromRowAtIndexPath(*screen->logListTableView, {0, 1}, {1, 0}),
               (platform::IndexPath{0, 1}));
+}
+
+// A set dragged to another place in edit mode shows the number stored for it at once.
+TEST_F(SetLoggingTest, AMovedSetShowsItsStoredNumberAtOnce) {
+    auto screen = open(3);
+    logSet(*screen, "10", "1");
+    logSet(*screen, "20", "2");
+    logSet(*screen, "30", "3");
+    auto& table = *screen->logListTableView;
+    screen->startEditingTable();
+    ASSERT_TRUE(table.userMoveRow({0, 2}, {0, 0}));
+    settle();
+    std::vector<std::string> shown;
+    for (long row = 0; row < table.numberOfRowsInSection(0); ++row) {
+        auto cell = std::dynamic_pointer_cast<AddLogTableViewCell>(table.cellForRowAtIndexPath({0, row}));
+        ASSERT_TRUE(cell);
+        shown.push_back(cell->labelSets->text().substr(0, 6));
+    }
+    EXPECT_THAT(shown, ElementsAre("#1: 30", "#2: 10", "#3: 20"));
+    EXPECT_THAT(rows("SELECT set_nr, weight FROM LOG ORDER BY set_nr"), ElementsAre("1|30", "2|10", "3|20"));
 }
 
 // A note stored longer than the notes field takes (from an older file) comes into the field only as

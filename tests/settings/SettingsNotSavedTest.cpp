@@ -22,18 +22,11 @@
 #include "settings/VXConvertWelcomeController.h"
 #include "settings/VXSetupWelcomeContoller.h"
 #include "settings/VXUnitPageView.h"
+#include "support/CoreTestSupport.h"
 
 namespace {
 
 constexpr const char* kNotSaved = "The setting was not saved: it could not be written. Please try again.";
-
-// A folder that is not empty stands where the store's file belongs, so the store cannot write
-// its file, as on a full disk. What the store held is read before.
-void makeUnwritable(platform::UserDefaults& store) {
-    store.dictionaryRepresentation();
-    std::filesystem::remove(store.filePath());
-    std::filesystem::create_directories(store.filePath() / "in the way");
-}
 
 std::shared_ptr<PTSegmentedControlCell> unitRow(SettingsUnitsViewController& units, long row) {
     return std::static_pointer_cast<PTSegmentedControlCell>(

@@ -14,6 +14,7 @@
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/GregorianCalendar.h"
 #include "platform/foundation/TimeZone.h"
+#include "platform/foundation/UserDefaults.h"
 
 namespace {
 
@@ -132,4 +133,10 @@ std::string bytesOf(const std::filesystem::path& file) {
 platform::Date gmt(int year, int month, int day, int hour, int minute, int second) {
     return platform::GregorianCalendar::date({day, month, year, 1, hour, minute, second},
                                              platform::TimeZone::gmt());
+}
+
+void makeUnwritable(platform::UserDefaults& store) {
+    store.dictionaryRepresentation();
+    std::filesystem::remove(store.filePath());
+    std::filesystem::create_directories(store.filePath() / "in the way");
 }

@@ -8,6 +8,15 @@
 #include "platform/foundation/Date.h"
 #include "support/TestEnvironment.h"
 
+namespace platform {
+class UserDefaults;
+}
+
+// A folder that is not empty stands where the store's file belongs, so the store cannot write
+// its file, as on a full disk. What the store held is read before. Removing the folder
+// (std::filesystem::remove_all of the store's file path) lets it write again.
+void makeUnwritable(platform::UserDefaults& store);
+
 // A fresh installation of one edition whose database already has every table and column.
 class DatabaseTest : public FreshInstallation {
 protected:

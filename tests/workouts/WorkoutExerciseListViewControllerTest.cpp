@@ -27,6 +27,7 @@
 #include "platform/services/HealthWorkout.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/PickerView.h"
@@ -125,6 +126,30 @@ TEST_F(WorkoutListTest, MenuListsItsSevenItemsInOrder) {
 }
 
 // The menu button's picture is drawn in the bars' tint in either theme.
+// A row whose exercise has no icon text (imported and restored files hold such rows) shows the
+// placeholder picture, also in a cell that showed another exercise's icon before.
+TEST_F(WorkoutListTest, ARowWithoutIconTextShowsThePlaceholderPicture) {
+    execute("UPDATE EXERCISE SET icon = '000-dumbbell' WHERE name = 'Bench'");
+    execute("UPDATE EXERCISE SET icon = '' WHERE name <> 'Bench'");
+    auto list = showWorkout("Push");
+    auto picture = [&list](long row) {
+        auto cell = list->tableView->cellForRowAtIndexPath({0, row});
+        return cell ? cell->imageView()->image() : std::nullopt;
+    };
+    const auto placeholder = platform::Image::named("icon");
+    const auto dumbbell = platform::Image::named("000-dumbbell");
+    ASSERT_TRUE(placeholder && dumbbell && picture(1));
+    EXPECT_EQ(picture(1)->hash(), dumbbell->hash());
+    ASSERT_TRUE(picture(2));
+    EXPECT_EQ(picture(2)->hash(), placeholder->hash());
+
+    execute("UPDATE EXERCISE SET icon = '' WHERE name = 'Bench'");
+    list->viewWillAppear(false);
+    settle();
+    ASSERT_TRUE(picture(1));
+    EXPECT_EQ(picture(1)->hash(), placeholder->hash());
+}
+
 TEST_F(WorkoutListTest, MenuButtonIsDrawnInTheBarsTint) {
     for (const bool dark : {false, true}) {
         SCOPED_TRACE(dark ? "dark theme" : "normal theme");

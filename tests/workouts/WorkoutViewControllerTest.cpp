@@ -8,9 +8,11 @@
 #include "core/KVConstants.h"
 #include "core/KVDefaults.h"
 #include "core/KVReview.h"
+#include "core/ReadFailure.h"
 #include "core/WriteFailure.h"
 #include "generator/PersonalWorkoutViewController.h"
 #include "generator/TQFitnessTestController.h"
+#include "generator/TQKeychain.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/services/Keychain.h"
@@ -19,6 +21,7 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextView.h"
+#include "support/CoreTestSupport.h"
 #include "workouts/WorkoutAddViewController.h"
 
 using ::testing::ElementsAre;
@@ -60,6 +63,28 @@ protected:
         }
         tapBarButton(editor->navigationItem()->rightBarButtonItem());
         return editor;
+    }
+    // The editor of the list's first workout, its fields open for typing.
+    std::shared_ptr<WorkoutAddViewController> openRenameEditor(WorkoutViewController& workouts) {
+        if (!workouts.tableView()->userTapAccessory({1, 0})) {
+            return nullptr;
+        }
+        auto editor = editorOnTop();
+        if (!editor || editor->copyWorkout) {
+            return nullptr;
+        }
+        tapBarButton(editor->navigationItem()->rightBarButtonItem());
+        return editor;
+    }
+    std::shared_ptr<PersonalWorkoutViewController> openQuestionnaire(WorkoutViewController& workouts) {
+        if (!driver_->tapRow(workouts.tableView()->id(), 0, 0)) {
+            return nullptr;
+        }
+        settle();
+        auto sheet =
+            std::dynamic_pointer_cast<platform::NavigationController>(navigation_->presentedViewController());
+        return sheet ? std::dynamic_pointer_cast<PersonalWorkoutViewController>(sheet->topViewController())
+                     : nullptr;
     }
 };
 
@@ -120,6 +145,36 @@ TEST_F(WorkoutsListTest, ANewWorkoutIsCheckedAgainstNamesTheEditorCouldNotReadAs
     typeName(*editor, "Pull");
     save(*editor);
     EXPECT_THAT(rows(kNames), ElementsAre("Pull|0", "Legs|1", "Push|2"));
+}
+
+// The description cannot be read as the editor opens (a read fails while writes go through): the
+// editor says so, and neither a rename nor a copy stores an empty description over the stored
+// one. Once it can be read, the save reads it and keeps it.
+TEST_F(WorkoutsListTest, AnEditorThatCouldNotReadTheDescriptionNeverStoresItEmpty) {
+    for (const bool copy : {false, true}) {
+        SCOPED_TRACE(copy ? "copy" : "rename");
+        waitOutStatusMessages();
+        execute("DELETE FROM WORKOUT");
+        insertWorkout("Push", "1", "mine");
+        auto workouts = showWorkouts();
+        std::shared_ptr<WorkoutAddViewController> editor;
+        {
+            const FailingColumnRead failing(databaseFile(), "WORKOUT", "workout_description");
+            ASSERT_TRUE(failing.isActive());
+            editor = copy ? openCopyEditor(*workouts) : openRenameEditor(*workouts);
+            ASSERT_TRUE(editor);
+            EXPECT_EQ(statusMessage(), ReadFailure::kDefaultText);
+            waitOutStatusMessages();
+            typeName(*editor, "Pull");
+            save(*editor);
+            EXPECT_EQ(statusMessage(), WriteFailure::kDefaultText);
+            EXPECT_THAT(rows(kNames), ElementsAre("Push|1"));
+            EXPECT_EQ(value("SELECT workout_description FROM WORKOUT"), "mine");
+        }
+        save(*editor);
+        EXPECT_EQ(editor->descriptionTextView->text(), "mine");
+        EXPECT_EQ(value("SELECT workout_description FROM WORKOUT WHERE workout_name = 'Pull'"), "mine");
+    }
 }
 
 TEST_F(WorkoutsListTest, RenamingANameWithADoubledQuoteCarriesItsRowsAndLogs) {
@@ -286,6 +341,58 @@ TEST_F(WorkoutsListTest, TheQuestionnaireOfTheEntryRowClosesAgain) {
     tapBarButton(cancel);
     settle();
     EXPECT_FALSE(navigation_->presentedViewController());
+}
+
+// Another program holds the database's write lock, or whether a name is free cannot be read, as
+// the questionnaire is saved: nothing is stored, not even the keychain's counter and record, the
+// person is told, and the questionnaire stays open with its answers, so a second Save makes the
+// workout.
+TEST_F(WorkoutsListTest, AQuestionnaireThatCouldNotBeSavedStaysOpenWithItsAnswers) {
+    platform::Keychain::setFolder(platform::FileLocations::dataDirectory() / "keychain");
+    for (const bool nameUnread : {false, true}) {
+        SCOPED_TRACE(nameUnread ? "free names unread" : "write lock held");
+        execute("DELETE FROM WORKOUT");
+        TQKeychain().removeItemForKey("PWcount");
+        TQKeychain().removeItemForKey("Workout-1");
+        auto workouts = showWorkouts();
+        auto questionnaire = openQuestionnaire(*workouts);
+        ASSERT_TRUE(questionnaire);
+        for (const char* key : kAnswerKeys) {
+            KVDefaults::standard().setInteger(key, 1);
+        }
+        {
+            std::optional<HeldWriteLock> lock;
+            std::optional<FailingColumnRead> failing;
+            if (nameUnread) {
+                failing.emplace(databaseFile(), "WORKOUT", "workout_name");
+            } else {
+                lock.emplace(databaseFile());
+            }
+            tapBarButton(questionnaire->navigationItem()->rightBarButtonItem());
+            settle();
+            EXPECT_EQ(statusMessage(), WriteFailure::kDefaultText);
+        }
+        ASSERT_TRUE(navigation_->presentedViewController()) << "the questionnaire stays open";
+        for (const char* key : kAnswerKeys) {
+            EXPECT_EQ(KVDefaults::standard().integerForKey(key), 1) << key;
+        }
+        EXPECT_FALSE(TQKeychain().stringForKey("PWcount"));
+        EXPECT_FALSE(TQKeychain().stringArrayForKey("Workout-1"));
+        EXPECT_EQ(value("SELECT count(*) FROM WORKOUT"), "0");
+
+        tapBarButton(questionnaire->navigationItem()->rightBarButtonItem());
+        settle();
+        EXPECT_FALSE(navigation_->presentedViewController());
+        EXPECT_EQ(TQKeychain().stringForKey("PWcount"), "1");
+        ASSERT_TRUE(TQKeychain().stringArrayForKey("Workout-1"));
+        EXPECT_EQ(
+            value("SELECT count(*) FROM WORKOUT WHERE workout_exercise_name IS NULL AND workout_name = '" +
+                  TQKeychain().stringArrayForKey("Workout-1")->at(0) + "'"),
+            "1");
+        EXPECT_FALSE(KVDefaults::standard().objectForKey(kAnswerKeys[0]));
+        EXPECT_EQ(namesIn(*workouts->tableView(), 1).size(), 1u);
+    }
+    platform::Keychain::setFolder("");
 }
 
 // The fitness test stores when the next one is due in the keychain; until then the entry row

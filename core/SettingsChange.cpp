@@ -1,4 +1,4 @@
-#include "settings/SettingsChange.h"
+#include "core/SettingsChange.h"
 
 #include <algorithm>
 #include <ranges>

@@ -1,0 +1,7 @@
+#include "core/ReadFailure.h"
+
+#include "core/WriteFailure.h"
+
+void ReadFailure::tell() {
+    WriteFailure::tell(kMessageKey, kDefaultText);
+}
