@@ -292,7 +292,8 @@ async function backUp(page, screen) {
   await tapText(page, screen.backup);
   await tapTextIn(page, topLayer(page), screen.ok);
   await waitForText(page, screen.backedUp, 30000);
-  await waitForNoText(page, screen.backedUp);
+  // The message stays until it has been read, and longer on a loaded machine.
+  await waitForNoText(page, screen.backedUp, 30000);
 }
 
 async function restore(page, screen) {
