@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <thread>
@@ -28,11 +30,18 @@ public:
     httplib::Client& http() { return http_; }
     httplib::Headers withToken() const { return {{RequestGuard::tokenHeader, server_.token().text()}}; }
 
-    // Posts the JSON body with the token; expects the status and answers the body.
+    // Posts the JSON body with the token; expects the status and answers the body. The body goes
+    // out through a provider: given whole, the library copies it once more after connecting, and
+    // on a loaded machine a large one then outlasts the server's wait for the request's head.
     std::string post(const std::string& path, const std::string& body, int expectedStatus) {
-        auto response = http_.Post(path.c_str(), withToken(), body, "application/json");
+        auto response = http_.Post(
+            path, withToken(), body.size(),
+            [&body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                return sink.write(body.data() + offset, std::min(length, body.size() - offset));
+            },
+            "application/json");
         if (!response) {
-            ADD_FAILURE() << "no answer to " << path;
+            ADD_FAILURE() << "no answer to " << path << ": " << httplib::to_string(response.error());
             return {};
         }
         EXPECT_EQ(response->status, expectedStatus) << path << " " << body << ": " << response->body;
