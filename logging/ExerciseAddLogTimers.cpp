@@ -1,6 +1,8 @@
 // The timer controls, the rest-length picker, the units and the notifications of the
 // set-logging screen.
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "core/KVApplicationTimers.h"
 #include "core/KVConnectivityService.h"
@@ -141,13 +143,18 @@ std::shared_ptr<platform::View> ExerciseAddLogViewController::viewForRow(
     return label;
 }
 
-void ExerciseAddLogViewController::didSelectRow(platform::PickerView&, long row, long) {
+// A rest time that cannot be written is told, and the wheel goes back to the one the timer starts.
+void ExerciseAddLogViewController::didSelectRow(platform::PickerView& picker, long row, long) {
     auto& group = KVDefaults::group();
     SettingsChange change;
     change.set(group, "TimerSeconds", (row + 1) * kRestStep).set(group, "TimerRow", row);
     if (change.save()) {
         KVConnectivityService::defaultService().needExportUserDefaultsToWatchAsApplicationContext();
+        return;
     }
+    const long seconds = long(group.integerForKey("TimerSeconds"));
+    const auto stored = seconds > 0 ? std::optional(std::to_string(seconds)) : std::nullopt;
+    picker.selectRow(rowForStoredSeconds(stored, long(group.integerForKey("TimerRow"))), 0, true);
 }
 
 void ExerciseAddLogViewController::timerDoneButtonPressed() {

@@ -6,10 +6,12 @@
 #include "app/TabBarViewController.h"
 #include "core/KVConstants.h"
 #include "core/KVDefaults.h"
+#include "core/SettingsChange.h"
 #include "exercises/ExerciseListViewController.h"
 #include "logging/WorkoutTimer.h"
 #include "platform/components/FormSheetPresenter.h"
 #include "platform/components/IntroView.h"
+#include "platform/components/StatusBarMessage.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
@@ -113,6 +115,24 @@ TEST_F(WindowStartUpTest, RearrangedTabsAreSavedByScreenName) {
     ASSERT_TRUE(saved);
     EXPECT_EQ((*saved)[0].stringValue(), "SettingsViewController");
     EXPECT_EQ(saved->size(), 5u);
+}
+
+// The tabs stay as the person arranged them; that the order will not come back is told.
+TEST_F(WindowStartUpTest, ARearrangementThatCannotBeWrittenIsToldAndTheStoredOrderStays) {
+    const platform::List stored{"SettingsViewController", "BodyViewController", "LogCalendarViewController",
+                                "WorkoutViewController", "ExerciseViewController"};
+    KVDefaults::standard().setObject("kTabBarOrder", stored);
+    launch();
+    makeUnwritable(KVDefaults::standard());
+    auto& tabs = *delegate_->tabController;
+    tabs.beginCustomizingTabBar();
+    tabs.moveCustomizedTab(4, 0);
+    tabs.endCustomizingTabBar();
+    EXPECT_THAT(tabTitles(), ElementsAre("Exercises", "Settings", "Body Stats", "Logs", "Workouts"));
+    EXPECT_EQ(KVDefaults::standard().arrayForKey("kTabBarOrder"), std::optional(stored));
+    const auto message = platform::StatusBarMessage::barOf(*window());
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->text(), SettingsChange::kDefaultText);
 }
 
 TEST_F(WindowStartUpTest, TabletShowsSplitViewsAndRestoresOnlyTheSelection) {

@@ -10,7 +10,9 @@
 #include "core/KVDatabase.h"
 #include "core/KVDefaults.h"
 #include "core/KVStyle.h"
+#include "core/PKHPickerContainerView.h"
 #include "core/ReadFailure.h"
+#include "core/SettingsChange.h"
 #include "core/WriteFailure.h"
 #include "logging/AddLogTableViewCell.h"
 #include "logging/BreakTimer.h"
@@ -38,6 +40,7 @@
 #include "platform/ui/TypedText.h"
 #include "settings/PTSegmentedControlCell.h"
 #include "settings/SettingsUnitsViewController.h"
+#include "support/CoreTestSupport.h"
 #include "support/HealthTestSupport.h"
 #include "workouts/WorkoutScreenTest.h"
 
@@ -787,6 +790,36 @@ TEST_F(SetLoggingTest, TheUnitFieldsRefuseWhatIsNoNumberAndTheMenuOffersTheRowsU
     EXPECT_FALSE(screen->canPerformAction("unitKMSelected"));
     driver_->typeInto(screen->weightTextField->id(), "5a");
     EXPECT_NE(screen->weightTextField->text(), "5a");
+}
+
+// A rest time or a unit the settings cannot take is told, and the screen shows what is stored:
+// the wheel the rest the timer starts, the field the unit its weight is saved in.
+TEST_F(SetLoggingTest, ARestTimeOrUnitTheSettingsCannotTakeIsToldAndTheScreenShowsWhatIsStored) {
+    auto& group = KVDefaults::group();
+    group.setInteger("TimerRow", 3);
+    group.setString("UnitWeight", "Kg");
+    ASSERT_TRUE(group.synchronize());
+    auto screen = open(3);
+    screen->setTimerSeconds();
+    ASSERT_TRUE(screen->timerPickerView);
+    auto& wheel = *screen->timerPickerView->pickerView;
+    ASSERT_EQ(wheel.selectedRowInComponent(0), 3);
+    makeUnwritable(group);
+
+    ASSERT_TRUE(wheel.userSelectRow(8, 0));
+    EXPECT_EQ(statusMessage(), SettingsChange::kDefaultText);
+    EXPECT_EQ(group.integerForKey("TimerSeconds"), 60);
+    EXPECT_EQ(wheel.selectedRowInComponent(0), 3);
+    screen->timerCancelButtonPressed();
+
+    auto& menu = platform::MenuController::sharedMenuController();
+    ASSERT_TRUE(driver_->tap(screen->weightTextField->id())) << driver_->lastResult().reason;
+    ASSERT_TRUE(driver_->apply(platform::Event::of("doubleTap", screen->weightTextField->id())).accepted)
+        << driver_->lastResult().reason;
+    ASSERT_TRUE(driver_->tap(menu.buttonForAction("unitLBSelected")->id())) << driver_->lastResult().reason;
+    EXPECT_EQ(group.stringForKey("UnitWeight"), std::optional<std::string>("Kg"));
+    EXPECT_EQ(screen->weightTextField->placeholder(), "Kg");
+    EXPECT_EQ(statusMessage(), SettingsChange::kDefaultText);
 }
 
 // A phone opens the weight field's menu by a long press as well as by a double tap.

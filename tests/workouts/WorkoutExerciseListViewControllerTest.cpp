@@ -10,6 +10,7 @@
 #include "core/KVDefaults.h"
 #include "core/KVStyle.h"
 #include "core/PKHPickerContainerView.h"
+#include "core/SettingsChange.h"
 #include "core/WriteFailure.h"
 #include "exercises/ExerciseViewController.h"
 #include "logging/BreakTimer.h"
@@ -33,6 +34,7 @@
 #include "platform/ui/PickerView.h"
 #include "platform/ui/SnapshotFormat.h"
 #include "platform/ui/TableViewCell.h"
+#include "support/CoreTestSupport.h"
 #include "support/HealthTestSupport.h"
 #include "workouts/SeparatorAddViewController.h"
 #include "workouts/TargetSetsRepsViewController.h"
@@ -271,6 +273,18 @@ TEST_F(WorkoutListTest, RestTimeModeSavesThePickedRowForEveryRowOfThatExerciseAn
     EXPECT_TRUE(KVDefaults::group().boolForKey("LastBreaktimer"));
     EXPECT_EQ(detailOf(*list, 2), kPicture + std::string(" 90 Sec "));
     EXPECT_EQ(detailOf(*list, 1), kPicture + std::string(" 60 Sec ") + kPicture + " 3 x 10");
+}
+
+// Leaving the rest-time mode turns the rest times on; when that cannot be written it is told and
+// the list shows none, as the next start will.
+TEST_F(WorkoutListTest, RestTimesThatCannotBeTurnedOnAreToldAndNotShown) {
+    auto list = showWorkout("Push");
+    chooseMenuItem(*list, 4);
+    makeUnwritable(KVDefaults::group());
+    tapBarButton(list->rightButton);
+    EXPECT_EQ(statusMessage(), SettingsChange::kDefaultText);
+    EXPECT_FALSE(KVDefaults::group().boolForKey("LastBreaktimer"));
+    EXPECT_EQ(detailOf(*list, 2), "");
 }
 
 TEST_F(WorkoutListTest, HeaderAndTargetEditorsWriteTheirRowAndTheListReloads) {
