@@ -90,6 +90,14 @@ function blockSettingsWrites(kelvaro) {
   };
 }
 
+// Waits until the page shows the text, looking on a timer of the page's own: on a loaded machine
+// the page may draw no frame for seconds, and a wait that looks at each frame sees a message only
+// when it is about to go.
+function waitForMessage(page, text, timeout) {
+  return page.waitForFunction((wanted) => document.querySelector('#screen').innerText.includes(wanted), text,
+    { polling: 100, timeout });
+}
+
 const READ_WORDS_PER_SECOND = 3;
 const NOTICE_MS = 1000;
 
@@ -103,7 +111,7 @@ function readingTimeMs(texts) {
 // and it stays until it can be read. The screenshot is kept while the message shows.
 async function assertReadableMessage(page, texts, shot, { timeout = 20000 } = {}) {
   const shown = (text) => page.locator('#screen').getByText(text).first();
-  await shown(texts[0]).waitFor({ state: 'visible', timeout });
+  await waitForMessage(page, texts[0], timeout);
   const shownSeconds = await durationOfMessage(page, texts[0]);
   await keepScreenshot(page, shot);
   const onScreen = await page.locator('#screen').innerText();
@@ -291,7 +299,7 @@ async function backUp(page, screen) {
   await showRow(page, screen.restore);
   await tapText(page, screen.backup);
   await tapTextIn(page, topLayer(page), screen.ok);
-  await waitForText(page, screen.backedUp, 30000);
+  await waitForMessage(page, screen.backedUp, 30000);
   // The message stays until it has been read, and longer on a loaded machine.
   await waitForNoText(page, screen.backedUp, 30000);
 }
