@@ -147,12 +147,16 @@ TEST_F(SQLiteRowWriteAuthorizerBoundsTest, BoundsHugeValuesAndSlowStatementsWith
         {"UPDATE LOG SET notes = 'y' WHERE log_id IN (" + slowJoin + ")", Refusal::TooSlow},
         {"DELETE FROM SETTINGS", Refusal::NotAllowed},
     };
-    platform::SQLiteRowWriteAuthorizer authorizer(watch_.get(), {"LOG"});
-    for (const auto& [sql, reason] : cases) {
-        EXPECT_FALSE(authorizer.run(sql)) << sql;
-        EXPECT_EQ(authorizer.refusal(), reason) << sql;
-        EXPECT_TRUE(phoneSaves()) << sql;
+    {
+        platform::SQLiteRowWriteAuthorizer authorizer(watch_.get(), {"LOG"});
+        for (const auto& [sql, reason] : cases) {
+            EXPECT_FALSE(authorizer.run(sql)) << sql;
+            EXPECT_EQ(authorizer.refusal(), reason) << sql;
+            EXPECT_TRUE(phoneSaves()) << sql;
+        }
     }
+    // Looked at once the authorizer is gone: its time limit, counted from the statement it
+    // prepared last, would interrupt a statement of the test's own on a loaded machine.
     sqlite3_stmt* raw = nullptr;
     sqlite3_prepare_v2(watch_.get(), "SELECT max(length(notes)) FROM LOG", -1, &raw, nullptr);
     const platform::SQLiteRowWriteAuthorizer::Statement longest(raw);
