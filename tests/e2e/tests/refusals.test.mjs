@@ -93,10 +93,19 @@ function blockSettingsWrites(kelvaro) {
 // Waits until the page shows the text, looking on a timer of the page's own: on a loaded machine
 // the page may draw no frame for seconds, and a wait that looks at each frame sees a message only
 // when it is about to go.
-function waitForMessage(page, text, timeout) {
-  return page.waitForFunction((wanted) => document.querySelector('#screen').innerText.includes(wanted), text,
-    { polling: 100, timeout });
+async function waitForMessage(page, text, timeout) {
+  try {
+    await page.waitForFunction((wanted) => document.querySelector('#screen').innerText.includes(wanted), text,
+      { polling: 100, timeout });
+  } catch (failure) {
+    failure.message = `"${text}" not shown within ${timeout} ms: ${failure.message}`;
+    throw failure;
+  }
 }
+
+// The program checks a handed-over file whole before it refuses it, which on a loaded machine
+// takes as long as the unit tests' imports do there.
+const IMPORT_CHECK_MS = 60000;
 
 const READ_WORDS_PER_SECOND = 3;
 const NOTICE_MS = 1000;
@@ -276,7 +285,8 @@ async function refusedImports(page, kelvaro, language, files, shot) {
     const file = hostileCopy(kelvaro, statements(kelvaro));
     try {
       const handed = handOver(kelvaro, file);
-      await assertReadableMessage(page, [uiText(language, 'TransferRefused')], `${shot}-${reason}-refused`);
+      await assertReadableMessage(page, [uiText(language, 'TransferRefused')], `${shot}-${reason}-refused`,
+        { timeout: IMPORT_CHECK_MS });
       await assertReadableMessage(page, [uiText(language, reason)], `${shot}-${reason}`);
       await handed;
     } finally {
