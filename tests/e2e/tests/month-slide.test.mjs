@@ -21,19 +21,46 @@ const devices = [
   { name: 'tablet', args: ['--device', 'tablet'], viewport: { width: 1100, height: 820 } },
 ];
 
-// Keeps, for every click the page takes in, whether its month slide was still playing then.
+// Keeps, for every click the page takes in, what the page showed then: whether its month slide
+// was still playing, whether the calendar refused touches, how many month grids it drew and the
+// month its tree held.
 function recordClicksDuringSlide(page) {
   return page.evaluate((selector) => {
     window.clicksDuringSlide = [];
+    const monthInTree = () => {
+      let month = null;
+      const visit = (node) => {
+        if (month !== null || node.hidden) return;
+        if (node.type === 'CQCalendarMonthView') {
+          month = node.children.find((child) => child.type === 'Label' && /\d{4}/.test(child.text || '')).text;
+          return;
+        }
+        (node.children || []).forEach(visit);
+      };
+      visit(window.kelvaro.tree());
+      return month;
+    };
     window.addEventListener('click', () => {
       const view = document.querySelector(selector);
-      window.clicksDuringSlide.push(view.getAnimations({ subtree: true }).some((animation) => animation.playState !== 'finished'));
+      window.clicksDuringSlide.push({
+        sliding: view.getAnimations({ subtree: true }).some((animation) => animation.playState !== 'finished'),
+        refusing: view.classList.contains('no-touch'),
+        grids: document.querySelectorAll('#screen .node[data-type="CQCalendarMonthTiles"]').length,
+        month: monthInTree(),
+      });
     }, true);
   }, MONTH_VIEW);
 }
 
 function lastClickDuringSlide(page) {
-  return page.evaluate(() => window.clicksDuringSlide.at(-1));
+  return page.evaluate(() => window.clicksDuringSlide.at(-1).sliding);
+}
+
+// Whether the last click reached the page only once it showed the month whole, slid in and taking
+// touches: on a loaded machine a click the test makes early may get there that late.
+async function lastClickCameAfterSlideTo(page, month) {
+  const click = await page.evaluate(() => window.clicksDuringSlide.at(-1));
+  return !click.sliding && !click.refusing && click.grids === 1 && monthNumber(click.month) === month;
 }
 
 // Makes the page stop the next month slide it draws just before its end and hold it there until
@@ -104,13 +131,22 @@ for (const device of devices) {
         await recordClicksDuringSlide(page);
         const devTools = await page.context().newCDPSession(page);
         await devTools.send('Emulation.setCPUThrottlingRate', { rate: SLOWDOWN });
-        const start = monthNumber(await monthShown(page));
+        let start = monthNumber(await monthShown(page));
 
-        await clickArrow();
-        await page.waitForTimeout(EARLY_CLICK_MS);
-        await clickArrow();
-        await slideDrawn(page);
-        assert.equal(monthNumber(await monthShown(page)), start + 1, `a click ${EARLY_CLICK_MS} ms into the slide pages nothing`);
+        for (let attempt = 1; ; attempt += 1) {
+          await clickArrow();
+          await page.waitForTimeout(EARLY_CLICK_MS);
+          await clickArrow();
+          await slideDrawn(page);
+          const shown = monthNumber(await monthShown(page));
+          if (!(await lastClickCameAfterSlideTo(page, start + 1))) {
+            assert.equal(shown, start + 1, `a click ${EARLY_CLICK_MS} ms into the slide pages nothing`);
+            break;
+          }
+          assert.equal(shown, start + 2, 'a click that came after the slide pages a month');
+          assert.ok(attempt < 3, `no click ${EARLY_CLICK_MS} ms into the slide reached the page before its end`);
+          start = shown;
+        }
 
         // The page still draws the slide and has not heard yet that the program ended it.
         await stopNextSlideBeforeItsEnd(page, LATE_CLICK_LEAD_MS);
