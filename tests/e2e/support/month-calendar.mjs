@@ -11,21 +11,24 @@ export function monthNumber(header) {
   return date.getFullYear() * 12 + date.getMonth();
 }
 
+// The month and year a calendar's header shows in a tree of the program's.
+export function monthOfTree(tree) {
+  let month = null;
+  const visit = (node) => {
+    if (month !== null || node.hidden) return;
+    if (node.type === 'CQCalendarMonthView') {
+      month = node.children.find((child) => child.type === 'Label' && /\d{4}/.test(child.text || '')).text;
+      return;
+    }
+    (node.children || []).forEach(visit);
+  };
+  visit(tree);
+  return month;
+}
+
 // The month and year the calendar's header shows in the program's tree.
-export function monthShown(page) {
-  return page.evaluate(() => {
-    let month = null;
-    const visit = (node) => {
-      if (month !== null || node.hidden) return;
-      if (node.type === 'CQCalendarMonthView') {
-        month = node.children.find((child) => child.type === 'Label' && /\d{4}/.test(child.text || '')).text;
-        return;
-      }
-      (node.children || []).forEach(visit);
-    };
-    visit(window.kelvaro.tree());
-    return month;
-  });
+export async function monthShown(page) {
+  return monthOfTree(await page.evaluate(() => window.kelvaro.tree()));
 }
 
 export function monthGrid(page) {

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 
 import { idle, rawRequest, tapText, waitForText, withKelvaro } from '../support/kelvaro.mjs';
 import {
-  MONTH_VIEW, monthGrid, monthNumber, monthShown, nextMonthArrow, slideDrawn,
+  MONTH_VIEW, monthGrid, monthNumber, monthOfTree, monthShown, nextMonthArrow, slideDrawn,
 } from '../support/month-calendar.mjs';
 import { describe, test } from '../support/watchdog.mjs';
 
@@ -23,30 +23,17 @@ const devices = [
 
 // Keeps, for every click the page takes in, what the page showed then: whether its month slide
 // was still playing, whether the calendar refused touches, how many month grids it drew and the
-// month its tree held.
+// tree it held.
 function recordClicksDuringSlide(page) {
   return page.evaluate((selector) => {
     window.clicksDuringSlide = [];
-    const monthInTree = () => {
-      let month = null;
-      const visit = (node) => {
-        if (month !== null || node.hidden) return;
-        if (node.type === 'CQCalendarMonthView') {
-          month = node.children.find((child) => child.type === 'Label' && /\d{4}/.test(child.text || '')).text;
-          return;
-        }
-        (node.children || []).forEach(visit);
-      };
-      visit(window.kelvaro.tree());
-      return month;
-    };
     window.addEventListener('click', () => {
       const view = document.querySelector(selector);
       window.clicksDuringSlide.push({
         sliding: view.getAnimations({ subtree: true }).some((animation) => animation.playState !== 'finished'),
         refusing: view.classList.contains('no-touch'),
         grids: document.querySelectorAll('#screen .node[data-type="CQCalendarMonthTiles"]').length,
-        month: monthInTree(),
+        tree: window.kelvaro.tree(),
       });
     }, true);
   }, MONTH_VIEW);
@@ -60,7 +47,7 @@ function lastClickDuringSlide(page) {
 // touches: on a loaded machine a click the test makes early may get there that late.
 async function lastClickCameAfterSlideTo(page, month) {
   const click = await page.evaluate(() => window.clicksDuringSlide.at(-1));
-  return !click.sliding && !click.refusing && click.grids === 1 && monthNumber(click.month) === month;
+  return !click.sliding && !click.refusing && click.grids === 1 && monthNumber(monthOfTree(click.tree)) === month;
 }
 
 // Makes the page stop the next month slide it draws just before its end and hold it there until
