@@ -134,6 +134,11 @@ std::optional<KVImportedSchema::Refusal> KVImportedSchema::readObjects() {
         if (type == "view") {
             return Refusal::View;
         }
+        // SQLite keeps its own tables (ANALYZE's statistics, AUTOINCREMENT's counters) in any file;
+        // they hold none of the person's data and are not copied.
+        if (type == "table" && lower(objects.textOrEmpty(1)).starts_with("sqlite_")) {
+            continue;
+        }
         const std::string table = upper(objects.textOrEmpty(2));
         if (KVTableLayout::columnsOf(table) == nullptr || (type != "table" && type != "index")) {
             return Refusal::UnknownTable;

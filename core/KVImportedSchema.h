@@ -17,9 +17,9 @@
 // WORKOUT, LOG, TRACKER, SETTINGS), each with columns that a version of the program created, plus
 // their indexes. The file is refused when it is damaged, lacks EXERCISE, WORKOUT or LOG, carries a
 // user_version newer than the program's, or holds a trigger, a view, a virtual table, any other
-// table or column, or a generated column; when a table lacks its key column; and when a value is
-// longer than a text field takes (platform::TypedText) or, for a picture, than the program ever
-// stores. An accepted file's rows are copied into a fresh file
+// table (SQLite's own tables aside) or column, or a generated column; when a table lacks its key
+// column; and when a value is longer than a text field takes (platform::TypedText) or, for a
+// picture, than the program ever stores. An accepted file's rows are copied into a fresh file
 // with the program's own column definitions, so nothing of its schema (constraints, defaults,
 // indexes) comes along, and the copy is brought to today's tables (KVTableLayout) before it is
 // used, whichever version wrote the file.

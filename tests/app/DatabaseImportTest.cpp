@@ -286,6 +286,21 @@ TEST_F(DatabaseImportTest, AnImportOfTheCurrentLayoutKeepsEveryValue) {
     EXPECT_EQ(rows("SELECT * FROM LOG"), before);
 }
 
+// The statistics ANALYZE leaves are SQLite's own table, not an object of the file's own.
+TEST_F(DatabaseImportTest, AFileAfterANALYZEIsImported) {
+    execute("UPDATE LOG SET weight = '90'");
+    execute("ANALYZE");
+    ASSERT_EQ(value("SELECT count(*) FROM sqlite_master WHERE name = 'sqlite_stat1'"), "1");
+    const std::string analyzed = bytesOf(KVDatabase::databasePath());
+    const auto before = rows("SELECT * FROM LOG");
+    execute("DELETE FROM LOG");
+
+    EXPECT_TRUE(importURL("kelvarovelde://localhost/importDatabase?" + encoded(analyzed)));
+
+    EXPECT_THAT(shownMessages_, ElementsAre(kImported));
+    EXPECT_EQ(rows("SELECT * FROM LOG"), before);
+}
+
 TEST_F(DatabaseImportTest, FilesWithObjectsOfTheirOwnAreRefusedWithTheReasonAndChangeNothing) {
     const auto hostile = hostileDatabaseFiles();
     int refused = 0;

@@ -113,6 +113,40 @@ TEST_F(KVImportedSchemaTest, FilesOfThisProgramAreTakenWithEveryRow) {
         ::testing::ElementsAre("80|musclegroup|id|NO|0", "12|musclegroup|id|NO|0"));
 }
 
+// The statistics of ANALYZE and the counters of AUTOINCREMENT are SQLite's own tables, not the
+// person's data: a file holding them is taken, and they do not come along into the copy.
+TEST_F(KVImportedSchemaTest, SQLitesOwnTablesAreNoReasonToRefuseAFile) {
+    execute(LogDateIndex::kCreateStatement);
+    execute("INSERT INTO LOG (exercise_name, weight) VALUES ('Deadlift', '140')");
+    execute("ANALYZE");
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* sqlitesTable;
+        const char* personsRows;
+    } files[] = {{"this installation's database after ANALYZE", bytesOf(databaseFile()), "sqlite_stat1",
+                  "SELECT log_id, exercise_name, weight FROM LOG"},
+                 {"a settings table counting its rows",
+                  sharedTablesAnd("CREATE TABLE SETTINGS (id INTEGER PRIMARY KEY AUTOINCREMENT, flag TEXT);"
+                                  "INSERT INTO SETTINGS (flag) VALUES ('converted');"),
+                  "sqlite_sequence", "SELECT id, flag FROM SETTINGS"}};
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        std::filesystem::remove(fresh_);
+        const auto incoming = fileOf(file.bytes);
+        ASSERT_THAT(rowsIn(incoming, "SELECT name FROM sqlite_master WHERE type = 'table'"),
+                    ::testing::Contains(file.sqlitesTable));
+        const KVImportedSchema schema(incoming);
+        EXPECT_EQ(schema.refusal(), std::nullopt);
+        ASSERT_TRUE(schema.copyTo(fresh_, KVTableLayout::NewCalories::Zero));
+        EXPECT_EQ(rowsIn(fresh_, file.personsRows), rowsIn(incoming, file.personsRows));
+        EXPECT_FALSE(rowsIn(incoming, file.personsRows).empty());
+        EXPECT_THAT(
+            rowsIn(fresh_, "SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE 'sqlite%'"),
+            ::testing::ElementsAre());
+    }
+}
+
 TEST_F(KVImportedSchemaTest, EveryReasonHasATextOfItsOwnInEnglishAndGerman) {
     const Refusal refusals[] = {Refusal::Unreadable, Refusal::NewerVersion, Refusal::Trigger,
                                 Refusal::View,       Refusal::UnknownTable, Refusal::UnknownColumn};

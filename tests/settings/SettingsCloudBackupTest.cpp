@@ -104,6 +104,17 @@ TEST_F(SettingsCloudBackupTest, ADamagedCloudFileIsRefusedAndTheLocalDatabaseSta
     }
 }
 
+// The statistics ANALYZE leaves are SQLite's own table, not an object of the backup's own.
+TEST_F(SettingsCloudBackupTest, ABackupAfterANALYZEIsRestored) {
+    execute("ANALYZE");
+    ASSERT_EQ(value("SELECT count(*) FROM sqlite_master WHERE name = 'sqlite_stat1'"), "1");
+    ASSERT_FALSE(SettingsCloudBackup::backup(files()));
+    execute("UPDATE LOG SET weight = '100' WHERE log_id = 1");
+    ASSERT_FALSE(SettingsCloudBackup::restore(files()));
+    SettingsCloudBackup::confirmRestore(files());
+    EXPECT_EQ(value("SELECT weight FROM LOG WHERE log_id = 1"), "80");
+}
+
 TEST_F(SettingsCloudBackupTest, TheScreenReportsEachOutcomeInItsOverlay) {
     auto settings = showSettings();
     platform::Reachability::setReachable(false);
