@@ -1,5 +1,7 @@
 #include "core/DatabaseFileSwap.h"
 
+#include <regex>
+
 #include "core/DatabaseFileCheck.h"
 #include "core/SQLiteConnection.h"
 #include "platform/foundation/FileContents.h"
@@ -131,16 +133,15 @@ void DatabaseFileSwap::settleKilledRestore(const fs::path& database) {
 }
 
 void DatabaseFileSwap::removeEarlierCopies(const fs::path& database) {
-    std::error_code ignored;
-    for (const auto& entry : fs::directory_iterator(database.parent_path(), ignored)) {
-        const std::string name = entry.path().filename().string();
-        const std::string base = database.filename().string();
-        for (const char* earlier : {".import-", ".restoring", ".building"}) {
-            if (name.starts_with(base + earlier)) {
-                fs::remove(entry.path(), ignored);
-            }
-        }
-    }
+    static const std::regex earlierCopy(
+        R"(\.(restoring|building|import-[A-Za-z0-9]{6})(-journal|-wal|-shm)?)");
+    const std::string base = database.filename().string();
+    platform::FileContents::removeIn(
+        database.parent_path(),
+        [&base](const std::string& name) {
+            return name.starts_with(base) && std::regex_match(name.substr(base.size()), earlierCopy);
+        },
+        [](const std::string&) { return false; });
 }
 
 void DatabaseFileSwap::removeJournals(const fs::path& database) {

@@ -44,7 +44,9 @@ public:
     // A restore killed between putting its file in place and its confirmation: confirmed (the kept
     // file goes) when database is sound, else undone.
     static void settleKilledRestore(const std::filesystem::path& database);
-    // Removes the copies of database that earlier versions named otherwise than the naming rule.
+    // Removes the copies of database that earlier versions named otherwise than the naming rule, by
+    // their exact names: database + ".restoring", ".building" or ".import-" and six letters or
+    // digits, each also with "-journal", "-wal" or "-shm". Folders stay.
     static void removeEarlierCopies(const std::filesystem::path& database);
     static void removeJournals(const std::filesystem::path& database);
     static void removeWithJournals(const std::filesystem::path& database);

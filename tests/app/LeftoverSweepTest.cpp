@@ -129,6 +129,12 @@ TEST_F(LeftoverSweepTest, AStartKeepsEveryFileThatIsNotAProgramsLeftover) {
         platform::MailOutbox::outboxFolder() / "20261213-142232-0a1b2c3d.eml",
         platform::SharedItemsOutbox::folder() / "20261213-142232-0007" / "1.png",
         platform::WebImageCache::sharedImageCache().folder() / "0123456789abcdef",
+        // Names of the database's earlier copies with more after them.
+        documents / "database.sql.building-plan.pdf",
+        documents / "database.sql.restoring.txt",
+        group() / "database.sql.import-notes.txt",
+        group() / "database.sql.import-Ab12Cd.bak",
+        group() / "database.sql.building-journal.txt",
     };
     for (const auto& file : kept) {
         writeFile(file, "kept");

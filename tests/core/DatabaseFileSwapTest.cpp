@@ -182,24 +182,46 @@ TEST_F(DatabaseFileSwapTest, ABuiltDatabaseTakesItsPlaceOnlyWhenWhole) {
     EXPECT_THAT(files, ::testing::ElementsAre("database.sql"));
 }
 
-// The copies earlier versions named otherwise than the naming rule go at start; every other file
-// stays (the naming rule's are the start's sweep's).
+// The copies earlier versions named otherwise than the naming rule go at start, by their exact
+// names; every other file stays (the naming rule's are the start's sweep's), also a person's whose
+// name begins like one of them.
 TEST_F(DatabaseFileSwapTest, AStartRemovesTheCopiesOfEarlierVersionsAndNothingElse) {
     writeDatabase(database(), "current");
-    for (const char* earlier : {"database.sql.import-Ab12Cd", "database.sql.restoring",
-                                "database.sql.restoring-journal", "database.sql.building"}) {
+    for (const char* earlier :
+         {"database.sql.import-Ab12Cd", "database.sql.import-000000-wal", "database.sql.restoring",
+          "database.sql.restoring-journal", "database.sql.building", "database.sql.building-shm"}) {
         writeFile(folder() / earlier, "bytes");
     }
-    for (const char* other : {"database.sql.tmp1", "notes.txt", "database.sql.backup"}) {
+    const std::vector<std::string> others = {"database.sql.tmp1",
+                                             "notes.txt",
+                                             "database.sql.backup",
+                                             "database.sql.building-plan.pdf",
+                                             "database.sql.building-journal.txt",
+                                             "database.sql.restoring.bak",
+                                             "database.sql.restoringx",
+                                             "database.sql.import-notes.txt",
+                                             "database.sql.import-Ab12Cd7",
+                                             "database.sql.import-Ab12C",
+                                             "database.sql.import-Ab-2Cd",
+                                             "database.sql.import-Ab12Cd-wal.bak"};
+    for (const auto& other : others) {
         writeFile(folder() / other, "bytes");
     }
+    fs::create_directory(folder() / "database.sql.import-Zz99Yy");
+    writeFile(folder() / "database.sql.restoring-wal" / "mine.txt", "bytes");
     DatabaseFileSwap::settleAtStart(database());
     std::vector<std::string> files;
     for (const auto& entry : fs::directory_iterator(folder())) {
-        files.push_back(entry.path().filename().string());
+        if (entry.is_regular_file()) {
+            files.push_back(entry.path().filename().string());
+        }
     }
-    EXPECT_THAT(files, ::testing::UnorderedElementsAre("database.sql", "database.sql.tmp1", "notes.txt",
-                                                       "database.sql.backup"));
+    std::vector<std::string> expected = others;
+    expected.push_back("database.sql");
+    EXPECT_THAT(files, ::testing::UnorderedElementsAreArray(expected));
+    EXPECT_TRUE(fs::is_directory(folder() / "database.sql.import-Zz99Yy"))
+        << "earlier versions made no folder";
+    EXPECT_EQ(bytesOf(folder() / "database.sql.restoring-wal" / "mine.txt"), "bytes");
     EXPECT_EQ(markerOf(database()), "current");
 }
 
