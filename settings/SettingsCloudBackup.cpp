@@ -49,8 +49,8 @@ std::filesystem::path SettingsCloudBackup::temporaryCopy() {
 
 void SettingsCloudBackup::recoverInterruptedBackup() {
     // Also while the person is signed out: the copy set aside is theirs.
-    platform::FileManager::recoverInterruptedReplacement(platform::CloudDrive::containerDirectory() /
-                                                         kFileName);
+    platform::FileManager::recoverInterruptedReplacement(
+        platform::CloudDrive::containerDirectory() / kFileName, kFileName);
     std::error_code ignored;
     std::filesystem::remove(platform::FileManager::temporaryDirectory() / kFileName, ignored);
 }

@@ -68,7 +68,7 @@ std::optional<FileContents::Temporary> FileContents::temporaryNamed(const std::s
     if (!isFolder && !std::regex_match(mark, fileMark)) {
         return std::nullopt;
     }
-    return Temporary{name.substr(1, at - 1), isFolder};
+    return Temporary{name.substr(1, at - 1), mark, isFolder};
 }
 
 void FileContents::removeIn(const fs::path& folder, const NameTest& isFile, const NameTest& isFolder) {

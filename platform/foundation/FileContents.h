@@ -34,6 +34,7 @@ public:
     // What a name that follows the rule stands for; nullopt for any other name.
     struct Temporary {
         std::string target;
+        std::string mark;
         bool isFolder;
     };
     static std::optional<Temporary> temporaryNamed(const std::string& name);

@@ -2,7 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
+#include <string_view>
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileContents.h"
@@ -25,9 +28,11 @@ FileError failure(const std::string& what, const std::error_code& error) {
     return {what, FileError::reasonOf(error)};
 }
 
+constexpr std::string_view kBackupMark = "-replacing-";
+
 fs::path backupFolderFor(const fs::path& original) {
     static std::atomic<unsigned> counter{0};
-    return FileContents::temporaryFor(original, "-replacing-" + std::to_string(counter++));
+    return FileContents::temporaryFor(original, std::string(kBackupMark) + std::to_string(counter++));
 }
 
 }  // namespace
@@ -88,22 +93,28 @@ std::optional<FileError> FileManager::replaceItem(const fs::path& original, cons
     return std::nullopt;
 }
 
-void FileManager::recoverInterruptedReplacement(const fs::path& original) {
+void FileManager::recoverInterruptedReplacement(const fs::path& original, const std::string& backupItemName) {
     std::error_code error;
-    if (!fs::exists(fs::symlink_status(original, error))) {
-        const std::string prefix = FileContents::temporaryFor(original, "-replacing-").filename().string();
-        for (const auto& entry : fs::directory_iterator(original.parent_path(), error)) {
-            if (entry.path().filename().string().starts_with(prefix) && entry.is_directory(error)) {
-                for (const auto& kept : fs::directory_iterator(entry.path(), error)) {
-                    fs::rename(kept.path(), original, error);
-                    break;
-                }
-            }
-            if (fs::exists(fs::symlink_status(original, error))) {
-                break;
-            }
+    if (fs::exists(fs::symlink_status(original, error))) {
+        return;
+    }
+    for (const auto& entry : fs::directory_iterator(original.parent_path(), error)) {
+        const auto temporary = FileContents::temporaryNamed(entry.path().filename().string());
+        const fs::path kept = entry.path() / backupItemName;
+        if (temporary && temporary->target == original.filename() && isBackupFolderMark(temporary->mark) &&
+            fs::is_directory(entry.symlink_status(error)) && fs::exists(fs::symlink_status(kept, error))) {
+            fs::rename(kept, original, error);
+            return;
         }
     }
+}
+
+bool FileManager::isBackupFolderMark(const std::string& mark) {
+    if (!mark.starts_with(kBackupMark) || mark.size() == kBackupMark.size()) {
+        return false;
+    }
+    return std::all_of(mark.begin() + static_cast<std::ptrdiff_t>(kBackupMark.size()), mark.end(),
+                       [](unsigned char c) { return std::isdigit(c) != 0; });
 }
 
 std::optional<FileError> FileManager::removeItem(const fs::path& item) {

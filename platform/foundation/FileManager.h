@@ -22,8 +22,13 @@ public:
                                                 const std::filesystem::path& newItem,
                                                 const std::string& backupItemName);
     // Where a kill during replaceItem left original missing, puts back the original that its
-    // backup folder holds. The emptied folder is left to the start's sweep of temporaries.
-    static void recoverInterruptedReplacement(const std::filesystem::path& original);
+    // backup folder holds under backupItemName: only from a folder that carries the backup folder's
+    // own mark, never through a link. The emptied folder is left to the start's sweep of temporaries.
+    static void recoverInterruptedReplacement(const std::filesystem::path& original,
+                                              const std::string& backupItemName);
+    // Whether a mark of FileContents::temporaryFor is that of replaceItem's backup folder: "-replacing-"
+    // and a number.
+    static bool isBackupFolderMark(const std::string& mark);
     static std::optional<FileError> removeItem(const std::filesystem::path& item);
     // The application's temporary folder ("tmp" in the data directory), created on first use.
     static std::filesystem::path temporaryDirectory();

@@ -163,4 +163,23 @@ TEST_F(LeftoverSweepTest, AStartPutsBackWhatARecoveryNeedsBeforeItSweeps) {
     EXPECT_FALSE(fs::exists(replacing));
 }
 
+// With the cloud copy missing, a start puts back only the copy a backup set aside under its own
+// mark, and nothing through a link: a person's folder of a name like it and a folder of theirs
+// behind a link of the mark's name stay as they are.
+TEST_F(LeftoverSweepTest, AStartPutsBackNothingButTheCloudCopyABackupSetAside) {
+    const fs::path cloud = platform::CloudDrive::containerDirectory();
+    const fs::path pictures = platform::FileLocations::dataDirectory() / "Pictures";
+    writeFile(cloud / ".database.sql.tmp-replacing-photos" / "mine.txt", "kept");
+    writeFile(pictures / "holiday.jpg", "kept");
+    fs::create_directory_symlink(pictures, cloud / ".database.sql.tmp-replacing-7");
+    writeFile(cloud / ".database.sql.tmp-replacing-4" / "notes.txt", "not the cloud copy");
+
+    KVLeftoverSweep::runAtStart();
+
+    EXPECT_FALSE(fs::exists(cloud / "database.sql"));
+    EXPECT_EQ(bytesOf(cloud / ".database.sql.tmp-replacing-photos" / "mine.txt"), "kept");
+    EXPECT_EQ(bytesOf(pictures / "holiday.jpg"), "kept");
+    EXPECT_TRUE(fs::is_symlink(cloud / ".database.sql.tmp-replacing-7"));
+}
+
 }  // namespace
