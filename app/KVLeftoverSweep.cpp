@@ -30,13 +30,15 @@ namespace {
 namespace fs = std::filesystem;
 using NameTest = platform::FileContents::NameTest;
 
-// A folder the program writes working files in: the files whose temporaries lie there, and the
-// working files and folders of its own there that carry names of their own.
+// A folder the program writes working files in: the files whose temporaries lie there, the marks
+// of the temporary folders it makes there, and the working files and folders of its own there that
+// carry names of their own.
 struct OwnFolder {
     fs::path path;
     NameTest isTarget;
     NameTest isWorkingFile = none();
     NameTest isWorkingFolder = none();
+    NameTest isFolderMark = none();
 
     static NameTest none() {
         return [](const std::string&) { return false; };
@@ -82,14 +84,16 @@ std::vector<OwnFolder> ownFolders() {
         {platform::FileManager::temporaryDirectory(), oneOf({database})},
         {watchDatabase.parent_path(), oneOf({nameOf(watchDatabase), "defaults.plist"})},
         {notifications.parent_path(), oneOf({nameOf(notifications)})},
-        {platform::CloudDrive::containerDirectory(), oneOf({database})},
+        // The backup's replacement sets the cloud copy aside in a folder of its own.
+        {platform::CloudDrive::containerDirectory(), oneOf({database}), OwnFolder::none(), OwnFolder::none(),
+         platform::FileManager::isBackupFolderMark},
         // Earlier versions wrote each message as "." + its name + ".partial" first.
         {platform::MailOutbox::outboxFolder(), matching(R"(\d{8}-\d{6}-[0-9a-f]{8}\.eml)"),
          matching(R"(\.\d{8}-\d{6}-[0-9a-f]{8}\.partial)")},
         {platform::MailOutbox::draftsFolder(), matching(R"(\d{8}-\d{6}-[0-9a-f]{8}\.eml)"),
          matching(R"(\.\d{8}-\d{6}-[0-9a-f]{8}\.partial)")},
         {platform::SharedItemsOutbox::folder(), matching(R"(\d{8}-\d{6}-\d{4})"), OwnFolder::none(),
-         matching(R"(\.\d{8}-\d{6}-\d{4}\.partial)")},
+         matching(R"(\.\d{8}-\d{6}-\d{4}\.partial)"), oneOf({platform::SharedItemsOutbox::kFillingMark})},
         {platform::WebImageCache::sharedImageCache().folder(), matching("[0-9a-f]{16}"),
          matching(R"([0-9a-f]{16}\.part)")},
     };
@@ -109,7 +113,7 @@ void KVLeftoverSweep::runAtStart() {
     KVDatabase::recoverInterruptedRestore();
     SettingsCloudBackup::recoverInterruptedBackup();
     for (const auto& folder : ownFolders()) {
-        platform::FileContents::removeTemporariesIn(folder.path, folder.isTarget);
+        platform::FileContents::removeTemporariesIn(folder.path, folder.isTarget, folder.isFolderMark);
         platform::FileContents::removeIn(folder.path, folder.isWorkingFile, folder.isWorkingFolder);
     }
 }

@@ -86,14 +86,17 @@ void FileContents::removeIn(const fs::path& folder, const NameTest& isFile, cons
     }
 }
 
-void FileContents::removeTemporariesIn(const fs::path& folder, const NameTest& isTarget) {
-    const auto ownTemporary = [&isTarget](bool asFolder) {
-        return [&isTarget, asFolder](const std::string& name) {
+void FileContents::removeTemporariesIn(const fs::path& folder, const NameTest& isTarget,
+                                       const NameTest& isFolderMark) {
+    const auto ownTemporary = [&isTarget](bool asFolder, const NameTest& isMark) {
+        return [&isTarget, &isMark, asFolder](const std::string& name) {
             const auto temporary = temporaryNamed(name);
-            return temporary && temporary->isFolder == asFolder && isTarget(temporary->target);
+            return temporary && temporary->isFolder == asFolder && isMark(temporary->mark) &&
+                   isTarget(temporary->target);
         };
     };
-    removeIn(folder, ownTemporary(false), ownTemporary(true));
+    const NameTest anyMark = [](const std::string&) { return true; };
+    removeIn(folder, ownTemporary(false, anyMark), ownTemporary(true, isFolderMark));
 }
 
 std::optional<Data> FileContents::read(const fs::path& file) {

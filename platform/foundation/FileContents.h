@@ -45,8 +45,10 @@ public:
     static void removeIn(const std::filesystem::path& folder, const NameTest& isFile,
                          const NameTest& isFolder);
     // Removes, in the folder alone, the temporaries of the targets isTarget accepts: a file only
-    // by a file's mark, a folder only by a folder's mark.
-    static void removeTemporariesIn(const std::filesystem::path& folder, const NameTest& isTarget);
+    // by a file's mark, a folder only by a folder's mark that isFolderMark accepts (the marks of the
+    // folders the program makes there).
+    static void removeTemporariesIn(const std::filesystem::path& folder, const NameTest& isTarget,
+                                    const NameTest& isFolderMark);
     // Replaces the target with the bytes, durably.
     static bool replace(const std::filesystem::path& target, std::string_view bytes);
     // Writes the bytes into a new or truncated file and flushes them to the disk.

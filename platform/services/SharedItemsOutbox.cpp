@@ -91,7 +91,7 @@ SharedItems SharedItemsOutbox::write(const std::string& activityType,
         name = folderName();
     }
     SharedItems share{folder() / name, activityType, {}};
-    const fs::path partial = FileContents::temporaryFor(share.folder, "-partial");
+    const fs::path partial = FileContents::temporaryFor(share.folder, kFillingMark);
     try {
         fs::create_directory(partial);
         writeText(partial / kActivityFile, activityType);

@@ -23,6 +23,8 @@ struct SharedItems {
 class SharedItemsOutbox {
 public:
     static std::filesystem::path folder();
+    // The mark (platform::FileContents::temporaryFor) of a share's folder while it is filled.
+    static constexpr const char* kFillingMark = "-partial";
     // Throws std::filesystem::filesystem_error when the share cannot be written.
     static SharedItems write(const std::string& activityType, const std::vector<ActivityItem>& items);
     // Every share, oldest first.

@@ -135,6 +135,12 @@ TEST_F(LeftoverSweepTest, AStartKeepsEveryFileThatIsNotAProgramsLeftover) {
         group() / "database.sql.import-notes.txt",
         group() / "database.sql.import-Ab12Cd.bak",
         group() / "database.sql.building-journal.txt",
+        // Folders with a folder's mark where the program never makes one.
+        documents / ".database.sql.tmp-replacing-3" / "photo.jpg",
+        group() / ".database.sql.tmp-partial" / "plan.pdf",
+        platform::FileManager::temporaryDirectory() / ".database.sql.tmp-replacing-1" / "notes.txt",
+        cloud / ".database.sql.tmp-partial" / "mine.txt",
+        platform::SharedItemsOutbox::folder() / ".20261213-142232-0009.tmp-replacing-2" / "1.png",
     };
     for (const auto& file : kept) {
         writeFile(file, "kept");
