@@ -56,8 +56,7 @@ void SettingsCloudBackup::recoverInterruptedBackup() {
 }
 
 std::optional<platform::FileError> SettingsCloudBackup::backup(const Files& files) {
-    std::error_code ignored;
-    std::filesystem::remove(files.temporary, ignored);
+    removeTemporaryCopy(files);
     if (auto error = platform::FileManager::copyItem(files.local, files.temporary)) {
         return error;
     }
@@ -65,8 +64,14 @@ std::optional<platform::FileError> SettingsCloudBackup::backup(const Files& file
 }
 
 std::optional<SettingsCloudBackup::RestoreFailure> SettingsCloudBackup::restore(const Files& files) {
+    // A folder, a pipe or a device is no backup: a folder would be copied whole, and a pipe would
+    // keep the copy waiting. Its status is read without opening it.
     std::error_code ignored;
-    std::filesystem::remove(files.temporary, ignored);
+    const auto cloud = std::filesystem::status(files.cloud, ignored);
+    if (std::filesystem::exists(cloud) && !std::filesystem::is_regular_file(cloud)) {
+        return KVImportedSchema::Refusal::Unreadable;
+    }
+    removeTemporaryCopy(files);
     if (auto error = platform::FileManager::copyItem(files.cloud, files.temporary)) {
         return *error;
     }
@@ -124,6 +129,12 @@ void SettingsCloudBackup::undoRestore(const Files& files) {
     if (std::filesystem::exists(keptFile(files))) {
         DatabaseFileSwap::putInPlace(files.local, keptFile(files));
     }
+}
+
+// Earlier versions copied a folder backup whole into the temporary copy's place.
+void SettingsCloudBackup::removeTemporaryCopy(const Files& files) {
+    std::error_code ignored;
+    std::filesystem::remove_all(files.temporary, ignored);
 }
 
 std::filesystem::path SettingsCloudBackup::keptFile(const Files& files) {

@@ -26,7 +26,7 @@ public:
     static void recoverInterruptedBackup();
 
     // Copies the local database through the temporary copy over the cloud copy, removing a
-    // temporary copy left from an earlier attempt first.
+    // temporary copy (or folder) left from an earlier attempt first.
     static std::optional<platform::FileError> backup(const Files& files);
 
     // Why a restore left the local database as it was: the cloud copy was refused, or a file
@@ -35,7 +35,8 @@ public:
 
     // Puts the rows of the cloud copy in place of the local database when KVImportedSchema takes
     // it, in one rename after a flushed copy of the old file was kept beside it (keptFile); the
-    // copy stays until confirmRestore or undoRestore.
+    // copy stays until confirmRestore or undoRestore. A cloud copy that is no file (a folder, a pipe,
+    // a device, or a link to one) is refused before anything is copied.
     static std::optional<RestoreFailure> restore(const Files& files);
     // Whether the restored file opens with its tables; the copy that restore put in place already
     // has today's tables and columns, whichever version wrote the backup.
@@ -48,4 +49,5 @@ private:
     // The rows of the temporary copy, written beside the local database.
     static std::optional<RestoreFailure> checkedCopy(const Files& files);
     static std::filesystem::path restoringFile(const Files& files);
+    static void removeTemporaryCopy(const Files& files);
 };

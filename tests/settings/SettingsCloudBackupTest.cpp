@@ -1,5 +1,7 @@
 #include "SettingsScreenTest.h"
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <functional>
 
@@ -102,6 +104,65 @@ TEST_F(SettingsCloudBackupTest, ADamagedCloudFileIsRefusedAndTheLocalDatabaseSta
         EXPECT_EQ(value("SELECT weight FROM LOG WHERE log_id = 1"), "80") << cloud.what;
         EXPECT_FALSE(std::filesystem::exists(SettingsCloudBackup::keptFile(files())));
     }
+}
+
+// A backup that is no file (a folder, a pipe, a device, or a link to one) is refused before anything
+// is copied, a pipe without being opened; nothing it leaves stands in the way of a sound backup.
+TEST_F(SettingsCloudBackupTest, ABackupThatIsNoFileIsRefusedUncopiedAndASoundOneRestoresAfterIt) {
+    namespace fs = std::filesystem;
+    const fs::path elsewhere = platform::FileLocations::dataDirectory() / "elsewhere";
+    fs::create_directories(elsewhere / "folder");
+    ASSERT_FALSE(SettingsCloudBackup::backup(files()));
+    fs::copy_file(files().cloud, elsewhere / "folder" / "database.sql");
+    ASSERT_EQ(mkfifo((elsewhere / "pipe").c_str(), 0600), 0);
+    const struct {
+        const char* what;
+        std::function<void()> make;
+    } cases[] = {
+        {"a folder", [&] { fs::copy(elsewhere / "folder", files().cloud); }},
+        {"a link to a folder", [&] { fs::create_directory_symlink(elsewhere / "folder", files().cloud); }},
+        {"a pipe", [] { ASSERT_EQ(mkfifo(files().cloud.c_str(), 0600), 0); }},
+        {"a link to a pipe", [&] { fs::create_symlink(elsewhere / "pipe", files().cloud); }},
+        {"a link to a device", [] { fs::create_symlink("/dev/zero", files().cloud); }},
+    };
+    const auto sound = bytesOf(elsewhere / "folder" / "database.sql");
+    for (const auto& backup : cases) {
+        SCOPED_TRACE(backup.what);
+        fs::remove(files().cloud);
+        backup.make();
+        execute("UPDATE LOG SET weight = '100' WHERE log_id = 1");
+        const auto failure = SettingsCloudBackup::restore(files());
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(std::get<KVImportedSchema::Refusal>(*failure), KVImportedSchema::Refusal::Unreadable);
+        EXPECT_THAT(leftovers(), ElementsAre());
+        EXPECT_EQ(value("SELECT weight FROM LOG WHERE log_id = 1"), "100");
+
+        fs::remove_all(files().cloud);
+        writeText(files().cloud, sound);
+        ASSERT_FALSE(SettingsCloudBackup::restore(files()));
+        SettingsCloudBackup::confirmRestore(files());
+        EXPECT_EQ(value("SELECT weight FROM LOG WHERE log_id = 1"), "80");
+        fs::remove(files().cloud);
+    }
+    EXPECT_EQ(bytesOf(elsewhere / "folder" / "database.sql"), sound);
+    EXPECT_TRUE(fs::is_fifo(elsewhere / "pipe"));
+}
+
+// Earlier versions copied a folder backup whole, and the copy kept every later backup and restore
+// from copying.
+TEST_F(SettingsCloudBackupTest, AFolderAnEarlierVersionLeftAsTheTemporaryCopyStandsInNoWay) {
+    const auto leaveFolder = [] {
+        std::filesystem::create_directories(files().temporary);
+        writeText(files().temporary / "database.sql", "copied by an earlier version");
+    };
+    leaveFolder();
+    ASSERT_FALSE(SettingsCloudBackup::backup(files()));
+    execute("UPDATE LOG SET weight = '100' WHERE log_id = 1");
+    leaveFolder();
+    ASSERT_FALSE(SettingsCloudBackup::restore(files()));
+    SettingsCloudBackup::confirmRestore(files());
+    EXPECT_EQ(value("SELECT weight FROM LOG WHERE log_id = 1"), "80");
+    EXPECT_THAT(leftovers(), ElementsAre());
 }
 
 // The statistics ANALYZE leaves are SQLite's own table, not an object of the backup's own.
