@@ -40,13 +40,27 @@ bool makeFolder(const fs::path& folder, bool privateFolder, std::string& problem
     return true;
 }
 
+// flock needs no right to write: a lock file that exists but may only be read still locks.
+int openLockFile(const fs::path& file) {
+    const int descriptor = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (descriptor >= 0) {
+        return descriptor;
+    }
+    const int writeError = errno;
+    const int readOnly = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (readOnly < 0) {
+        errno = writeError;
+    }
+    return readOnly;
+}
+
 }  // namespace
 
 FolderLock::FolderLock(const fs::path& folder, bool privateFolder) : folder_(folder) {
     if (!makeFolder(folder, privateFolder, problem_)) {
         return;
     }
-    descriptor_ = ::open((folder / kFileName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    descriptor_ = openLockFile(folder / kFileName);
     if (descriptor_ < 0) {
         problem_ = lastError();
         return;

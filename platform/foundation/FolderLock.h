@@ -7,7 +7,8 @@ namespace platform {
 
 // An exclusive advisory lock on the file kFileName in a folder, held while the object lives. The
 // kernel lets it go when the process ends, however it ends, so no lock outlives its program. The
-// file itself stays: taking the lock again needs no new file.
+// file itself stays: taking the lock again needs no new file, and a lock file the user may only read
+// locks as well.
 class FolderLock {
 public:
     static constexpr const char* kFileName = "kelvaro.lock";

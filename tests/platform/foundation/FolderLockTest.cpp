@@ -1,8 +1,11 @@
 #include "platform/foundation/FolderLock.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -61,6 +64,25 @@ private:
     bool held_ = false;
 };
 
+// While it lives, the calling thread, and a process it forks, obeys the file modes as an ordinary
+// user does, also when it runs as root: its capability to override them is set aside.
+class FileModesApply {
+public:
+    FileModesApply() {
+        syscall(SYS_capget, &header_, saved_);
+        __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
+        reduced[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+        syscall(SYS_capset, &header_, reduced);
+    }
+    ~FileModesApply() { syscall(SYS_capset, &header_, saved_); }
+    FileModesApply(const FileModesApply&) = delete;
+    FileModesApply& operator=(const FileModesApply&) = delete;
+
+private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2]{};
+};
+
 TEST_F(FolderLockTest, OneHolderAtATimeAndTheFileStaysForTheNext) {
     const fs::path folder = dataDirectory() / "data";
     {
@@ -88,6 +110,25 @@ TEST_F(FolderLockTest, AnotherProcessIsKeptOutUntilItsHolderIsKilled) {
 
     EXPECT_EQ(FolderLock(folder).state(), State::InUse);
     EXPECT_EQ(fs::last_write_time(folder / FolderLock::kFileName), before) << "a refused lock writes nothing";
+
+    child.kill(SIGKILL);
+    EXPECT_EQ(FolderLock(folder).state(), State::Held);
+}
+
+// Taking the lock needs no right to write its file: a lock file the user may only read still keeps
+// a second program out.
+TEST_F(FolderLockTest, AReadOnlyLockFileStillKeepsAnotherProcessOut) {
+    const fs::path folder = dataDirectory() / "data";
+    const fs::path file = folder / FolderLock::kFileName;
+    { const FolderLock made(folder); }
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const FileModesApply modes;
+    ASSERT_LT(::open(file.c_str(), O_RDWR | O_CLOEXEC), 0) << "the test may still write the lock file";
+
+    LockingChild child(folder);
+    ASSERT_TRUE(child.held());
+    const FolderLock second(folder);
+    EXPECT_EQ(second.state(), State::InUse) << second.problem();
 
     child.kill(SIGKILL);
     EXPECT_EQ(FolderLock(folder).state(), State::Held);
