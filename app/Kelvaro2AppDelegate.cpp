@@ -54,6 +54,7 @@
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/ContainedFile.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileLocations.h"
@@ -122,11 +123,6 @@ constexpr std::array<const char*, 7> kCoachMarkKeys = {
 std::string devicePreferredLanguage() {
     const auto languages = platform::Locale::preferredLanguages();
     return languages.empty() ? "" : languages.front();
-}
-
-// A picture name is used as a file name only when it names a file directly inside Documents.
-bool isPlainFileName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
 
 }  // namespace
@@ -920,11 +916,9 @@ bool Kelvaro2AppDelegate::migrateCustomImages() {
     SQLiteConnection database;
     database.open(KVDatabase::databasePath());
     for (const auto& name : selectAllCustomImages(database)) {
-        if (!isPlainFileName(name)) {
-            continue;
-        }
-        const auto picture =
-            platform::Image::contentsOfFile(platform::FileLocations::documents() / (name + ".png"));
+        const auto file =
+            platform::ContainedFile::regularFileIn(platform::FileLocations::documents(), name, ".png");
+        const auto picture = file ? platform::Image::contentsOfFile(*file) : std::nullopt;
         // A picture the database refuses keeps its file and its row the name; so do the rest.
         if (picture &&
             !updateExerciseWithCustomSourceImage(

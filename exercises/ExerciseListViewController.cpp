@@ -22,6 +22,7 @@
 #include "exercises/ExerciseDetailViewController.h"
 #include "exercises/KVCatalogueMode.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/ContainedFile.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Locale.h"
 #include "platform/graphics/Device.h"
@@ -80,10 +81,6 @@ long long integerValue(const std::string& text) {
         value = value * 10 + digit;
     }
     return negative ? -value : value;
-}
-
-bool isPlainFileName(const std::string& name) {
-    return name.find('/') == std::string::npos && name.find('\0') == std::string::npos && name != "..";
 }
 
 }  // namespace
@@ -324,13 +321,14 @@ void ExerciseListViewController::forgetExercise(const std::string& name) {
     }
 }
 
-// Only a plain file name inside Documents is removed, never a path that a name could form.
+// Only a regular file of a plain name inside Documents is removed, never a path that a name could
+// form.
 void ExerciseListViewController::removeDocumentsPicture(const std::string& name) {
-    if (!isPlainFileName(name)) {
-        return;
+    if (const auto file =
+            platform::ContainedFile::regularFileIn(platform::FileLocations::documents(), name, ".png")) {
+        std::error_code ignored;
+        std::filesystem::remove(*file, ignored);
     }
-    std::error_code ignored;
-    std::filesystem::remove(platform::FileLocations::documents() / (name + ".png"), ignored);
 }
 
 // MARK: Workout picking

@@ -19,6 +19,7 @@
 #include "logging/LogDateTexts.h"
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/ContainedFile.h"
 #include "platform/foundation/FileContents.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/StringFormat.h"
@@ -71,11 +72,6 @@ std::string withoutSurroundingBlanks(const std::string& text) {
 
 double numberOf(const std::string& text) {
     return std::strtod(text.c_str(), nullptr);
-}
-
-// A bundle picture named by text read from the database: a plain name, never a path.
-bool isPlainResourceName(const std::string& name) {
-    return !name.empty() && name.find('/') == std::string::npos && name != "." && name != "..";
 }
 
 }  // namespace
@@ -340,7 +336,7 @@ std::shared_ptr<platform::TableViewCell> LogExerciseViewController::cellForRowAt
 std::optional<platform::Image> LogExerciseViewController::sectionPicture(std::size_t section) const {
     const auto& picture = exerciseIcons[section];
     if (exerciseIDs[section] != "id") {
-        return platform::Image::named(isPlainResourceName(picture) ? picture : "icon");
+        return platform::Image::named(platform::ContainedFile::isPlainName(picture) ? picture : "icon");
     }
     if (picture == "image" || picture == "(null)") {
         return platform::Image::named("icon");

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/foundation/ContainedFile.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Locale.h"
 
@@ -18,12 +19,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using StringTable = std::map<std::string, std::string>;
-
-// A single path component: no separator, not "." or "..", no NUL.
-bool isPlainFileName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-           name.find('\0') == std::string::npos;
-}
 
 StringTable readStringTable(const fs::path& file) {
     StringTable table;
@@ -135,7 +130,7 @@ Dictionary Bundle::infoDictionary() const {
 
 std::optional<fs::path> Bundle::pathForResource(const std::string& name, const std::string& type) const {
     const std::string fileName = type.empty() ? name : name + "." + type;
-    if (!isPlainFileName(name) || !isPlainFileName(fileName)) {
+    if (!ContainedFile::isPlainName(name) || !ContainedFile::isPlainName(fileName)) {
         return std::nullopt;
     }
     const fs::path path = FileLocations::resourcesDirectory() / fileName;
@@ -149,9 +144,9 @@ std::optional<fs::path> Bundle::pathForResource(const std::string& name, const s
 std::string Bundle::localizedString(const std::string& key, const std::string& defaultText,
                                     const std::string& table) const {
     const std::vector<std::string> preferred = Locale::preferredLanguages();
-    if (isPlainFileName(table)) {
+    if (ContainedFile::isPlainName(table)) {
         for (const auto& language : lookupLanguages(preferred.empty() ? "en" : preferred.front())) {
-            if (!isPlainFileName(language)) {
+            if (!ContainedFile::isPlainName(language)) {
                 continue;
             }
             if (auto text = impl_->lookup(language, table, key)) {

@@ -1,12 +1,14 @@
 #include "platform/foundation/FileContents.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
-#include <fstream>
+#include <cerrno>
+#include <cstdint>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -100,14 +102,23 @@ void FileContents::removeTemporariesIn(const fs::path& folder, const NameTest& i
 }
 
 std::optional<Data> FileContents::read(const fs::path& file) {
-    std::ifstream stream(file, std::ios::binary);
-    if (!stream) {
+    const Descriptor descriptor(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat status {};
+    if (descriptor.get() < 0 || ::fstat(descriptor.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
         return std::nullopt;
     }
-    std::ostringstream bytes;
-    bytes << stream.rdbuf();
-    const std::string text = bytes.str();
-    return Data(text.begin(), text.end());
+    Data bytes;
+    std::array<std::uint8_t, 65536> chunk{};
+    for (;;) {
+        const ssize_t count = ::read(descriptor.get(), chunk.data(), chunk.size());
+        if (count > 0) {
+            bytes.insert(bytes.end(), chunk.data(), chunk.data() + count);
+        } else if (count == 0) {
+            return bytes;
+        } else if (errno != EINTR) {
+            return std::nullopt;
+        }
+    }
 }
 
 bool FileContents::replace(const fs::path& target, const std::function<bool(const fs::path&)>& write,

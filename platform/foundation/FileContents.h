@@ -17,7 +17,8 @@ public:
     // reach the disk before replace returns.
     enum class Durability { Atomic, Durable };
 
-    // nullopt when the file cannot be opened.
+    // nullopt when the file cannot be opened or read, or is no regular file (a folder, a FIFO, a
+    // device); never waits for a FIFO's writer.
     static std::optional<Data> read(const std::filesystem::path& file);
     // Has write fill a temporary file beside the target, then renames it over the target; false,
     // with the temporary removed, when writing, flushing or renaming fails.

@@ -1,11 +1,11 @@
 #include "platform/graphics/Image.h"
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <stdexcept>
 
+#include "platform/foundation/ContainedFile.h"
+#include "platform/foundation/FileContents.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/LeastRecentlyUsedCache.h"
 #include "platform/graphics/CairoSupport.h"
@@ -56,13 +56,6 @@ std::string hexOfPixels(const Bitmap& bitmap) {
     return text;
 }
 
-std::optional<Data> contentsOf(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return std::nullopt;
-    return Data(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
 double scaleOfFileName(const std::filesystem::path& path) {
     std::string stem = path.stem().string();
     for (int scale : {2, 3})
@@ -71,13 +64,17 @@ double scaleOfFileName(const std::filesystem::path& path) {
     return 1;
 }
 
-std::optional<Image> cachedContentsOfFile(const std::filesystem::path& path) {
+// The picture of the file name + suffix in the folder, once it has been read.
+std::optional<Image> cachedPicture(const std::filesystem::path& folder, const std::string& name,
+                                   const std::string& suffix) {
     static LeastRecentlyUsedCache<std::string, Image> loaded(Image::namedByteCapacity);
-    if (auto found = loaded.find(path.string()))
+    const std::string key = (folder / (name + suffix)).string();
+    if (auto found = loaded.find(key))
         return found;
-    std::optional<Image> image = Image::contentsOfFile(path);
+    const auto file = ContainedFile::regularFileIn(folder, name, suffix);
+    std::optional<Image> image = file ? Image::contentsOfFile(*file) : std::nullopt;
     if (image)
-        loaded.insert(path.string(), *image, image->byteCount());
+        loaded.insert(key, *image, image->byteCount());
     return image;
 }
 
@@ -107,7 +104,7 @@ std::optional<Image> Image::decode(const Data& data, double scale) {
 }
 
 std::optional<Image> Image::contentsOfFile(const std::filesystem::path& path) {
-    std::optional<Data> data = contentsOf(path);
+    std::optional<Data> data = FileContents::read(path);
     if (!data)
         return std::nullopt;
     return decode(*data, scaleOfFileName(path));
@@ -122,14 +119,16 @@ std::optional<std::pair<Size, double>> Image::sizeAndScaleOfFile(const std::file
 }
 
 std::optional<Image> Image::named(const std::string& name) {
+    if (!ContainedFile::isPlainName(name))
+        return std::nullopt;
     std::filesystem::path folder = FileLocations::resourcesDirectory() / "images";
     if (std::filesystem::path(name).has_extension())
-        return cachedContentsOfFile(folder / name);
+        return cachedPicture(folder, name, "");
     long screenScale = std::lround(Device::current().scale);
     if (screenScale > 1)
-        if (auto image = cachedContentsOfFile(folder / (name + "@" + std::to_string(screenScale) + "x.png")))
+        if (auto image = cachedPicture(folder, name, "@" + std::to_string(screenScale) + "x.png"))
             return image;
-    return cachedContentsOfFile(folder / (name + ".png"));
+    return cachedPicture(folder, name, ".png");
 }
 
 Image Image::filled(Color color, Size size, double scale) {

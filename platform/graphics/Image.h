@@ -23,7 +23,8 @@ public:
 
     // PNG or JPEG data; nullopt when the data is no readable picture.
     static std::optional<Image> decode(const Data& data, double scale = 1);
-    // A file named "...@2x.png" or "...@3x.png" gets that scale, others scale 1.
+    // A file named "...@2x.png" or "...@3x.png" gets that scale, others scale 1; nullopt for
+    // anything but a regular file holding a readable picture.
     static std::optional<Image> contentsOfFile(const std::filesystem::path& path);
     // The size in points and the scale that contentsOfFile would give a PNG file, from the file's
     // header alone; nullopt for a file that is no readable PNG.
@@ -34,8 +35,10 @@ public:
     static constexpr std::size_t namedByteCapacity = std::size_t{32} << 20;
 
     // resources/images/<name>.png, preferring "<name>@<screen scale>x.png"; a name with an
-    // extension is taken as the file name. The most recently used pictures are kept for the next
-    // call, within namedByteCapacity; a picture that leaves stays whole in the copies held.
+    // extension is taken as the file name. Names come from rows of the database too: only a
+    // regular file inside that folder is read (ContainedFile). The most recently used pictures
+    // are kept for the next call, within namedByteCapacity; a picture that leaves stays whole in
+    // the copies held.
     static std::optional<Image> named(const std::string& name);
     static Image filled(Color color, Size size, double scale = 1);
 

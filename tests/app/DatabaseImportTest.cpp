@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -16,12 +17,15 @@
 #include "core/RefusedOnce.h"
 #include "core/SQLiteConnection.h"
 #include "core/SQLiteStatement.h"
+#include "platform/components/IntroView.h"
 #include "platform/components/StatusBarMessage.h"
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/services/WatchPeer.h"
 #include "platform/services/WatchSession.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/TypedText.h"
+#include "settings/VXSetupWelcomeContoller.h"
 #include "support/CoreTestSupport.h"
 #include "support/EarlyVersionDatabase.h"
 
@@ -379,6 +383,30 @@ TEST_F(DatabaseImportTest, AFileWithoutAKeyOrWithValuesBeyondWhatTheProgramWrite
         platform::Clock::advance(2.0);
         platform::RunLoop::main().runUntilIdle();
     }
+}
+
+// A handed-over file's icon texts may name a folder or be one NUL byte: it is taken, and the
+// workout that holds such exercises opens from the Workouts tab.
+TEST_F(DatabaseImportTest, AnImportedIconNamingAFolderOrANulByteOpensItsWorkout) {
+    const auto folder = dataDirectory() / "shelf.png";
+    std::filesystem::create_directory(folder);
+    execute(oddIconWorkout(folder));
+    const std::string handedOver = bytesOf(KVDatabase::databasePath());
+    execute(kRemoveOddIconWorkout);
+
+    EXPECT_TRUE(importURL("kelvarovelde://localhost/importDatabase?" + encoded(handedOver)));
+    EXPECT_THAT(shownMessages_, ElementsAre(kImported));
+    ASSERT_TRUE(delegate_->setupWelcomeController);
+    delegate_->setupWelcomeController->welcomeView->skipButton()->sendActions(
+        platform::ControlEvent::TouchUpInside);
+    platform::RunLoop::main().runUntilIdle();
+    ASSERT_TRUE(driver_->tapTab(1)) << driver_->lastResult().reason;
+    ASSERT_TRUE(driver_->tapText("Odd")) << driver_->lastResult().reason;
+    platform::RunLoop::main().runUntilIdle();
+
+    EXPECT_EQ(driver_->navigationTitle(), "Odd");
+    EXPECT_TRUE(driver_->shows("Shelf"));
+    EXPECT_TRUE(driver_->shows("Nul"));
 }
 
 // Constraints and indexes of the handed-over file stay behind: only its rows are taken.

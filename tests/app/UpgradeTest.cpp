@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -193,6 +194,38 @@ TEST_F(UpgradeTest, ThePictureMigrationShowsTheProgressOverlayUntilItHasFinished
     platform::RunLoop::main().runUntilIdle();
     EXPECT_TRUE(finished);
     EXPECT_FALSE(overlayShown());
+}
+
+// The picture names of the older layout come from the database: only a regular file inside
+// Documents becomes a stored picture, whatever else stands under such a name.
+TEST_F(UpgradeTest, ThePictureMigrationReadsOnlyRegularFilesInsideDocuments) {
+    const auto documents = platform::FileLocations::documents();
+    const auto png = platform::Image::filled(platform::Color::rgb(0, 1, 0), {20, 20}).pngData();
+    writeFile(documents.parent_path() / "outside.png", std::string(png.begin(), png.end()));
+    fs::create_directory(documents / "shelf.png");
+    fs::create_symlink(documents.parent_path() / "outside.png", documents / "escape.png");
+    fs::create_symlink("garage-press.png", documents / "inner.png");
+    ASSERT_EQ(::mkfifo((documents / "pipe.png").c_str(), 0600), 0);
+    sqlite3* handle = nullptr;
+    ASSERT_EQ(sqlite3_open((documents / "database.sql").c_str(), &handle), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(handle,
+                     "INSERT INTO EXERCISE (name, musclegroup, image) VALUES ('Shelf', 'Legs', 'shelf'), "
+                     "('Escape', 'Legs', 'escape'), ('Inner', 'Legs', 'inner'), "
+                     "('Outside', 'Legs', '../outside'), ('Pipe', 'Legs', 'pipe')",
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(handle);
+
+    launch();
+
+    EXPECT_EQ(platform::UserDefaults::standardUserDefaults().integerForKey("DBversion"), 43);
+    EXPECT_THAT(rows("SELECT name, image FROM EXERCISE WHERE name IN ('Shelf', 'Escape', 'Outside', 'Pipe') "
+                     "ORDER BY name"),
+                ElementsAre("Escape|escape", "Outside|../outside", "Pipe|pipe", "Shelf|shelf"));
+    const auto inner = pictureOf(value("SELECT image FROM EXERCISE WHERE name = 'Inner'"));
+    ASSERT_TRUE(inner) << "a link to a picture beside it is read";
+    EXPECT_NEAR(inner->pixelAt(10, 10).red, 1.0, 0.05);
 }
 
 // An installation from before the picture migration whose person made many exercises with pictures

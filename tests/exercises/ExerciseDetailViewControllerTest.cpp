@@ -146,6 +146,38 @@ TEST_F(ExerciseDetailViewControllerTest, FiguresShowTheMusclesOrTheBareOutlines)
     EXPECT_EQ(centre(detail_->muscleImageView2->image()), Color::rgb(0, 1, 0));
 }
 
+// A restored or imported row may name a folder or hold a NUL byte where a built-in names its
+// pictures and muscles: the detail and the editor open with no picture and bare outlines.
+TEST_F(ExerciseDetailViewControllerTest, PicturesNamedByAFolderOrANulByteShowNothing) {
+    writeImage("muscleman-front-cut", Color::white(1));
+    writeImage("muscleman-back-cut", Color::rgb(1, 0, 1));
+    std::filesystem::create_directories(dataDirectory() / "shelf-1@2x.png");
+    std::filesystem::create_directories(dataDirectory() / "rack-1.png");
+    insertExercise("Shelf", "Back", "PMMMMM", "12");
+    insertExercise("Rack", "Back", "PMMMMM", "13");
+    execute("UPDATE EXERCISE SET image = '" + (dataDirectory() / "shelf").string() +
+            "' WHERE name = 'Shelf'");
+    execute(
+        "UPDATE EXERCISE SET image = char(0), primary_muscle = char(0), secondary_muscle = char(0) "
+        "WHERE name = 'Rack'");
+    execute(
+        "INSERT INTO EXERCISE (name, musclegroup, primary_muscle, secondary_muscle, icon, image, id) "
+        "SELECT 'Stand', 'Back', 'PMMMMM', 'SMMMMM', 'icon', '" +
+        (dataDirectory() / "rack").string() + "', '14'");
+
+    for (const std::string name : {"Shelf", "Rack", "Stand"}) {
+        SCOPED_TRACE(name);
+        showDetail(name, 0);
+        EXPECT_TRUE(detail_->descriptionImageView->animationImages().empty());
+        EXPECT_EQ(centre(detail_->muscleImageView->image()), Color::white(1));
+        EXPECT_TRUE(detail_->muscleImageView2->image());
+        chooseMenuItem("Edit");
+        auto editor = std::dynamic_pointer_cast<ExerciseAddViewController>(navigation_->topViewController());
+        ASSERT_TRUE(editor);
+        EXPECT_FALSE(editor->exerciseImageView->image());
+    }
+}
+
 TEST_F(ExerciseDetailViewControllerTest, SegmentsShowOnePartOnPhonesAndAllPartsOnTablets) {
     insertExercise("Curl", "Arms");
     showDetail("Curl", 0);

@@ -25,6 +25,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/services/CloudDrive.h"
 #include "platform/services/Reachability.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/TableViewCell.h"
 #include "settings/SettingsCloudBackup.h"
 #include "settings/SettingsViewController.h"
@@ -363,6 +364,34 @@ TEST_F(SettingsCloudBackupTest, AnEarlyVersionsBackupShowsItsDataOnEveryScreenAf
     ASSERT_TRUE(KVLogCSVExporter::exportCsv(connection.handle(), csv));
     EXPECT_THAT(bytesOf(csv), AllOf(HasSubstr("\"Bench Press\",\"1\",\"80\",\"5\",\"heavy\""),
                                     HasSubstr("\"Towel Curl\",\"1\",\"12\",\"10\"")));
+}
+
+// A backup's icon texts may name a folder or be one NUL byte: it is restored, and the workout that
+// holds such exercises opens with the placeholder picture in their rows.
+TEST_F(SettingsCloudBackupTest, ARestoredIconNamingAFolderOrANulByteOpensItsWorkout) {
+    const auto folder = dataDirectory() / "shelf.png";
+    std::filesystem::create_directory(folder);
+    execute(oddIconWorkout(folder));
+    ASSERT_FALSE(SettingsCloudBackup::backup(files()));
+    execute(kRemoveOddIconWorkout);
+    auto settings = showSettings();
+    settings->restoreFromIcloud();
+    settle();
+    advance(1);
+    EXPECT_TRUE(driver_->shows("Restore success"));
+
+    auto workouts = std::make_shared<WorkoutViewController>();
+    auto workout = std::make_shared<WorkoutExerciseListViewController>();
+    workout->setWorkoutName("Odd");
+    showStack({workouts, workout}, 1);
+    EXPECT_THAT(namesIn(*workout->tableView), ElementsAre("Shelf", "Nul"));
+    const auto placeholder = platform::Image::named("icon");
+    ASSERT_TRUE(placeholder);
+    for (long row : {0, 1}) {
+        const auto picture = workout->tableView->cellForRowAtIndexPath({0, row})->imageView()->image();
+        ASSERT_TRUE(picture) << row;
+        EXPECT_EQ(picture->hash(), placeholder->hash()) << row;
+    }
 }
 
 TEST_F(SettingsCloudBackupTest, ABackupOfConvertedDataIsRestoredWithoutAConversion) {

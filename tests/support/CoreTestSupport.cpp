@@ -125,6 +125,17 @@ std::string databaseMadeBy(const std::string& statements) {
     return bytes;
 }
 
+std::string oddIconWorkout(const std::filesystem::path& folder) {
+    return "INSERT INTO EXERCISE (name, musclegroup, primary_muscle, secondary_muscle, icon, image, id) "
+           "VALUES ('Shelf', 'Back', 'PMMMMM', 'SMMMMM', '" +
+           folder.string() +
+           "', 'image', 'id'), ('Nul', 'Back', 'PMMMMM', 'SMMMMM', char(0), 'image', 'id');"
+           "INSERT INTO WORKOUT (workout_name, order_nr, is_separator) VALUES ('Odd', '0', 'NO');"
+           "INSERT INTO WORKOUT (workout_name, workout_exercise_name, order_nr, is_separator, "
+           "exercise_musclegroup, exercise_id, superset) VALUES ('Odd', 'Shelf', '1', 'NO', 'Back', 'id', "
+           "'NO'), ('Odd', 'Nul', '2', 'NO', 'Back', 'id', 'NO')";
+}
+
 std::string bytesOf(const std::filesystem::path& file) {
     std::ifstream stream(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};

@@ -43,6 +43,12 @@ std::string bytesOf(const std::filesystem::path& file);
 // The bytes of a database made by running the statements on a new file.
 std::string databaseMadeBy(const std::string& statements);
 
+// The workout "Odd" of two exercises the person made, whose icon texts name the folder and are one
+// NUL byte, as a restored or imported file may hold them; and the statements that remove them.
+std::string oddIconWorkout(const std::filesystem::path& folder);
+inline constexpr const char* kRemoveOddIconWorkout =
+    "DELETE FROM EXERCISE WHERE name IN ('Shelf', 'Nul'); DELETE FROM WORKOUT WHERE workout_name = 'Odd'";
+
 // A moment of a day in GMT.
 platform::Date gmt(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
 

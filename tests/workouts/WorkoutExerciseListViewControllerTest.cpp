@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "WorkoutScreenTest.h"
@@ -150,6 +151,26 @@ TEST_F(WorkoutListTest, ARowWithoutIconTextShowsThePlaceholderPicture) {
     settle();
     ASSERT_TRUE(picture(1));
     EXPECT_EQ(picture(1)->hash(), placeholder->hash());
+}
+
+// Icon texts from a restored or imported file may name a folder anywhere or hold a NUL byte: the
+// workout opens and such rows show the placeholder picture.
+TEST_F(WorkoutListTest, AnIconNamingAFolderOrHoldingANulByteShowsThePlaceholderPicture) {
+    const auto folder = dataDirectory() / "shelf.png";
+    std::filesystem::create_directory(folder);
+    execute("UPDATE EXERCISE SET icon = '" + folder.string() + "' WHERE name = 'Bench'");
+    execute("UPDATE EXERCISE SET icon = char(0) WHERE name = 'Fly'");
+    execute("UPDATE EXERCISE SET icon = '../images' WHERE name = 'Dip'");
+
+    auto list = showWorkout("Push");
+
+    const auto placeholder = platform::Image::named("icon");
+    ASSERT_TRUE(placeholder);
+    for (long row : {1, 2, 3}) {
+        auto cell = list->tableView->cellForRowAtIndexPath({0, row});
+        ASSERT_TRUE(cell && cell->imageView()->image()) << row;
+        EXPECT_EQ(cell->imageView()->image()->hash(), placeholder->hash()) << row;
+    }
 }
 
 TEST_F(WorkoutListTest, MenuButtonIsDrawnInTheBarsTint) {

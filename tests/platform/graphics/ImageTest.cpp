@@ -1,6 +1,7 @@
 #include "platform/graphics/Image.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -274,6 +275,63 @@ TEST_F(NamedImageTest, SizeAndScaleOfAFileComeFromItsHeaderAndName) {
     EXPECT_EQ(Image::sizeAndScaleOfFile(folder / "launch.png"), std::pair(Size{6, 4}, 1.0));
     EXPECT_FALSE(Image::sizeAndScaleOfFile(folder / "broken.png"));
     EXPECT_FALSE(Image::sizeAndScaleOfFile(folder / "missing.png"));
+}
+
+// Names come from rows of the database too: whatever one holds, named reads only a regular file
+// inside the pictures' folder, and a name that reaches nothing else gives no picture.
+TEST_F(NamedImageTest, AnOddNameReadsNothingButARegularPictureInsideTheFolder) {
+    namespace fs = std::filesystem;
+    const fs::path folder = dataDirectory() / "images";
+    write("red.png", Image::filled(red, {2, 2}));
+    write("rack.png", Image::filled(blue, {2, 2}));
+    fs::create_directory(folder / "rack@2x.png");
+    fs::create_directory(folder / "shelf.png");
+    fs::create_directory(dataDirectory() / "outside.d");
+    Data png = Image::filled(red, {2, 2}).pngData();
+    std::ofstream(dataDirectory() / "outside.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    fs::create_symlink(dataDirectory() / "outside.png", folder / "escape.png");
+    fs::create_symlink("red.png", folder / "inner.png");
+    ASSERT_EQ(::mkfifo((folder / "pipe.png").c_str(), 0600), 0);
+
+    const struct {
+        std::string name;
+        bool shown;
+    } cases[] = {
+        {"red", true},
+        {"inner.png", true},
+        {"rack", true},
+        {"shelf.png", false},
+        {(dataDirectory() / "outside.d").string(), false},
+        {(dataDirectory() / "outside.png").string(), false},
+        {"../outside.png", false},
+        {"escape.png", false},
+        {std::string(1, '\0'), false},
+        {"", false},
+        {".", false},
+        {"..", false},
+        {"pipe.png", false},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        std::optional<Image> image;
+        EXPECT_NO_THROW(image = Image::named(testCase.name));
+        EXPECT_EQ(image.has_value(), testCase.shown);
+    }
+}
+
+// A path the program chose may still stand for a folder, a FIFO or a device: no picture, at once.
+TEST_F(NamedImageTest, ContentsOfAnythingButARegularFileIsNothing) {
+    namespace fs = std::filesystem;
+    const fs::path pipe = dataDirectory() / "pipe.png";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const fs::path& path :
+         {dataDirectory(), fs::path("/dev/null"), dataDirectory() / "missing.png", pipe}) {
+        SCOPED_TRACE(path);
+        std::optional<Image> image = Image::filled(red, {1, 1});
+        EXPECT_NO_THROW(image = Image::contentsOfFile(path));
+        EXPECT_FALSE(image);
+    }
 }
 
 }  // namespace
