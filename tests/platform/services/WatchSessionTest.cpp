@@ -365,6 +365,8 @@ TEST_F(WatchSessionTest, TheWatchRefusesStatementsBeyondTheRowsOfItsTables) {
         "ATTACH DATABASE '" + (dataDirectory() / "evil.sql").string() + "' AS evil",
         "INSERT INTO SETTINGS (flag) VALUES ('converted')",
         "CREATE TRIGGER evil AFTER INSERT ON LOG BEGIN DELETE FROM LOG; END",
+        "WITH a(x) AS (SELECT 1), b(x) AS (SELECT a.x FROM a, a AS c) DELETE FROM LOG",
+        "DELETE FROM LOG WHERE log_id IN (SELECT log_id FROM LOG)",
     };
     for (const auto& statement : refused) {
         session().transferUserInfo({{"messageKey", "query"}, {"query", statement}});
