@@ -1,10 +1,13 @@
-// The platform services on their hot paths: an anchored health query over 10,000 samples, and
+// The platform services on their hot paths: an anchored health query over 10,000 samples,
 // scheduling the rest-end notification as the rest timer does (remove every pending and delivered
-// notification, then add the request), with ten weekly reminders pending before the first run.
+// notification, then add the request), with ten weekly reminders pending before the first run, and
+// refusing a statement from the watch that would take half a minute and gigabytes to prepare.
 // Each should take 50 ms or less.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "platform/foundation/Clock.h"
@@ -12,6 +15,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/HealthQuantitySample.h"
 #include "platform/services/HealthStore.h"
+#include "platform/services/SQLiteRowWriteAuthorizer.h"
 #include "platform/services/UserNotificationCenter.h"
 
 namespace {
@@ -85,6 +89,30 @@ void BM_NotificationSchedule(benchmark::State& state) {
     platform::RunLoop::main().reset();
 }
 BENCHMARK(BM_NotificationSchedule)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// 21 WITH clauses, each naming the one before twice, ending in a DELETE on LOG: about 900 bytes.
+void BM_WatchStatementOfAWithChainRefused(benchmark::State& state) {
+    sqlite3* raw = nullptr;
+    sqlite3_open(":memory:", &raw);
+    const std::unique_ptr<sqlite3, decltype(&sqlite3_close)> connection(raw, &sqlite3_close);
+    sqlite3_exec(raw, "CREATE TABLE LOG (log_id INTEGER PRIMARY KEY, notes TEXT)", nullptr, nullptr, nullptr);
+    constexpr int kClauses = 21;
+    std::string chain = "WITH c0(x) AS (SELECT 1)";
+    for (int clause = 1; clause <= kClauses; ++clause) {
+        const std::string before = "c" + std::to_string(clause - 1);
+        chain +=
+            ", c" + std::to_string(clause) + "(x) AS (SELECT a.x FROM " + before + " a, " + before + " b)";
+    }
+    chain += " DELETE FROM LOG WHERE log_id IN (SELECT x FROM c" + std::to_string(kClauses) + ")";
+    platform::SQLiteRowWriteAuthorizer authorizer(raw, {"LOG"});
+    for (auto _ : state) {
+        if (authorizer.prepare(chain)) {
+            state.SkipWithError("the chain was prepared");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_WatchStatementOfAWithChainRefused)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

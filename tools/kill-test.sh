@@ -2,11 +2,12 @@
 # Kills a program with SIGKILL at random moments of the database move, a save, a delete, an
 # import (also of a large database, whose backup copy takes a while), a restore (which waits inside
 # its file swap), a first start, a settings change (both settings files and the keychain), a
-# language change with the start that follows it, a delivery to the watch, a cloud backup, and the
-# writes of the review file, the mail outbox and drafts, the shared outbox, the web image cache and
-# the picture handed to the watch, then starts as the next start would: every committed row,
-# setting and file must be there, integrity_check must answer ok, and no temporary copy may be left
-# in any folder the program writes.
+# language change with the start that follows it, the watch's statements and deliveries to it, a
+# cloud backup, and the writes of the review file, the mail outbox and drafts, the shared outbox,
+# the web image cache and the picture handed to the watch, then starts as the next start would:
+# every committed row, setting and file must be there, integrity_check must answer ok (for the
+# watch's copy also after the next delivery and a statement), and no temporary copy may be left in
+# any folder the program writes.
 # Usage: bash tools/kill-test.sh [RUNS per operation, default 25] [OPERATIONS, default all: a
 # space-separated list such as "mail share"] (needs a build: build/tests/crash_target).
 set -euo pipefail

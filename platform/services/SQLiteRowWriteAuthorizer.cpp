@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
-#include <cstring>
+#include <functional>
+#include <string_view>
 
 namespace platform {
 
@@ -19,43 +20,75 @@ std::int64_t pageCount(sqlite3* connection, const char* pragma) {
                                                                     : 0;
 }
 
-// Words and signs of the text outside quotes, counted up to one more than the limit. A quoted
-// text or name and a comment are skipped; an unended one runs to the end of the text.
-std::size_t tokensOutsideQuotes(const std::string& sql, std::size_t limit) {
+enum class TokenKind { Word, Quoted, Comment, Sign };
+
+// Hands visit the words and signs of the text as SQLite splits them, until visit answers false. A
+// quoted text or name and a comment are one token each; an unended one runs to the end of the text.
+void forEachToken(std::string_view sql, const std::function<bool(TokenKind, std::string_view)>& visit) {
     const auto isWordCharacter = [](unsigned char c) {
         return std::isalnum(c) || c == '_' || c == '$' || c >= 0x80;
     };
-    std::size_t tokens = 0;
-    std::size_t at = 0;
-    const auto skipTo = [&](const char* end, std::size_t from) {
+    const auto endOf = [sql](std::string_view end, std::size_t from) {
         const std::size_t found = sql.find(end, from);
-        at = found == std::string::npos ? sql.size() : found + std::strlen(end);
+        return found == std::string_view::npos ? sql.size() : found + end.size();
     };
-    while (at < sql.size() && tokens <= limit) {
+    std::size_t at = 0;
+    while (at < sql.size()) {
         const unsigned char c = sql[at];
         if (std::isspace(c)) {
             ++at;
             continue;
         }
-        ++tokens;
+        TokenKind kind = TokenKind::Sign;
+        std::size_t end = at + 1;
         if (c == '\'' || c == '"' || c == '`') {
-            // A doubled quote inside is two quoted parts in a row: counted twice, harmlessly.
-            skipTo(std::string(1, c).c_str(), at + 1);
+            // A doubled quote inside is two quoted parts in a row.
+            kind = TokenKind::Quoted;
+            end = endOf(sql.substr(at, 1), at + 1);
         } else if (c == '[') {
-            skipTo("]", at + 1);
-        } else if (sql.compare(at, 2, "--") == 0) {
-            skipTo("\n", at + 2);
-        } else if (sql.compare(at, 2, "/*") == 0) {
-            skipTo("*/", at + 2);
+            kind = TokenKind::Quoted;
+            end = endOf("]", at + 1);
+        } else if (sql.substr(at, 2) == "--") {
+            kind = TokenKind::Comment;
+            end = endOf("\n", at + 2);
+        } else if (sql.substr(at, 2) == "/*") {
+            kind = TokenKind::Comment;
+            end = endOf("*/", at + 2);
         } else if (isWordCharacter(c)) {
-            while (at < sql.size() && isWordCharacter(sql[at])) {
-                ++at;
+            kind = TokenKind::Word;
+            while (end < sql.size() && isWordCharacter(sql[end])) {
+                ++end;
             }
-        } else {
-            ++at;
         }
+        if (!visit(kind, sql.substr(at, end - at))) {
+            return;
+        }
+        at = end;
     }
-    return tokens;
+}
+
+bool isKeyword(std::string_view word, std::string_view keyword) {
+    return word.size() == keyword.size() && strncasecmp(word.data(), keyword.data(), word.size()) == 0;
+}
+
+// Why the text is refused before it is prepared: too many tokens (comments count), WITH, or SELECT
+// anywhere but at the start.
+SQLiteRowWriteAuthorizer::Refusal refusalBeforePreparing(std::string_view sql) {
+    using Refusal = SQLiteRowWriteAuthorizer::Refusal;
+    Refusal refusal = Refusal::None;
+    std::size_t tokens = 0;
+    bool started = false;
+    forEachToken(sql, [&](TokenKind kind, std::string_view text) {
+        if (++tokens > SQLiteRowWriteAuthorizer::maximumTokens) {
+            refusal = Refusal::TooComplex;
+        } else if (kind == TokenKind::Word &&
+                   (isKeyword(text, "WITH") || (started && isKeyword(text, "SELECT")))) {
+            refusal = Refusal::NotAllowed;
+        }
+        started = started || kind != TokenKind::Comment;
+        return refusal == Refusal::None;
+    });
+    return refusal;
 }
 
 }  // namespace
@@ -101,9 +134,8 @@ SQLiteRowWriteAuthorizer::Statement SQLiteRowWriteAuthorizer::prepare(const std:
     rowWriteSeen_ = false;
     progressUsed_ = 0;
     deadline_ = std::chrono::steady_clock::now() + timeLimit;
-    refusal_ = Refusal::None;
-    if (tokensOutsideQuotes(sql, maximumTokens) > maximumTokens) {
-        refusal_ = Refusal::TooComplex;
+    refusal_ = refusalBeforePreparing(sql);
+    if (refusal_ != Refusal::None) {
         return nullptr;
     }
     sqlite3_set_authorizer(connection_, &SQLiteRowWriteAuthorizer::authorize, this);

@@ -12,13 +12,15 @@ namespace platform {
 
 // Guards the statements prepared through it on one connection, which it keeps for them: they may
 // read anything and insert, update and delete rows of the named tables (letter case ignored).
-// Everything else (other tables, schema changes, ATTACH, PRAGMA, transactions, VACUUM, recursive
-// queries) is refused, and so is every function: one call, such as instr over two long texts, can
-// run for seconds without a check of the progress handler, and the statements the program mirrors
-// need none. The connection runs in defensive mode with small limits: a statement that takes too
-// many steps or too much time, builds too large a value or grows the file too much fails, and
-// refusal() tells which. A statement of too many words is refused before it is prepared: its
-// preparation can take seconds and nothing stops it under way.
+// Everything else (other tables, schema changes, ATTACH, PRAGMA, transactions, VACUUM) is refused,
+// and so is every function: one call, such as instr over two long texts, can run for seconds
+// without a check of the progress handler, and the statements the program mirrors need none. The
+// connection runs in defensive mode with small limits: a statement that takes too many steps or
+// too much time, builds too large a value or grows the file too much fails, and refusal() tells
+// which. Preparing can take seconds, and nothing stops it under way, so some statements are refused
+// before it: one of too many words, and one with WITH or with SELECT anywhere but at its start (a
+// few WITH clauses that each name the one before twice take gigabytes). The program's own
+// statements use neither.
 class SQLiteRowWriteAuthorizer {
 public:
     struct Finalizer {

@@ -12,6 +12,7 @@
 #include "platform/foundation/FileContents.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/services/SQLiteFileReplacement.h"
 #include "platform/services/SQLiteRowWriteAuthorizer.h"
 #include "platform/services/WatchSession.h"
 
@@ -365,13 +366,7 @@ void WatchPeer::takeDatabase(const fs::path& file) {
         std::lock_guard databaseLock(databaseMutex_);
         copy_.reset();
         folder();
-        taken = FileContents::replace(
-            databasePath(),
-            [&file](const fs::path& temporary) {
-                std::error_code error;
-                return fs::copy_file(file, temporary, fs::copy_options::overwrite_existing, error);
-            },
-            FileContents::Durability::Durable);
+        taken = SQLiteFileReplacement::replaceWithCopy(databasePath(), file);
     }
     if (taken) {
         std::lock_guard lock(mutex_);

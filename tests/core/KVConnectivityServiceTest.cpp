@@ -510,7 +510,9 @@ TEST_F(KVConnectivityServiceTest, StatementsFromTheWatchChangeRowsOfTheFourTable
     EXPECT_FALSE(fs::exists(evil));
 }
 
-// Each of these would leak an address, load code, never end, build a huge value or fill the disk.
+// Each of these would leak an address, load code, never end, build a huge value, fill the disk or
+// take long to prepare: a chain of WITH clauses, each naming the one before twice, doubles the work
+// with each clause, so WITH and a SELECT inside another statement are refused before preparing.
 TEST_F(KVConnectivityServiceTest, StatementsFromTheWatchAreRefusedDangerousFunctionsAndStopAtTheirLimits) {
     activate();
     const std::vector<std::string> hostile = {
@@ -523,6 +525,9 @@ TEST_F(KVConnectivityServiceTest, StatementsFromTheWatchAreRefusedDangerousFunct
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) INSERT INTO LOG (notes) SELECT "
         "printf('%.*c', 1000000, 'x') FROM n",
         std::string("DELETE FROM LOG\0 WHERE log_id = 99", 34),
+        "WITH a(x) AS (SELECT 1), b(x) AS (SELECT a.x FROM a, a AS c) "
+        "DELETE FROM LOG WHERE log_id IN (SELECT x FROM b)",
+        "DELETE FROM LOG WHERE log_id IN (SELECT log_id FROM LOG)",
     };
     execute("INSERT INTO LOG (exercise_name) VALUES ('Kept')");
     int refused = 0;
@@ -570,18 +575,17 @@ TEST_F(KVConnectivityServiceTest, ASetSavedWhileTheWatchSendsAStatementIsStored)
 }
 
 // Each statement of the burst holds the write lock as long as the watch's statements may (every
-// comparison of the join copies a megabyte) and the next is queued at once; the sets saved
-// meanwhile on the phone are stored all the same.
+// comparison of the join copies a megabyte, and it changes nothing) and the next is queued at once;
+// the sets saved meanwhile on the phone are stored all the same.
 TEST_F(KVConnectivityServiceTest, ABurstOfWatchStatementsNeverFailsTheSetsSavedMeanwhile) {
     execute(
         "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 20) "
         "INSERT INTO LOG (exercise_name, notes) SELECT 'Kept', printf('%.*c', 1048576, 'x') FROM n");
-    const std::string slowDelete =
-        "DELETE FROM LOG WHERE log_id IN (SELECT a.log_id FROM LOG a, LOG b, LOG c WHERE a.notes || 'x' = "
-        "b.notes || c.log_id)";
+    const std::string slowUpdate =
+        "UPDATE LOG SET notes = 'y' FROM LOG b, LOG c WHERE LOG.notes || 'x' = b.notes || c.log_id";
     for (int statement = 0; statement < 16; ++statement) {
         KVConnectivityServiceStrategyDictionary fromWatch;
-        fromWatch.messageDictionary = Dictionary{{"messageKey", "query"}, {"query", slowDelete}};
+        fromWatch.messageDictionary = Dictionary{{"messageKey", "query"}, {"query", slowUpdate}};
         fromWatch.handle();
     }
     bool burstUnderWay = false;

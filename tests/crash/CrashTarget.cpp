@@ -87,15 +87,24 @@ void tell(const std::string& what, long id) {
     std::cout << what << ' ' << id << std::endl;
 }
 
-// The ids of LOG as the next start finds them; "" when the database is sound, else the fault.
-std::string check(std::set<long>& ids) {
-    SQLiteConnection connection;
-    if (!connection.open(KVDatabase::databasePath(), SQLITE_OPEN_READWRITE)) {
+// "" when the file opens for writing, which plays back a journal a kill left, and is sound; else
+// the fault.
+std::string openSound(SQLiteConnection& connection, const fs::path& file) {
+    if (!connection.open(file, SQLITE_OPEN_READWRITE)) {
         return "the database does not open";
     }
     SQLiteStatement integrity(connection.handle(), "PRAGMA integrity_check");
     if (!integrity.stepRow() || integrity.textOrEmpty(0) != "ok") {
         return "integrity_check: " + integrity.textOrEmpty(0);
+    }
+    return "";
+}
+
+// The ids of LOG as the next start finds them; "" when the database is sound, else the fault.
+std::string check(std::set<long>& ids) {
+    SQLiteConnection connection;
+    if (const std::string fault = openSound(connection, KVDatabase::databasePath()); !fault.empty()) {
+        return fault;
     }
     SQLiteStatement rows(connection.handle(), "SELECT log_id FROM LOG");
     while (rows.stepRow()) {
@@ -257,12 +266,15 @@ int verifySettings(long last) {
     return verdict(fault);
 }
 
-// The phone's database delivered to the watch, again and again.
+// A statement of the phone's that rewrites every row of the watch's copy, then the phone's database
+// delivered to the watch, again and again: kills land in the statement, which leaves a hot
+// journal, and in the watch taking its new copy.
 void deliverToWatchForever() {
     auto& session = platform::WatchSession::defaultSession();
     session.activate();
     platform::RunLoop::main().runUntilIdle();
     for (long delivered = 1;; ++delivered) {
+        session.transferUserInfo({{"messageKey", "query"}, {"query", "UPDATE LOG SET notes = notes || 'n'"}});
         session.transferFile(KVDatabase::databasePath(), std::nullopt);
         platform::RunLoop::main().runUntilIdle();
         if (session.peer().state().databasesReceived == delivered) {
@@ -271,17 +283,49 @@ void deliverToWatchForever() {
     }
 }
 
-// The watch's copy, when there is one, is a whole copy of the phone's rows.
+// "" when the watch's copy at file is sound and holds rows rows, else the fault.
+std::string wholeWatchCopy(const fs::path& file, long rows) {
+    SQLiteConnection connection;
+    if (const std::string fault = openSound(connection, file); !fault.empty()) {
+        return "the watch's copy: " + fault;
+    }
+    SQLiteStatement count(connection.handle(), "SELECT count(*) FROM LOG");
+    return count.stepRow() && count.intColumn(0) == rows ? "" : "the watch's copy is not whole";
+}
+
+// The watch's copy, when there is one, is whole once SQLite has played back what the kill left
+// (looked at in a copy, so that the start's delivery below finds it as the kill left it). Then a
+// set saved on the phone, the start's delivery and a statement after it give a whole copy with the
+// phone's rows and the statement's.
 int verifyWatch(long rows) {
+    auto& session = platform::WatchSession::defaultSession();
+    const fs::path copy = session.peer().databasePath();
+    const fs::path found = platform::FileLocations::dataDirectory() / "found";
     std::string fault;
-    const fs::path copy = platform::WatchSession::defaultSession().peer().databasePath();
     if (fs::exists(copy)) {
-        SQLiteConnection connection;
-        connection.open(copy, SQLITE_OPEN_READONLY);
-        SQLiteStatement count(connection.handle(), "SELECT count(*) FROM LOG");
-        if (!count.stepRow() || count.intColumn(0) != rows) {
-            fault = "the watch's copy is not whole";
+        fs::create_directories(found);
+        for (const std::string suffix : {"", "-journal", "-wal", "-shm"}) {
+            std::error_code missing;
+            fs::copy_file(copy.string() + suffix, found / ("database.sql" + suffix), missing);
         }
+        fault = wholeWatchCopy(found / "database.sql", rows);
+        fs::remove_all(found);
+    }
+    SQLiteConnection phone;
+    if (fault.empty() && (!phone.open(KVDatabase::databasePath()) ||
+                          phone.run("INSERT INTO LOG (exercise_name) VALUES ('Saved')") != SQLITE_DONE)) {
+        fault = "no set could be saved";
+    }
+    if (fault.empty()) {
+        auto& loop = platform::RunLoop::main();
+        session.activate();
+        loop.runUntilIdle();
+        session.transferFile(KVDatabase::databasePath(), std::nullopt);
+        loop.runUntilIdle();
+        session.transferUserInfo(
+            {{"messageKey", "query"}, {"query", "INSERT INTO LOG (exercise_name) VALUES ('Dip')"}});
+        loop.runUntilIdle();
+        fault = wholeWatchCopy(copy, rows + 2);
     }
     return verdict(fault);
 }

@@ -15,6 +15,8 @@ struct Closer {
     void operator()(sqlite3* handle) const { sqlite3_close(handle); }
 };
 
+using Refusal = platform::SQLiteRowWriteAuthorizer::Refusal;
+
 class SQLiteRowWriteAuthorizerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -68,14 +70,60 @@ TEST_F(SQLiteRowWriteAuthorizerTest, AllowsReadingAndRowChangesOfTheNamedTablesO
     }
 }
 
+// Each names the one before twice: preparing copies every name where it is used, so the work
+// doubles with every clause, and a few hundred words take seconds and gigabytes.
+std::string withChain(int depth) {
+    std::string sql = "WITH c0(x) AS (SELECT 1)";
+    for (int clause = 1; clause <= depth; ++clause) {
+        const std::string before = "c" + std::to_string(clause - 1);
+        sql += ", c" + std::to_string(clause) + "(x) AS (SELECT a.x FROM " + before + " a, " + before + " b)";
+    }
+    return sql + " DELETE FROM LOG WHERE log_id IN (SELECT x FROM c" + std::to_string(depth) + ")";
+}
+
+// No statement the program mirrors holds WITH or a SELECT inside another statement, so these
+// forms are refused before anything is prepared, wherever they hide among comments; quoted
+// texts and names are not words of the statement.
+TEST_F(SQLiteRowWriteAuthorizerTest, RefusesWithAndEverySelectButALeadingOneBeforePreparing) {
+    platform::SQLiteRowWriteAuthorizer authorizer(connection_.get(), {"LOG"});
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {withChain(16), false},
+        {"WITH a(x) AS (SELECT 1) DELETE FROM LOG WHERE log_id IN (SELECT x FROM a)", false},
+        {"with a as (select 1) insert into log (notes) values ('b')", false},
+        {"/* note */ WiTh a AS (VALUES (1)) UPDATE LOG SET notes = 'b'", false},
+        {"WITH RECURSIVE n(x) AS (VALUES (1)) DELETE FROM LOG", false},
+        {"DELETE FROM LOG WHERE log_id IN (SELECT log_id FROM LOG)", false},
+        {"DELETE FROM LOG WHERE log_id IN(/* */select 1)", false},
+        {"DELETE FROM LOG WHERE log_id IN (--\nSeLeCt 1)", false},
+        {"UPDATE LOG SET notes = (SELECT flag FROM SETTINGS) WHERE log_id = 1", false},
+        {"UPDATE LOG SET notes = 'b' WHERE EXISTS (SELECT 1 FROM SETTINGS)", false},
+        {"INSERT INTO LOG (notes) SELECT flag FROM SETTINGS", false},
+        {"INSERT INTO LOG (notes) VALUES ('b') ; SELECT 1", false},
+        {"SELECT notes FROM LOG UNION SELECT flag FROM SETTINGS", false},
+        {"SELECT notes FROM LOG WHERE log_id IN (SELECT id FROM SETTINGS)", false},
+        {"SELECT x FROM (SELECT 1 AS x)", false},
+        {"SELECT notes FROM LOG", true},
+        {"  select notes from log where log_id = 1", true},
+        {"-- SELECT\n/* WITH a AS (SELECT 1) */ SELECT notes FROM LOG -- SELECT", true},
+        {"INSERT INTO LOG (notes) VALUES ('with a as (select 1) select'' select')", true},
+        {"SELECT notes AS \"with\", log_id AS [select], notes AS `SELECT` FROM LOG", true},
+        {"SELECT log_id AS selection, notes AS withheld FROM LOG", true},
+        {"UPDATE LOG SET notes = 'select' WHERE notes <> 'with' /* select */", true},
+        {"DELETE FROM LOG WHERE log_id = 1 -- WITH a AS (SELECT 1)", true},
+    };
+    for (const auto& [sql, allowed] : cases) {
+        const std::string shown = sql.substr(0, 100);
+        EXPECT_EQ(authorizer.prepare(sql) != nullptr, allowed) << shown;
+        EXPECT_EQ(authorizer.refusal(), allowed ? Refusal::None : Refusal::NotAllowed) << shown;
+    }
+}
+
 TEST_F(SQLiteRowWriteAuthorizerTest, OnlyTheStatementsPreparedThroughItAreGuarded) {
     platform::SQLiteRowWriteAuthorizer authorizer(connection_.get(), {"LOG"});
     EXPECT_FALSE(authorizer.run("DELETE FROM SETTINGS"));
     EXPECT_TRUE(authorizer.run("DELETE FROM LOG"));
     EXPECT_TRUE(compilesDirectly("PRAGMA user_version"));
 }
-
-using Refusal = platform::SQLiteRowWriteAuthorizer::Refusal;
 
 // A database file with a few LOG rows, written by the watch's connection and by the phone's own.
 class SQLiteRowWriteAuthorizerBoundsTest : public FreshInstallation {
@@ -144,7 +192,8 @@ TEST_F(SQLiteRowWriteAuthorizerBoundsTest, BoundsHugeValuesAndSlowStatementsWith
     const std::vector<std::pair<std::string, Refusal>> cases = {
         {"UPDATE LOG SET notes = notes || notes WHERE log_id = 1", Refusal::ValueTooLarge},
         {slowJoin, Refusal::TooSlow},
-        {"UPDATE LOG SET notes = 'y' WHERE log_id IN (" + slowJoin + ")", Refusal::TooSlow},
+        {"UPDATE LOG SET notes = 'y' FROM LOG b, LOG c WHERE LOG.notes || 'x' = b.notes || c.log_id",
+         Refusal::TooSlow},
         {"DELETE FROM SETTINGS", Refusal::NotAllowed},
     };
     {

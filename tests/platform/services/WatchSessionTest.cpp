@@ -185,6 +185,34 @@ protected:
         settle();
     }
 
+    // The watch's copy as a kill during one of its statements leaves it: the statement's pages
+    // already in the file and the hot journal that undoes them, or, in WAL mode, rows that are only
+    // in the WAL.
+    void leaveCopyAsAKillWould(bool walMode) const {
+        namespace fs = std::filesystem;
+        const fs::path killed = dataDirectory() / (walMode ? "killed-wal.sql" : "killed-journal.sql");
+        sqlite3* handle = nullptr;
+        sqlite3_open(killed.c_str(), &handle);
+        sqlite3_exec(
+            handle,
+            walMode ? "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0" : "PRAGMA cache_size = 2",
+            nullptr, nullptr, nullptr);
+        sqlite3_exec(handle,
+                     "CREATE TABLE LOG (log_id INTEGER PRIMARY KEY, notes TEXT);"
+                     "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 400) "
+                     "INSERT INTO LOG (notes) SELECT printf('%.*c', 300, 'o') FROM n;"
+                     "BEGIN; UPDATE LOG SET notes = 'killed ' || notes;",
+                     nullptr, nullptr, nullptr);
+        for (const std::string suffix : {"", "-journal", "-wal", "-shm"}) {
+            const fs::path watchFile = peer().databasePath().string() + suffix;
+            fs::remove(watchFile);
+            if (fs::exists(killed.string() + suffix)) {
+                fs::copy_file(killed.string() + suffix, watchFile);
+            }
+        }
+        sqlite3_close(handle);
+    }
+
     RecordingDelegate delegate_;
 };
 
@@ -299,6 +327,33 @@ TEST_F(WatchSessionTest, TheWatchTakesADatabaseFileAsItsCopyAndPlaysStatementsOn
     EXPECT_THAT(watchRows("SELECT notes FROM LOG"), ElementsAre("fresh"));
 }
 
+// After a restart the start's send reaches the watch before any statement: the new copy must not
+// meet what the kill left beside the copy it replaces.
+TEST_F(WatchSessionTest, ANewCopyNeverMeetsTheJournalOrWalTheReplacedCopyLeft) {
+    for (const bool walMode : {false, true}) {
+        const std::string mode = walMode ? "WAL" : "journal";
+        session().reset();
+        leaveCopyAsAKillWould(walMode);
+        ASSERT_TRUE(
+            std::filesystem::exists(peer().databasePath().string() + (walMode ? "-wal" : "-journal")));
+        activate();
+        session().transferFile(makeDatabase("phone-" + mode + ".sql",
+                                            "CREATE TABLE LOG (log_id INTEGER PRIMARY KEY, notes TEXT);"
+                                            "INSERT INTO LOG (notes) VALUES ('phone')"),
+                               std::nullopt);
+        settle();
+        session().transferUserInfo(
+            {{"messageKey", "query"}, {"query", "INSERT INTO LOG (notes) VALUES ('watch')"}});
+        settle();
+        EXPECT_EQ(peer().state().databasesReceived, 1) << mode;
+        EXPECT_EQ(peer().state().statementsApplied, 1) << mode;
+        EXPECT_THAT(watchRows("PRAGMA integrity_check"), ElementsAre("ok")) << mode;
+        EXPECT_THAT(watchRows("SELECT substr(notes, 1, 10) FROM LOG ORDER BY log_id"),
+                    ElementsAre("phone", "watch"))
+            << mode;
+    }
+}
+
 TEST_F(WatchSessionTest, TheWatchRefusesStatementsBeyondTheRowsOfItsTables) {
     activate();
     giveWatchADatabase();
@@ -310,6 +365,8 @@ TEST_F(WatchSessionTest, TheWatchRefusesStatementsBeyondTheRowsOfItsTables) {
         "ATTACH DATABASE '" + (dataDirectory() / "evil.sql").string() + "' AS evil",
         "INSERT INTO SETTINGS (flag) VALUES ('converted')",
         "CREATE TRIGGER evil AFTER INSERT ON LOG BEGIN DELETE FROM LOG; END",
+        "WITH a(x) AS (SELECT 1), b(x) AS (SELECT a.x FROM a, a AS c) DELETE FROM LOG",
+        "DELETE FROM LOG WHERE log_id IN (SELECT log_id FROM LOG)",
     };
     for (const auto& statement : refused) {
         session().transferUserInfo({{"messageKey", "query"}, {"query", statement}});
