@@ -1,5 +1,7 @@
 #include "app/KVLadderDatabaseMark.h"
 
+#include <sqlite3.h>
+
 #include <string>
 
 #include "core/KVTableSettings.h"
@@ -66,7 +68,10 @@ bool KVLadderDatabaseMark::runOnce(int step, const std::function<bool()>& part) 
             return true;
         }
         ran = part();
-        return storeMark(connection, step);
+        // A statement that ended the transaction (a full disk or an I/O error rolls it back whole)
+        // took the part's work with it: marked now, the mark would commit alone and the part would
+        // never run again.
+        return !sqlite3_get_autocommit(connection.handle()) && storeMark(connection, step);
     });
     return committed && ran;
 }

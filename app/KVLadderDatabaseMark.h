@@ -14,7 +14,9 @@ public:
 
     // Runs the step's part and the new mark in one transaction, in which every connection this
     // thread opens to the file takes part; nothing when the mark says the part has run on the file.
-    // Whether the part ran and committed, or had run before.
+    // A part that fails by its nature (a statement that cannot be prepared) is marked all the same;
+    // one whose transaction a statement ended (a full disk, an I/O error) is not, and runs again
+    // next time. Whether the part ran and committed, or had run before.
     [[nodiscard]] bool runOnce(int step, const std::function<bool()>& part) const;
 
 private:

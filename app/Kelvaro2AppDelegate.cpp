@@ -845,12 +845,14 @@ bool Kelvaro2AppDelegate::updateLogSetCalories() {
     return tables().updateLogSetCalories();
 }
 
+// The weight-only TRACKER of early versions gains its body columns first: the statement names
+// them, and the rows there keep their date and weight.
 bool Kelvaro2AppDelegate::updateTableTracker() {
-    return runQuery(
-        "UPDATE TRACKER SET height=NULL, body_fat=NULL, bmi=NULL, lbm=NULL, neck=NULL, chest=NULL, "
-        "biceps_left=NULL, "
-        "biceps_right=NULL, waist=NULL, hips=NULL, tighs_left=NULL, tighs_right=NULL, calves_left=NULL, "
-        "calves_right=NULL");
+    return tables().addMissingColumns("TRACKER") &&
+           runQuery(
+               "UPDATE TRACKER SET height=NULL, body_fat=NULL, bmi=NULL, lbm=NULL, neck=NULL, chest=NULL, "
+               "biceps_left=NULL, biceps_right=NULL, waist=NULL, hips=NULL, tighs_left=NULL, "
+               "tighs_right=NULL, calves_left=NULL, calves_right=NULL");
 }
 
 void Kelvaro2AppDelegate::getLastWeightFromTableTracker() {

@@ -194,12 +194,14 @@ std::vector<KVTableLayout::Column> KVTableLayout::missingColumns(const std::stri
 // Columns that no addition brings, such as the body values of an early weight-only TRACKER and the
 // rest timer of WORKOUT.
 bool KVTableLayout::addMissingColumns() {
-    for (const char* table : kCurrentTables) {
-        for (const auto& column : missingColumns(table)) {
-            if (!runQuery(std::string("ALTER TABLE ") + table + " ADD COLUMN '" + column.name + "' " +
-                          column.type)) {
-                return false;
-            }
+    return std::all_of(std::begin(kCurrentTables), std::end(kCurrentTables),
+                       [this](const char* table) { return addMissingColumns(table); });
+}
+
+bool KVTableLayout::addMissingColumns(const std::string& table) {
+    for (const auto& column : missingColumns(table)) {
+        if (!runQuery("ALTER TABLE " + table + " ADD COLUMN '" + column.name + "' " + column.type)) {
+            return false;
         }
     }
     return true;

@@ -56,6 +56,9 @@ public:
     // told), then adds the columns of today's tables still missing (left NULL). True when every
     // statement ran and the tables then have every column.
     [[nodiscard]] bool bringToCurrentColumns(NewCalories newCalories);
+    // Adds the columns of today's table (one of columnsOf's) that it lacks, left NULL in the rows
+    // there. True when it then has every column.
+    [[nodiscard]] bool addMissingColumns(const std::string& table);
 
 private:
     // A column addition and the statement that fills the new column in the rows there.

@@ -505,6 +505,39 @@ TEST_F(StartUpTest, AStepWhoseDatabasePartCommittedDoesNotRunItAgain) {
     EXPECT_EQ(value("SELECT weight, neck FROM TRACKER"), "80|39");
 }
 
+// The disk fills up while step 16 empties the body values, and SQLite rolls its transaction back:
+// nothing marks the step as run on the file, so the next start with room empties them.
+TEST_F(StartUpTest, AStepTheDiskCouldNotHoldRunsAgainAtTheNextStart) {
+    SmallFileSystem disk(dataDirectory(), 16 << 20);
+    if (!disk.isMounted()) {
+        GTEST_SKIP() << "a file system cannot be mounted here";
+    }
+    // The health database stands in for the system's, which lives elsewhere: it has its room.
+    platform::HealthStoreDatabase::shared();
+    launch(KVConstants::kVeldeBundleID);
+    // Rows enough that the step's journal needs more room than the disk has left.
+    execute(
+        "WITH RECURSIVE rows(number) AS (SELECT 1 UNION ALL SELECT number + 1 FROM rows WHERE number < "
+        "20000) "
+        "INSERT INTO TRACKER (date, weight, neck) SELECT '2024-03-01 08:00:00 +0000', '80', '38' FROM rows;"
+        "DELETE FROM SETTINGS WHERE flag = 'ladderStep';");
+    standard().setInteger("DBversion", 16);
+    standard().synchronize();
+
+    disk.leaveFree(200 << 10);
+    launch(KVConstants::kVeldeBundleID);
+    ASSERT_TRUE(delegate_->dataNotUpdatedAlert);
+    EXPECT_EQ(value("SELECT count(*) FROM SETTINGS WHERE flag = 'ladderStep'"), "0");
+    EXPECT_EQ(value("SELECT count(*) FROM TRACKER WHERE neck IS NOT NULL"), "20000");
+
+    disk.freeSpace();
+    launch(KVConstants::kVeldeBundleID);
+    EXPECT_FALSE(delegate_->dataNotUpdatedAlert);
+    EXPECT_EQ(standard().integerForKey("DBversion"), 43);
+    EXPECT_EQ(value("SELECT count(*) FROM TRACKER WHERE neck IS NOT NULL"), "0");
+    EXPECT_EQ(value("SELECT count(*) FROM TRACKER WHERE weight = '80'"), "20000");
+}
+
 // The indexes of LOG are made at each start, not at each open: a start under a lock held
 // elsewhere goes on without them, and the next start makes them.
 TEST_F(StartUpTest, AStartMakesTheMissingIndexesOrGoesOnWithoutThem) {

@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "app/LaunchedApplication.h"
+#include "app/TabBarViewController.h"
+#include "body/WeightTrackerViewController.h"
 #include "core/KVDatabase.h"
+#include "platform/components/FormSheetPresenter.h"
 #include "platform/components/ProgressOverlay.h"
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/Bundle.h"
@@ -25,8 +28,12 @@
 #include "platform/services/HealthStore.h"
 #include "platform/services/HealthUnit.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
 #include "settings/VXConvertWelcomeController.h"
 #include "settings/VXSetupWelcomeContoller.h"
+#include "support/EarlyVersionDatabase.h"
 
 namespace {
 
@@ -288,6 +295,61 @@ TEST_F(PicturesAndWeightsUpgradeTest, BothFinishWithoutTheStorageAlert) {
         EXPECT_NEAR(picture->pixelAt(10, 10).blue, 1.0, 0.05);
     }
     EXPECT_EQ(value("SELECT COUNT(*) FROM TRACKER WHERE weight IS NOT NULL"), std::to_string(kWeights));
+}
+
+// An installation of the time when TRACKER held the weight alone, whose ladder stands at step 10.
+class WeightOnlyTrackerUpgradeTest : public LaunchedApplication {
+protected:
+    void SetUp() override {
+        LaunchedApplication::SetUp();
+        fs::create_directories(platform::FileLocations::documents());
+        writeFile(platform::FileLocations::documents() / "database.sql", earlyVersionDatabase());
+        auto& standard = platform::UserDefaults::standardUserDefaults();
+        standard.setInteger("DBversion", 10);
+        standard.setBool("Imperial", false);
+        standard.synchronize();
+    }
+
+    std::shared_ptr<platform::NavigationController> bodyStatsStack() const {
+        return std::dynamic_pointer_cast<platform::NavigationController>(
+            delegate_->tabController->viewControllers().at(3));
+    }
+    void tapBarButton(const std::shared_ptr<platform::BarButtonItem>& item) {
+        ASSERT_TRUE(item);
+        ASSERT_TRUE(driver_->tap(item->view()->id())) << driver_->lastResult().reason;
+        platform::RunLoop::main().runUntilIdle();
+    }
+};
+
+// The upgrade gives TRACKER the body columns it lacked: the stored weight keeps its date and value,
+// Body Stats shows it and a neck value is saved.
+TEST_F(WeightOnlyTrackerUpgradeTest, BodyStatsShowsTheStoredWeightAndTakesANeckValue) {
+    launch();
+    EXPECT_EQ(platform::UserDefaults::standardUserDefaults().integerForKey("DBversion"), 43);
+    EXPECT_THAT(rows("SELECT date, weight, neck IS NULL FROM TRACKER"),
+                ElementsAre("2016-02-28 08:00:00 +0000|81.5|1"));
+    ASSERT_TRUE(driver_->alertActionTitled("Cancel"))
+        << "the exercise update: " << driver_->lastResult().reason;
+    passConversionIntroduction();
+
+    ASSERT_TRUE(driver_->tapTab(3)) << driver_->lastResult().reason;
+    EXPECT_TRUE(driver_->shows("81.5 Kg"));
+    ASSERT_TRUE(driver_->tapText("Don't Allow")) << "the health access: " << driver_->lastResult().reason;
+    ASSERT_TRUE(driver_->tapText("Neck")) << driver_->lastResult().reason;
+    platform::RunLoop::main().runUntilIdle();
+    const auto history =
+        std::dynamic_pointer_cast<WeightTrackerViewController>(bodyStatsStack()->topViewController());
+    ASSERT_TRUE(history);
+    tapBarButton(history->navigationItem()->rightBarButtonItem());
+    const auto sheet = platform::FormSheetPresenter::topmostFormSheet();
+    ASSERT_TRUE(sheet);
+    const auto form =
+        std::dynamic_pointer_cast<platform::NavigationController>(sheet->presentedFormSheetViewController());
+    ASSERT_TRUE(form);
+    tapBarButton(form->topViewController()->navigationItem()->rightBarButtonItem());
+    EXPECT_FALSE(platform::FormSheetPresenter::topmostFormSheet()) << "the value was saved";
+    EXPECT_EQ(value("SELECT count(*) FROM TRACKER WHERE neck IS NOT NULL"), "1");
+    EXPECT_EQ(value("SELECT weight FROM TRACKER WHERE weight IS NOT NULL"), "81.5");
 }
 
 }  // namespace
