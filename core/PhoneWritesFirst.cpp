@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <mutex>
 
+#include "core/LockWaitPerAction.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -28,6 +30,7 @@ Waits& waits() {
     return instance;
 }
 
+thread_local std::uint64_t begunWaits = 0;
 thread_local int callDepth = 0;
 thread_local bool waitNoted = false;
 thread_local Clock::time_point waitStart;
@@ -59,10 +62,15 @@ int PhoneWritesFirst::busyHandler(void* milliseconds, int count) {
     const Clock::duration limit = std::chrono::milliseconds(reinterpret_cast<std::intptr_t>(milliseconds));
     const Clock::time_point now = Clock::now();
     if (count == 0) {
+        if (LockWaitPerAction::isSpent()) {
+            return 0;
+        }
         waitStart = now;
+        ++begunWaits;
     }
     const Clock::duration waited = now - waitStart;
     if (waited >= limit) {
+        LockWaitPerAction::ranOut();
         return 0;
     }
     noteWait();
@@ -77,6 +85,10 @@ int PhoneWritesFirst::busyHandler(void* milliseconds, int count) {
 void PhoneWritesFirst::waitWhilePhoneWaits() {
     std::unique_lock lock(waits().mutex);
     waits().ended.wait(lock, [] { return waits().count == 0; });
+}
+
+std::uint64_t PhoneWritesFirst::waitsBegun() {
+    return begunWaits;
 }
 
 PhoneWritesFirst::Call::Call() {

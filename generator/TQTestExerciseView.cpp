@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <string>
 
 #include "core/KVDefaults.h"
 #include "core/KVExercisePicture.h"
@@ -149,7 +150,7 @@ void TQTestExerciseView::continuePressed() {
 void TQTestExerciseView::startTiming() {
     startDate_ = platform::Clock::now();
     lastSignal_ = 0;
-    buttonContinue->setTitle(platform::LocalizedUI("Stop", "Stop"), platform::ControlStateNormal);
+    showButtonTitle();
     std::weak_ptr<platform::View> weak = weak_from_this();
     timer_ = platform::RunLoop::main().scheduleTimer(1, true, [weak] {
         if (auto self = std::dynamic_pointer_cast<TQTestExerciseView>(weak.lock())) {
@@ -179,11 +180,25 @@ void TQTestExerciseView::finish(long result) {
     unsavedResult_.reset();
     if (!SettingsChange::save(KVDefaults::group(), resultKey(), result)) {
         unsavedResult_ = result;
+        showButtonTitle();
         return;
     }
     if (auto listener = delegate.lock()) {
         listener->testExerciseViewDidSelectNext(*this);
     }
+}
+
+// What a press does next: stop the clock, enter the time it could not write, or start anew.
+void TQTestExerciseView::showButtonTitle() {
+    std::string title;
+    if (isTiming()) {
+        title = platform::LocalizedUI("Stop", "Stop");
+    } else if (unsavedResult_) {
+        title = platform::LocalizedUI("Enter", "Enter");
+    } else {
+        title = platform::LocalizedUI("Start", "Start");
+    }
+    buttonContinue->setTitle(title, platform::ControlStateNormal);
 }
 
 void TQTestExerciseView::layoutContent() {

@@ -55,6 +55,7 @@ private:
     void startTiming();
     void tick();
     void finish(long result);
+    void showButtonTitle();
     const char* resultKey() const;
 
     std::optional<platform::Date> startDate_;

@@ -86,10 +86,21 @@ std::string StatusBarMessage::text() const {
 }
 
 void StatusBarMessage::enqueue(Message message) {
+    if (isShownOrWaiting(message.text)) {
+        return;
+    }
     queue_.push_back(std::move(message));
     if (!current_) {
         showNext();
     }
+}
+
+bool StatusBarMessage::isShownOrWaiting(const std::string& text) const {
+    if (current_ && !leaving_ && current_->text == text) {
+        return true;
+    }
+    return std::any_of(queue_.begin(), queue_.end(),
+                       [&text](const Message& waiting) { return waiting.text == text; });
 }
 
 // As tall as the status bar, or taller where the text needs more lines to show whole.
@@ -103,6 +114,7 @@ Rect StatusBarMessage::shownFrame() const {
 void StatusBarMessage::showNext() {
     current_ = std::move(queue_.front());
     queue_.pop_front();
+    leaving_ = false;
     const StatusBarStyle& look = current_->style;
     setBackgroundColor(look.barColor);
     label_->setText(current_->text);
@@ -127,6 +139,7 @@ void StatusBarMessage::showNext() {
 }
 
 void StatusBarMessage::hideCurrent() {
+    leaving_ = true;
     auto weak = weak_from_this();
     View::animate(
         animationDuration,

@@ -14,7 +14,8 @@ class Label;
 class Window;
 
 // Brief messages over the status bar of the key window, in named styles that screens register.
-// A message shown while another is on screen waits until those before it have gone. The bar is
+// A message shown while another is on screen waits until those before it have gone; a text asked
+// for again while it is on screen or waits is shown once. The bar is
 // one view per window, laid over everything else, and lets touches through; it leaves the window
 // when it has nothing more to show.
 class StatusBarMessage : public View {
@@ -30,8 +31,8 @@ public:
     // The style registered under the name, else the default style.
     static StatusBarStyle style(const std::string& name);
     // Shows the text in the named style for the duration in seconds, after the messages already
-    // waiting; the duration counts from the end of the caller's work. Without a key window nothing
-    // is shown.
+    // waiting, unless the text is on screen or waits already; the duration counts from the end of
+    // the caller's work. Without a key window nothing is shown.
     static void show(const std::string& text, const std::string& styleName,
                      double duration = defaultDuration);
     // The window's bar, or null while it shows nothing.
@@ -53,6 +54,7 @@ private:
     };
 
     void enqueue(Message message);
+    bool isShownOrWaiting(const std::string& text) const;
     void showNext();
     void hideCurrent();
     void didHide();
@@ -60,6 +62,8 @@ private:
 
     std::deque<Message> queue_;
     std::optional<Message> current_;
+    // The message on screen is on its way out.
+    bool leaving_ = false;
     std::shared_ptr<Label> label_;
 };
 

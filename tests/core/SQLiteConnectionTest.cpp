@@ -3,10 +3,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <stdexcept>
+#include <thread>
 
 #include "core/HeldWriteLock.h"
 #include "core/KVDatabase.h"
+#include "core/PhoneWritesFirst.h"
+#include "platform/foundation/RunLoop.h"
 #include "support/CoreTestSupport.h"
 
 using ::testing::ElementsAre;
@@ -82,6 +86,31 @@ TEST_F(SQLiteConnectionTest, AHeldWriteLockFailsATransactionOnceBeforeItsWorkRun
     EXPECT_EQ(worked, 0);
     EXPECT_THAT(rows("SELECT v FROM T"), ElementsAre());
     EXPECT_TRUE(connection_.runAll({"INSERT INTO T VALUES ('b')"}));
+}
+
+// Another program holds the file, readers shut out. On the main thread the first statement waits
+// for the lock, and the statements after it, on any connection, give up at once until the main
+// loop turns to its next work; then a statement waits again. Another thread waits every time.
+TEST_F(SQLiteConnectionTest, TheMainThreadWaitsForALockOnceUntilItsLoopTurns) {
+    const HeldWriteLock lock(databaseFile(), HeldWriteLock::Readers::ShutOut);
+    ASSERT_TRUE(lock.isHeld());
+    auto waitsForReads = [this](int reads) {
+        const auto before = PhoneWritesFirst::waitsBegun();
+        for (int read = 0; read < reads; ++read) {
+            SQLiteConnection reader;
+            EXPECT_TRUE(reader.open(databaseFile()));
+            EXPECT_FALSE(reader.execute("SELECT count(*) FROM T"));
+        }
+        return PhoneWritesFirst::waitsBegun() - before;
+    };
+    EXPECT_EQ(waitsForReads(3), 1u);
+    EXPECT_EQ(waitsForReads(1), 0u);
+    platform::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(waitsForReads(2), 1u);
+
+    std::uint64_t waitsOfAnotherThread = 0;
+    std::thread([&] { waitsOfAnotherThread = waitsForReads(3); }).join();
+    EXPECT_EQ(waitsOfAnotherThread, 3u);
 }
 
 TEST_F(SQLiteConnectionTest, TheSharedDatabaseReportsEveryRefusedStatement) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <utility>
 
 #include "app/Kelvaro2AppDelegate.h"
 #include "core/HeldWriteLock.h"
@@ -244,6 +245,42 @@ TEST_F(TQFitnessTestControllerTest, APageWhoseResultCannotBeWrittenStays) {
         EXPECT_EQ(currentPage(), c.page + 1);
     }
     EXPECT_EQ(group.integerForKey("kTestPushUp"), 22);
+}
+
+// The wall sit's or the plank's time cannot be written as the clock is stopped: the clock stays
+// stopped at the time taken, and the button no longer offers to stop it but to enter that time,
+// which its next press does once there is room.
+TEST_F(TQFitnessTestControllerTest, ATimedResultThatCannotBeWrittenIsOfferedForEntry) {
+    show();
+    for (long index = 0; index < 4; ++index) {
+        pressContinue(*page(index));
+    }
+    ASSERT_TRUE(driver_->typeInto(exercisePage(4)->resultField->id(), "22"));
+    pressContinue(*page(4));
+    auto& group = KVDefaults::group();
+    for (const auto& [index, key] : {std::pair{5L, "kTestWallSit"}, std::pair{6L, "kTestPlank"}}) {
+        SCOPED_TRACE(key);
+        auto exercise = exercisePage(index);
+        ASSERT_EQ(currentPage(), index);
+        pressContinue(*exercise);
+        EXPECT_EQ(exercise->buttonContinue->currentTitle(), "Stop");
+        platform::Clock::advance(12);
+        settle();
+        makeUnwritable(group);
+        pressContinue(*exercise);
+        EXPECT_EQ(statusMessage(), SettingsChange::kDefaultText);
+        EXPECT_FALSE(exercise->isTiming());
+        EXPECT_EQ(exercise->buttonContinue->currentTitle(), "Enter");
+        platform::Clock::advance(5);
+        settle();
+        EXPECT_EQ(exercise->timeLabel->text(), "0:12") << "the clock shows the time that waits";
+        EXPECT_EQ(currentPage(), index);
+
+        std::filesystem::remove_all(group.filePath());
+        pressContinue(*exercise);
+        EXPECT_EQ(group.integerForKey(key), 12);
+        EXPECT_EQ(currentPage(), index + 1);
+    }
 }
 
 TEST_F(TQFitnessTestControllerTest, ThePushUpPageShowsThePushUpOnAPhone) {

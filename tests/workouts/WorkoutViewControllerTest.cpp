@@ -8,6 +8,7 @@
 #include "core/KVConstants.h"
 #include "core/KVDefaults.h"
 #include "core/KVReview.h"
+#include "core/PhoneWritesFirst.h"
 #include "core/ReadFailure.h"
 #include "core/WriteFailure.h"
 #include "generator/PersonalWorkoutViewController.h"
@@ -145,6 +146,28 @@ TEST_F(WorkoutsListTest, ANewWorkoutIsCheckedAgainstNamesTheEditorCouldNotReadAs
     typeName(*editor, "Pull");
     save(*editor);
     EXPECT_THAT(rows(kNames), ElementsAre("Pull|0", "Legs|1", "Push|2"));
+}
+
+// Another program holds the file, readers shut out, as the editor of a workout opens: its reads of
+// the names, the description and the trained muscles wait for the lock once in all, and then it
+// says that it could not read. A save is the person's next action and waits for the lock again.
+TEST_F(WorkoutsListTest, AnEditorOpenedUnderAnotherProgramsLockWaitsForItOnce) {
+    insertWorkout("Push", "1", "mine");
+    auto workouts = showWorkouts();
+    const HeldWriteLock lock(databaseFile(), HeldWriteLock::Readers::ShutOut);
+    ASSERT_TRUE(lock.isHeld());
+    const auto waitsBefore = PhoneWritesFirst::waitsBegun();
+    ASSERT_TRUE(workouts->tableView()->userTapAccessory({1, 0}));
+    auto editor = editorOnTop();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(PhoneWritesFirst::waitsBegun() - waitsBefore, 1u);
+    EXPECT_EQ(statusMessage(), ReadFailure::kDefaultText);
+
+    waitOutStatusMessages();
+    tapBarButton(editor->navigationItem()->rightBarButtonItem());
+    save(*editor);
+    EXPECT_EQ(PhoneWritesFirst::waitsBegun() - waitsBefore, 2u);
+    EXPECT_EQ(statusMessage(), WriteFailure::kDefaultText);
 }
 
 // The description cannot be read as the editor opens (a read fails while writes go through): the

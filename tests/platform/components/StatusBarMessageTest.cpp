@@ -1,7 +1,10 @@
 #include "platform/components/StatusBarMessage.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
@@ -10,6 +13,7 @@
 #include "tests/platform/components/ComponentFixture.h"
 
 using namespace platform;
+using ::testing::ElementsAre;
 
 namespace {
 
@@ -29,6 +33,13 @@ protected:
     std::string shownText() {
         auto shown = StatusBarMessage::barOf(*window);
         return shown ? shown->text() : std::string();
+    }
+    // The text stays on screen for the seconds, and then the bar has nothing more to show.
+    void expectLastShownFor(const std::string& text, double seconds) {
+        advance(seconds - 0.01);
+        EXPECT_EQ(shownText(), text);
+        advance(0.01);
+        EXPECT_EQ(StatusBarMessage::barOf(*window), nullptr);
     }
 };
 
@@ -127,4 +138,43 @@ TEST_F(StatusBarMessageTest, ALongMessageShowsWholeOnAsManyLinesAsItNeeds) {
 
     advance(1.0);
     EXPECT_EQ(StatusBarMessage::barOf(*window), nullptr) << "a taller bar still leaves the screen whole";
+}
+
+// Six refused presses within a second tell the same thing six times: it is shown once, for its
+// time, and the message that follows comes right after it instead of behind five copies.
+TEST_F(StatusBarMessageTest, AMessageRepeatedWhileItShowsIsShownOnce) {
+    for (int press = 0; press < 6; ++press) {
+        if (press > 0) {
+            advance(0.18);
+        }
+        StatusBarMessage::show("Please enter repetitions to save the log", "grayOrange");
+    }
+    StatusBarMessage::show("List end", "grayOrange");
+    EXPECT_EQ(StatusBarMessage::barOf(*window)->pendingCount(), 1u);
+    advance(0.1);
+    EXPECT_EQ(shownText(), "List end");
+    expectLastShownFor("List end", 1.0);
+}
+
+// Every different message is shown in turn, each once, however often it was asked for while it
+// waited.
+TEST_F(StatusBarMessageTest, AMessageRepeatedWhileItWaitsIsShownOnceInItsPlace) {
+    for (const char* text : {"Not saved", "List end", "Nothing was read", "List end", "Not saved"}) {
+        StatusBarMessage::show(text, "grayOrange");
+    }
+    std::vector<std::string> shown;
+    while (auto bar = StatusBarMessage::barOf(*window)) {
+        shown.push_back(bar->text());
+        advance(1.0);
+    }
+    EXPECT_THAT(shown, ElementsAre("Not saved", "List end", "Nothing was read"));
+}
+
+// Asked for again as it leaves the screen, a message comes back for its whole time.
+TEST_F(StatusBarMessageTest, AMessageRepeatedAsItLeavesShowsAgain) {
+    StatusBarMessage::show("List end", "grayOrange");
+    RunLoop::main().postDelayed(1.0, [] { StatusBarMessage::show("List end", "grayOrange"); });
+    advance(1.0);
+    EXPECT_EQ(shownText(), "List end");
+    expectLastShownFor("List end", 1.0);
 }
