@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -12,10 +11,9 @@ public:
 
     // Sends the answer and shuts the connection down.
     void send(int socket) const;
-    // Sends the answer, then drops what the client still sends until it closes its end or the
-    // time is up, and shuts the connection down: a connection closed with the client's request
-    // unread is reset, and the client may lose the answer.
-    void sendAndLinger(int socket, std::chrono::milliseconds time) const;
+    // Sends the answer and shuts the connection's writing end down; what the client still sends
+    // is left to read (see LingeringCloser).
+    void sendAndStopWriting(int socket) const;
 
 private:
     std::string text_;

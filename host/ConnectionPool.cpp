@@ -4,7 +4,7 @@
 
 ConnectionPool::ConnectionPool(std::size_t threadCount, ConnectionLimiter& limiter, int port,
                                RequestFraming::Limits framing)
-    : limiter_(limiter), port_(port), framing_(framing) {
+    : limiter_(limiter), port_(port), framing_(framing), turnedAway_(framing.idleTime) {
     for (std::size_t index = 0; index < threadCount; ++index) {
         threads_.emplace_back([this] { work(); });
     }
@@ -53,7 +53,7 @@ void ConnectionPool::work() {
             serve(job);
             limiter_.release();
         } else {
-            turnAway(job);
+            turnAway(std::move(job));
         }
     }
 }
@@ -71,11 +71,14 @@ void ConnectionPool::serve(const Job& job) const {
     job.serve();
 }
 
-// The answer goes out at once, whether the request has arrived or not; the library then finds
-// the connection's end and closes its socket.
-void ConnectionPool::turnAway(const Job& job) const {
+// The answer goes out at once, whether the request has arrived or not. Once the client has let
+// go, the library finds the connection's end and closes its socket; only then is the socket
+// forgotten, so that no connection accepted meanwhile is taken for it.
+void ConnectionPool::turnAway(Job job) {
     static const ClosingAnswer busy(503, "Service Unavailable", "the server is busy");
-    busy.sendAndLinger(job.watched, framing_.idleTime);
-    limiter_.turnAway(job.watched);
-    job.serve();
+    busy.sendAndStopWriting(job.watched);
+    turnedAway_.linger(job.watched, [this, job = std::move(job)] {
+        job.serve();
+        limiter_.turnAway(job.watched);
+    });
 }

@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "host/ConnectionLimiter.h"
+#include "host/LingeringCloser.h"
 #include "host/RequestFraming.h"
 
 // The server's workers: each accepted connection is watched by the limiter from the moment it
-// is accepted and served by one worker; one that the limiter refuses is answered that the server
-// is busy. The library reads each request only once its head has arrived whole (see
-// RequestFraming).
+// is accepted until the library has closed it, and served by one worker; one that the limiter
+// refuses is answered that the server is busy and ended without keeping a worker. The library reads each
+// request only once its head has arrived whole (see RequestFraming).
 class ConnectionPool : public httplib::TaskQueue {
 public:
     ConnectionPool(std::size_t threadCount, ConnectionLimiter& limiter, int port,
@@ -32,11 +33,12 @@ private:
     };
     void work();
     void serve(const Job& job) const;
-    void turnAway(const Job& job) const;
+    void turnAway(Job job);
 
     ConnectionLimiter& limiter_;
     int port_;
     RequestFraming::Limits framing_;
+    LingeringCloser turnedAway_;
     std::mutex mutex_;
     std::condition_variable available_;
     std::deque<Job> jobs_;

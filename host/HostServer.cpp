@@ -205,6 +205,10 @@ void HostServer::installRoutes() {
 
 httplib::Server::HandlerResponse HostServer::guard(const httplib::Request& request,
                                                    httplib::Response& response) const {
+    if (RequestGuard::holdsNul(request.path)) {
+        answerError(response, 400, "the path holds a NUL byte");
+        return httplib::Server::HandlerResponse::Handled;
+    }
     const std::string refusal = guard_->refusal(request);
     if (refusal.empty()) {
         return httplib::Server::HandlerResponse::Unhandled;

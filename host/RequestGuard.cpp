@@ -27,3 +27,7 @@ std::string RequestGuard::refusal(const httplib::Request& request) const {
 bool RequestGuard::isApiPath(std::string_view path) {
     return path == "/api" || path.starts_with("/api/");
 }
+
+bool RequestGuard::holdsNul(std::string_view path) {
+    return path.find('\0') != std::string_view::npos;
+}

@@ -24,6 +24,8 @@ public:
 
     const ApiToken& token() const { return token_; }
     static bool isApiPath(std::string_view path);
+    // A decoded path with a NUL would name one file to the file system and another by its end.
+    static bool holdsNul(std::string_view path);
 
 private:
     ApiToken token_;

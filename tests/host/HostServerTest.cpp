@@ -154,6 +154,40 @@ protected:
 
     void withClient(const std::function<void(ServerClient&)>& body) { ServerClient(*server).run(body); }
 
+    // Each client's status, or the library's error negated when no answer came.
+    std::vector<int> postHundredEventsAtOnce() {
+        constexpr int clients = 100;
+        std::vector<int> statuses(clients, 0);
+        withClient([&](ServerClient& client) {
+            std::vector<std::thread> senders;
+            for (int index = 0; index < clients; ++index) {
+                senders.emplace_back([&, index] {
+                    httplib::Client sender(HostServer::host, server->port());
+                    sender.set_read_timeout(120, 0);
+                    sender.set_write_timeout(120, 0);
+                    const auto answer = sender.Post("/api/event", client.withToken(),
+                                                    R"({"type":"tap","id":7})", "application/json");
+                    statuses[std::size_t(index)] =
+                        answer ? answer->status : -static_cast<int>(answer.error());
+                });
+            }
+            for (auto& sender : senders) {
+                sender.join();
+            }
+        });
+        return statuses;
+    }
+
+    void expectEachEventAppliedOnlyWhenAnswered(const std::vector<int>& statuses) const {
+        std::size_t answered = 0;
+        for (std::size_t index = 0; index < statuses.size(); ++index) {
+            EXPECT_TRUE(statuses[index] == 200 || statuses[index] == 503)
+                << "client " << index << ": " << statuses[index];
+            answered += statuses[index] == 200 ? 1 : 0;
+        }
+        EXPECT_EQ(application.events.size(), answered);
+    }
+
     RecordingApplication application;
     std::filesystem::path webDirectory;
     std::optional<HostServer> server;
@@ -220,6 +254,11 @@ TEST_F(HostServerTest, ThePageIsServedWithoutTheToken) {
         EXPECT_NE(policy.find("frame-ancestors 'none'"), std::string::npos);
         EXPECT_NE(policy.find("script-src 'self'"), std::string::npos);
         EXPECT_EQ(http.Get("/../secret")->status, 404);
+        // The file handler would open the name up to the NUL and type it by what follows.
+        const auto cut = http.Get("/index.html%00.js");
+        ASSERT_TRUE(cut);
+        EXPECT_EQ(cut->status, 400);
+        EXPECT_EQ(cut->body.find("<title>"), std::string::npos);
     });
 }
 
@@ -820,29 +859,39 @@ TEST_F(HostServerTest, ACompressedBodyIsRefusedBeforeItIsRead) {
 // closed theirs. Each now has an answer: its tree, or that the server is busy.
 TEST_F(HostServerTest, AHundredEventsSentAtOnceAreEachAnswered) {
     application.applyTime = std::chrono::milliseconds(5);
-    constexpr int clients = 100;
-    std::vector<int> statuses(clients, 0);
-    withClient([&](ServerClient& client) {
-        std::vector<std::thread> senders;
-        for (int index = 0; index < clients; ++index) {
-            senders.emplace_back([&, index] {
-                httplib::Client sender(HostServer::host, server->port());
-                sender.set_read_timeout(120, 0);
-                sender.set_write_timeout(120, 0);
-                const auto answer = sender.Post("/api/event", client.withToken(), R"({"type":"tap","id":7})",
-                                                "application/json");
-                statuses[std::size_t(index)] = answer ? answer->status : -static_cast<int>(answer.error());
-            });
-        }
-        for (auto& sender : senders) {
-            sender.join();
-        }
-    });
-    int answered = 0;
-    for (int index = 0; index < clients; ++index) {
-        const int status = statuses[std::size_t(index)];
-        EXPECT_TRUE(status == 200 || status == 503) << "client " << index << ": " << status;
-        answered += status == 200 ? 1 : 0;
+    expectEachEventAppliedOnlyWhenAnswered(postHundredEventsAtOnce());
+}
+
+namespace {
+
+std::vector<std::unique_ptr<RawConnection>> silentConnections(const HostServer& server, int count) {
+    std::vector<std::unique_ptr<RawConnection>> silent;
+    for (int index = 0; index < count; ++index) {
+        silent.push_back(std::make_unique<RawConnection>(server.port()));
     }
-    EXPECT_EQ(application.events.size(), std::size_t(answered));
+    return silent;
+}
+
+}  // namespace
+
+// Connections that send nothing, and the busy answers of those beyond the cap, each held a worker
+// for five seconds, so that the page's request waited behind them.
+TEST_F(HostServerTest, BesideConnectionsThatSendNothingThePagesRequestIsAnsweredAtOnce) {
+    const auto silent = silentConnections(*server, 40);
+    withClient([&](ServerClient& client) {
+        const auto started = std::chrono::steady_clock::now();
+        const auto tree = client.http().Get("/api/tree", client.withToken());
+        ASSERT_TRUE(tree);
+        EXPECT_TRUE(tree->status == 200 || tree->status == 503) << tree->status;
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(4));
+    });
+}
+
+// A turned-away connection let go of its socket before the library closed it, so that the next
+// one accepted was watched by another's socket: events were applied whose clients were told the
+// server was busy, or closed unanswered.
+TEST_F(HostServerTest, BesideConnectionsThatSendNothingAnEventIsAppliedOnlyWhenItIsAnswered) {
+    const auto silent = silentConnections(*server, 40);
+    application.applyTime = std::chrono::milliseconds(5);
+    expectEachEventAppliedOnlyWhenAnswered(postHundredEventsAtOnce());
 }

@@ -1,0 +1,91 @@
+#include "host/ConnectionPool.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <future>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A listening socket on a free loopback port with the client ends it accepted.
+class LoopbackListener {
+public:
+    LoopbackListener() : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        ::listen(socket_, 8);
+        socklen_t length = sizeof(address);
+        ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+    }
+    ~LoopbackListener() { ::close(socket_); }
+    LoopbackListener(const LoopbackListener&) = delete;
+    LoopbackListener& operator=(const LoopbackListener&) = delete;
+
+    int port() const { return port_; }
+    // Connects a client and answers the server's end of it; the client's end is kept.
+    int connectAndAccept() {
+        const int client = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port_));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        clients_.push_back(client);
+        return ::accept(socket_, nullptr, nullptr);
+    }
+    void closeClients() {
+        for (const int client : clients_) {
+            ::close(client);
+        }
+        clients_.clear();
+    }
+
+private:
+    int socket_;
+    int port_ = 0;
+    std::vector<int> clients_;
+};
+
+bool sameSocket(int first, int second) {
+    struct stat one {};
+    struct stat other {};
+    return ::fstat(first, &one) == 0 && ::fstat(second, &other) == 0 && one.st_ino == other.st_ino;
+}
+
+}  // namespace
+
+// A connection turned away at the cap is watched until the library has closed its socket: a
+// connection accepted before then is watched by its own socket, not by the one going away.
+TEST(ConnectionPoolTest, AConnectionAcceptedWhileAnotherIsTurnedAwayIsWatchedByItsOwnSocket) {
+    LoopbackListener listener;
+    ConnectionLimiter limiter({0, 0, 5s}, [] {});
+    std::promise<bool> watchedItsOwn;
+    {
+        ConnectionPool pool(1, limiter, listener.port(), {{8192, 64}, 100ms});
+        const int turnedAway = listener.connectAndAccept();
+        pool.enqueue([&] {
+            const int next = listener.connectAndAccept();
+            const int watched = limiter.watchNewConnection(listener.port());
+            watchedItsOwn.set_value(watched >= 0 && sameSocket(watched, next));
+            ::close(watched);
+            ::close(next);
+            ::close(turnedAway);
+        });
+        auto answer = watchedItsOwn.get_future();
+        ASSERT_EQ(answer.wait_for(10s), std::future_status::ready);
+        EXPECT_TRUE(answer.get());
+    }
+    listener.closeClients();
+}
