@@ -132,6 +132,22 @@ protected:
             << driver_->lastResult().reason;
     }
 
+    // The last set of today's section lies within what the history shows of itself, and that part
+    // lies within the screen.
+    void expectLastSetInView(ExerciseAddLogViewController& screen) {
+        auto& table = *screen.logListTableView;
+        const long rows = table.numberOfRowsInSection(0);
+        ASSERT_GT(rows, 0);
+        auto* window = window_.get();
+        const auto row = table.convertRectToView(table.rectForRowAtIndexPath({0, rows - 1}), window);
+        const auto shown = table.convertRectToView(table.bounds(), window);
+        const auto screenRect = screen.view()->convertRectToView(screen.view()->bounds(), window);
+        EXPECT_GE(row.minY(), shown.minY()) << "set " << rows;
+        EXPECT_LE(row.maxY(), shown.maxY()) << "set " << rows;
+        EXPECT_LE(shown.maxY(), screenRect.maxY()) << "set " << rows;
+        EXPECT_TRUE(table.cellForRowAtIndexPath({0, rows - 1})) << "set " << rows;
+    }
+
     void logSet(ExerciseAddLogViewController& screen, const std::string& weight, const std::string& reps,
                 const std::string& note = "") {
         if (weight.empty()) {
@@ -865,6 +881,20 @@ TEST_F(SetLoggingTest, OnATabletTheUnitMenuOfThePopoverTakesAUnit) {
     screen->navigationController()->dismissViewController(false);
     settle();
     EXPECT_FALSE(menu.isMenuVisible());
+}
+
+// After every save the newest set shows at the bottom of the history, however many the day has.
+TEST_F(SetLoggingTest, TheNewestSetLiesInViewAfterEverySave) {
+    for (const bool tablet : {false, true}) {
+        SCOPED_TRACE(tablet ? "tablet" : "phone");
+        execute("DELETE FROM LOG");
+        auto screen = tablet ? openOnTablet(3) : open(3);
+        ASSERT_TRUE(screen);
+        for (int set = 1; set <= 12; ++set) {
+            logSet(*screen, "50", std::to_string(set));
+            expectLastSetInView(*screen);
+        }
+    }
 }
 
 // A phone opens the weight field's menu by a long press as well as by a double tap.
