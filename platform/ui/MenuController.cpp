@@ -41,7 +41,12 @@ void MenuController::showMenu(const CanPerform& canPerform, Perform perform) {
         return;
     }
     perform_ = std::move(perform);
-    const Point origin = target->convertPointToView(targetRect_.origin, window.get());
+    // The menu lives in the layer of the screen that shows it, above that screen.
+    std::shared_ptr<View> host = window->layerHolding(*target);
+    if (!host) {
+        host = window;
+    }
+    const Point origin = target->convertPointToView(targetRect_.origin, host.get());
     const double width = kItemWidth * double(shown.size());
     const double y = std::max(0.0, origin.y - kMenuHeight - kGap);
     menuView_ = View::create(Rect::make(origin.x, y, width, kMenuHeight));
@@ -63,7 +68,7 @@ void MenuController::showMenu(const CanPerform& canPerform, Perform perform) {
         menuView_->addSubview(button);
         buttons_.emplace_back(action, button);
     }
-    window->addSubview(menuView_);
+    host->addSubview(menuView_);
 }
 
 void MenuController::hideMenu() {
@@ -76,7 +81,7 @@ void MenuController::hideMenu() {
 }
 
 bool MenuController::isMenuVisible() const {
-    return menuView_ && menuView_->superview();
+    return menuView_ && menuView_->window();
 }
 
 std::vector<std::string> MenuController::visibleTitles() const {

@@ -658,6 +658,8 @@ std::vector<IndexPath> TableView::indexPathsForSelectedRows() const {
 
 void TableView::scrollToRowAtIndexPath(const IndexPath& indexPath, TableViewScrollPosition position,
                                        bool animated) {
+    // A reload only marks the table: its content size is the one laid out before it until then.
+    forceLayout();
     if (!isValid(indexPath)) {
         return;
     }

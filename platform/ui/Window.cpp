@@ -179,16 +179,26 @@ std::shared_ptr<ViewController> Window::topViewController() const {
     return root_;
 }
 
+std::optional<std::size_t> Window::indexOfLayerHolding(const View& view) const {
+    for (std::size_t index = 0; index < layers_.size(); ++index) {
+        if (view.isDescendantOf(*layers_[index]) || &view == layers_[index].get()) {
+            return index;
+        }
+    }
+    return std::nullopt;
+}
+
 bool Window::isCoveredByLayer(const View& view) const {
     if (inputView_ && (&view == inputView_.get() || view.isDescendantOf(*inputView_))) {
         return false;
     }
-    for (std::size_t index = 0; index < layers_.size(); ++index) {
-        if (view.isDescendantOf(*layers_[index]) || &view == layers_[index].get()) {
-            return index + 1 < layers_.size();
-        }
-    }
-    return !layers_.empty();
+    const auto index = indexOfLayerHolding(view);
+    return index ? *index + 1 < layers_.size() : !layers_.empty();
+}
+
+std::shared_ptr<View> Window::layerHolding(const View& view) const {
+    const auto index = indexOfLayerHolding(view);
+    return index ? layers_[*index] : nullptr;
 }
 
 void Window::addPresentationLayer(const std::shared_ptr<ViewController>& controller,

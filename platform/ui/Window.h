@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "platform/ui/ModalPresentationStyle.h"
@@ -32,6 +34,8 @@ public:
     std::shared_ptr<ViewController> topViewController() const;
     // True when a presentation layer lies over the layer that holds the view.
     bool isCoveredByLayer(const View& view) const;
+    // The presentation layer that holds the view; null for a view of the root or the input view.
+    std::shared_ptr<View> layerHolding(const View& view) const;
 
     void addPresentationLayer(const std::shared_ptr<ViewController>& controller,
                               ModalPresentationStyle style);
@@ -59,6 +63,8 @@ public:
     void snapshot(nlohmann::json& node) override;
 
 private:
+    std::optional<std::size_t> indexOfLayerHolding(const View& view) const;
+
     std::shared_ptr<ViewController> root_;
     std::vector<std::shared_ptr<PresentationLayerView>> layers_;
     std::shared_ptr<View> inputView_;

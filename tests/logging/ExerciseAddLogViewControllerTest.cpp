@@ -107,6 +107,47 @@ protected:
         return screen;
     }
 
+    // The screen a tablet opens in a popover beside the workout when a person taps the row's pencil.
+    std::shared_ptr<ExerciseAddLogViewController> openOnTablet(long row) {
+        platform::Device::setCurrent(platform::Device::tablet());
+        window_->setFrame(platform::Device::current().screenBounds());
+        auto list = showWorkout("Push");
+        auto cell = list->tableView->cellForRowAtIndexPath({0, row});
+        if (!cell || !cell->accessoryView() || !driver_->tap(cell->accessoryView()->id())) {
+            return nullptr;
+        }
+        settle();
+        auto navigation = std::dynamic_pointer_cast<platform::NavigationController>(list->popoverController);
+        if (!navigation ||
+            navigation->modalPresentationStyle() != platform::ModalPresentationStyle::Popover) {
+            return nullptr;
+        }
+        return std::dynamic_pointer_cast<ExerciseAddLogViewController>(navigation->topViewController());
+    }
+
+    // Brings up the weight field's unit menu as a person does: a tap into the field, then a double tap.
+    void openUnitMenu(ExerciseAddLogViewController& screen) {
+        ASSERT_TRUE(driver_->tap(screen.weightTextField->id())) << driver_->lastResult().reason;
+        ASSERT_TRUE(driver_->apply(platform::Event::of("doubleTap", screen.weightTextField->id())).accepted)
+            << driver_->lastResult().reason;
+    }
+
+    // The last set of today's section lies within what the history shows of itself, and that part
+    // lies within the screen.
+    void expectLastSetInView(ExerciseAddLogViewController& screen) {
+        auto& table = *screen.logListTableView;
+        const long rows = table.numberOfRowsInSection(0);
+        ASSERT_GT(rows, 0);
+        auto* window = window_.get();
+        const auto row = table.convertRectToView(table.rectForRowAtIndexPath({0, rows - 1}), window);
+        const auto shown = table.convertRectToView(table.bounds(), window);
+        const auto screenRect = screen.view()->convertRectToView(screen.view()->bounds(), window);
+        EXPECT_GE(row.minY(), shown.minY()) << "set " << rows;
+        EXPECT_LE(row.maxY(), shown.maxY()) << "set " << rows;
+        EXPECT_LE(shown.maxY(), screenRect.maxY()) << "set " << rows;
+        EXPECT_TRUE(table.cellForRowAtIndexPath({0, rows - 1})) << "set " << rows;
+    }
+
     void logSet(ExerciseAddLogViewController& screen, const std::string& weight, const std::string& reps,
                 const std::string& note = "") {
         if (weight.empty()) {
@@ -820,6 +861,40 @@ TEST_F(SetLoggingTest, ARestTimeOrUnitTheSettingsCannotTakeIsToldAndTheScreenSho
     EXPECT_EQ(group.stringForKey("UnitWeight"), std::optional<std::string>("Kg"));
     EXPECT_EQ(screen->weightTextField->placeholder(), "Kg");
     EXPECT_EQ(statusMessage(), SettingsChange::kDefaultText);
+}
+
+// The tablet's screen lies in a popover's layer, and so does the menu it brings up.
+TEST_F(SetLoggingTest, OnATabletTheUnitMenuOfThePopoverTakesAUnit) {
+    auto screen = openOnTablet(3);
+    ASSERT_TRUE(screen);
+    auto& menu = platform::MenuController::sharedMenuController();
+    openUnitMenu(*screen);
+    ASSERT_THAT(menu.visibleTitles(), ElementsAre("Kg", "Lb", "st."));
+    ASSERT_TRUE(driver_->tap(menu.buttonForAction("unitLBSelected")->id())) << driver_->lastResult().reason;
+    EXPECT_FALSE(menu.isMenuVisible());
+    EXPECT_EQ(KVDefaults::group().stringForKey("UnitWeight"), std::optional<std::string>("Lb"));
+    EXPECT_EQ(screen->weightTextField->placeholder(), "Lb");
+
+    // A menu left open goes with the popover that brought it.
+    openUnitMenu(*screen);
+    ASSERT_TRUE(menu.isMenuVisible());
+    screen->navigationController()->dismissViewController(false);
+    settle();
+    EXPECT_FALSE(menu.isMenuVisible());
+}
+
+// After every save the newest set shows at the bottom of the history, however many the day has.
+TEST_F(SetLoggingTest, TheNewestSetLiesInViewAfterEverySave) {
+    for (const bool tablet : {false, true}) {
+        SCOPED_TRACE(tablet ? "tablet" : "phone");
+        execute("DELETE FROM LOG");
+        auto screen = tablet ? openOnTablet(3) : open(3);
+        ASSERT_TRUE(screen);
+        for (int set = 1; set <= 12; ++set) {
+            logSet(*screen, "50", std::to_string(set));
+            expectLastSetInView(*screen);
+        }
+    }
 }
 
 // A phone opens the weight field's menu by a long press as well as by a double tap.

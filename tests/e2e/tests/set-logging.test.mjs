@@ -237,6 +237,13 @@ describe('set logging', { concurrency: true }, () => {
         await logSet(page, '45', '10');
         const unit = (await rowTexts(page))[0].match(/ 40 (\S+) x /)[1];
         assert.deepEqual(await rowTexts(page), [`#1: 40 ${unit} x 12 reps.`, `#2: 45 ${unit} x 10 reps.`]);
+        // The weight field's unit menu, which the popover brings up, takes its units by mouse.
+        for (const chosen of ['Kg', 'Lb']) {
+          await chooseUnit(page, chosen);
+          await popover.locator(`input[placeholder="${chosen}"]`).waitFor();
+          const rows = await rowTexts(page);
+          assert.ok(rows.every((row) => row.includes(` ${chosen} x `)), JSON.stringify(rows));
+        }
         // The popover takes the screen's width as far as the room left of the workout allows, and
         // points at the workout, right of the workouts list.
         const list = await textOnScreen(page, 'Create your personal workout').boundingBox();

@@ -177,6 +177,34 @@ TEST_F(TableViewTest, SwipeDeleteAndEditingMovesGoThroughTheDataSource) {
     EXPECT_FALSE(table->userCommitEditingStyle({0, 0}, TableViewCellEditingStyle::Insert));
 }
 
+// A scroll asked for right after a reload reaches rows the reload added: the table lays itself out
+// before it measures how far it may scroll.
+TEST_F(TableViewTest, AScrollToARowRightAfterAReloadReachesTheRowsItAdded) {
+    struct Case {
+        std::vector<std::vector<std::string>> reloaded;
+        IndexPath row;
+        TableViewScrollPosition position;
+        double offset;
+    };
+    const std::vector<Case> cases = {
+        {{numbered(11)}, {0, 10}, TableViewScrollPosition::Bottom, 44},
+        {{numbered(14)}, {0, 13}, TableViewScrollPosition::None, 176},
+        {{numbered(10), numbered(3)}, {1, 0}, TableViewScrollPosition::Top, 132},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.offset);
+        rows->sections = {numbered(10)};
+        table->reloadData();
+        table->setContentOffset({0, 0});
+        ASSERT_EQ(table->visibleCells().size(), 10u);
+        rows->sections = c.reloaded;
+        table->reloadData();
+        table->scrollToRowAtIndexPath(c.row, c.position, true);
+        EXPECT_EQ(table->contentOffset().y, c.offset);
+        EXPECT_TRUE(table->cellForRowAtIndexPath(c.row)) << "the row is laid out where the table shows";
+    }
+}
+
 TEST_F(TableViewTest, UserSelectionDeselectsThePreviousRowAndRespectsEditing) {
     rows->sections = {numbered(3)};
     EXPECT_TRUE(table->userSelectRow({0, 0}));
