@@ -491,9 +491,10 @@
     delete own.viewAnimations;
     // Where a view stands needs no new face; its size does (faces are drawn to size).
     own.frame = node.frame.slice(2);
-    // A wheel's rows are written out once a tree.
+    // A wheel's rows are written out once a tree; the rows it stands on are followed every tree
+    // (syncLiveParts), since the page turns a wheel before the program answers.
     if (own.components) {
-      own.components = [wheelRowsOf(node), own.components.map((component) => component.selectedRow)];
+      own.components = wheelRowsOf(node);
     }
     const context = parent && parent.kind === 'table'
       ? [parent.node.separatorStyle, parent.node.editing]
@@ -1022,6 +1023,9 @@
   // Live parts follow the tree on every redraw: the text of an input the user is not typing in,
   // and which input holds the focus.
   function syncLiveParts(entry, node) {
+    if (entry.wheels) {
+      turnWheelsInPlace(entry, node);
+    }
     const input = entry.input;
     if (!input) {
       return;
@@ -1149,7 +1153,8 @@
   }
 
   // Wheels whose rows stay turn to the rows the tree chooses where they stand, so a turn of the
-  // mouse wheel under way is not lost to a tree that comes meanwhile.
+  // mouse wheel under way is not lost to a tree that comes meanwhile. A turn the program has
+  // answered with another row (a refused one) turns back to the program's.
   function turnWheelsInPlace(entry, node) {
     if (!entry.wheels || entry.wheelLayout !== wheelLayoutOf(node)) {
       return false;

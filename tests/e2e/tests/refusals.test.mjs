@@ -10,9 +10,9 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 import {
-  addChestExercises, createWorkout, cutTexts, drawnColour, holdWriteLock, idle, keepScreenshot, nodeWithIdentifier, rawRequest,
-  rowTexts, switchInRow, switchToDarkTheme, tapNode, tapText, tapTextIn, textOnScreen, topLayer, typeInto, waitForNoText,
-  waitForText, watchForText, withKelvaro,
+  addChestExercises, createWorkout, cutTexts, drawnColour, holdWriteLock, idle, keepScreenshot, nodesOfType,
+  nodeWithIdentifier, rawRequest, rowTexts, switchInRow, switchToDarkTheme, tapNode, tapText, tapTextIn, textOnScreen,
+  topLayer, typeInto, waitForNoText, waitForText, waitUntilStill, watchForText, wheelIn, withKelvaro,
 } from '../support/kelvaro.mjs';
 import { describe, test } from '../support/watchdog.mjs';
 
@@ -227,6 +227,61 @@ describe('a setting that cannot be written', { concurrency: true }, () => {
     });
   });
 });
+
+// The rest set logging's rest button counts down, in seconds, or null while none runs.
+function restLeft(page) {
+  return page.evaluate(() => {
+    let left = null;
+    const visit = (node, inRestButton) => {
+      const inside = inRestButton || node.type === 'BreakTimerButton';
+      const match = inside && !node.hidden && /^(\d\d):(\d\d)$/.exec(node.title || node.text || '');
+      if (match) left = Number(match[1]) * 60 + Number(match[2]);
+      (node.children || []).forEach((child) => visit(child, inside));
+    };
+    visit(window.kelvaro.tree(), false);
+    return left;
+  });
+}
+
+describe('a rest length that cannot be written', () => {
+  test('on a phone in English: the rest wheel turns back to the stored rest, which Start then runs', async () => {
+    await withKelvaro({}, async (page, kelvaro) => {
+      const screen = SCREEN.en;
+      const [exercise] = await workoutOfTwo(page, screen, 'Rest Day');
+      await tapText(page, screen.start);
+      await waitForText(page, exercise);
+      const [restButton] = await nodesOfType(page, 'BreakTimerButton');
+      await tapNode(page, restButton.id);
+      const panel = page.locator('#screen [data-type="PickerContainerView"]');
+      const rests = wheelIn(panel);
+      // The panel slides up from the bottom.
+      await waitUntilStill(rests);
+      const storedRow = await chosenRow(rests);
+      const blocked = blockSettingsWrites(kelvaro);
+      try {
+        const notSaved = await watchForText(page, uiText('en', 'SettingNotSaved'));
+        const box = await rests.boundingBox();
+        await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+        // Four notches of the mouse wheel: four rows on.
+        await page.mouse.wheel(0, 400);
+        await idle(page);
+        assert.equal(await chosenRow(rests), storedRow, 'the wheel shows the stored rest again');
+        await assertReadableMessage(page, [uiText('en', 'SettingNotSaved')], 'rest-not-saved-phone-en-light', notSaved);
+      } finally {
+        blocked.undo();
+      }
+      await tapTextIn(page, panel, screen.start);
+      const storedSeconds = (storedRow + 1) * 15;
+      const left = await restLeft(page);
+      assert.ok(left !== null && left <= storedSeconds && left > storedSeconds - 10,
+        `a rest of ${storedSeconds} s runs, ${left} s left`);
+    });
+  });
+});
+
+async function chosenRow(wheel) {
+  return Number(await wheel.locator('[aria-selected="true"]').getAttribute('data-row'));
+}
 
 // A copy of the installation's database, changed by the statements: a file as another phone would
 // hand it over.
