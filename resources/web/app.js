@@ -2047,10 +2047,12 @@
     return Array.isArray(entry.node.gestures) && entry.node.gestures.includes(kind);
   }
 
-  // In the view's own points, also where the page shows it scaled (the preview's card).
+  // In the view's own points, also where the page shows it scaled (the preview's card); a scroll
+  // view's content lies where the page shows it scrolled, which the program may not know yet.
   function pointIn(entry, clientX, clientY) {
     const box = entry.el.getBoundingClientRect();
-    const [offsetX, offsetY] = entry.node.contentOffset || [0, 0];
+    const scrolled = entry.scroller ? offsetOf(entry) : null;
+    const [offsetX, offsetY] = scrolled ? [scrolled.x, scrolled.y] : entry.node.contentOffset || [0, 0];
     const [, , width, height] = entry.node.frame;
     const scaleX = box.width > 0 && width > 0 ? width / box.width : 1;
     const scaleY = box.height > 0 && height > 0 ? height / box.height : 1;
@@ -2106,10 +2108,12 @@
     if (entry.node.enabled === false && 'selected' in entry.node) {
       return;
     }
-    // Decided when its turn comes: an answer still awaited may start a slide under the click.
+    // The tap is where the click was; whether it goes is decided when its turn comes: an answer
+    // still awaited may start a slide under the click.
     const { clientX, clientY } = event;
+    const tap = tapEvent(entry, clientX, clientY);
     reportScrollsAround(entry.id);
-    send(() => (heldAt(clientX, clientY) ? null : tapEvent(entry, clientX, clientY)));
+    send(() => (heldAt(clientX, clientY) ? null : tap));
   }
 
   function onContextMenu(event) {

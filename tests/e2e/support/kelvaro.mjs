@@ -354,6 +354,20 @@ export async function waitForScrollReported(page, locator) {
   await idle(page);
 }
 
+// Holds the page's requests whose addresses match the pattern until the returned function is
+// called, as a busy program or machine would.
+export async function holdRequests(page, pattern) {
+  let release;
+  const released = new Promise((resolve) => {
+    release = resolve;
+  });
+  await page.route(pattern, async (route) => {
+    await released;
+    await route.continue();
+  });
+  return release;
+}
+
 // Taps the middle of the view with that id in the tree.
 export async function tapNode(page, id) {
   const { x, y } = await middleOf(page.locator(`#screen .node[data-id="${id}"]`));
