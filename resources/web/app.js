@@ -54,6 +54,7 @@
   const state = {
     tree: null,
     version: null,
+    shownAt: 0,
     announcedVersion: null,
     sending: false,
     idleWaiters: [],
@@ -63,6 +64,7 @@
   };
 
   const ERROR_SHOWN_MS = 5000;
+  const STREAM_RETRY_MS = 2000;
   const REFUSED_MARK_MS = 600;
 
   // ---- Talking to the program ----
@@ -239,7 +241,14 @@
       }
       updateListeners.forEach((listener) => listener(version));
     };
-    updates.onerror = () => setStatus('Reconnecting to the program…', true);
+    updates.onerror = () => {
+      setStatus('Reconnecting to the program…', true);
+      // A browser tries a stream again after a lost connection, but not after a refusal (the
+      // program serves a few streams only).
+      if (updates.readyState === EventSource.CLOSED) {
+        setTimeout(listenForUpdates, STREAM_RETRY_MS);
+      }
+    };
     updates.onopen = () => {
       if (statusLine.classList.contains('error')) {
         setStatus('');
@@ -254,6 +263,8 @@
     if (version !== null && state.version !== null && Number(version) < Number(state.version)) {
       return;
     }
+    // The tree was taken no later than this: what it tells of time left runs from here at most.
+    state.shownAt = performance.now();
     state.tree = tree;
     state.version = version;
     const seen = new Set();
@@ -552,22 +563,20 @@
     const node = entry.node;
     if (refuses) {
       entry.touchRelease = null;
-      entry.holdsClicks = entry.holdsClicks ||
-        (entry.tookTouches === true && node.userInteractionEnabled === false && animatesWithin(node));
+      if (entry.tookTouches === true && node.userInteractionEnabled === false && animatesWithin(node)) {
+        holdUntilAnimationsEnd(entry, node);
+      }
       el.classList.add('no-touch');
       return;
     }
     entry.tookTouches = true;
-    const playing = el.getAnimations({ subtree: true })
-      .filter((animation) => animation.playState !== 'finished' && animation.effect &&
-        animation.effect.getComputedTiming().endTime < Infinity);
+    const playing = playingAnimations(el);
     if (!el.classList.contains('no-touch') || playing.length === 0) {
-      entry.touchRelease = null;
-      entry.holdsClicks = false;
+      stopHolding(entry);
       el.classList.remove('no-touch');
       return;
     }
-    const released = Promise.all(playing.map((animation) => animation.finished.catch(() => null)));
+    const released = playedOut(playing);
     entry.touchRelease = released;
     entry.holdsClicks = true;
     released.then(() => {
@@ -578,8 +587,56 @@
     });
   }
 
+  // The program takes touches on a view again once the animations it runs there have ended. The
+  // page lets go of its hold as soon as it has played them and that end is due, and reads the
+  // program's tree at once: it would hear of the end only with the next look the program takes at
+  // its tree, or never while its update stream is refused. A click after that reaches the program
+  // after the end, which the program runs first as it was due first.
+  function holdUntilAnimationsEnd(entry, node) {
+    const hold = {};
+    entry.hold = hold;
+    entry.holdsClicks = true;
+    const due = state.shownAt + 1000 * animationTimeLeft(node);
+    // The page starts its animations as it draws the rest of the tree, which it does before this.
+    queueMicrotask(async () => {
+      await playedOut(playingAnimations(entry.el));
+      const early = due - performance.now();
+      if (early > 0) {
+        await new Promise((resolve) => setTimeout(resolve, early));
+      }
+      if (entry.hold === hold) {
+        stopHolding(entry);
+        entry.el.classList.remove('no-touch');
+        loadTree();
+      }
+    });
+  }
+
+  function stopHolding(entry) {
+    entry.hold = null;
+    entry.touchRelease = null;
+    entry.holdsClicks = false;
+  }
+
+  function playingAnimations(el) {
+    return el.getAnimations({ subtree: true })
+      .filter((animation) => animation.playState !== 'finished' && animation.effect &&
+        animation.effect.getComputedTiming().endTime < Infinity);
+  }
+
+  function playedOut(animations) {
+    return Promise.all(animations.map((animation) => animation.finished.catch(() => null)));
+  }
+
   function animatesWithin(node) {
     return Boolean(node.viewAnimations) || (node.children || []).some(animatesWithin);
+  }
+
+  // The seconds the animations of the view and of its subviews still run in the program, as the
+  // tree tells them.
+  function animationTimeLeft(node) {
+    const own = (node.viewAnimations || []).map((animation) => animation.delay + animation.duration - animation.elapsed);
+    return Math.max(0, ...own, ...(node.children || []).map(animationTimeLeft));
   }
 
   function heldAt(clientX, clientY) {
