@@ -54,6 +54,7 @@
   const state = {
     tree: null,
     version: null,
+    shownAt: 0,
     announcedVersion: null,
     sending: false,
     idleWaiters: [],
@@ -63,6 +64,7 @@
   };
 
   const ERROR_SHOWN_MS = 5000;
+  const STREAM_RETRY_MS = 2000;
   const REFUSED_MARK_MS = 600;
 
   // ---- Talking to the program ----
@@ -239,7 +241,14 @@
       }
       updateListeners.forEach((listener) => listener(version));
     };
-    updates.onerror = () => setStatus('Reconnecting to the program…', true);
+    updates.onerror = () => {
+      setStatus('Reconnecting to the program…', true);
+      // A browser tries a stream again after a lost connection, but not after a refusal (the
+      // program serves a few streams only).
+      if (updates.readyState === EventSource.CLOSED) {
+        setTimeout(listenForUpdates, STREAM_RETRY_MS);
+      }
+    };
     updates.onopen = () => {
       if (statusLine.classList.contains('error')) {
         setStatus('');
@@ -254,6 +263,8 @@
     if (version !== null && state.version !== null && Number(version) < Number(state.version)) {
       return;
     }
+    // The tree was taken no later than this: what it tells of time left runs from here at most.
+    state.shownAt = performance.now();
     state.tree = tree;
     state.version = version;
     const seen = new Set();
@@ -491,9 +502,10 @@
     delete own.viewAnimations;
     // Where a view stands needs no new face; its size does (faces are drawn to size).
     own.frame = node.frame.slice(2);
-    // A wheel's rows are written out once a tree.
+    // A wheel's rows are written out once a tree; the rows it stands on are followed every tree
+    // (syncLiveParts), since the page turns a wheel before the program answers.
     if (own.components) {
-      own.components = [wheelRowsOf(node), own.components.map((component) => component.selectedRow)];
+      own.components = wheelRowsOf(node);
     }
     const context = parent && parent.kind === 'table'
       ? [parent.node.separatorStyle, parent.node.editing]
@@ -551,22 +563,20 @@
     const node = entry.node;
     if (refuses) {
       entry.touchRelease = null;
-      entry.holdsClicks = entry.holdsClicks ||
-        (entry.tookTouches === true && node.userInteractionEnabled === false && animatesWithin(node));
+      if (entry.tookTouches === true && node.userInteractionEnabled === false && animatesWithin(node)) {
+        holdUntilAnimationsEnd(entry, node);
+      }
       el.classList.add('no-touch');
       return;
     }
     entry.tookTouches = true;
-    const playing = el.getAnimations({ subtree: true })
-      .filter((animation) => animation.playState !== 'finished' && animation.effect &&
-        animation.effect.getComputedTiming().endTime < Infinity);
+    const playing = playingAnimations(el);
     if (!el.classList.contains('no-touch') || playing.length === 0) {
-      entry.touchRelease = null;
-      entry.holdsClicks = false;
+      stopHolding(entry);
       el.classList.remove('no-touch');
       return;
     }
-    const released = Promise.all(playing.map((animation) => animation.finished.catch(() => null)));
+    const released = playedOut(playing);
     entry.touchRelease = released;
     entry.holdsClicks = true;
     released.then(() => {
@@ -577,8 +587,56 @@
     });
   }
 
+  // The program takes touches on a view again once the animations it runs there have ended. The
+  // page lets go of its hold as soon as it has played them and that end is due, and reads the
+  // program's tree at once: it would hear of the end only with the next look the program takes at
+  // its tree, or never while its update stream is refused. A click after that reaches the program
+  // after the end, which the program runs first as it was due first.
+  function holdUntilAnimationsEnd(entry, node) {
+    const hold = {};
+    entry.hold = hold;
+    entry.holdsClicks = true;
+    const due = state.shownAt + 1000 * animationTimeLeft(node);
+    // The page starts its animations as it draws the rest of the tree, which it does before this.
+    queueMicrotask(async () => {
+      await playedOut(playingAnimations(entry.el));
+      const early = due - performance.now();
+      if (early > 0) {
+        await new Promise((resolve) => setTimeout(resolve, early));
+      }
+      if (entry.hold === hold) {
+        stopHolding(entry);
+        entry.el.classList.remove('no-touch');
+        loadTree();
+      }
+    });
+  }
+
+  function stopHolding(entry) {
+    entry.hold = null;
+    entry.touchRelease = null;
+    entry.holdsClicks = false;
+  }
+
+  function playingAnimations(el) {
+    return el.getAnimations({ subtree: true })
+      .filter((animation) => animation.playState !== 'finished' && animation.effect &&
+        animation.effect.getComputedTiming().endTime < Infinity);
+  }
+
+  function playedOut(animations) {
+    return Promise.all(animations.map((animation) => animation.finished.catch(() => null)));
+  }
+
   function animatesWithin(node) {
     return Boolean(node.viewAnimations) || (node.children || []).some(animatesWithin);
+  }
+
+  // The seconds the animations of the view and of its subviews still run in the program, as the
+  // tree tells them.
+  function animationTimeLeft(node) {
+    const own = (node.viewAnimations || []).map((animation) => animation.delay + animation.duration - animation.elapsed);
+    return Math.max(0, ...own, ...(node.children || []).map(animationTimeLeft));
   }
 
   function heldAt(clientX, clientY) {
@@ -1022,6 +1080,9 @@
   // Live parts follow the tree on every redraw: the text of an input the user is not typing in,
   // and which input holds the focus.
   function syncLiveParts(entry, node) {
+    if (entry.wheels) {
+      turnWheelsInPlace(entry, node);
+    }
     const input = entry.input;
     if (!input) {
       return;
@@ -1149,7 +1210,8 @@
   }
 
   // Wheels whose rows stay turn to the rows the tree chooses where they stand, so a turn of the
-  // mouse wheel under way is not lost to a tree that comes meanwhile.
+  // mouse wheel under way is not lost to a tree that comes meanwhile. A turn the program has
+  // answered with another row (a refused one) turns back to the program's.
   function turnWheelsInPlace(entry, node) {
     if (!entry.wheels || entry.wheelLayout !== wheelLayoutOf(node)) {
       return false;
@@ -2042,10 +2104,12 @@
     return Array.isArray(entry.node.gestures) && entry.node.gestures.includes(kind);
   }
 
-  // In the view's own points, also where the page shows it scaled (the preview's card).
+  // In the view's own points, also where the page shows it scaled (the preview's card); a scroll
+  // view's content lies where the page shows it scrolled, which the program may not know yet.
   function pointIn(entry, clientX, clientY) {
     const box = entry.el.getBoundingClientRect();
-    const [offsetX, offsetY] = entry.node.contentOffset || [0, 0];
+    const scrolled = entry.scroller ? offsetOf(entry) : null;
+    const [offsetX, offsetY] = scrolled ? [scrolled.x, scrolled.y] : entry.node.contentOffset || [0, 0];
     const [, , width, height] = entry.node.frame;
     const scaleX = box.width > 0 && width > 0 ? width / box.width : 1;
     const scaleY = box.height > 0 && height > 0 ? height / box.height : 1;
@@ -2101,10 +2165,12 @@
     if (entry.node.enabled === false && 'selected' in entry.node) {
       return;
     }
-    // Decided when its turn comes: an answer still awaited may start a slide under the click.
+    // The tap is where the click was; whether it goes is decided when its turn comes: an answer
+    // still awaited may start a slide under the click.
     const { clientX, clientY } = event;
+    const tap = tapEvent(entry, clientX, clientY);
     reportScrollsAround(entry.id);
-    send(() => (heldAt(clientX, clientY) ? null : tapEvent(entry, clientX, clientY)));
+    send(() => (heldAt(clientX, clientY) ? null : tap));
   }
 
   function onContextMenu(event) {

@@ -250,6 +250,43 @@ export function idle(page) {
   ]), ANSWER_TIMEOUT_MS);
 }
 
+// Starts looking for the text on the screen before what shows it is done; shown(timeout) then
+// waits until it has been seen. An observer in the page notes the text as soon as the page draws
+// it, so a short message that comes and goes while the walk still awaits the answer to the tap
+// that caused it (a loaded machine answers late) is seen all the same.
+export async function watchForText(page, text) {
+  const watch = await page.evaluateHandle((wanted) => {
+    const screen = document.querySelector('#screen');
+    let observer = null;
+    const seen = new Promise((resolve) => {
+      const look = () => {
+        if (!screen.innerText.includes(wanted)) return;
+        observer?.disconnect();
+        resolve();
+      };
+      observer = new MutationObserver(look);
+      observer.observe(screen, { childList: true, subtree: true, characterData: true, attributes: true });
+      look();
+    });
+    return { seen };
+  }, text);
+  return {
+    shown: async (timeout) => {
+      try {
+        await page.evaluate(([{ seen }, limit]) => Promise.race([
+          seen,
+          new Promise((resolve, reject) => setTimeout(() => reject(new Error('not seen')), limit)),
+        ]), [watch, timeout]);
+      } catch (failure) {
+        failure.message = `"${text}" not shown within ${timeout} ms: ${failure.message}`;
+        throw failure;
+      } finally {
+        await watch.dispose();
+      }
+    },
+  };
+}
+
 export async function waitForNoText(page, text, timeout = 10000) {
   await textOnScreen(page, text).waitFor({ state: 'hidden', timeout });
 }
@@ -315,6 +352,20 @@ export async function waitForScrollReported(page, locator) {
     return Math.abs(scroller.scrollLeft - left - x) <= 1 && Math.abs(scroller.scrollTop - top - y) <= 1;
   }, await locator.elementHandle());
   await idle(page);
+}
+
+// Holds the page's requests whose addresses match the pattern until the returned function is
+// called, as a busy program or machine would.
+export async function holdRequests(page, pattern) {
+  let release;
+  const released = new Promise((resolve) => {
+    release = resolve;
+  });
+  await page.route(pattern, async (route) => {
+    await released;
+    await route.continue();
+  });
+  return release;
 }
 
 // Taps the middle of the view with that id in the tree.

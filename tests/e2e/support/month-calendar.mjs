@@ -41,14 +41,19 @@ export async function nextMonthArrow(page) {
   return () => page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
 }
 
-// Waits until the page has played the month's slide out, the outgoing grid is gone and the
-// calendar takes clicks again.
-export async function slideDrawn(page) {
-  await idle(page);
+// Waits until the page has played out the month slide it draws, and no longer.
+export async function slidePlayed(page) {
   await page.locator(MONTH_VIEW).evaluate((element, limit) => Promise.race([
     Promise.all(element.getAnimations({ subtree: true }).map((animation) => animation.finished)),
     new Promise((resolve, reject) => setTimeout(() => reject(new Error('the slide did not end')), limit)),
   ]), SLIDE_WAIT_MS);
+}
+
+// Waits until the page has played the month's slide out, the outgoing grid is gone and the
+// calendar takes clicks again.
+export async function slideDrawn(page) {
+  await idle(page);
+  await slidePlayed(page);
   await page.waitForFunction((selector) => document.querySelectorAll(selector).length === 1, MONTH_GRID,
     { timeout: SLIDE_WAIT_MS });
   await page.locator(`${MONTH_VIEW}:not(.no-touch)`).waitFor({ timeout: SLIDE_WAIT_MS });

@@ -1,13 +1,14 @@
 // The Logs tab in the browser: months paged, a marked day opened, its workout's details, set
-// logging reopened for that day, and every set exported as CSV by mail.
+// logging reopened for that day, and every set exported as CSV by mail; a day clicked while the
+// page still awaits an answer.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 
 import {
-  controllerShown, findFile, idle, launchBrowser, nodeWithIdentifier, openPage, startKelvaro, tapNode, tapText,
-  tapTextIn, topLayer, waitForText,
+  controllerShown, findFile, holdRequests, idle, launchBrowser, nodeWithIdentifier, openPage, startKelvaro, tapNode,
+  tapText, tapTextIn, topLayer, waitForText, withKelvaro,
 } from '../support/kelvaro.mjs';
 import { describe, test } from '../support/watchdog.mjs';
 
@@ -36,15 +37,24 @@ function nodeOfType(page, type) {
   }, type);
 }
 
-// Taps a cell of the month grid as a finger would.
-async function tapCell(page, cell) {
+// Where a cell of the month grid lies in the window, and how wide a cell is there.
+async function cellPoint(page, cell) {
   const grid = await nodeOfType(page, 'CQCalendarMonthTiles');
   const box = await page.locator(`#screen .node[data-id="${grid.id}"]`).boundingBox();
   const scale = box.width / grid.frame[2];
   const cellWidth = grid.frame[2] / 7;
   const rowHeight = (grid.frame[3] - 1) / (grid.frame[3] > 200 ? 6 : 5);
-  await page.mouse.click(box.x + ((cell % 7) + 0.5) * cellWidth * scale,
-    box.y + (Math.floor(cell / 7) + 0.5) * rowHeight * scale);
+  return {
+    x: box.x + ((cell % 7) + 0.5) * cellWidth * scale,
+    y: box.y + (Math.floor(cell / 7) + 0.5) * rowHeight * scale,
+    width: cellWidth * scale,
+  };
+}
+
+// Taps a cell of the month grid as a finger would.
+async function tapCell(page, cell) {
+  const { x, y } = await cellPoint(page, cell);
+  await page.mouse.click(x, y);
   await idle(page);
 }
 
@@ -184,4 +194,29 @@ describe('the Logs tab on a phone', () => {
           `the note (${noteBox.y}+${noteBox.height}) stays in its row (${cellBox.y}+${cellBox.height})`);
       });
     });
+});
+
+describe('a click while an earlier one awaits its answer', () => {
+  test('taps the day under the pointer at the click, though the page moved before the tap went out', async () => {
+    await withKelvaro({}, async (page) => {
+      await tapText(page, 'Logs');
+      await waitForText(page, 'Today');
+      // The second row of a month's grid holds days of that month only. The selection's circle,
+      // a view of its own over the day chosen, is first moved off the cells clicked.
+      const [first, second] = [8, 10];
+      await tapCell(page, 12);
+      const day = second - (await nodeOfType(page, 'CQCalendarMonthTiles')).leadingCells + 1;
+      const clicks = await Promise.all([cellPoint(page, first), cellPoint(page, second)]);
+
+      const releaseAnswers = await holdRequests(page, '**/api/event');
+      for (const { x, y } of clicks) await page.mouse.click(x, y);
+      // The window grows narrower: the screen, centred in it, moves left by a column.
+      const { width, height } = page.viewportSize();
+      await page.setViewportSize({ width: Math.round(width - 2 * clicks[1].width), height });
+      releaseAnswers();
+      await idle(page);
+      assert.equal((await nodeOfType(page, 'CQCalendarMonthTiles')).selectedDay, day,
+        'the second click taps the day it was made on');
+    });
+  });
 });

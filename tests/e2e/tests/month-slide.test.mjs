@@ -1,12 +1,16 @@
 // The month calendar's slide on a busy page: with the page's processor slowed down the page
 // draws the slide later than the program ran it and hears late that the program takes touches
 // again. A click during the slide, early or just before the page's own animation ends, pages no
-// second month; a click after the slide pages one.
+// second month; a click after the slide pages one, also one made as soon as the page has drawn
+// the slide out, and also on a page whose update stream the program refused.
 import assert from 'node:assert/strict';
+import http from 'node:http';
 
-import { idle, rawRequest, tapText, waitForText, withKelvaro } from '../support/kelvaro.mjs';
 import {
-  MONTH_VIEW, monthGrid, monthNumber, monthOfTree, monthShown, nextMonthArrow, slideDrawn,
+  holdRequests, idle, launchBrowser, openPage, rawRequest, startKelvaro, tapText, waitForText, withKelvaro,
+} from '../support/kelvaro.mjs';
+import {
+  MONTH_VIEW, monthGrid, monthNumber, monthOfTree, monthShown, nextMonthArrow, slideDrawn, slidePlayed,
 } from '../support/month-calendar.mjs';
 import { describe, test } from '../support/watchdog.mjs';
 
@@ -15,6 +19,9 @@ const EARLY_CLICK_MS = 100;
 // How long before its end the page's slide stands still for the late click.
 const LATE_CLICK_LEAD_MS = 30;
 const SLIDE_WAIT_MS = 20000;
+// How long a page may take to take up a stream that came free, and how often the test looks.
+const STREAM_WAIT_MS = 15000;
+const STREAM_LOOK_MS = 100;
 
 const devices = [
   { name: 'phone', args: [], viewport: undefined },
@@ -82,20 +89,6 @@ function resumeSlide(page) {
   return page.evaluate(() => window.stoppedSlide.forEach((animation) => animation.play()));
 }
 
-// Holds the page's reads of the program's tree until the returned function is called: the page
-// hears late of the program's changes, as a busy page does.
-async function holdTreeReads(page) {
-  let release;
-  const released = new Promise((resolve) => {
-    release = resolve;
-  });
-  await page.route('**/api/tree**', async (route) => {
-    await released;
-    await route.continue();
-  });
-  return release;
-}
-
 // Waits until the program, asked directly, has the month calendar take touches again.
 async function programTakesMonthTouches(kelvaro) {
   for (let waited = 0; waited < SLIDE_WAIT_MS; waited += 50) {
@@ -107,7 +100,107 @@ async function programTakesMonthTouches(kelvaro) {
   throw new Error('the program went on refusing touches on the month calendar');
 }
 
+// Opens the program's update stream as a tab of the page does; answers its status and how to
+// close it.
+function openUpdateStream(kelvaro) {
+  return new Promise((resolve, reject) => {
+    const request = http.get(
+      { host: '127.0.0.1', port: kelvaro.port, path: '/api/updates', headers: { 'X-Kelvaro-Token': kelvaro.token } },
+      (response) => {
+        response.resume();
+        resolve({ status: response.statusCode, close: () => request.destroy() });
+      });
+    request.on('error', reject);
+  });
+}
+
+// Opens update streams until the program refuses one, as further tabs would; answers those it
+// took.
+async function takeAllUpdateStreams(kelvaro) {
+  const streams = [];
+  for (;;) {
+    const stream = await openUpdateStream(kelvaro);
+    if (stream.status !== 200) {
+      stream.close();
+      return streams;
+    }
+    streams.push(stream);
+    assert.ok(streams.length <= 64, 'the program refuses no update stream');
+  }
+}
+
+// The id of the calendar's arrow to the next month in the program's tree.
+async function nextMonthArrowId(kelvaro) {
+  const answer = await rawRequest(kelvaro, '/api/tree', { headers: { 'X-Kelvaro-Token': kelvaro.token } });
+  const monthView = (node) => (node.type === 'CQCalendarMonthView' ? node : (node.children || []).map(monthView).find(Boolean));
+  return monthView(JSON.parse(answer.body)).children.filter((node) => node.type === 'Button')[1].id;
+}
+
+describe('the month slide on a page whose update stream the program refused', () => {
+  test('takes a click after each slide, and the page takes up a stream once one is free', async () => {
+    const kelvaro = await startKelvaro();
+    const browser = await launchBrowser();
+    let streams = [];
+    try {
+      // Another tab holds a stream, and further streams hold the rest.
+      const otherTab = await openPage(browser, kelvaro);
+      await tapText(otherTab, 'Logs');
+      await waitForText(otherTab, 'Today');
+      streams = await takeAllUpdateStreams(kelvaro);
+      const page = await openPage(browser, kelvaro, { passWizard: false });
+      await waitForText(page, 'Today');
+      const clickArrow = await nextMonthArrow(page);
+      const start = monthNumber(await monthShown(page));
+      for (let slide = 1; slide <= 3; slide += 1) {
+        await clickArrow();
+        await slideDrawn(page);
+        assert.equal(monthNumber(await monthShown(page)), start + slide, `click ${slide} pages a month`);
+      }
+
+      // The other tab closes: the page takes up its stream and hears of a change it did not make.
+      await otherTab.close();
+      const event = await rawRequest(kelvaro, '/api/event', {
+        method: 'POST',
+        headers: { 'X-Kelvaro-Token': kelvaro.token, 'Content-Type': 'application/json' },
+        body: JSON.stringify({ type: 'tap', id: await nextMonthArrowId(kelvaro) }),
+      });
+      assert.equal(event.status, 200, event.body);
+      for (let waited = 0; monthNumber(await monthShown(page)) !== start + 4; waited += STREAM_LOOK_MS) {
+        assert.ok(waited < STREAM_WAIT_MS, 'the page hears of the month paged elsewhere');
+        await page.waitForTimeout(STREAM_LOOK_MS);
+      }
+    } finally {
+      streams.forEach((stream) => stream.close());
+      await browser.close();
+      await kelvaro.stop();
+      kelvaro.remove();
+    }
+  });
+});
+
 for (const device of devices) {
+  describe(`the month slide on a ${device.name} page`, () => {
+    test('takes a click made as soon as the page has drawn the slide out', async () => {
+      await withKelvaro({ args: device.args, viewport: device.viewport }, async (page) => {
+        await tapText(page, 'Logs');
+        await waitForText(page, 'Today');
+        await slideDrawn(page);
+        const clickArrow = await nextMonthArrow(page);
+        const start = monthNumber(await monthShown(page));
+        const slides = 8;
+        for (let slide = 0; slide < slides; slide += 1) {
+          await clickArrow();
+          await idle(page);
+          await slidePlayed(page);
+          await clickArrow();
+          await slideDrawn(page);
+          assert.equal(monthNumber(await monthShown(page)), start + 2 * (slide + 1),
+            `slide ${slide + 1}: the click made as the slide was drawn out pages a month`);
+        }
+      });
+    });
+  });
+
   describe(`the month slide on a slowed ${device.name} page`, () => {
     test('takes no click until the page has played it, and one after', async () => {
       await withKelvaro({ args: device.args, viewport: device.viewport }, async (page, kelvaro) => {
@@ -137,7 +230,8 @@ for (const device of devices) {
 
         // The page still draws the slide and has not heard yet that the program ended it.
         await stopNextSlideBeforeItsEnd(page, LATE_CLICK_LEAD_MS);
-        const releaseTreeReads = await holdTreeReads(page);
+        // The page hears late of the program's changes, as a busy page does.
+        const releaseTreeReads = await holdRequests(page, '**/api/tree**');
         await clickArrow();
         await slideStopped(page);
         await programTakesMonthTouches(kelvaro);

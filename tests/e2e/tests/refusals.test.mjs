@@ -10,9 +10,9 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 import {
-  addChestExercises, createWorkout, cutTexts, drawnColour, holdWriteLock, idle, keepScreenshot, nodeWithIdentifier, rawRequest,
-  rowTexts, switchInRow, switchToDarkTheme, tapNode, tapText, tapTextIn, textOnScreen, topLayer, typeInto, waitForNoText,
-  waitForText, withKelvaro,
+  addChestExercises, createWorkout, cutTexts, drawnColour, holdWriteLock, idle, keepScreenshot, nodesOfType,
+  nodeWithIdentifier, rawRequest, rowTexts, switchInRow, switchToDarkTheme, tapNode, tapText, tapTextIn, textOnScreen,
+  topLayer, typeInto, waitForNoText, waitForText, waitUntilStill, watchForText, wheelIn, withKelvaro,
 } from '../support/kelvaro.mjs';
 import { describe, test } from '../support/watchdog.mjs';
 
@@ -90,19 +90,6 @@ function blockSettingsWrites(kelvaro) {
   };
 }
 
-// Waits until the page shows the text, looking on a timer of the page's own: on a loaded machine
-// the page may draw no frame for seconds, and a wait that looks at each frame sees a message only
-// when it is about to go.
-async function waitForMessage(page, text, timeout) {
-  try {
-    await page.waitForFunction((wanted) => document.querySelector('#screen').innerText.includes(wanted), text,
-      { polling: 100, timeout });
-  } catch (failure) {
-    failure.message = `"${text}" not shown within ${timeout} ms: ${failure.message}`;
-    throw failure;
-  }
-}
-
 // The program checks a handed-over file whole before it refuses it, which on a loaded machine
 // takes as long as the unit tests' imports do there.
 const IMPORT_CHECK_MS = 60000;
@@ -116,11 +103,12 @@ function readingTimeMs(texts) {
   return NOTICE_MS + (1000 * words) / READ_WORDS_PER_SECOND;
 }
 
-// The message that shows the texts: each shows whole, its box is drawn over what lies behind it,
-// and it stays until it can be read. The screenshot is kept while the message shows.
-async function assertReadableMessage(page, texts, shot, { timeout = 20000 } = {}) {
+// The message that shows the texts, watched for (watchForText) since before what causes it: each
+// text shows whole, its box is drawn over what lies behind it, and it stays until it can be read.
+// The screenshot is kept while the message shows.
+async function assertReadableMessage(page, texts, shot, watch, { timeout = 20000 } = {}) {
   const shown = (text) => page.locator('#screen').getByText(text).first();
-  await waitForMessage(page, texts[0], timeout);
+  await watch.shown(timeout);
   const shownSeconds = await durationOfMessage(page, texts[0]);
   await keepScreenshot(page, shot);
   const onScreen = await page.locator('#screen').innerText();
@@ -183,8 +171,9 @@ function chosenSegments(page) {
 // switch stands as before.
 async function refusedSwitch(page, language, row, shot) {
   const before = await switchInRow(page, row);
+  const notSaved = await watchForText(page, uiText(language, 'SettingNotSaved'));
   await tapNode(page, before.id);
-  await assertReadableMessage(page, [uiText(language, 'SettingNotSaved')], shot);
+  await assertReadableMessage(page, [uiText(language, 'SettingNotSaved')], shot, notSaved);
   assert.equal((await switchInRow(page, row)).on, before.on, `${row} shows the stored state again`);
 }
 
@@ -197,8 +186,10 @@ describe('a setting that cannot be written', { concurrency: true }, () => {
       const segments = await chosenSegments(page);
       const blocked = blockSettingsWrites(kelvaro);
       try {
+        const notSaved = await watchForText(page, uiText('en', 'SettingNotSaved'));
         await tapText(page, 'Kg');
-        await assertReadableMessage(page, [uiText('en', 'SettingNotSaved')], 'setting-not-saved-units-phone-en-dark');
+        await assertReadableMessage(page, [uiText('en', 'SettingNotSaved')], 'setting-not-saved-units-phone-en-dark',
+          notSaved);
         assert.deepEqual(await chosenSegments(page), segments, 'the units show the stored choice');
 
         await tapNode(page, await nodeWithIdentifier(page, 'back'));
@@ -224,9 +215,11 @@ describe('a setting that cannot be written', { concurrency: true }, () => {
         await tapText(page, 'English');
         await tapText(page, screen.save);
         // The first alert asks whether to change, the second tells to start again for it.
+        const notSaved = await watchForText(page, uiText('de', 'SettingNotSaved'));
         await tapTextIn(page, topLayer(page), screen.ok);
         await tapTextIn(page, topLayer(page), screen.ok);
-        await assertReadableMessage(page, [uiText('de', 'SettingNotSaved')], 'setting-not-saved-language-tablet-de-light');
+        await assertReadableMessage(page, [uiText('de', 'SettingNotSaved')], 'setting-not-saved-language-tablet-de-light',
+          notSaved);
         await waitForText(page, 'Deutsch');
       } finally {
         blocked.undo();
@@ -234,6 +227,61 @@ describe('a setting that cannot be written', { concurrency: true }, () => {
     });
   });
 });
+
+// The rest set logging's rest button counts down, in seconds, or null while none runs.
+function restLeft(page) {
+  return page.evaluate(() => {
+    let left = null;
+    const visit = (node, inRestButton) => {
+      const inside = inRestButton || node.type === 'BreakTimerButton';
+      const match = inside && !node.hidden && /^(\d\d):(\d\d)$/.exec(node.title || node.text || '');
+      if (match) left = Number(match[1]) * 60 + Number(match[2]);
+      (node.children || []).forEach((child) => visit(child, inside));
+    };
+    visit(window.kelvaro.tree(), false);
+    return left;
+  });
+}
+
+describe('a rest length that cannot be written', () => {
+  test('on a phone in English: the rest wheel turns back to the stored rest, which Start then runs', async () => {
+    await withKelvaro({}, async (page, kelvaro) => {
+      const screen = SCREEN.en;
+      const [exercise] = await workoutOfTwo(page, screen, 'Rest Day');
+      await tapText(page, screen.start);
+      await waitForText(page, exercise);
+      const [restButton] = await nodesOfType(page, 'BreakTimerButton');
+      await tapNode(page, restButton.id);
+      const panel = page.locator('#screen [data-type="PickerContainerView"]');
+      const rests = wheelIn(panel);
+      // The panel slides up from the bottom.
+      await waitUntilStill(rests);
+      const storedRow = await chosenRow(rests);
+      const blocked = blockSettingsWrites(kelvaro);
+      try {
+        const notSaved = await watchForText(page, uiText('en', 'SettingNotSaved'));
+        const box = await rests.boundingBox();
+        await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+        // Four notches of the mouse wheel: four rows on.
+        await page.mouse.wheel(0, 400);
+        await idle(page);
+        assert.equal(await chosenRow(rests), storedRow, 'the wheel shows the stored rest again');
+        await assertReadableMessage(page, [uiText('en', 'SettingNotSaved')], 'rest-not-saved-phone-en-light', notSaved);
+      } finally {
+        blocked.undo();
+      }
+      await tapTextIn(page, panel, screen.start);
+      const storedSeconds = (storedRow + 1) * 15;
+      const left = await restLeft(page);
+      assert.ok(left !== null && left <= storedSeconds && left > storedSeconds - 10,
+        `a rest of ${storedSeconds} s runs, ${left} s left`);
+    });
+  });
+});
+
+async function chosenRow(wheel) {
+  return Number(await wheel.locator('[aria-selected="true"]').getAttribute('data-row'));
+}
 
 // A copy of the installation's database, changed by the statements: a file as another phone would
 // hand it over.
@@ -284,10 +332,12 @@ async function refusedImports(page, kelvaro, language, files, shot) {
   for (const { reason, statements } of files) {
     const file = hostileCopy(kelvaro, statements(kelvaro));
     try {
+      const refused = await watchForText(page, uiText(language, 'TransferRefused'));
+      const why = await watchForText(page, uiText(language, reason));
       const handed = handOver(kelvaro, file);
-      await assertReadableMessage(page, [uiText(language, 'TransferRefused')], `${shot}-${reason}-refused`,
+      await assertReadableMessage(page, [uiText(language, 'TransferRefused')], `${shot}-${reason}-refused`, refused,
         { timeout: IMPORT_CHECK_MS });
-      await assertReadableMessage(page, [uiText(language, reason)], `${shot}-${reason}`);
+      await assertReadableMessage(page, [uiText(language, reason)], `${shot}-${reason}`, why);
       await handed;
     } finally {
       rmSync(file, { force: true });
@@ -308,16 +358,20 @@ async function showRow(page, text) {
 async function backUp(page, screen) {
   await showRow(page, screen.restore);
   await tapText(page, screen.backup);
+  const backedUp = await watchForText(page, screen.backedUp);
   await tapTextIn(page, topLayer(page), screen.ok);
-  await waitForMessage(page, screen.backedUp, 30000);
+  await backedUp.shown(30000);
   // The message stays until it has been read, and longer on a loaded machine.
   await waitForNoText(page, screen.backedUp, 30000);
 }
 
-async function restore(page, screen) {
+// Restores the backup; the message watched for is looked for from before the confirmation.
+async function restore(page, screen, message) {
   await showRow(page, screen.restore);
   await tapText(page, screen.restore);
+  const watch = await watchForText(page, message);
   await tapTextIn(page, topLayer(page), screen.ok);
+  return watch;
 }
 
 describe('a file the program refuses', { concurrency: true }, () => {
@@ -337,9 +391,9 @@ describe('a file the program refuses', { concurrency: true }, () => {
       const before = readFileSync(database);
 
       sql(cloudCopyOf(kelvaro), withoutTrackerKey(kelvaro));
-      await restore(page, screen);
+      const refused = await restore(page, screen, uiText('de', 'RestoreRefusedLabel'));
       await assertReadableMessage(page, [uiText('de', 'RestoreRefusedLabel'), uiText('de', 'RefusedMissingKey'),
-        uiText('de', 'RestoreRefusedDetailLabel')], 'restore-refused-tablet-de-light', { timeout: 30000 });
+        uiText('de', 'RestoreRefusedDetailLabel')], 'restore-refused-tablet-de-light', refused, { timeout: 30000 });
       assert.ok(readFileSync(database).equals(before), 'the data stays as it was');
 
       await backUp(page, screen);
@@ -348,9 +402,9 @@ describe('a file the program refuses', { concurrency: true }, () => {
       mkdirSync(restoring);
       writeFileSync(path.join(restoring, 'occupied'), '');
       try {
-        await restore(page, screen);
+        const notCopied = await restore(page, screen, uiText('de', 'RestoreErrorLabel'));
         await assertReadableMessage(page, [uiText('de', 'RestoreErrorLabel'), uiText('de', 'RestoreNotCopied'),
-          uiText('de', 'RestorePreviousDataKept')], 'restore-not-copied-tablet-de-light', { timeout: 30000 });
+          uiText('de', 'RestorePreviousDataKept')], 'restore-not-copied-tablet-de-light', notCopied, { timeout: 30000 });
       } finally {
         rmSync(restoring, { recursive: true, force: true });
       }
@@ -444,8 +498,9 @@ async function busyWorkoutAndLongNote(page, kelvaro, language, shot, { setSteps 
   await tapLast(page, screen.edit);
   let lock = await holdWriteLock(database);
   try {
+    const moveNotSaved = await watchForText(page, nothingSaved);
     await dragSecondAboveFirst(page, picked);
-    await assertReadableMessage(page, [nothingSaved], `nothing-saved-move-${shot}`);
+    await assertReadableMessage(page, [nothingSaved], `nothing-saved-move-${shot}`, moveNotSaved);
     assert.deepEqual(await rowTexts(page), picked, 'the list still shows its exercises as stored');
   } finally {
     await lock.release();
@@ -474,8 +529,9 @@ async function busyWorkoutAndLongNote(page, kelvaro, language, shot, { setSteps 
   await idle(page);
   lock = await holdWriteLock(database);
   try {
+    const setNotSaved = await watchForText(page, nothingSaved);
     await tapTextIn(page, editor, screen.save);
-    await assertReadableMessage(page, [nothingSaved], `nothing-saved-set-${shot}`);
+    await assertReadableMessage(page, [nothingSaved], `nothing-saved-set-${shot}`, setNotSaved);
   } finally {
     await lock.release();
   }
