@@ -162,8 +162,9 @@
     if (!response.ok && !item.quiet) {
       markRefused(event.id);
     }
-    if (response.ok || !item.quiet) {
-      await answerTree(response);
+    // A refusal leaves the program as it was: what the page turned or moved goes back to it.
+    if ((response.ok || !item.quiet) && !(await answerTree(response)) && state.tree) {
+      show(state.tree, state.version);
     }
   }
 

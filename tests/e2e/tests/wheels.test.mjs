@@ -195,6 +195,25 @@ describe('a wheel turned while the workout timer ticks', () => {
   });
 });
 
+describe('a turn the program refuses', () => {
+  test('turns the wheel back to the row the program holds', async () => {
+    await withKelvaro({}, async (page) => {
+      const { rests } = await startTrainingAtRest(page);
+      const held = await selectedRowOf(rests);
+      // The program answers the turn with its refusal alone, no tree.
+      await page.route('**/api/event', (route) => (route.request().postDataJSON().type === 'pickerRow'
+        ? route.fulfill({ status: 400, contentType: 'application/json', body: '{"error":"the wheel is held"}' })
+        : route.continue()));
+      const target = rests.locator(`[data-row="${held + 3}"]`);
+      const box = await target.boundingBox();
+      await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+      await idle(page);
+      // At once, not with the next tree the workout timer brings.
+      assert.equal(await selectedRowOf(rests), held);
+    });
+  });
+});
+
 describe('set logging on a tablet', () => {
   test('the popover is as wide as the room beside the row allows, 600 high, and points at the row', async () => {
     await withKelvaro({ args: ['--device', 'tablet'] }, async (page) => {
