@@ -139,12 +139,16 @@ void KVHousePromotion::check() {
         return;
     }
     platform::WebImageCache::sharedImageCache().setMaxCacheAge(kBannerCacheAgeSeconds);
-    const std::string banner = bannerAddress();
+    const auto banner = bannerAddress();
+    // Stopped while it probed: this use is not counted.
+    if (!banner) {
+        return;
+    }
     const auto stored = KVDefaults::standard().stringForKey("Campaign");
     const bool sameCampaign = campaign.name && stored && *campaign.name == *stored;
     if (countsThisUse(campaign, KVDefaults::standard().integerForKey("ratingUseCount"), sameCampaign) &&
         countShow(campaign)) {
-        showBannerWhenLoaded(banner, campaign);
+        showBannerWhenLoaded(*banner, campaign);
     }
 }
 
@@ -170,9 +174,12 @@ KVHousePromotion::Campaign KVHousePromotion::campaignFromRecords(const std::vect
     return campaign;
 }
 
-std::string KVHousePromotion::bannerAddress() const {
+std::optional<std::string> KVHousePromotion::bannerAddress() const {
     const std::string languageBanner = promotionPath(preferredLanguageOrEnglish() + "_image.png");
     const auto probe = platform::HTTPClient::get(languageBanner);
+    if (probe.abandoned) {
+        return std::nullopt;
+    }
     return probe.succeeded() && !probe.body.empty() ? languageBanner : promotionPath("en_image.png");
 }
 

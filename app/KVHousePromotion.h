@@ -45,7 +45,9 @@ public:
 
 private:
     std::string promotionPath(const std::string& file) const;
-    std::string bannerAddress() const;
+    // The language's banner when the server has it, else the English one; nullopt when the
+    // program's stop abandoned the probe.
+    std::optional<std::string> bannerAddress() const;
     // Counts the show; false when the campaign was shown often enough.
     static bool countShow(const Campaign& campaign);
     void showBannerWhenLoaded(const std::string& banner, const Campaign& campaign);

@@ -65,6 +65,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/CrashReporter.h"
+#include "platform/services/HTTPClient.h"
 #include "platform/services/HealthStore.h"
 #include "platform/services/MailComposer.h"
 #include "platform/services/StoreReview.h"
@@ -278,7 +279,8 @@ void Kelvaro2AppDelegate::runLoadInBackground() {
                                     [self = shared_from_this()] { self->loadInBackground(); });
 }
 
-void Kelvaro2AppDelegate::waitForBackgroundWork() {
+void Kelvaro2AppDelegate::endBackgroundWork() {
+    platform::HTTPClient::abandonRequests();
     KVHousePromotion::waitUntilChecksFinished();
     platform::DispatchQueue::waitUntilDrained();
 }

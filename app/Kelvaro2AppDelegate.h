@@ -116,9 +116,10 @@ public:
 
     // Start-up. The background load holds the delegate while it runs.
     void runLoadInBackground();
-    // Blocks until the work started off the main thread has ended: a stop lets it end before
-    // the delegate and the process-wide state it uses go.
-    static void waitForBackgroundWork();
+    // Ends the work started off the main thread before the delegate and the process-wide state it
+    // uses go: a stop abandons the fetches under way, which store nothing, and lets the rest (the
+    // watch's statements already received) run to its end.
+    static void endBackgroundWork();
     void loadInBackground();
     void finishedLoading();
     bool handleApplicationShortcutItem(const platform::ApplicationShortcutItem& item);

@@ -80,10 +80,15 @@ void ApplicationHost::performQuickAction(const QuickAction& action) {
 }
 
 nlohmann::json ApplicationHost::pickFile(const std::filesystem::path& file) {
-    if (!dispatcher_ || !platform::ImagePickerController::pickedFile(file)) {
+    bool picked = false;
+    if (dispatcher_) {
+        platform::RunLoop::main().performAndAwaitItsWork(
+            [&] { picked = platform::ImagePickerController::pickedFile(file); },
+            platform::EventDispatcher::idleIterations);
+    }
+    if (!picked) {
         throw EventRejected("no image picker is shown");
     }
-    platform::RunLoop::main().runUntilIdle(platform::EventDispatcher::idleIterations);
     return tree();
 }
 

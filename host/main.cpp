@@ -16,11 +16,11 @@
 namespace {
 
 // What the application made ends here, in main, while every process-wide service it uses still
-// runs: the background work it started first, then the delegate and the window with main's
-// locals, the work still queued now.
+// runs: the background work it started first (never waiting on the network), then the delegate
+// and the window with main's locals, the work still queued now.
 void endApplication() {
     platform::Application::shared().terminate();
-    Kelvaro2AppDelegate::waitForBackgroundWork();
+    Kelvaro2AppDelegate::endBackgroundWork();
     platform::RunLoop::main().reset();
 }
 

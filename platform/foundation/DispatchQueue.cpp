@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/foundation/TaskGroup.h"
+
 namespace platform {
 
 namespace {
@@ -104,7 +106,7 @@ private:
 }  // namespace
 
 void DispatchQueue::global(QueuePriority priority, Task task) {
-    WorkerPool::shared().submit(priority, std::move(task));
+    WorkerPool::shared().submit(priority, TaskGroup::counted(std::move(task)));
 }
 
 void DispatchQueue::main(Task task) {

@@ -13,6 +13,7 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/TaskGroup.h"
 
 namespace platform {
 
@@ -68,11 +69,13 @@ private:
     Task task_;
 };
 
+// A task runs with the group it was posted in; a timer's firing belongs to no group.
 struct Entry {
     Date due;
     bool immediate = false;
     Task task;
     std::shared_ptr<RunLoopTimer> timer;
+    std::shared_ptr<TaskGroup> group;
 };
 
 using EntryKey = std::pair<double, std::uint64_t>;
@@ -92,17 +95,28 @@ public:
         wakeup_.notify_all();
     }
 
-    // Takes the next due entry; waits while nothing is due but background work is in flight.
-    std::optional<Entry> takeDueOrAwaitBackground() {
+    // Takes the next due entry; waits while nothing is due but background work is in flight: the
+    // group's, or without a group any.
+    std::optional<Entry> takeDueOrAwaitBackground(const TaskGroup* group) {
         std::unique_lock lock(mutex_);
         while (true) {
             if (auto entry = takeDueLocked()) {
                 return entry;
             }
-            if (DispatchQueue::inFlight() == 0) {
+            if (group ? !group->hasBackgroundTasks() : DispatchQueue::inFlight() == 0) {
                 return std::nullopt;
             }
             wakeup_.wait(lock);
+        }
+    }
+
+    void runUntilNothingDueOrAwaited(const TaskGroup* group, int maxIterations) {
+        for (int iteration = 0; iteration < maxIterations; ++iteration) {
+            auto entry = takeDueOrAwaitBackground(group);
+            if (!entry) {
+                return;
+            }
+            run(*entry);
         }
     }
 
@@ -153,13 +167,15 @@ public:
             int& running;
             ~Ended() { --running; }
         } ended{runningTasks_};
+        TaskGroup::Scope scope(entry.group);
         if (!entry.timer) {
             entry.task();
             return;
         }
         entry.timer->fire();
         if (entry.timer->isValid()) {
-            enqueue(Entry{nextFiring(entry.due, entry.timer->interval()), false, nullptr, entry.timer});
+            enqueue(
+                Entry{nextFiring(entry.due, entry.timer->interval()), false, nullptr, entry.timer, nullptr});
         }
     }
 
@@ -227,13 +243,13 @@ RunLoop& RunLoop::main() {
 }
 
 void RunLoop::post(Task task) {
-    impl_->enqueue(Entry{Clock::now(), true, std::move(task), nullptr});
+    impl_->enqueue(Entry{Clock::now(), true, std::move(task), nullptr, TaskGroup::current()});
 }
 
 void RunLoop::postDelayed(double seconds, Task task) {
     const bool immediate = !(seconds > 0);
-    impl_->enqueue(
-        Entry{Clock::now().addingSeconds(immediate ? 0 : seconds), immediate, std::move(task), nullptr});
+    impl_->enqueue(Entry{Clock::now().addingSeconds(immediate ? 0 : seconds), immediate, std::move(task),
+                         nullptr, TaskGroup::current()});
 }
 
 void RunLoop::whenCurrentTaskEnds(Task task) {
@@ -247,18 +263,21 @@ void RunLoop::whenCurrentTaskEnds(Task task) {
 std::shared_ptr<Timer> RunLoop::scheduleTimer(double interval, bool repeats, Task task) {
     const double effectiveInterval = std::max(interval, minimumTimerInterval);
     auto timer = std::make_shared<RunLoopTimer>(effectiveInterval, repeats, std::move(task));
-    impl_->enqueue(Entry{Clock::now().addingSeconds(effectiveInterval), false, nullptr, timer});
+    impl_->enqueue(Entry{Clock::now().addingSeconds(effectiveInterval), false, nullptr, timer, nullptr});
     return timer;
 }
 
 void RunLoop::runUntilIdle(int maxIterations) {
-    for (int iteration = 0; iteration < maxIterations; ++iteration) {
-        auto entry = impl_->takeDueOrAwaitBackground();
-        if (!entry) {
-            return;
-        }
-        impl_->run(*entry);
+    impl_->runUntilNothingDueOrAwaited(nullptr, maxIterations);
+}
+
+void RunLoop::performAndAwaitItsWork(const Task& task, int maxIterations) {
+    const auto group = std::make_shared<TaskGroup>();
+    {
+        TaskGroup::Scope scope(group);
+        task();
     }
+    impl_->runUntilNothingDueOrAwaited(group.get(), maxIterations);
 }
 
 void RunLoop::run() {

@@ -31,6 +31,10 @@ public:
     // (bounded by maxIterations). In virtual time, timers fire once the clock has reached them.
     // A repeating timer that missed several firings fires once, then at its next time after now.
     void runUntilIdle(int maxIterations = 100000);
+    // Runs the task, then due tasks and timers as runUntilIdle does, but waits only for the
+    // background work that the task started, directly or through the tasks it posted (its
+    // TaskGroup); other background work in flight goes on meanwhile.
+    void performAndAwaitItsWork(const Task& task, int maxIterations = 100000);
     // Runs until stop() is called, sleeping until the next task or timer.
     void run();
     void stop();

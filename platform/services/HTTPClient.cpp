@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <memory>
 #include <mutex>
@@ -12,6 +13,24 @@ namespace platform {
 namespace {
 
 constexpr long kMaximumRedirects = 5;
+constexpr const char* kAbandoned = "The request was abandoned.";
+
+std::atomic<bool>& abandoning() {
+    static std::atomic<bool> abandon{false};
+    return abandon;
+}
+
+// libcurl calls it about once a second while a transfer waits, more often while data flows.
+int abandonOnStop(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return abandoning() ? 1 : 0;
+}
+
+HTTPResponse abandonedResponse() {
+    HTTPResponse response;
+    response.error = kAbandoned;
+    response.abandoned = true;
+    return response;
+}
 
 struct EasyCleanup {
     void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
@@ -62,6 +81,9 @@ std::size_t collectHeader(char* bytes, std::size_t size, std::size_t count, void
 }  // namespace
 
 HTTPResponse HTTPClient::get(const std::string& url, double timeoutSeconds) {
+    if (abandoning()) {
+        return abandonedResponse();
+    }
     initializeOnce();
     HTTPResponse response;
     const std::unique_ptr<CURL, EasyCleanup> curl(curl_easy_init());
@@ -83,7 +105,12 @@ HTTPResponse HTTPClient::get(const std::string& url, double timeoutSeconds) {
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &response);
     curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &collectHeader);
     curl_easy_setopt(handle, CURLOPT_HEADERDATA, &response);
+    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &abandonOnStop);
+    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
     const CURLcode result = curl_easy_perform(handle);
+    if (result == CURLE_ABORTED_BY_CALLBACK) {
+        return abandonedResponse();
+    }
     if (result != CURLE_OK) {
         response.error =
             result == CURLE_WRITE_ERROR ? "The response is too large." : curl_easy_strerror(result);
@@ -92,6 +119,14 @@ HTTPResponse HTTPClient::get(const std::string& url, double timeoutSeconds) {
     }
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &response.statusCode);
     return response;
+}
+
+void HTTPClient::abandonRequests() {
+    abandoning() = true;
+}
+
+void HTTPClient::resumeRequests() {
+    abandoning() = false;
 }
 
 }  // namespace platform

@@ -15,6 +15,12 @@ public:
     static constexpr std::size_t kMaximumBodyBytes = 32 * 1024 * 1024;
 
     static HTTPResponse get(const std::string& url, double timeoutSeconds = kDefaultTimeoutSeconds);
+
+    // For the program's stop, which never waits on the network: every request under way ends
+    // within about a second and every later one at once, abandoned, with no body.
+    static void abandonRequests();
+    // Lets requests run again (tests).
+    static void resumeRequests();
 };
 
 }  // namespace platform

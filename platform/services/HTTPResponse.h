@@ -14,6 +14,8 @@ struct HTTPResponse {
     std::map<std::string, std::string> headers;
     // Set when the request failed before a complete response (timeout, refused, too large).
     std::optional<std::string> error;
+    // Set, with the error, when the program's stop ended the request (HTTPClient::abandonRequests).
+    bool abandoned = false;
 
     bool succeeded() const { return !error && statusCode >= 200 && statusCode < 300; }
 };

@@ -1,9 +1,12 @@
 #include "platform/services/SerialQueue.h"
 
 #include <deque>
+#include <memory>
 #include <mutex>
+#include <optional>
 
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/TaskGroup.h"
 
 namespace platform {
 
@@ -11,50 +14,71 @@ class SerialQueue::State : public std::enable_shared_from_this<SerialQueue::Stat
 public:
     void add(Task task) {
         std::lock_guard lock(mutex_);
-        tasks_.push_back(std::move(task));
+        Queued queued{TaskGroup::current(), std::move(task), std::nullopt};
+        if (!suspended_) {
+            queued.inFlight.emplace(queued.group);
+        }
+        tasks_.push_back(std::move(queued));
         startDrainLocked();
     }
 
     void setSuspended(bool suspended) {
         std::lock_guard lock(mutex_);
         suspended_ = suspended;
+        for (auto& queued : tasks_) {
+            if (suspended) {
+                queued.inFlight.reset();
+            } else if (!queued.inFlight) {
+                queued.inFlight.emplace(queued.group);
+            }
+        }
         startDrainLocked();
     }
 
     void clear() {
-        std::deque<Task> dropped;
+        std::deque<Queued> dropped;
         std::lock_guard lock(mutex_);
         dropped.swap(tasks_);
     }
 
 private:
+    // A task runs with the group of whoever added it, and counts for that group while the queue is
+    // not suspended: the tasks of a suspended queue are not in flight.
+    struct Queued {
+        std::shared_ptr<TaskGroup> group;
+        Task task;
+        std::optional<TaskGroup::Pending> inFlight;
+    };
+
     void startDrainLocked() {
         if (draining_ || suspended_ || tasks_.empty()) {
             return;
         }
         draining_ = true;
+        TaskGroup::Scope outsideAnyGroup(nullptr);
         DispatchQueue::global(QueuePriority::Default, [self = shared_from_this()] { self->drain(); });
     }
 
     void drain() {
-        while (Task task = next()) {
-            task();
+        while (auto queued = next()) {
+            TaskGroup::Scope scope(queued->group);
+            queued->task();
         }
     }
 
-    Task next() {
+    std::optional<Queued> next() {
         std::lock_guard lock(mutex_);
         if (suspended_ || tasks_.empty()) {
             draining_ = false;
-            return nullptr;
+            return std::nullopt;
         }
-        Task task = std::move(tasks_.front());
+        Queued queued = std::move(tasks_.front());
         tasks_.pop_front();
-        return task;
+        return queued;
     }
 
     std::mutex mutex_;
-    std::deque<Task> tasks_;
+    std::deque<Queued> tasks_;
     bool draining_ = false;
     bool suspended_ = false;
 };

@@ -7,8 +7,8 @@
 namespace platform {
 
 // Runs its tasks one after another, in the order they were added, on the background workers of
-// DispatchQueue::global, so the main run loop's runUntilIdle waits for them. A suspended queue
-// keeps its tasks until it is resumed.
+// DispatchQueue::global, so the main run loop's runUntilIdle waits for them. Each task belongs to
+// the TaskGroup current where it was added. A suspended queue keeps its tasks until it is resumed.
 class SerialQueue {
 public:
     SerialQueue();

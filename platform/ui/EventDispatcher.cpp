@@ -185,13 +185,17 @@ EventResult EventDispatcher::apply(const Event& event) {
         result.reason = "unknown event type \"" + event.type + "\"";
     } else {
         window_->layoutIfNeeded();
-        try {
-            result.accepted = (this->*handler->second)(event, result.reason);
-        } catch (const std::exception& error) {
-            result.accepted = false;
-            result.reason = std::string("the event failed: ") + error.what();
-        }
-        RunLoop::main().runUntilIdle(idleIterations);
+        // The answer waits for the work the event started, not for other work in flight.
+        RunLoop::main().performAndAwaitItsWork(
+            [&] {
+                try {
+                    result.accepted = (this->*handler->second)(event, result.reason);
+                } catch (const std::exception& error) {
+                    result.accepted = false;
+                    result.reason = std::string("the event failed: ") + error.what();
+                }
+            },
+            idleIterations);
     }
     result.tree = snapshot();
     return result;

@@ -18,7 +18,8 @@ class Window;
 
 // Applies user actions to a window as a touch or a keyboard would: checks that the target is in
 // the current tree, visible, enabled, on screen and not covered by a modal layer or another
-// view, performs the platform's reaction, runs the main loop until idle and answers the tree.
+// view, performs the platform's reaction, runs the main loop until the work the reaction started
+// has ended (other work in flight goes on) and answers the tree.
 //
 // Events: tap, doubleTap, longPress (commit: also pop the preview), commitPreview, dismissPreview, text,
 // returnKey, endEditing, clear, switch, segment, pickerRow, date, slider, scroll, swipe (a

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <string>
@@ -12,6 +14,7 @@
 #include "core/CampaignPopupViewController.h"
 #include "platform/components/PopupPresenter.h"
 #include "platform/graphics/Image.h"
+#include "platform/services/HTTPClient.h"
 #include "platform/services/MailComposer.h"
 #include "platform/services/Reachability.h"
 #include "platform/services/WebImageCache.h"
@@ -40,14 +43,16 @@ protected:
         platform::WebImageCache::sharedImageCache().clearMemory();
         const platform::Data png = platform::Image::filled(platform::Color{1, 0, 0, 1}, {3, 4}).pngData();
         loopback_.server().Get("/promotion/velde/info.html",
-                               [this](const httplib::Request&, httplib::Response& response) {
+                               [this](const httplib::Request& request, httplib::Response& response) {
                                    ++documentRequests_;
-                                   std::lock_guard lock(mutex_);
+                                   std::unique_lock lock(mutex_);
+                                   holdWhenAsked(request.path, lock);
                                    response.set_content(document_, "text/html");
                                });
         loopback_.server().Get(R"(/promotion/velde/(\w+)_image\.png)",
                                [this, png](const httplib::Request& request, httplib::Response& response) {
-                                   std::lock_guard lock(mutex_);
+                                   std::unique_lock lock(mutex_);
+                                   holdWhenAsked(request.path, lock);
                                    if (request.matches[1] == "en" || banners_.count(request.matches[1])) {
                                        response.set_content(std::string(png.begin(), png.end()), "image/png");
                                    } else {
@@ -58,7 +63,38 @@ protected:
         standard().setString(KVHousePromotion::kServerAddressKey, loopback_.url("/"));
     }
 
+    void TearDown() override {
+        letHeldRequestsGo();
+        LaunchedApplication::TearDown();
+    }
+
     static platform::UserDefaults& standard() { return platform::UserDefaults::standardUserDefaults(); }
+
+    // The file's requests from the numbered one on get no answer until letHeldRequestsGo.
+    void holdRequests(const std::string& file, int fromRequest) {
+        std::lock_guard lock(mutex_);
+        heldPath_ = "/promotion/velde/" + file;
+        heldFrom_ = fromRequest;
+        requestsOfHeldPath_ = 0;
+        heldRequests_ = 0;
+    }
+    bool awaitHeldRequest() {
+        std::unique_lock lock(mutex_);
+        return held_.wait_for(lock, std::chrono::seconds(30), [this] { return heldRequests_ > 0; });
+    }
+    void letHeldRequestsGo() {
+        std::lock_guard lock(mutex_);
+        heldPath_.clear();
+        held_.notify_all();
+    }
+    void holdWhenAsked(const std::string& path, std::unique_lock<std::mutex>& lock) {
+        if (path != heldPath_ || ++requestsOfHeldPath_ < heldFrom_) {
+            return;
+        }
+        ++heldRequests_;
+        held_.notify_all();
+        held_.wait(lock, [this, path] { return path != heldPath_; });
+    }
 
     void serve(const std::string& document) {
         std::lock_guard lock(mutex_);
@@ -92,6 +128,11 @@ protected:
     std::string document_;
     std::map<std::string, bool> banners_;
     std::atomic<int> documentRequests_{0};
+    std::condition_variable held_;
+    std::string heldPath_;
+    int heldFrom_ = 0;
+    int requestsOfHeldPath_ = 0;
+    int heldRequests_ = 0;
 };
 
 TEST(HousePromotionRulesTest, AnUnchangedCampaignCountsOnlyAtTheShowInterval) {
@@ -283,6 +324,50 @@ TEST_F(HousePromotionTest, ABannerDueDuringTheLaunchScreenIsNotShownButCounted) 
     EXPECT_FALSE(delegate_->adViewController);
     finishLaunch();
     EXPECT_FALSE(banner());
+}
+
+// A stop never waits on the network: the check's fetch under way is abandoned and nothing of it is
+// stored. The show counted before the banner's download stands, as for a download that fails.
+TEST_F(HousePromotionTest, AStopAbandonsTheFetchUnderWayAndStoresNothingOfIt) {
+    struct Case {
+        std::string file;
+        int fromRequest;
+        bool counted;
+        std::string fetch;
+    };
+    const std::vector<Case> cases = {
+        {"info.html", 1, false, "the document"},
+        {"de_image.png", 1, false, "the banner probe"},
+        {"de_image.png", 2, true, "the banner's download"},
+    };
+    standard().setObject("AppleLanguages", platform::List{"de"});
+    platform::UserDefaults::resetAll();
+    serveBanner("de");
+    serve(campaign("Spring"));
+    auto& cache = platform::WebImageCache::sharedImageCache();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fetch);
+        standard().removeObjectForKey("AdTimesOpened");
+        standard().removeObjectForKey("Campaign");
+        cache.clearDisk();
+        cache.clearMemory();
+        holdRequests(c.file, c.fromRequest);
+        platform::Application::shared().enterBackground();
+        platform::Application::shared().enterForeground();
+        ASSERT_TRUE(awaitHeldRequest());
+
+        const auto stopped = std::chrono::steady_clock::now();
+        Kelvaro2AppDelegate::endBackgroundWork();
+        EXPECT_LT(std::chrono::steady_clock::now() - stopped, std::chrono::seconds(10))
+            << "far within the fetch's own limit of 30 s";
+        platform::RunLoop::main().runUntilIdle();
+        EXPECT_EQ(timesOpened(), c.counted ? 1 : 0);
+        EXPECT_EQ(standard().stringForKey("Campaign").has_value(), c.counted);
+        EXPECT_FALSE(cache.diskImageExistsWithKey(loopback_.url("/promotion/velde/de_image.png")));
+        EXPECT_FALSE(banner());
+        letHeldRequestsGo();
+        platform::HTTPClient::resumeRequests();
+    }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The real kelvaro, started in a fresh data directory and stopped with a signal while a timer runs:
-// it must end by itself with exit code 0 and leave its settings written.
+// The real kelvaro, started in a fresh data directory and stopped with a signal while a timer runs
+// or a fetch waits: it must end by itself with exit code 0 and leave its settings written.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -16,12 +16,18 @@
 #include "platform/foundation/PropertyList.h"
 #include "support/TestEnvironment.h"
 #include "tests/host/RunningProgram.h"
+#include "tests/platform/services/SilentServer.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr auto kPatience = RunningProgram::kPatience;
+
+void writeSettings(const fs::path& file, const platform::Dictionary& settings) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << platform::PropertyList::xmlFromValue(settings);
+}
 
 platform::Dictionary settingsIn(const fs::path& file) {
     std::ifstream stream(file, std::ios::binary);
@@ -157,6 +163,24 @@ TEST_F(ProgramStopTest, AStopAtAnyMomentOfAnOrdinaryStartEndsCleanly) {
         waitSeconds(seconds);
         expectCleanStop(program, SIGTERM);
     }
+}
+
+// A stop never waits on the network: the house promotion's fetch from a server that never answers is
+// abandoned, and the program ends at once with its folders free for the next start.
+TEST_F(ProgramStopTest, AStopWhileThePromotionCheckWaitsOnASilentServerEndsAtOnceAndFreesTheFolders) {
+    SilentServer silent;
+    const fs::path directory = installation(0);
+    writeSettings(standardSettings(directory), {{"PromotionServerAddress", silent.url("/")}});
+    RunningProgram program(directory, errorFile());
+    ASSERT_TRUE(silent.awaitConnection());
+
+    const auto signalled = std::chrono::steady_clock::now();
+    expectCleanStop(program, SIGTERM);
+    EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(10))
+        << "far within the fetch's own limit of 30 s";
+
+    RunningProgram next(directory, errorFile());
+    expectCleanStop(next, SIGTERM);
 }
 
 }  // namespace

@@ -3,6 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
+#include <fstream>
+#include <future>
+#include <thread>
+
 #include "body/GraphController.h"
 #include "core/FailingColumnRead.h"
 #include "core/HeldWriteLock.h"
@@ -11,6 +17,7 @@
 #include "core/KVDefaults.h"
 #include "core/KVStyle.h"
 #include "core/PKHPickerContainerView.h"
+#include "core/PhoneWritesFirst.h"
 #include "core/ReadFailure.h"
 #include "core/SettingsChange.h"
 #include "core/WriteFailure.h"
@@ -1125,4 +1132,82 @@ TEST_F(SetLoggingTest, ACardioDistanceRefusedAtSaveSaysDistance) {
     ASSERT_TRUE(driver_->tap(screen->addButton->id())) << driver_->lastResult().reason;
     EXPECT_EQ(statusMessage(), "Please enter a distance below 100,000 to save the log");
     EXPECT_EQ(rows("SELECT COUNT(*) FROM LOG"), std::vector<std::string>{"0"});
+}
+
+namespace {
+
+// As far as the watch's statement queue can tell, a save of the phone's waits for a lock until the
+// object lets go (at the latest after ten seconds); the queue starts no statement meanwhile.
+class PhoneSaveWaiting {
+public:
+    PhoneSaveWaiting() {
+        std::promise<void> noted;
+        auto waitNoted = noted.get_future();
+        thread_ = std::thread([&noted, released = released_.get_future()] {
+            PhoneWritesFirst::Call call;
+            PhoneWritesFirst::busyHandler(reinterpret_cast<void*>(std::intptr_t{60000}), 0);
+            noted.set_value();
+            released.wait_for(std::chrono::seconds(10));
+        });
+        waitNoted.wait();
+    }
+    ~PhoneSaveWaiting() {
+        letGo();
+        thread_.join();
+    }
+    PhoneSaveWaiting(const PhoneSaveWaiting&) = delete;
+    PhoneSaveWaiting& operator=(const PhoneSaveWaiting&) = delete;
+
+    void letGo() {
+        if (!letGone_) {
+            released_.set_value();
+            letGone_ = true;
+        }
+    }
+
+private:
+    std::promise<void> released_;
+    bool letGone_ = false;
+    std::thread thread_;
+};
+
+}  // namespace
+
+// The watch's statements run on a queue of their own. A set saved while a burst of them waits there
+// is answered once it is stored; the watch's rows follow, and the screen hears of them by their
+// notification.
+TEST_F(SetLoggingTest, ASetSavedDuringABurstOfTheWatchsStatementsIsAnsweredWithoutWaitingForThem) {
+    auto screen = open(3);
+    auto& watch = platform::WatchSession::defaultSession().peer();
+    // An empty copy on the watch: each statement fails there at once, and the watch asks for no copy.
+    watch.folder();
+    std::ofstream(watch.databasePath());
+    watch.setAsleep(false);
+    KVConnectivityService::defaultService().activate();
+    settle();
+    ASSERT_TRUE(driver_->typeInto(screen->weightTextField->id(), "60")) << driver_->lastResult().reason;
+    ASSERT_TRUE(driver_->typeInto(screen->repsTextField->id(), "10")) << driver_->lastResult().reason;
+    ASSERT_TRUE(driver_->typeInto(screen->notesTextField->id(), "phone")) << driver_->lastResult().reason;
+    PhoneSaveWaiting burstHeld;
+    constexpr int kWatchSets = 6;
+    for (int set = 1; set <= kWatchSets; ++set) {
+        ASSERT_TRUE(watch.sendQuery(
+            "INSERT INTO LOG (exercise_name, workout_name, set_nr, weight, reps, notes, date, "
+            "exercise_musclegroup, exercise_id, superset, workout_time, calories) VALUES ('Dip', 'Push', '" +
+                std::to_string(set) +
+                "', '40', '8', 'watch', '2024-03-05 09:00:00 +0000', 'Arms', '103', 'NO', "
+                "'00:00:00', '0')",
+            "WKaddLogChanges"));
+    }
+    const auto watchSets = [this] { return value("SELECT count(*) FROM LOG WHERE notes = 'watch'"); };
+
+    ASSERT_TRUE(driver_->tap(screen->addButton->id())) << driver_->lastResult().reason;
+    EXPECT_EQ(value("SELECT count(*) FROM LOG WHERE notes = 'phone'"), "1");
+    EXPECT_EQ(watchSets(), "0") << "the answer waited for the watch's statements";
+
+    burstHeld.letGo();
+    settle();
+    EXPECT_EQ(watchSets(), std::to_string(kWatchSets));
+    ASSERT_EQ(screen->sectionArray.size(), 1u);
+    EXPECT_EQ(screen->sectionArray.front()->logArray.size(), std::size_t{kWatchSets + 1});
 }

@@ -3,6 +3,7 @@
 #include "platform/services/CloudDrive.h"
 #include "platform/services/DeviceOutputs.h"
 #include "platform/services/ExternalApplications.h"
+#include "platform/services/HTTPClient.h"
 #include "platform/services/HealthStore.h"
 #include "platform/services/Keychain.h"
 #include "platform/services/MailComposer.h"
@@ -21,6 +22,7 @@ namespace {
 class ServicesTestState : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override {
         platform::Reachability::setReachable(true);
+        platform::HTTPClient::resumeRequests();
         platform::Keychain::setFolder({});
         platform::CloudDrive::setContainerDirectory({});
         platform::WatchSession::defaultSession().reset();

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <thread>
 
 #include "LoopbackServer.h"
+#include "SilentServer.h"
 #include "platform/services/HTTPClient.h"
 
 namespace {
@@ -58,9 +60,30 @@ TEST_F(HTTPClientTest, FailuresComeBackAsErrorsWithoutAResponse) {
     for (const auto& [url, timeout] : cases) {
         const auto response = HTTPClient::get(url, timeout);
         EXPECT_TRUE(response.error) << url;
+        EXPECT_FALSE(response.abandoned) << url;
         EXPECT_EQ(response.statusCode, 0) << url;
         EXPECT_TRUE(response.body.empty()) << url;
     }
+}
+
+// For a stop, which never waits on the network: the request under way ends abandoned long before
+// its time limit, and later ones at once, until requests are resumed.
+TEST_F(HTTPClientTest, AbandonedRequestsEndWithoutAResponse) {
+    SilentServer silent;
+    auto answer =
+        std::async(std::launch::async, [&silent] { return HTTPClient::get(silent.url("/info.html")); });
+    ASSERT_TRUE(silent.awaitConnection());
+
+    HTTPClient::abandonRequests();
+    const auto response = answer.get();
+    EXPECT_TRUE(response.abandoned);
+    EXPECT_TRUE(response.error);
+    EXPECT_EQ(response.statusCode, 0);
+    EXPECT_TRUE(response.body.empty());
+    EXPECT_TRUE(HTTPClient::get(loopback_.url("/document.xml")).abandoned);
+
+    HTTPClient::resumeRequests();
+    EXPECT_TRUE(HTTPClient::get(loopback_.url("/document.xml")).succeeded());
 }
 
 }  // namespace

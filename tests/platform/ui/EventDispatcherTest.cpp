@@ -1,8 +1,13 @@
 #include "platform/ui/EventDispatcher.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Device.h"
 #include "platform/ui/AlertController.h"
@@ -165,6 +170,44 @@ TEST_F(EventDispatcherTest, AnAlertActionDismissesTheAlertAndThenRunsItsHandler)
     EXPECT_EQ(calls, (std::vector<std::string>{"save Legs after dismissal"}));
     EXPECT_TRUE(driver->findType("Alert").empty());
     EXPECT_FALSE(driver->alertAction(0));
+}
+
+// Other work in flight (a burst of the watch's statements, a download) is not the tap's: the answer
+// waits for the work the tap started, down its chain of worker and main-loop steps, and no longer.
+TEST_F(EventDispatcherTest, AnEventIsAnsweredOnceTheWorkItStartedHasEndedWhateverElseRuns) {
+    auto panel = View::create(Rect::make(0, 0, 375, 100));
+    auto button = Button::create(ButtonType::System, Rect::make(0, 0, 100, 44));
+    auto label = Label::create(Rect::make(0, 50, 300, 30));
+    panel->addSubview(button);
+    panel->addSubview(label);
+    list->tableView()->setTableHeaderView(panel);
+    button->addAction(ControlEvent::TouchUpInside, [label] {
+        DispatchQueue::global(QueuePriority::Default, [label] {
+            DispatchQueue::main([label] {
+                label->setText("read");
+                DispatchQueue::global(QueuePriority::Background, [label] {
+                    DispatchQueue::main([label] { label->setText("read, drawn"); });
+                });
+            });
+        });
+    });
+    RunLoop::main().runUntilIdle();
+    std::promise<void> letGo;
+    const std::shared_future<void> released = letGo.get_future().share();
+    std::atomic<bool> otherWorkEnded = false;
+    DispatchQueue::global(QueuePriority::Default, [released, &otherWorkEnded] {
+        // Bounded, so that an answer that waits for it comes late rather than never.
+        released.wait_for(std::chrono::seconds(10));
+        otherWorkEnded = true;
+    });
+
+    ASSERT_TRUE(driver->tap(button->id())) << driver->lastResult().reason;
+    EXPECT_EQ(label->text(), "read, drawn");
+    EXPECT_FALSE(otherWorkEnded) << "the answer waited for work the tap did not start";
+
+    letGo.set_value();
+    RunLoop::main().runUntilIdle();
+    EXPECT_TRUE(otherWorkEnded);
 }
 
 TEST_F(EventDispatcherTest, TheClassicAlertNumbersTheCancelButtonFirst) {

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+
+#include "platform/foundation/RunLoop.h"
+
+namespace platform {
+
+// The work that one cause started: the background tasks it queued, and those that these tasks and
+// the main-loop tasks they posted queued in turn. A task belongs to the group that was current
+// where it was queued and runs with that group current; RunLoop::performAndAwaitItsWork waits for
+// one group's background tasks alone.
+class TaskGroup {
+public:
+    // The group of the task running on this thread; null outside any.
+    static std::shared_ptr<TaskGroup> current();
+
+    // Makes a group (or none) current on this thread while it lives.
+    class Scope {
+    public:
+        explicit Scope(std::shared_ptr<TaskGroup> group);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        std::shared_ptr<TaskGroup> previous_;
+    };
+
+    // One background task of a group (or of none) in flight while it lives.
+    class Pending {
+    public:
+        explicit Pending(std::shared_ptr<TaskGroup> group);
+        ~Pending();
+        Pending(Pending&& other) noexcept = default;
+        Pending& operator=(Pending&&) = delete;
+        Pending(const Pending&) = delete;
+        Pending& operator=(const Pending&) = delete;
+
+    private:
+        std::shared_ptr<TaskGroup> group_;
+    };
+
+    // The task as a background task of the current group: in flight until it has run or is
+    // dropped, run with the group current.
+    static Task counted(Task task);
+
+    bool hasBackgroundTasks() const { return backgroundTasks_.load() > 0; }
+
+private:
+    std::atomic<int> backgroundTasks_{0};
+};
+
+}  // namespace platform
