@@ -974,6 +974,8 @@ TEST_F(SetLoggingTest, AWeightTypedAfterTheConversionOrBeforeTheScreensOwnMenuIs
     // The watch changes the unit while the screen shows: the typed number follows at once.
     KVConnectivityService::defaultService().activate();
     platform::WatchSession::defaultSession().peer().setAsleep(false);
+    // The session activates in the background; an event awaits only the work it started itself.
+    settle();
     ASSERT_TRUE(driver_->typeInto(screen->weightTextField->id(), "50")) << driver_->lastResult().reason;
     ASSERT_TRUE(platform::WatchSession::defaultSession().peer().sendUserDefaults(
         {{"UnitWeight", std::string("Lb")}}));
