@@ -7,10 +7,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cstddef>
+#include <filesystem>
 #include <limits>
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include "host/RequestHead.h"
 #include "host/SocketState.h"
@@ -82,17 +85,19 @@ bool isConnectionOnPort(int descriptor, int port) {
 
 }  // namespace
 
+// Every open descriptor is looked at: the one just accepted may stand above a long run of
+// descriptors that other threads closed meanwhile.
 int ConnectionLimiter::watchNewConnection(int port) {
     const std::lock_guard lock(mutex_);
-    const int highest = static_cast<int>(::sysconf(_SC_OPEN_MAX));
-    for (int descriptor = 3, free = 0; descriptor < highest && free < 64; ++descriptor) {
-        const auto inode = socketInode(descriptor);
-        if (!inode) {
-            free = ::fcntl(descriptor, F_GETFD) < 0 ? free + 1 : 0;
+    std::error_code failed;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", failed)) {
+        int descriptor = -1;
+        const std::string name = entry.path().filename().string();
+        if (std::from_chars(name.data(), name.data() + name.size(), descriptor).ec != std::errc()) {
             continue;
         }
-        free = 0;
-        if (!watchedSockets_.contains(*inode) && isConnectionOnPort(descriptor, port)) {
+        const auto inode = socketInode(descriptor);
+        if (inode && !watchedSockets_.contains(*inode) && isConnectionOnPort(descriptor, port)) {
             const int watched = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
             if (watched >= 0) {
                 watchedSockets_.insert(*inode);

@@ -1,6 +1,7 @@
 #include "host/ConnectionPool.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -86,6 +87,31 @@ TEST(ConnectionPoolTest, AConnectionAcceptedWhileAnotherIsTurnedAwayIsWatchedByI
         auto answer = watchedItsOwn.get_future();
         ASSERT_EQ(answer.wait_for(10s), std::future_status::ready);
         EXPECT_TRUE(answer.get());
+    }
+    listener.closeClients();
+}
+
+// The connection just accepted may stand above a long run of descriptors closed meanwhile (a crowd
+// of connections that ended at once): it was not found, stayed unwatched, and every connection
+// accepted after it was then watched by the socket of the one before.
+TEST(ConnectionPoolTest, AConnectionAboveALongRunOfClosedDescriptorsIsFoundAndTheNextBesideIt) {
+    LoopbackListener listener;
+    ConnectionLimiter limiter({4, 0, 5s}, [] {});
+    std::vector<int> closedMeanwhile;
+    for (int index = 0; index < 200; ++index) {
+        closedMeanwhile.push_back(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+    }
+    const int first = listener.connectAndAccept();
+    for (const int descriptor : closedMeanwhile) {
+        ::close(descriptor);
+    }
+    const int firstWatched = limiter.watchNewConnection(listener.port());
+    EXPECT_TRUE(firstWatched >= 0 && sameSocket(firstWatched, first));
+    const int next = listener.connectAndAccept();
+    const int nextWatched = limiter.watchNewConnection(listener.port());
+    EXPECT_TRUE(nextWatched >= 0 && sameSocket(nextWatched, next));
+    for (const int descriptor : {firstWatched, first, nextWatched, next}) {
+        ::close(descriptor);
     }
     listener.closeClients();
 }
