@@ -61,6 +61,8 @@ export async function startKelvaro({ args = [], dataDirectory } = {}) {
     ...address,
     process: child,
     dataDirectory: directory,
+    // A fresh installation shows the set-up wizard once its first start has built the database.
+    wizardDue: !dataDirectory,
     errors: () => errors,
     // Ends kelvaro with SIGTERM and resolves to its exit code.
     stop: () => stopProcess(child),
@@ -179,7 +181,10 @@ export async function openPage(browser, kelvaro, { passWizard = true, language =
   const page = await browser.context.newPage();
   await page.goto(kelvaro.url);
   await page.waitForFunction(() => window.kelvaro && window.kelvaro.tree() !== null);
-  if (passWizard) await passSetupWizard(page, WIZARD_BUTTONS[language]);
+  if (passWizard) {
+    await passSetupWizard(page, WIZARD_BUTTONS[language], { awaitIt: kelvaro.wizardDue });
+    kelvaro.wizardDue = false;
+  }
   return page;
 }
 
@@ -191,11 +196,13 @@ function treeHasType(page, type) {
   }, type);
 }
 
-// A fresh installation shows the set-up wizard over the tabs once they are built: this answers
-// it with the defaults (no health exchange, no calories, no notifications) and closes it.
-export async function passSetupWizard(page, buttons = WIZARD_BUTTONS.en) {
+// A fresh installation shows the set-up wizard over the tabs once they are built and its first
+// start has built the database, which a loaded machine draws out: awaitIt waits for it. This
+// answers it with the defaults (no health exchange, no calories, no notifications) and closes it.
+export async function passSetupWizard(page, buttons = WIZARD_BUTTONS.en, { awaitIt = false } = {}) {
   const tabsShown = async () => (await treeHasType(page, 'TabBar')) || (await treeHasType(page, 'SplitViewController'));
-  for (let waited = 0; waited < 15000 && !(await tabsShown()); waited += 100) {
+  const shown = async () => (await tabsShown()) && (!awaitIt || (await treeHasType(page, 'IntroView')));
+  for (let waited = 0; waited < 30000 && !(await shown()); waited += 100) {
     await new Promise((resolve) => setTimeout(resolve, 100));
   }
   if (!(await treeHasType(page, 'IntroView'))) return;
