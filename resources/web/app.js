@@ -145,7 +145,7 @@
   }
 
   async function post(item) {
-    const event = typeof item.event === 'function' ? item.event() : item.event;
+    const event = typeof item.event === 'function' ? await item.event() : item.event;
     if (!event) {
       return;
     }
@@ -591,20 +591,19 @@
   // The program takes touches on a view again once the animations it runs there have ended. The
   // page lets go of its hold as soon as it has played them and that end is due, and reads the
   // program's tree at once: it would hear of the end only with the next look the program takes at
-  // its tree, or never while its update stream is refused. A click after that reaches the program
-  // after the end, which the program runs first as it was due first.
+  // its tree, or never while its update stream is refused. A click made once the page has played
+  // them out goes when that end is due: the program then runs the end first, as it was due first.
   function holdUntilAnimationsEnd(entry, node) {
-    const hold = {};
+    const hold = { due: state.shownAt + 1000 * animationTimeLeft(node) };
     entry.hold = hold;
     entry.holdsClicks = true;
-    const due = state.shownAt + 1000 * animationTimeLeft(node);
     // The page starts its animations as it draws the rest of the tree, which it does before this.
     queueMicrotask(async () => {
       await playedOut(playingAnimations(entry.el));
-      const early = due - performance.now();
-      if (early > 0) {
-        await new Promise((resolve) => setTimeout(resolve, early));
+      if (entry.hold === hold) {
+        entry.holdsClicks = false;
       }
+      await sleepUntil(hold.due);
       if (entry.hold === hold) {
         stopHolding(entry);
         entry.el.classList.remove('no-touch');
@@ -640,13 +639,26 @@
     return Math.max(0, ...own, ...(node.children || []).map(animationTimeLeft));
   }
 
+  function sleepUntil(time) {
+    const left = time - performance.now();
+    return left > 0 ? new Promise((resolve) => setTimeout(resolve, left)) : Promise.resolve();
+  }
+
+  function holdsAt(entry, clientX, clientY) {
+    const box = entry.el.getBoundingClientRect();
+    return clientX >= box.left && clientX < box.right && clientY >= box.top && clientY < box.bottom;
+  }
+
+  // Whether a click at the point is dropped: a view there still plays the motion that holds it.
   function heldAt(clientX, clientY) {
-    for (const entry of entries.values()) {
-      if (!entry.holdsClicks) continue;
-      const box = entry.el.getBoundingClientRect();
-      if (clientX >= box.left && clientX < box.right && clientY >= box.top && clientY < box.bottom) return true;
-    }
-    return false;
+    return [...entries.values()].some((entry) => entry.holdsClicks && holdsAt(entry, clientX, clientY));
+  }
+
+  // When the program's ends of the animations the page has played out at the point are due.
+  function releaseAt(clientX, clientY) {
+    return Math.max(0, ...[...entries.values()]
+      .filter((entry) => entry.hold && holdsAt(entry, clientX, clientY))
+      .map((entry) => entry.hold.due));
   }
 
   function styleBox(entry, node) {
@@ -2171,7 +2183,10 @@
     const { clientX, clientY } = event;
     const tap = tapEvent(entry, clientX, clientY);
     reportScrollsAround(entry.id);
-    send(() => (heldAt(clientX, clientY) ? null : tap));
+    send(async () => {
+      await sleepUntil(releaseAt(clientX, clientY));
+      return heldAt(clientX, clientY) ? null : tap;
+    });
   }
 
   function onContextMenu(event) {

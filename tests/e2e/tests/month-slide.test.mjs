@@ -57,9 +57,11 @@ async function lastClickCameAfterSlideTo(page, month) {
   return !click.sliding && !click.refusing && click.grids === 1 && monthNumber(monthOfTree(click.tree)) === month;
 }
 
-// Makes the page stop the next month slide it draws just before its end and hold it there until
-// resumeSlide, as a busy page still draws a slide the program has ended.
-function stopNextSlideBeforeItsEnd(page, leadMs) {
+// Makes the page catch the next month slide it draws as it starts. With a lead it stops the slide
+// that long before its end and holds it there until resumeSlide, as a busy page still draws a
+// slide the program has ended; without one it plays the slide out at once, as a page does that
+// has drawn a slide out before the program's end of it is due.
+function catchNextSlide(page, leadMs) {
   return page.locator(MONTH_VIEW).evaluate((view, lead) => {
     window.slideStopped = new Promise((resolve) => {
       const watcher = new MutationObserver(() => {
@@ -67,6 +69,10 @@ function stopNextSlideBeforeItsEnd(page, leadMs) {
         if (playing.length === 0) return;
         watcher.disconnect();
         for (const animation of playing) {
+          if (lead === undefined) {
+            animation.finish();
+            continue;
+          }
           animation.pause();
           animation.currentTime = Math.max(0, animation.effect.getComputedTiming().endTime - lead);
         }
@@ -199,6 +205,23 @@ for (const device of devices) {
         }
       });
     });
+
+    test('takes a click made once the page has drawn the slide out, before the program has ended it', async () => {
+      await withKelvaro({ args: device.args, viewport: device.viewport }, async (page) => {
+        await tapText(page, 'Logs');
+        await waitForText(page, 'Today');
+        await slideDrawn(page);
+        const clickArrow = await nextMonthArrow(page);
+        const start = monthNumber(await monthShown(page));
+        await catchNextSlide(page);
+        await clickArrow();
+        await slideStopped(page);
+        await slidePlayed(page);
+        await clickArrow();
+        await slideDrawn(page);
+        assert.equal(monthNumber(await monthShown(page)), start + 2, 'the click pages a month');
+      });
+    });
   });
 
   describe(`the month slide on a slowed ${device.name} page`, () => {
@@ -229,7 +252,7 @@ for (const device of devices) {
         }
 
         // The page still draws the slide and has not heard yet that the program ended it.
-        await stopNextSlideBeforeItsEnd(page, LATE_CLICK_LEAD_MS);
+        await catchNextSlide(page, LATE_CLICK_LEAD_MS);
         // The page hears late of the program's changes, as a busy page does.
         const releaseTreeReads = await holdRequests(page, '**/api/tree**');
         await clickArrow();
