@@ -184,15 +184,20 @@ describe('the month slide on a page whose update stream the program refused', ()
   });
 });
 
+// Opens the Logs tab's month calendar; answers how to click its arrow to the next month and the
+// month it shows first.
+async function openMonthCalendar(page) {
+  await tapText(page, 'Logs');
+  await waitForText(page, 'Today');
+  await slideDrawn(page);
+  return { clickArrow: await nextMonthArrow(page), start: monthNumber(await monthShown(page)) };
+}
+
 for (const device of devices) {
   describe(`the month slide on a ${device.name} page`, () => {
     test('takes a click made as soon as the page has drawn the slide out', async () => {
       await withKelvaro({ args: device.args, viewport: device.viewport }, async (page) => {
-        await tapText(page, 'Logs');
-        await waitForText(page, 'Today');
-        await slideDrawn(page);
-        const clickArrow = await nextMonthArrow(page);
-        const start = monthNumber(await monthShown(page));
+        const { clickArrow, start } = await openMonthCalendar(page);
         const slides = 8;
         for (let slide = 0; slide < slides; slide += 1) {
           await clickArrow();
@@ -208,11 +213,7 @@ for (const device of devices) {
 
     test('takes a click made once the page has drawn the slide out, before the program has ended it', async () => {
       await withKelvaro({ args: device.args, viewport: device.viewport }, async (page) => {
-        await tapText(page, 'Logs');
-        await waitForText(page, 'Today');
-        await slideDrawn(page);
-        const clickArrow = await nextMonthArrow(page);
-        const start = monthNumber(await monthShown(page));
+        const { clickArrow, start } = await openMonthCalendar(page);
         await catchNextSlide(page);
         await clickArrow();
         await slideStopped(page);
@@ -227,14 +228,12 @@ for (const device of devices) {
   describe(`the month slide on a slowed ${device.name} page`, () => {
     test('takes no click until the page has played it, and one after', async () => {
       await withKelvaro({ args: device.args, viewport: device.viewport }, async (page, kelvaro) => {
-        await tapText(page, 'Logs');
-        await waitForText(page, 'Today');
-        await slideDrawn(page);
-        const clickArrow = await nextMonthArrow(page);
+        const calendar = await openMonthCalendar(page);
+        const { clickArrow } = calendar;
+        let { start } = calendar;
         await recordClicksDuringSlide(page);
         const devTools = await page.context().newCDPSession(page);
         await devTools.send('Emulation.setCPUThrottlingRate', { rate: SLOWDOWN });
-        let start = monthNumber(await monthShown(page));
 
         for (let attempt = 1; ; attempt += 1) {
           await clickArrow();
