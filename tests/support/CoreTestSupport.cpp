@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/KVHousePromotion.h"
 #include "app/Kelvaro2AppDelegate.h"
 #include "core/KVConstants.h"
 #include "core/KVDatabase.h"
@@ -45,6 +46,9 @@ void DatabaseTest::SetUp() {
 }
 
 void DatabaseTest::TearDown() {
+    // A launch's promotion check logs from its own thread; ended here, it writes nothing into the
+    // next test's folder or into this one once it is gone.
+    KVHousePromotion::waitUntilChecksFinished();
     while (KVDatabase::defaultDatabase().isOpen()) {
         KVDatabase::defaultDatabase().close();
     }

@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
@@ -34,14 +36,27 @@ void startFresh(const std::filesystem::path& dataDirectory) {
     platform::Device::setCurrent(platform::Device::phone());
 }
 
+// A store's save that failed is tried again by its own thread a moment later, which may land
+// while the folder goes and keep it from going; what such a write left goes with the next pass.
+void removeFolder(const std::filesystem::path& folder) {
+    constexpr int passes = 20;
+    for (int pass = 0; pass < passes; ++pass) {
+        std::error_code error;
+        std::filesystem::remove_all(folder, error);
+        if (!error) {
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
 // Tests without the fixture start fresh too, whatever the test before them changed, and what
 // they write goes with the run.
 class FreshProcessState : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override { startFresh(runFolder() / "data"); }
     void OnTestProgramEnd(const ::testing::UnitTest&) override {
         platform::UserDefaults::resetAll();
-        std::error_code ignored;
-        std::filesystem::remove_all(runFolder(), ignored);
+        removeFolder(runFolder());
     }
 };
 
@@ -71,6 +86,5 @@ void FreshInstallation::TearDown() {
     platform::RunLoop::main().reset();
     platform::NotificationCenter::defaultCenter().reset();
     platform::UserDefaults::resetAll();
-    std::error_code ignored;
-    std::filesystem::remove_all(temporaryFolder_, ignored);
+    removeFolder(temporaryFolder_);
 }
