@@ -644,20 +644,20 @@
     return left > 0 ? new Promise((resolve) => setTimeout(resolve, left)) : Promise.resolve();
   }
 
-  function holdsAt(entry, clientX, clientY) {
+  function covers(entry, clientX, clientY) {
     const box = entry.el.getBoundingClientRect();
     return clientX >= box.left && clientX < box.right && clientY >= box.top && clientY < box.bottom;
   }
 
   // Whether a click at the point is dropped: a view there still plays the motion that holds it.
   function heldAt(clientX, clientY) {
-    return [...entries.values()].some((entry) => entry.holdsClicks && holdsAt(entry, clientX, clientY));
+    return [...entries.values()].some((entry) => entry.holdsClicks && covers(entry, clientX, clientY));
   }
 
   // When the program's ends of the animations the page has played out at the point are due.
   function releaseAt(clientX, clientY) {
     return Math.max(0, ...[...entries.values()]
-      .filter((entry) => entry.hold && holdsAt(entry, clientX, clientY))
+      .filter((entry) => entry.hold && covers(entry, clientX, clientY))
       .map((entry) => entry.hold.due));
   }
 
