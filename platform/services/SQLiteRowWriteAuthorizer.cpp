@@ -20,14 +20,50 @@ std::int64_t pageCount(sqlite3* connection, const char* pragma) {
                                                                     : 0;
 }
 
-enum class TokenKind { Word, Quoted, Comment, Sign };
+enum class TokenKind { Word, Quoted, Comment, Parameter, Sign };
+
+bool isWordCharacter(unsigned char c) {
+    return std::isalnum(c) || c == '_' || c == '$' || c >= 0x80;
+}
+
+bool isParameterSign(unsigned char c) {
+    return c == '?' || c == '$' || c == '@' || c == ':' || c == '#';
+}
+
+// Where the parameter that starts at `at` ends: ?NNN, or a name after $, @, : or #, which may hold
+// "::" and end in a bracketed suffix that runs to the first blank or closing bracket.
+std::size_t parameterEnd(std::string_view sql, std::size_t at) {
+    std::size_t end = at + 1;
+    if (sql[at] == '?') {
+        while (end < sql.size() && std::isdigit(static_cast<unsigned char>(sql[end]))) {
+            ++end;
+        }
+        return end;
+    }
+    bool named = false;
+    while (end < sql.size()) {
+        const unsigned char c = sql[end];
+        if (isWordCharacter(c)) {
+            named = true;
+            ++end;
+        } else if (c == '(' && named) {
+            while (++end < sql.size() && !std::isspace(static_cast<unsigned char>(sql[end])) &&
+                   sql[end] != ')') {
+            }
+            return end < sql.size() && sql[end] == ')' ? end + 1 : end;
+        } else if (c == ':' && sql.substr(end, 2) == "::") {
+            end += 2;
+        } else {
+            break;
+        }
+    }
+    return end;
+}
 
 // Hands visit the words and signs of the text as SQLite splits them, until visit answers false. A
-// quoted text or name and a comment are one token each; an unended one runs to the end of the text.
+// quoted text or name, a comment and a parameter are one token each; an unended quoted text or
+// comment runs to the end of the text.
 void forEachToken(std::string_view sql, const std::function<bool(TokenKind, std::string_view)>& visit) {
-    const auto isWordCharacter = [](unsigned char c) {
-        return std::isalnum(c) || c == '_' || c == '$' || c >= 0x80;
-    };
     const auto endOf = [sql](std::string_view end, std::size_t from) {
         const std::size_t found = sql.find(end, from);
         return found == std::string_view::npos ? sql.size() : found + end.size();
@@ -54,6 +90,9 @@ void forEachToken(std::string_view sql, const std::function<bool(TokenKind, std:
         } else if (sql.substr(at, 2) == "/*") {
             kind = TokenKind::Comment;
             end = endOf("*/", at + 2);
+        } else if (isParameterSign(c)) {
+            kind = TokenKind::Parameter;
+            end = parameterEnd(sql, at);
         } else if (isWordCharacter(c)) {
             kind = TokenKind::Word;
             while (end < sql.size() && isWordCharacter(sql[end])) {
@@ -71,9 +110,9 @@ bool isKeyword(std::string_view word, std::string_view keyword) {
     return word.size() == keyword.size() && strncasecmp(word.data(), keyword.data(), word.size()) == 0;
 }
 
-// Why the text is refused before it is prepared: too many tokens (comments count), WITH, or SELECT
-// anywhere but at the start.
-SQLiteRowWriteAuthorizer::Refusal refusalBeforePreparing(std::string_view sql) {
+// Why the text is refused before it is prepared: too many tokens (comments count), WITH, SELECT
+// anywhere but at the start, or a parameter where none is bound.
+SQLiteRowWriteAuthorizer::Refusal refusalBeforePreparing(std::string_view sql, bool parametersBound) {
     using Refusal = SQLiteRowWriteAuthorizer::Refusal;
     Refusal refusal = Refusal::None;
     std::size_t tokens = 0;
@@ -81,8 +120,9 @@ SQLiteRowWriteAuthorizer::Refusal refusalBeforePreparing(std::string_view sql) {
     forEachToken(sql, [&](TokenKind kind, std::string_view text) {
         if (++tokens > SQLiteRowWriteAuthorizer::maximumTokens) {
             refusal = Refusal::TooComplex;
-        } else if (kind == TokenKind::Word &&
-                   (isKeyword(text, "WITH") || (started && isKeyword(text, "SELECT")))) {
+        } else if ((kind == TokenKind::Word &&
+                    (isKeyword(text, "WITH") || (started && isKeyword(text, "SELECT")))) ||
+                   (kind == TokenKind::Parameter && !parametersBound)) {
             refusal = Refusal::NotAllowed;
         }
         started = started || kind != TokenKind::Comment;
@@ -128,13 +168,18 @@ void SQLiteRowWriteAuthorizer::restrictConnection() {
 // Some statements (VACUUM among them) never reach the authorizer: a statement that is not
 // read-only passes only when the authorizer allowed a row write while it was prepared.
 SQLiteRowWriteAuthorizer::Statement SQLiteRowWriteAuthorizer::prepare(const std::string& sql) {
+    return prepareGuarded(sql, true);
+}
+
+SQLiteRowWriteAuthorizer::Statement SQLiteRowWriteAuthorizer::prepareGuarded(const std::string& sql,
+                                                                             bool parametersBound) {
     if (connection_ == nullptr || sql.find('\0') != std::string::npos) {
         return nullptr;
     }
     rowWriteSeen_ = false;
     progressUsed_ = 0;
     deadline_ = std::chrono::steady_clock::now() + timeLimit;
-    refusal_ = refusalBeforePreparing(sql);
+    refusal_ = refusalBeforePreparing(sql, parametersBound);
     if (refusal_ != Refusal::None) {
         return nullptr;
     }
@@ -153,7 +198,7 @@ SQLiteRowWriteAuthorizer::Statement SQLiteRowWriteAuthorizer::prepare(const std:
 }
 
 bool SQLiteRowWriteAuthorizer::run(const std::string& sql) {
-    const Statement statement = prepare(sql);
+    const Statement statement = prepareGuarded(sql, false);
     if (!statement) {
         return false;
     }

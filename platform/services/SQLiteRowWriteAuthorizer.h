@@ -61,13 +61,16 @@ public:
         Failed
     };
 
-    // The first statement of the text; null when it does not compile or is refused.
+    // The first statement of the text, for the caller to bind its parameters; null when it does not
+    // compile or is refused.
     Statement prepare(const std::string& sql);
-    // Prepares, steps once and finalises; whether the statement ran.
+    // Prepares, steps once and finalises; whether the statement ran. Nothing is bound here, so a
+    // text that holds a parameter is refused.
     bool run(const std::string& sql);
     Refusal refusal() const { return refusal_; }
 
 private:
+    Statement prepareGuarded(const std::string& sql, bool parametersBound);
     void restrictConnection();
     static int authorize(void* self, int action, const char* first, const char* second, const char* database,
                          const char* trigger);

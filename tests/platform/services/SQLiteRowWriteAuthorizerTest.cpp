@@ -72,13 +72,18 @@ TEST_F(SQLiteRowWriteAuthorizerTest, AllowsReadingAndRowChangesOfTheNamedTablesO
 
 // Each names the one before twice: preparing copies every name where it is used, so the work
 // doubles with every clause, and a few hundred words take seconds and gigabytes.
-std::string withChain(int depth) {
+std::string withClauses(int depth) {
     std::string sql = "WITH c0(x) AS (SELECT 1)";
     for (int clause = 1; clause <= depth; ++clause) {
         const std::string before = "c" + std::to_string(clause - 1);
         sql += ", c" + std::to_string(clause) + "(x) AS (SELECT a.x FROM " + before + " a, " + before + " b)";
     }
-    return sql + " DELETE FROM LOG WHERE log_id IN (SELECT x FROM c" + std::to_string(depth) + ")";
+    return sql;
+}
+
+std::string withChain(int depth) {
+    return withClauses(depth) + " DELETE FROM LOG WHERE log_id IN (SELECT x FROM c" + std::to_string(depth) +
+           ")";
 }
 
 // No statement the program mirrors holds WITH or a SELECT inside another statement, so these
@@ -115,6 +120,43 @@ TEST_F(SQLiteRowWriteAuthorizerTest, RefusesWithAndEverySelectButALeadingOneBefo
         const std::string shown = sql.substr(0, 100);
         EXPECT_EQ(authorizer.prepare(sql) != nullptr, allowed) << shown;
         EXPECT_EQ(authorizer.refusal(), allowed ? Refusal::None : Refusal::NotAllowed) << shown;
+    }
+}
+
+// SQLite reads a parameter with a bracketed suffix or "::" as one token, quotes and all, so a
+// quote inside one opens no quoted text that could hide a chain from the check.
+TEST_F(SQLiteRowWriteAuthorizerTest, ReadsParametersAsSQLiteDoesSoNoQuoteInsideOneHidesAChain) {
+    platform::SQLiteRowWriteAuthorizer authorizer(connection_.get(), {"LOG"});
+    for (const std::string parameter : {"$v(')", "@v(')", ":v(')", "#v(')", "$a::b(')", "$v::(')"}) {
+        const std::string sql = "DELETE FROM LOG WHERE " + parameter + " IS NULL OR log_id IN (" +
+                                withClauses(2) + " SELECT x FROM c2) --'";
+        EXPECT_EQ(authorizer.prepare(sql), nullptr) << sql;
+        EXPECT_EQ(authorizer.refusal(), Refusal::NotAllowed) << sql;
+    }
+    EXPECT_NE(authorizer.prepare("UPDATE LOG SET notes = ?1 WHERE log_id = ?2"), nullptr);
+    EXPECT_NE(authorizer.prepare("UPDATE LOG SET notes = $v(x) WHERE log_id = :id::x"), nullptr);
+}
+
+// The statements the program sends as text never hold a parameter, so a text that holds one
+// outside quotes is refused before it is prepared; one in quoted text or inside a name is none.
+TEST_F(SQLiteRowWriteAuthorizerTest, RunRefusesEveryParameterOutsideQuotedText) {
+    platform::SQLiteRowWriteAuthorizer authorizer(connection_.get(), {"LOG"});
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"DELETE FROM LOG WHERE log_id = ?", false},
+        {"DELETE FROM LOG WHERE log_id = ?1", false},
+        {"DELETE FROM LOG WHERE log_id = :id", false},
+        {"DELETE FROM LOG WHERE log_id = @id", false},
+        {"DELETE FROM LOG WHERE log_id = $id", false},
+        {"DELETE FROM LOG WHERE log_id = $id(x)", false},
+        {"DELETE FROM LOG WHERE log_id = #1", false},
+        {"UPDATE LOG SET notes = 'b' WHERE log_id=?", false},
+        {"UPDATE LOG SET notes = '?' WHERE notes = ':a @b $c #d'", true},
+        {"UPDATE LOG SET \"notes\" = 'b' WHERE [log_id] = 1 -- ?", true},
+        {"UPDATE LOG SET notes = 'b' /* $v */ WHERE log_id = 1", true},
+    };
+    for (const auto& [sql, allowed] : cases) {
+        EXPECT_EQ(authorizer.run(sql), allowed) << sql;
+        EXPECT_EQ(authorizer.refusal(), allowed ? Refusal::None : Refusal::NotAllowed) << sql;
     }
 }
 
