@@ -60,7 +60,11 @@ std::optional<platform::FileError> SettingsCloudBackup::backup(const Files& file
     if (auto error = platform::FileManager::copyItem(files.local, files.temporary)) {
         return error;
     }
-    return platform::FileManager::replaceItem(files.cloud, files.temporary, kFileName);
+    auto error = platform::FileManager::replaceItem(files.cloud, files.temporary, kFileName);
+    if (error) {
+        removeTemporaryCopy(files);
+    }
+    return error;
 }
 
 std::optional<SettingsCloudBackup::RestoreFailure> SettingsCloudBackup::restore(const Files& files) {

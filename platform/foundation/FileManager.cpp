@@ -3,9 +3,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <string_view>
+#include <system_error>
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileContents.h"
@@ -28,11 +28,40 @@ FileError failure(const std::string& what, const std::error_code& error) {
     return {what, FileError::reasonOf(error)};
 }
 
+std::string notReplaced(const fs::path& original) {
+    return FileError::describing("The file \u201c%@\u201d couldn\u2019t be replaced.", {original});
+}
+
+std::optional<FileError> replacementFailure(const fs::path& original, const std::error_code& error) {
+    if (!error) {
+        return std::nullopt;
+    }
+    return failure(notReplaced(original), error);
+}
+
 constexpr std::string_view kBackupMark = "-replacing-";
 
-fs::path backupFolderFor(const fs::path& original) {
-    static std::atomic<unsigned> counter{0};
-    return FileContents::temporaryFor(original, std::string(kBackupMark) + std::to_string(counter++));
+// Something that is no regular file stands there, also where a link leads to it: a folder, a FIFO,
+// a device.
+bool holdsNoFile(const fs::path& item) {
+    std::error_code error;
+    const auto status = fs::status(item, error);
+    return fs::exists(status) && !fs::is_regular_file(status);
+}
+
+// A folder made beside original under the first of the mark's numbers that nothing bears yet: an
+// entry already there, a link to a folder included, is never taken for it.
+std::optional<fs::path> makeBackupFolder(const fs::path& original, std::error_code& error) {
+    for (unsigned number = 0;; ++number) {
+        const fs::path folder =
+            FileContents::temporaryFor(original, std::string(kBackupMark) + std::to_string(number));
+        if (fs::create_directory(folder, error)) {
+            return folder;
+        }
+        if (error && error != std::errc::file_exists) {
+            return std::nullopt;
+        }
+    }
 }
 
 }  // namespace
@@ -64,33 +93,30 @@ std::optional<FileError> FileManager::replaceItem(const fs::path& original, cons
     if (!fs::exists(newItem, error)) {
         return missing(newItem);
     }
-    const bool hadOriginal = fs::exists(fs::symlink_status(original, error));
-    const fs::path backupFolder = backupFolderFor(original);
-    const fs::path backup = backupFolder / backupItemName;
-    if (hadOriginal) {
-        fs::create_directory(backupFolder, error);
-        if (!error) {
-            fs::rename(original, backup, error);
-        }
+    if (holdsNoFile(original)) {
+        return FileError{notReplaced(original), LocalizedSystem("The item is not a file.")};
+    }
+    if (!fs::exists(fs::symlink_status(original, error))) {
+        fs::rename(newItem, original, error);
+        return replacementFailure(original, error);
+    }
+    const auto backupFolder = makeBackupFolder(original, error);
+    if (!backupFolder) {
+        return replacementFailure(original, error);
+    }
+    const fs::path backup = *backupFolder / backupItemName;
+    std::error_code ignored;
+    fs::rename(original, backup, error);
+    if (!error) {
+        fs::rename(newItem, original, error);
         if (error) {
-            fs::remove_all(backupFolder, error);
-            return failure(
-                FileError::describing("The file \u201c%@\u201d couldn\u2019t be replaced.", {original}),
-                error);
+            fs::rename(backup, original, ignored);
+        } else {
+            fs::remove(backup, ignored);
         }
     }
-    std::error_code moveError;
-    fs::rename(newItem, original, moveError);
-    if (moveError && hadOriginal) {
-        fs::rename(backup, original, error);
-    }
-    fs::remove_all(backupFolder, error);
-    if (moveError) {
-        return failure(
-            FileError::describing("The file \u201c%@\u201d couldn\u2019t be replaced.", {original}),
-            moveError);
-    }
-    return std::nullopt;
+    fs::remove(*backupFolder, ignored);
+    return replacementFailure(original, error);
 }
 
 void FileManager::recoverInterruptedReplacement(const fs::path& original, const std::string& backupItemName) {
@@ -102,7 +128,8 @@ void FileManager::recoverInterruptedReplacement(const fs::path& original, const 
         const auto temporary = FileContents::temporaryNamed(entry.path().filename().string());
         const fs::path kept = entry.path() / backupItemName;
         if (temporary && temporary->target == original.filename() && isBackupFolderMark(temporary->mark) &&
-            fs::is_directory(entry.symlink_status(error)) && fs::exists(fs::symlink_status(kept, error))) {
+            fs::is_directory(entry.symlink_status(error)) &&
+            fs::is_regular_file(fs::symlink_status(kept, error))) {
             fs::rename(kept, original, error);
             return;
         }

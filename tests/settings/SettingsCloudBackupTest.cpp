@@ -20,6 +20,7 @@
 #include "platform/components/ProgressOverlay.h"
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/FileContents.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Locale.h"
 #include "platform/graphics/Image.h"
@@ -31,6 +32,7 @@
 #include "settings/SettingsViewController.h"
 #include "support/CoreTestSupport.h"
 #include "support/EarlyVersionDatabase.h"
+#include "support/FolderEntries.h"
 #include "workouts/WorkoutExerciseListViewController.h"
 #include "workouts/WorkoutViewController.h"
 
@@ -147,6 +149,84 @@ TEST_F(SettingsCloudBackupTest, ABackupThatIsNoFileIsRefusedUncopiedAndASoundOne
     }
     EXPECT_EQ(bytesOf(elsewhere / "folder" / "database.sql"), sound);
     EXPECT_TRUE(fs::is_fifo(elsewhere / "pipe"));
+}
+
+// A folder, a pipe or a device in the backup's place (or a link to one) is no earlier backup: the
+// backup fails as a failed replacement does, the date of the last backup stays, and nothing in the
+// cloud folder or where a link leads changes. A link to a file is replaced itself.
+TEST_F(SettingsCloudBackupTest, ABackupInThePlaceOfSomethingThatIsNoFileFailsAndChangesNothing) {
+    namespace fs = std::filesystem;
+    const fs::path elsewhere = platform::FileLocations::dataDirectory() / "elsewhere";
+    fs::create_directories(elsewhere / "folder");
+    writeText(elsewhere / "folder" / "database.sql", "mine");
+    writeText(elsewhere / "file.sql", "mine");
+    ASSERT_EQ(mkfifo((elsewhere / "pipe").c_str(), 0600), 0);
+    const struct {
+        const char* what;
+        std::function<void()> make;
+    } cases[] = {
+        {"a folder",
+         [] {
+             fs::create_directory(files().cloud);
+             writeText(files().cloud / "mine.txt", "mine");
+         }},
+        {"a link to a folder", [&] { fs::create_directory_symlink(elsewhere / "folder", files().cloud); }},
+        {"a pipe", [] { ASSERT_EQ(mkfifo(files().cloud.c_str(), 0600), 0); }},
+        {"a link to a pipe", [&] { fs::create_symlink(elsewhere / "pipe", files().cloud); }},
+        {"a link to a device", [] { fs::create_symlink("/dev/null", files().cloud); }},
+    };
+    auto settings = showSettings();
+    const platform::Date lastBackup{1.5e9};
+    KVDefaults::standard().setObject("icloudBackupDate", platform::Value(lastBackup));
+    const fs::path cloudFolder = files().cloud.parent_path();
+    const auto inElsewhere = entriesBelow(elsewhere);
+    for (const auto& backup : cases) {
+        SCOPED_TRACE(backup.what);
+        backup.make();
+        const auto inCloud = entriesBelow(cloudFolder);
+        settings->backupToIcloud();
+        settle();
+        EXPECT_TRUE(driver_->shows("Error during backup"));
+        EXPECT_EQ(KVDefaults::standard().dateForKey("icloudBackupDate"), lastBackup);
+        EXPECT_EQ(entriesBelow(cloudFolder), inCloud);
+        EXPECT_EQ(entriesBelow(elsewhere), inElsewhere);
+        EXPECT_THAT(leftovers(), ElementsAre());
+        advance(2.5);
+        fs::remove_all(files().cloud);
+    }
+
+    fs::create_symlink(elsewhere / "file.sql", files().cloud);
+    settings->backupToIcloud();
+    settle();
+    EXPECT_TRUE(driver_->shows("Backup success"));
+    EXPECT_FALSE(fs::is_symlink(files().cloud));
+    EXPECT_EQ(KVImportedSchema(files().cloud).refusal(), std::nullopt);
+    EXPECT_EQ(entriesBelow(elsewhere), inElsewhere);
+}
+
+// Entries bearing the name of the backup's working folder are no folders the backup made: the earlier
+// backup never goes through a link of that name into the person's folder it leads to.
+TEST_F(SettingsCloudBackupTest, ABackupPassesByALinkWithItsWorkingFoldersName) {
+    namespace fs = std::filesystem;
+    const fs::path person = platform::FileLocations::dataDirectory() / "elsewhere";
+    fs::create_directories(person);
+    writeText(person / "database.sql", "mine");
+    ASSERT_FALSE(SettingsCloudBackup::backup(files()));
+    std::vector<fs::path> links;
+    for (int number = 0; number < 4; ++number) {
+        links.push_back(
+            platform::FileContents::temporaryFor(files().cloud, "-replacing-" + std::to_string(number)));
+        fs::create_directory_symlink(person, links.back());
+    }
+
+    for (int backup = 0; backup < 2; ++backup) {
+        ASSERT_FALSE(SettingsCloudBackup::backup(files()));
+    }
+    EXPECT_THAT(entriesBelow(person), ElementsAre("database.sql: mine"));
+    for (const auto& link : links) {
+        EXPECT_TRUE(fs::is_symlink(link)) << link;
+    }
+    EXPECT_EQ(KVImportedSchema(files().cloud).refusal(), std::nullopt);
 }
 
 // Earlier versions copied a folder backup whole, and the copy kept every later backup and restore

@@ -1,8 +1,11 @@
 #include "platform/foundation/FileManager.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +13,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileContents.h"
 #include "platform/foundation/Locale.h"
+#include "support/FolderEntries.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -27,6 +31,48 @@ std::string read(const fs::path& file) {
     const auto bytes = platform::FileContents::read(file);
     return bytes ? std::string(bytes->begin(), bytes->end()) : "<missing>";
 }
+
+// A folder for the original, and a person's files elsewhere that links in it may lead to.
+class FileManagerReplaceTest : public FreshInstallation {
+protected:
+    void SetUp() override {
+        FreshInstallation::SetUp();
+        fs::create_directories(folder());
+        fs::create_directories(elsewhere() / "folder");
+        write(elsewhere() / "folder" / "database.sql", "mine");
+        write(elsewhere() / "file.sql", "mine");
+        ASSERT_EQ(mkfifo((elsewhere() / "pipe").c_str(), 0600), 0);
+    }
+
+    fs::path folder() const { return dataDirectory() / "cloud"; }
+    fs::path elsewhere() const { return dataDirectory() / "elsewhere"; }
+    fs::path original() const { return folder() / "database.sql"; }
+    fs::path newItem() const { return dataDirectory() / "new.sql"; }
+    fs::path workingFolder(int number) const {
+        return folder() / (".database.sql.tmp-replacing-" + std::to_string(number));
+    }
+
+    struct Entry {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+    };
+    // The kinds of entries that are no regular file, each made at a given path.
+    std::vector<Entry> entriesThatAreNoFile() const {
+        return {
+            {"a folder",
+             [](const fs::path& at) {
+                 fs::create_directory(at);
+                 write(at / "mine.txt", "mine");
+             }},
+            {"a link to a folder",
+             [this](const fs::path& at) { fs::create_directory_symlink(elsewhere() / "folder", at); }},
+            {"a pipe", [](const fs::path& at) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); }},
+            {"a link to a pipe",
+             [this](const fs::path& at) { fs::create_symlink(elsewhere() / "pipe", at); }},
+            {"a link to a device", [](const fs::path& at) { fs::create_symlink("/dev/null", at); }},
+        };
+    }
+};
 
 TEST_F(FileManagerTest, CopyNeedsASourceAndAFreeDestination) {
     const fs::path source = dataDirectory() / "database.sql";
@@ -75,6 +121,98 @@ TEST_F(FileManagerTest, AFailedReplacementKeepsTheOriginal) {
     EXPECT_TRUE(fs::exists(newFolder));
 }
 
+// Replacing a folder would take all it holds, and a pipe or a device is no file of the program's: the
+// replacement is refused, and nothing in the original's folder or where a link leads changes.
+TEST_F(FileManagerReplaceTest, AnOriginalThatIsNoFileIsRefusedAndNothingChanges) {
+    for (const auto& entry : entriesThatAreNoFile()) {
+        SCOPED_TRACE(entry.what);
+        entry.make(original());
+        write(newItem(), "new");
+        const auto inFolder = entriesBelow(folder());
+        const auto inElsewhere = entriesBelow(elsewhere());
+
+        const auto error = FileManager::replaceItem(original(), newItem(), "database.sql");
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->localizedDescription,
+                  "The file \u201cdatabase.sql\u201d couldn\u2019t be replaced.");
+        EXPECT_EQ(error->localizedFailureReason, "The item is not a file.");
+        EXPECT_EQ(entriesBelow(folder()), inFolder);
+        EXPECT_EQ(entriesBelow(elsewhere()), inElsewhere);
+        EXPECT_EQ(read(newItem()), "new");
+        fs::remove_all(original());
+    }
+}
+
+// A link in the original's place is replaced itself, never written through, also when it leads nowhere.
+TEST_F(FileManagerReplaceTest, ALinkInTheOriginalsPlaceIsReplacedAndWhatItLeadsToStays) {
+    const auto inElsewhere = entriesBelow(elsewhere());
+    for (const fs::path& target : {elsewhere() / "file.sql", elsewhere() / "none.sql"}) {
+        SCOPED_TRACE(target);
+        fs::create_symlink(target, original());
+        write(newItem(), "new");
+        EXPECT_FALSE(FileManager::replaceItem(original(), newItem(), "database.sql"));
+        EXPECT_EQ(entriesBelow(folder()), std::vector<std::string>{"database.sql: new"});
+        EXPECT_EQ(entriesBelow(elsewhere()), inElsewhere);
+        fs::remove(original());
+    }
+}
+
+// The folder that holds the original during the replacement is one the replacement made itself: an
+// entry that already bears such a name, whatever it is, stays as it is and another name is taken.
+TEST_F(FileManagerReplaceTest, AnEntryWithTheWorkingFoldersNameIsPassedByAndKept) {
+    std::vector<Entry> entries = entriesThatAreNoFile();
+    entries.push_back({"a file", [](const fs::path& at) { write(at, "mine"); }});
+    entries.push_back({"a link to a file",
+                       [this](const fs::path& at) { fs::create_symlink(elsewhere() / "file.sql", at); }});
+    entries.push_back({"a link that leads nowhere",
+                       [this](const fs::path& at) { fs::create_symlink(elsewhere() / "none", at); }});
+    const auto inElsewhere = entriesBelow(elsewhere());
+    for (const auto& entry : entries) {
+        SCOPED_TRACE(entry.what);
+        write(original(), "old");
+        write(newItem(), "new");
+        for (int number = 0; number < 4; ++number) {
+            entry.make(workingFolder(number));
+        }
+        auto expected = entriesBelow(folder());
+        std::replace(expected.begin(), expected.end(), std::string("database.sql: old"),
+                     std::string("database.sql: new"));
+
+        EXPECT_FALSE(FileManager::replaceItem(original(), newItem(), "database.sql"));
+        EXPECT_EQ(entriesBelow(folder()), expected);
+        EXPECT_EQ(entriesBelow(elsewhere()), inElsewhere);
+        for (int number = 0; number < 4; ++number) {
+            fs::remove_all(workingFolder(number));
+        }
+    }
+}
+
+// After a kill during a replacement, only a file the replacement set aside is put back: anything else
+// under the working folder's name is no original of the program's.
+TEST_F(FileManagerReplaceTest, TheRecoveryPutsBackOnlyAFileSetAside) {
+    std::vector<Entry> entries = entriesThatAreNoFile();
+    entries.push_back({"a link to a file",
+                       [this](const fs::path& at) { fs::create_symlink(elsewhere() / "file.sql", at); }});
+    const auto inElsewhere = entriesBelow(elsewhere());
+    for (const auto& entry : entries) {
+        SCOPED_TRACE(entry.what);
+        fs::create_directory(workingFolder(4));
+        entry.make(workingFolder(4) / "database.sql");
+        const auto inFolder = entriesBelow(folder());
+        FileManager::recoverInterruptedReplacement(original(), "database.sql");
+        EXPECT_EQ(entriesBelow(folder()), inFolder);
+        EXPECT_EQ(entriesBelow(elsewhere()), inElsewhere);
+        fs::remove_all(workingFolder(4));
+        fs::remove_all(original());
+    }
+
+    fs::create_directory(workingFolder(4));
+    write(workingFolder(4) / "database.sql", "set aside");
+    FileManager::recoverInterruptedReplacement(original(), "database.sql");
+    EXPECT_EQ(entriesBelow(folder()),
+              (std::vector<std::string>{".database.sql.tmp-replacing-4/", "database.sql: set aside"}));
+}
+
 TEST_F(FileManagerTest, FailuresReadInThePersonsLanguage) {
     platform::Locale::setSystemLanguages({"de"});
     platform::Bundle::main().reloadStringTables();
@@ -89,6 +227,7 @@ TEST_F(FileManagerTest, FailuresReadInThePersonsLanguage) {
         std::string reason;
     };
     const std::string folder = dataDirectory().filename().string();
+    fs::create_directory(dataDirectory() / "folder");
     const std::vector<Case> cases = {
         {"copy onto an item", FileManager::copyItem(source, taken),
          "„"
@@ -103,6 +242,8 @@ TEST_F(FileManagerTest, FailuresReadInThePersonsLanguage) {
          "Die Datei „"
          "below-a-file“ konnte nicht ersetzt werden.",
          "Ist kein Verzeichnis."},
+        {"replace a folder", FileManager::replaceItem(dataDirectory() / "folder", taken, "folder"),
+         "Die Datei „folder“ konnte nicht ersetzt werden.", "Das Objekt ist keine Datei."},
         {"copy of nothing", FileManager::copyItem(dataDirectory() / "none.sql", taken),
          "Die Datei „none.sql“ konnte nicht geöffnet werden, da sie nicht existiert.",
          "Die Datei existiert nicht."},
