@@ -1,5 +1,6 @@
 #include "settings/SettingsCloudBackup.h"
 
+#include <cstddef>
 #include <system_error>
 
 #include "core/DatabaseFileCheck.h"
@@ -13,10 +14,58 @@
 #include "platform/foundation/FileContents.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/services/CloudDrive.h"
+#include "platform/services/SQLiteFileReplacement.h"
 
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr const char* kFileName = "database.sql";
+
+// SQLite names a database's journal and WAL after the file that a link to it leads to.
+fs::path fileSQLiteOpens(const fs::path& backup) {
+    std::error_code error;
+    auto file = fs::canonical(backup, error);
+    return error ? backup : file;
+}
+
+// A folder, a pipe or a device is no backup: a folder would be copied whole, and a pipe would keep
+// the copy waiting. SQLite cannot read a database whose journal or WAL is one of them or a link, and
+// finds none where a link leads nowhere. The status of each is read without opening it.
+bool isOnlyFiles(const fs::path& backup) {
+    std::error_code ignored;
+    const auto status = fs::status(backup, ignored);
+    if (fs::exists(status) && !fs::is_regular_file(status)) {
+        return false;
+    }
+    for (const auto& journal : platform::SQLiteFileReplacement::journalsOf(backup)) {
+        if (fs::exists(fs::status(journal, ignored)) &&
+            !fs::is_regular_file(fs::symlink_status(journal, ignored))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The backup with its journal and WAL, each copied beside the copy under the name SQLite reads. The
+// -shm only indexes the WAL for the connections of the moment: it stays behind.
+std::optional<platform::FileError> copyWithJournals(const fs::path& backup, const fs::path& copy) {
+    if (auto error = platform::FileManager::copyItem(backup, copy)) {
+        return error;
+    }
+    const auto journals = platform::SQLiteFileReplacement::journalsOf(backup);
+    const auto copies = platform::SQLiteFileReplacement::journalsOf(copy);
+    for (std::size_t i = 0; i < journals.size(); ++i) {
+        std::error_code ignored;
+        if (!fs::exists(journals[i], ignored)) {
+            continue;
+        }
+        if (auto error = platform::FileManager::copyItem(journals[i], copies[i])) {
+            return error;
+        }
+    }
+    return std::nullopt;
+}
 
 // A file from before the exercise number marks every exercise as the person's; the catalogue
 // makes the built-ins among them built-ins again.
@@ -68,17 +117,17 @@ std::optional<platform::FileError> SettingsCloudBackup::backup(const Files& file
 }
 
 std::optional<SettingsCloudBackup::RestoreFailure> SettingsCloudBackup::restore(const Files& files) {
-    // A folder, a pipe or a device is no backup: a folder would be copied whole, and a pipe would
-    // keep the copy waiting. Its status is read without opening it.
-    std::error_code ignored;
-    const auto cloud = std::filesystem::status(files.cloud, ignored);
-    if (std::filesystem::exists(cloud) && !std::filesystem::is_regular_file(cloud)) {
+    const auto backup = fileSQLiteOpens(files.cloud);
+    if (!isOnlyFiles(backup)) {
         return KVImportedSchema::Refusal::Unreadable;
     }
     removeTemporaryCopy(files);
-    if (auto error = platform::FileManager::copyItem(files.cloud, files.temporary)) {
+    if (auto error = copyWithJournals(backup, files.temporary)) {
+        removeTemporaryCopy(files);
         return *error;
     }
+    // The copy is read as SQLite reads the backup: a hot journal rolled back, a WAL copied in.
+    platform::SQLiteFileReplacement::settle(files.temporary);
     if (auto notTaken = checkedCopy(files)) {
         return notTaken;
     }
@@ -135,10 +184,12 @@ void SettingsCloudBackup::undoRestore(const Files& files) {
     }
 }
 
-// Earlier versions copied a folder backup whole into the temporary copy's place.
+// Earlier versions copied a folder backup whole into the temporary copy's place. A journal left
+// beside the copy would be played into the next one.
 void SettingsCloudBackup::removeTemporaryCopy(const Files& files) {
     std::error_code ignored;
     std::filesystem::remove_all(files.temporary, ignored);
+    DatabaseFileSwap::removeJournals(files.temporary);
 }
 
 std::filesystem::path SettingsCloudBackup::keptFile(const Files& files) {

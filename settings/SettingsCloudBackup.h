@@ -35,8 +35,10 @@ public:
 
     // Puts the rows of the cloud copy in place of the local database when KVImportedSchema takes
     // it, in one rename after a flushed copy of the old file was kept beside it (keptFile); the
-    // copy stays until confirmRestore or undoRestore. A cloud copy that is no file (a folder, a pipe,
-    // a device, or a link to one) is refused before anything is copied.
+    // copy stays until confirmRestore or undoRestore. The cloud copy is read as SQLite reads it: a
+    // hot journal or a WAL beside it is copied with it and played into the copy, never into the
+    // cloud folder. A cloud copy that is no file (a folder, a pipe, a device, or a link to one), or
+    // whose journal or WAL is none or a link, is refused before anything is copied.
     static std::optional<RestoreFailure> restore(const Files& files);
     // Whether the restored file opens with its tables; the copy that restore put in place already
     // has today's tables and columns, whichever version wrote the backup.

@@ -56,10 +56,14 @@ bool SQLiteFileReplacement::playBack(const fs::path& database) {
            sqlite3_exec(raw, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
+std::array<fs::path, 2> SQLiteFileReplacement::journalsOf(const fs::path& database) {
+    return {withSuffix(database, "-journal"), withSuffix(database, "-wal")};
+}
+
 bool SQLiteFileReplacement::leftJournal(const fs::path& database) {
     std::error_code ignored;
-    return fs::exists(withSuffix(database, "-journal"), ignored) ||
-           fs::exists(withSuffix(database, "-wal"), ignored);
+    const auto [journal, wal] = journalsOf(database);
+    return fs::exists(journal, ignored) || fs::exists(wal, ignored);
 }
 
 fs::path SQLiteFileReplacement::withSuffix(const fs::path& database, const char* suffix) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <filesystem>
 
 namespace platform {
@@ -14,8 +15,14 @@ public:
     // false when the copy or the rename fails.
     static bool replaceWithCopy(const std::filesystem::path& database, const std::filesystem::path& file);
 
-private:
+    // Has SQLite play the hot journal or the WAL beside database into it, then removes what is left
+    // beside it (a journal that was not hot, the -shm). Where SQLite could not read database or could
+    // not copy the WAL into it, database goes too.
     static void settle(const std::filesystem::path& database);
+    // What SQLite reads beside database as part of it: the rollback journal and the WAL.
+    static std::array<std::filesystem::path, 2> journalsOf(const std::filesystem::path& database);
+
+private:
     static bool playBack(const std::filesystem::path& database);
     static bool leftJournal(const std::filesystem::path& database);
     static std::filesystem::path withSuffix(const std::filesystem::path& database, const char* suffix);

@@ -4,6 +4,10 @@
 
 #include <fstream>
 #include <functional>
+#include <map>
+#include <string>
+#include <variant>
+#include <vector>
 
 #include <gmock/gmock.h>
 
@@ -15,6 +19,7 @@
 #include "core/KVTableSettings.h"
 #include "core/RefusedOnce.h"
 #include "core/SQLiteConnection.h"
+#include "core/SQLiteStatement.h"
 #include "logging/KVLogCSVExporter.h"
 #include "logging/LogCalendarViewController.h"
 #include "platform/components/ProgressOverlay.h"
@@ -33,6 +38,7 @@
 #include "support/CoreTestSupport.h"
 #include "support/EarlyVersionDatabase.h"
 #include "support/FolderEntries.h"
+#include "support/SmallFileSystem.h"
 #include "workouts/WorkoutExerciseListViewController.h"
 #include "workouts/WorkoutViewController.h"
 
@@ -69,10 +75,92 @@ protected:
                 names.push_back(name);
             }
         }
-        if (std::filesystem::exists(files().temporary)) {
-            names.push_back(files().temporary.string());
+        for (const std::string suffix : {"", "-journal", "-wal", "-shm"}) {
+            const auto temporary = files().temporary.string() + suffix;
+            if (std::filesystem::exists(std::filesystem::symlink_status(temporary))) {
+                names.push_back(temporary);
+            }
         }
         return names;
+    }
+
+    // Every entry of the cloud folder: a file with its bytes, a link with where it leads.
+    static std::map<std::string, std::string> cloudFolder() {
+        std::map<std::string, std::string> entries;
+        for (const auto& entry : std::filesystem::directory_iterator(files().cloud.parent_path())) {
+            const auto status = entry.symlink_status();
+            entries[entry.path().filename().string()] =
+                std::filesystem::is_symlink(status)
+                    ? "link to " + std::filesystem::read_symlink(entry).string()
+                : std::filesystem::is_regular_file(status) ? bytesOf(entry.path())
+                                                           : "no file";
+        }
+        return entries;
+    }
+
+    // A backup of 2001 logged sets of 80 that a program was changing to 90 when it was killed: the
+    // backup and the files SQLite keeps beside it, copied while the change was open (some changed
+    // pages already in the file, the hot journal that undoes them) or once it was committed in WAL
+    // mode (the change only in the WAL).
+    enum class Killed { DuringTheChange, AfterTheCommitInWal };
+    void leaveBackupAsAKillWould(Killed when) const {
+        const std::filesystem::path writing = dataDirectory() / "writing.sql";
+        std::filesystem::copy_file(files().cloud, writing, std::filesystem::copy_options::overwrite_existing);
+        {
+            SQLiteConnection writer;
+            ASSERT_TRUE(writer.open(writing));
+            const char* change = when == Killed::DuringTheChange
+                                     ? "PRAGMA cache_size = 2; BEGIN; UPDATE LOG SET weight = '90'"
+                                     : "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0; "
+                                       "UPDATE LOG SET weight = '90'";
+            ASSERT_EQ(sqlite3_exec(writer.handle(), change, nullptr, nullptr, nullptr), SQLITE_OK);
+            for (const std::string suffix : {"", "-journal", "-wal", "-shm"}) {
+                std::filesystem::remove(files().cloud.string() + suffix);
+                if (std::filesystem::exists(writing.string() + suffix)) {
+                    std::filesystem::copy_file(writing.string() + suffix, files().cloud.string() + suffix);
+                }
+            }
+        }
+        std::filesystem::remove(writing);
+    }
+
+    // 2000 sets more of 80, so that a change of them all spans more pages than a small cache holds.
+    static constexpr const char* kMoreSets =
+        "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 2000) "
+        "INSERT INTO LOG (exercise_name, weight, reps) SELECT 'Bench Press', '80', '10' FROM n";
+    // The weights of the logged sets, each with how many sets hold it.
+    static constexpr const char* kWeights =
+        "SELECT weight || '|' || count(*) FROM LOG GROUP BY weight ORDER BY weight";
+    inline static const std::vector<std::string> kUndone = {"80|2001"};
+    inline static const std::vector<std::string> kCommitted = {"90|2001"};
+
+    // A backup of the sets and 2000 more of 80.
+    void backUpMoreSets() const {
+        execute(kMoreSets);
+        ASSERT_FALSE(SettingsCloudBackup::backup(files()));
+    }
+
+    // A folder outside the cloud folder.
+    std::filesystem::path elsewhereFolder() const { return dataDirectory() / "elsewhere"; }
+
+    // The backup with nothing beside it in the cloud folder, and the folder elsewhere empty.
+    void putBackAlone(const std::string& backup) const {
+        for (const std::string suffix : {"", "-journal", "-wal", "-shm"}) {
+            std::filesystem::remove_all(files().cloud.string() + suffix);
+        }
+        writeText(files().cloud, backup);
+        std::filesystem::remove_all(elsewhereFolder());
+        std::filesystem::create_directory(elsewhereFolder());
+    }
+
+    // The weights of the backup file alone, as SQLite reads a copy of it without what is beside it.
+    std::vector<std::string> weightsOfTheBackupAlone() const {
+        const std::filesystem::path alone = dataDirectory() / "alone.sql";
+        std::filesystem::copy_file(files().cloud, alone, std::filesystem::copy_options::overwrite_existing);
+        SQLiteConnection connection;
+        connection.open(alone);
+        return SQLiteStatement::readRows(connection.handle(), kWeights,
+                                         [](const SQLiteStatement& row) { return row.textOrEmpty(0); });
     }
 };
 
@@ -227,6 +315,187 @@ TEST_F(SettingsCloudBackupTest, ABackupPassesByALinkWithItsWorkingFoldersName) {
         EXPECT_TRUE(fs::is_symlink(link)) << link;
     }
     EXPECT_EQ(KVImportedSchema(files().cloud).refusal(), std::nullopt);
+}
+
+// The backup as SQLite reads it with what lies beside it: a hot journal rolled back, a WAL's
+// committed change kept, a journal that is not hot changing nothing, and for a link the files
+// beside the file it leads to. The cloud folder stays as it was.
+TEST_F(SettingsCloudBackupTest, ARestoreReadsTheBackupWithTheJournalOrWalBesideItAsSQLiteDoes) {
+    namespace fs = std::filesystem;
+    backUpMoreSets();
+    const auto sound = bytesOf(files().cloud);
+    const fs::path elsewhere = elsewhereFolder();
+    const std::string journal = files().cloud.string() + "-journal";
+    const auto leaveHotJournal = [this] { leaveBackupAsAKillWould(Killed::DuringTheChange); };
+    const auto linkToBackupElsewhere = [&] {
+        fs::rename(files().cloud, elsewhere / "database.sql");
+        fs::create_symlink(elsewhere / "database.sql", files().cloud);
+    };
+    enum class Reads { TheChangeUndone, TheCommittedChange, TheFileAlone };
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        Reads reads;
+    } cases[] = {
+        {"a hot journal", leaveHotJournal, Reads::TheChangeUndone},
+        {"a WAL with a committed change, and its -shm",
+         [this] { leaveBackupAsAKillWould(Killed::AfterTheCommitInWal); }, Reads::TheCommittedChange},
+        {"a WAL beside a hot journal: the journal is rolled back, then the WAL read",
+         [&] {
+             leaveBackupAsAKillWould(Killed::AfterTheCommitInWal);
+             const auto wal = bytesOf(files().cloud.string() + "-wal");
+             putBackAlone(sound);
+             leaveHotJournal();
+             writeText(files().cloud.string() + "-wal", wal);
+         },
+         Reads::TheCommittedChange},
+        {"an empty journal",
+         [&] {
+             leaveHotJournal();
+             fs::resize_file(journal, 0);
+         },
+         Reads::TheFileAlone},
+        {"a journal with a zeroed header",
+         [&] {
+             leaveHotJournal();
+             std::fstream(journal, std::ios::in | std::ios::out | std::ios::binary) << std::string(28, '\0');
+         },
+         Reads::TheFileAlone},
+        {"a link leading nowhere as the journal",
+         [&] {
+             leaveHotJournal();
+             fs::remove(journal);
+             fs::create_symlink(elsewhere / "nowhere", journal);
+         },
+         Reads::TheFileAlone},
+        {"a link to the backup, the hot journal beside the file it leads to",
+         [&] {
+             leaveHotJournal();
+             fs::rename(journal, elsewhere / "database.sql-journal");
+             linkToBackupElsewhere();
+         },
+         Reads::TheChangeUndone},
+        {"a link to the backup, a hot journal beside the link",
+         [&] {
+             leaveHotJournal();
+             linkToBackupElsewhere();
+         },
+         Reads::TheFileAlone},
+    };
+    for (const auto& backup : cases) {
+        SCOPED_TRACE(backup.what);
+        putBackAlone(sound);
+        backup.make();
+        const auto alone = weightsOfTheBackupAlone();
+        // The file itself holds the killed change half made, or lacks the commit.
+        ASSERT_NE(alone, backup.reads == Reads::TheCommittedChange ? kCommitted : kUndone);
+        const auto expected = backup.reads == Reads::TheChangeUndone      ? kUndone
+                              : backup.reads == Reads::TheCommittedChange ? kCommitted
+                                                                          : alone;
+        execute("DELETE FROM LOG");
+        const auto cloud = cloudFolder();
+
+        ASSERT_FALSE(SettingsCloudBackup::restore(files()));
+        ASSERT_TRUE(SettingsCloudBackup::repairRestoredDatabase(files().local));
+        SettingsCloudBackup::confirmRestore(files());
+        EXPECT_EQ(rows(kWeights), expected);
+        EXPECT_EQ(cloudFolder(), cloud);
+        EXPECT_THAT(leftovers(), ElementsAre());
+    }
+}
+
+// SQLite cannot read a database whose journal or WAL is a link, a folder or a pipe: such a backup
+// is refused, a pipe without being opened, and the person's data and the cloud folder stay.
+TEST_F(SettingsCloudBackupTest, ABackupWhoseJournalOrWalIsNoFileIsRefusedAndTheDataKept) {
+    namespace fs = std::filesystem;
+    backUpMoreSets();
+    const auto sound = bytesOf(files().cloud);
+    const fs::path elsewhere = elsewhereFolder();
+    const auto link = [&elsewhere](const fs::path& file) {
+        fs::rename(file, elsewhere / file.filename());
+        fs::create_symlink(elsewhere / file.filename(), file);
+    };
+    const auto folder = [](const fs::path& file) {
+        fs::remove(file);
+        fs::create_directory(file);
+    };
+    const auto pipe = [](const fs::path& file) {
+        fs::remove(file);
+        ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+    };
+    const struct {
+        const char* what;
+        Killed killed;
+        const char* suffix;
+        std::function<void(const fs::path&)> make;
+    } cases[] = {
+        {"a link to the hot journal as the journal", Killed::DuringTheChange, "-journal", link},
+        {"a folder as the journal", Killed::DuringTheChange, "-journal", folder},
+        {"a pipe as the journal", Killed::DuringTheChange, "-journal", pipe},
+        {"a link to the WAL as the WAL", Killed::AfterTheCommitInWal, "-wal", link},
+        {"a folder as the WAL", Killed::AfterTheCommitInWal, "-wal", folder},
+        {"a pipe as the WAL", Killed::AfterTheCommitInWal, "-wal", pipe},
+    };
+    for (const auto& backup : cases) {
+        SCOPED_TRACE(backup.what);
+        putBackAlone(sound);
+        leaveBackupAsAKillWould(backup.killed);
+        backup.make(files().cloud.string() + backup.suffix);
+        execute("UPDATE LOG SET weight = '100' WHERE log_id = 1");
+        const auto local = bytesOf(files().local);
+        const auto cloud = cloudFolder();
+
+        const auto failure = SettingsCloudBackup::restore(files());
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(std::get<KVImportedSchema::Refusal>(*failure), KVImportedSchema::Refusal::Unreadable);
+        EXPECT_EQ(bytesOf(files().local), local);
+        EXPECT_EQ(cloudFolder(), cloud);
+        EXPECT_THAT(leftovers(), ElementsAre());
+    }
+}
+
+// A journal that finds no room in the working copy's folder ends the restore with the person's
+// data and no part of the copy left; once there is room, the restore is whole.
+TEST_F(SettingsCloudBackupTest, ABackupWhoseJournalFindsNoRoomIsNotRestoredAndLeavesNoPartOfTheCopy) {
+    backUpMoreSets();
+    leaveBackupAsAKillWould(Killed::DuringTheChange);
+    SmallFileSystem disk(files().temporary.parent_path(), 1 << 20);
+    if (!disk.isMounted()) {
+        GTEST_SKIP() << "a file system cannot be mounted here";
+    }
+    execute("UPDATE LOG SET weight = '100' WHERE log_id = 1");
+    const auto local = bytesOf(files().local);
+    const auto cloud = cloudFolder();
+    disk.leaveFree(bytesOf(files().cloud).size() + bytesOf(files().cloud.string() + "-journal").size() / 2);
+
+    const auto failure = SettingsCloudBackup::restore(files());
+    ASSERT_TRUE(failure);
+    EXPECT_TRUE(std::holds_alternative<platform::FileError>(*failure));
+    EXPECT_EQ(bytesOf(files().local), local);
+    EXPECT_EQ(cloudFolder(), cloud);
+    EXPECT_THAT(leftovers(), ElementsAre());
+
+    disk.freeSpace();
+    ASSERT_FALSE(SettingsCloudBackup::restore(files()));
+    SettingsCloudBackup::confirmRestore(files());
+    EXPECT_EQ(rows(kWeights), kUndone);
+    EXPECT_EQ(cloudFolder(), cloud);
+}
+
+// A journal that an interrupted restore left beside the working copy is not the backup's: the next
+// restore reads the backup without it.
+TEST_F(SettingsCloudBackupTest, AJournalLeftBesideTheWorkingCopyIsNotPlayedIntoTheNextRestore) {
+    backUpMoreSets();
+    leaveBackupAsAKillWould(Killed::DuringTheChange);
+    std::filesystem::rename(files().cloud.string() + "-journal", files().temporary.string() + "-journal");
+    const auto alone = weightsOfTheBackupAlone();
+    ASSERT_NE(alone, kUndone);
+    execute("DELETE FROM LOG");
+
+    ASSERT_FALSE(SettingsCloudBackup::restore(files()));
+    SettingsCloudBackup::confirmRestore(files());
+    EXPECT_EQ(rows(kWeights), alone);
+    EXPECT_THAT(leftovers(), ElementsAre());
 }
 
 // Earlier versions copied a folder backup whole, and the copy kept every later backup and restore
