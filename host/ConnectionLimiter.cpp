@@ -7,13 +7,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cstddef>
-#include <filesystem>
 #include <limits>
-#include <optional>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "host/RequestHead.h"
 #include "host/SocketState.h"
@@ -22,7 +24,10 @@ thread_local ConnectionLimiter::Connections::iterator ConnectionLimiter::current
 thread_local ConnectionLimiter* ConnectionLimiter::currentLimiter_ = nullptr;
 
 ConnectionLimiter::ConnectionLimiter(Limits limits, std::function<void()> streamsEnded)
-    : limits_(limits), streamsEnded_(std::move(streamsEnded)) {
+    : limits_(limits), streamsEnded_(std::move(streamsEnded)), descriptors_(::opendir("/proc/self/fd")) {
+    if (!descriptors_) {
+        throw std::runtime_error("cannot look through the process's open descriptors");
+    }
     sweeper_ = std::thread([this] {
         std::unique_lock lock(mutex_);
         while (!stopped_.wait_for(lock, limits_.readDeadline / 4, [this] { return stopping_; })) {
@@ -85,33 +90,69 @@ bool isConnectionOnPort(int descriptor, int port) {
 
 }  // namespace
 
+// The accepting thread is the only one that adds connections on the port, so the one just
+// accepted is the only connection not known yet, unless looking for an earlier one failed: then
+// none of them is taken for it.
+int ConnectionLimiter::watchNewConnection(int port, const std::function<void(int socket)>& refuse) {
+    int found = -1;
+    {
+        const std::lock_guard lock(mutex_);
+        const auto unknown = unknownConnections(port);
+        if (!unknown || unknown->size() != 1) {
+            return -1;
+        }
+        found = unknown->front();
+        const int watched = ::fcntl(found, F_DUPFD_CLOEXEC, 0);
+        if (watched >= 0) {
+            return watched;
+        }
+    }
+    refuse(found);
+    return -1;
+}
+
 // Every open descriptor is looked at: the one just accepted may stand above a long run of
 // descriptors that other threads closed meanwhile.
-int ConnectionLimiter::watchNewConnection(int port) {
-    const std::lock_guard lock(mutex_);
-    std::error_code failed;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", failed)) {
+std::optional<std::vector<int>> ConnectionLimiter::unknownConnections(int port) {
+    ::rewinddir(descriptors_.get());
+    std::set<unsigned long> open;
+    std::vector<std::pair<int, unsigned long>> unknown;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(descriptors_.get());
+        if (entry == nullptr) {
+            break;
+        }
+        const std::string_view name = entry->d_name;
         int descriptor = -1;
-        const std::string name = entry.path().filename().string();
         if (std::from_chars(name.data(), name.data() + name.size(), descriptor).ec != std::errc()) {
             continue;
         }
         const auto inode = socketInode(descriptor);
-        if (inode && !watchedSockets_.contains(*inode) && isConnectionOnPort(descriptor, port)) {
-            const int watched = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
-            if (watched >= 0) {
-                watchedSockets_.insert(*inode);
-            }
-            return watched;
+        if (!inode) {
+            continue;
+        }
+        open.insert(*inode);
+        if (!knownSockets_.contains(*inode) && isConnectionOnPort(descriptor, port)) {
+            unknown.emplace_back(descriptor, *inode);
         }
     }
-    return -1;
+    if (errno != 0) {
+        return std::nullopt;
+    }
+    std::erase_if(knownSockets_, [&open](unsigned long inode) { return !open.contains(inode); });
+    std::vector<int> descriptors;
+    for (const auto& [descriptor, inode] : unknown) {
+        knownSockets_.insert(inode);
+        descriptors.push_back(descriptor);
+    }
+    return descriptors;
 }
 
 bool ConnectionLimiter::admit(int watched) {
     currentLimiter_ = nullptr;
     if (watched < 0) {
-        return true;
+        return false;
     }
     const std::lock_guard lock(mutex_);
     if (connections_.size() >= limits_.connections) {
@@ -134,21 +175,21 @@ void ConnectionLimiter::release() {
     if (current_->state == State::Streaming) {
         --streams_;
     }
-    forget(current_->socket);
+    ::close(current_->socket);
     connections_.erase(current_);
     currentLimiter_ = nullptr;
 }
 
 void ConnectionLimiter::turnAway(int watched) {
-    const std::lock_guard lock(mutex_);
-    forget(watched);
+    ::close(watched);
 }
 
-void ConnectionLimiter::forget(int watched) {
-    if (const auto inode = socketInode(watched)) {
-        watchedSockets_.erase(*inode);
+bool ConnectionLimiter::servesCurrent() const {
+    if (currentLimiter_ != this) {
+        return false;
     }
-    ::close(watched);
+    const std::lock_guard lock(mutex_);
+    return !current_->cut;
 }
 
 void ConnectionLimiter::requestArrived() {
@@ -229,14 +270,15 @@ void ConnectionLimiter::enter(State state, bool keptOpen) {
     }
 }
 
-// Cut once: it stays in the list, busy, until its worker releases it; a stream's slot is free at
-// once, whatever its worker does next.
+// Cut once: it stays in the list, busy, until its worker releases it, and serves nothing more; a
+// stream's slot is free at once, whatever its worker does next.
 void ConnectionLimiter::cut(Connection& connection) {
     ::shutdown(connection.socket, SHUT_RDWR);
     if (connection.state == State::Streaming) {
         --streams_;
     }
     connection.state = State::Busy;
+    connection.cut = true;
 }
 
 std::size_t ConnectionLimiter::sweep() {

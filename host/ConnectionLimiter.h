@@ -1,13 +1,18 @@
 #pragma once
 
+#include <dirent.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <list>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
+#include <vector>
 
 // Keeps slow and idle clients from taking the server's workers. A connection reads while it awaits
 // a request's head or receives its body, is busy from the moment the request has arrived until its
@@ -20,7 +25,8 @@
 // client has not spoken yet is never cut so; when none may be cut, the new connection is refused.
 // Update streams have a cap of their own; a stream whose client went away is ended when the sweep
 // comes by or a new stream finds the streams at their cap. Cutting means shutting the socket down,
-// which ends the worker's wait on it; a stream that is cut gives its slot back at once.
+// which ends the worker's wait on it; a stream that is cut gives its slot back at once. What the
+// library still reads from a connection once it was cut or refused is not served.
 class ConnectionLimiter {
 public:
     struct Limits {
@@ -30,24 +36,30 @@ public:
     };
 
     // streamsEnded is called, without the limiter's lock, once streams whose clients went away
-    // were cut, so that what they wait for wakes them.
+    // were cut, so that what they wait for wakes them. Throws std::runtime_error when the
+    // process's descriptors cannot be looked through.
     ConnectionLimiter(Limits limits, std::function<void()> streamsEnded);
     ~ConnectionLimiter();
     ConnectionLimiter(const ConnectionLimiter&) = delete;
     ConnectionLimiter& operator=(const ConnectionLimiter&) = delete;
 
     // On the thread that accepted it: finds the connection just accepted on the port (the server
-    // library does not hand its socket out) and answers a duplicate of its socket to watch it by,
-    // or -1. The duplicate keeps the socket's number from being reused while it is watched.
-    int watchNewConnection(int port);
+    // library does not hand its socket out) and answers a duplicate of its socket to watch it by.
+    // The duplicate keeps the socket's number from being reused while it is watched. Answers -1
+    // when the connection cannot be told for certain from others not yet watched, or its socket
+    // cannot be duplicated (at the open-file limit): refuse is then given the socket where it
+    // was found, to answer it and shut it down.
+    int watchNewConnection(int port, const std::function<void(int socket)>& refuse);
     // On the worker that serves the connection, before anything is read; false when it is to be
-    // refused (it is at the cap and none may be cut): it is then answered and handed to turnAway.
-    // Every admitted connection is released on the same thread. A connection that could not be
-    // watched (-1) passes.
+    // refused: it could not be watched (-1), or it is at the cap and none may be cut (it is then
+    // answered and handed to turnAway). Every admitted connection is released on the same thread.
     bool admit(int watched);
     void release();
     // Forgets a refused connection once it has been answered.
-    void turnAway(int watched);
+    static void turnAway(int watched);
+    // Whether what the library reads from the current thread's connection may be served: not
+    // once it was cut, nor when it was refused (a thread that has admitted no connection).
+    bool servesCurrent() const;
 
     // The current thread's connection has received its request: its head whole, or the body
     // that followed it.
@@ -76,12 +88,18 @@ private:
         Clock::time_point since;
         std::uint64_t receivedSince = 0;
         bool keptOpen = false;
+        bool cut = false;
     };
     // Bytes that count as progress within one deadline.
     static constexpr std::uint64_t progressBytes = 256 << 10;
     using Connections = std::list<Connection>;
+    struct CloseDirectory {
+        void operator()(DIR* directory) const { ::closedir(directory); }
+    };
 
-    void forget(int watched);
+    // The connections on the port whose sockets are not known yet, by descriptor, now known; none
+    // when the descriptors could not be looked through. Forgets the sockets no longer open.
+    std::optional<std::vector<int>> unknownConnections(int port);
     // keptOpen: the connection has answered a request and stays open for the next.
     void enter(State state, bool keptOpen = false);
     void cut(Connection& connection);
@@ -97,8 +115,11 @@ private:
     std::condition_variable stopped_;
     bool stopping_ = false;
     Connections connections_;
-    // Sockets (by inode) watched from their acceptance until their release.
-    std::set<unsigned long> watchedSockets_;
+    // The process's open descriptors, kept open so that they can be looked through at the
+    // open-file limit.
+    std::unique_ptr<DIR, CloseDirectory> descriptors_;
+    // Connections' sockets (by inode) found so far and still open.
+    std::set<unsigned long> knownSockets_;
     std::size_t streams_ = 0;
     std::thread sweeper_;
     static thread_local Connections::iterator current_;

@@ -2,6 +2,15 @@
 
 #include "host/ClosingAnswer.h"
 
+namespace {
+
+const ClosingAnswer& busy() {
+    static const ClosingAnswer answer(503, "Service Unavailable", "the server is busy");
+    return answer;
+}
+
+}  // namespace
+
 ConnectionPool::ConnectionPool(std::size_t threadCount, ConnectionLimiter& limiter, int port,
                                RequestFraming::Limits framing)
     : limiter_(limiter), port_(port), framing_(framing), turnedAway_(framing.idleTime) {
@@ -15,7 +24,7 @@ ConnectionPool::~ConnectionPool() {
 }
 
 void ConnectionPool::enqueue(std::function<void()> serve) {
-    const int watched = limiter_.watchNewConnection(port_);
+    const int watched = limiter_.watchNewConnection(port_, [](int socket) { busy().send(socket); });
     {
         const std::lock_guard lock(mutex_);
         jobs_.push_back({std::move(serve), watched});
@@ -52,33 +61,36 @@ void ConnectionPool::work() {
         if (limiter_.admit(job.watched)) {
             serve(job);
             limiter_.release();
+        } else if (job.watched < 0) {
+            // Refused where it was accepted: the library closes it, answering any request that
+            // the server is busy.
+            job.serve();
         } else {
             turnAway(std::move(job));
         }
     }
 }
 
-// A connection that could not be watched is served without framing.
-void ConnectionPool::serve(const Job& job) const {
-    if (job.watched < 0) {
-        job.serve();
-        return;
-    }
-    RequestFraming framing(job.watched, framing_);
+void ConnectionPool::awaitRequest(ConnectionLimiter& limiter, RequestFraming& framing) {
     if (framing.awaitHead()) {
-        limiter_.requestArrived();
+        limiter.requestArrived();
+    } else {
+        limiter.cutCurrent();
     }
+}
+
+void ConnectionPool::serve(const Job& job) const {
+    RequestFraming framing(job.watched, framing_);
+    awaitRequest(limiter_, framing);
     job.serve();
 }
 
 // The answer goes out at once, whether the request has arrived or not. Once the client has let
-// go, the library finds the connection's end and closes its socket; only then is the socket
-// forgotten, so that no connection accepted meanwhile is taken for it.
+// go, the library closes the socket on the lingering thread, which has admitted no connection.
 void ConnectionPool::turnAway(Job job) {
-    static const ClosingAnswer busy(503, "Service Unavailable", "the server is busy");
-    busy.sendAndStopWriting(job.watched);
-    turnedAway_.linger(job.watched, [this, job = std::move(job)] {
+    busy().sendAndStopWriting(job.watched);
+    turnedAway_.linger(job.watched, [job = std::move(job)] {
         job.serve();
-        limiter_.turnAway(job.watched);
+        ConnectionLimiter::turnAway(job.watched);
     });
 }

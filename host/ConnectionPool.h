@@ -16,7 +16,9 @@
 // The server's workers: each accepted connection is watched by the limiter from the moment it
 // is accepted until the library has closed it, and served by one worker; one that the limiter
 // refuses is answered that the server is busy and ended without keeping a worker. The library reads each
-// request only once its head has arrived whole (see RequestFraming).
+// request only once its head has arrived whole (see RequestFraming). A refused connection is
+// still handed to the library, which closes its socket; what the library reads from it then is
+// not served (see ConnectionLimiter::servesCurrent).
 class ConnectionPool : public httplib::TaskQueue {
 public:
     ConnectionPool(std::size_t threadCount, ConnectionLimiter& limiter, int port,
@@ -25,6 +27,10 @@ public:
 
     void enqueue(std::function<void()> serve) override;
     void shutdown() override;
+
+    // Waits for the next request's head on the current thread's connection: the request has
+    // arrived, or the connection is cut.
+    static void awaitRequest(ConnectionLimiter& limiter, RequestFraming& framing);
 
 private:
     struct Job {

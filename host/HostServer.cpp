@@ -121,7 +121,8 @@ void HostServer::configureServer() {
                                  {"Content-Security-Policy", contentSecurityPolicy},
                                  {"X-Frame-Options", "DENY"}});
     server_.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
-        if (guard(request, response) == httplib::Server::HandlerResponse::Handled ||
+        if (refuseEndedConnection(response) == httplib::Server::HandlerResponse::Handled ||
+            guard(request, response) == httplib::Server::HandlerResponse::Handled ||
             refuseUndeclaredOrLargeBody(request, response) == httplib::Server::HandlerResponse::Handled) {
             // The body was not read: the connection cannot go on with the next request.
             response.set_header("Connection", "close");
@@ -145,8 +146,8 @@ void HostServer::configureServer() {
             return;
         }
         limiter_.awaitNextRequest();
-        if (auto* framing = RequestFraming::current(); framing != nullptr && framing->awaitHead()) {
-            limiter_.requestArrived();
+        if (auto* framing = RequestFraming::current(); framing != nullptr) {
+            ConnectionPool::awaitRequest(limiter_, *framing);
         }
     });
     if (!server_.set_mount_point("/", webDirectory_.string())) {
@@ -233,6 +234,15 @@ httplib::Server::HandlerResponse HostServer::refuseUndeclaredOrLargeBody(const h
     return httplib::Server::HandlerResponse::Handled;
 }
 
+// A connection that was cut or refused while its request arrived is not served.
+httplib::Server::HandlerResponse HostServer::refuseEndedConnection(httplib::Response& response) const {
+    if (limiter_.servesCurrent()) {
+        return httplib::Server::HandlerResponse::Unhandled;
+    }
+    answerError(response, 503, "the server is busy");
+    return httplib::Server::HandlerResponse::Handled;
+}
+
 std::size_t HostServer::maximumBodyLengthOf(const std::string& path) {
     if (path == "/api/openURL") {
         return maximumOpenURLBodyLength;
@@ -306,8 +316,13 @@ void HostServer::answerOnMainLoop(httplib::Response& response, std::function<Ans
 void HostServer::answerJsonBody(const httplib::Request& request, httplib::Response& response,
                                 const std::function<JsonWork(const json&)>& makeWork,
                                 const Answering& answering) {
-    // The body has been read: what follows does not count against the read deadline.
+    // The body has been read: what follows does not count against the read deadline, and the
+    // connection can no longer be cut.
     limiter_.requestArrived();
+    if (refuseEndedConnection(response) == httplib::Server::HandlerResponse::Handled) {
+        response.set_header("Connection", "close");
+        return;
+    }
     const json body = json::parse(request.body, nullptr, false);
     if (body.is_discarded() || !body.is_object()) {
         answerError(response, 400, "the body must be a JSON object");

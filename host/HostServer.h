@@ -103,6 +103,7 @@ private:
                                            httplib::Response& response) const;
     static httplib::Server::HandlerResponse refuseUndeclaredOrLargeBody(const httplib::Request& request,
                                                                         httplib::Response& response);
+    httplib::Server::HandlerResponse refuseEndedConnection(httplib::Response& response) const;
     static std::size_t maximumBodyLengthOf(const std::string& path);
     static bool endsConnection(const httplib::Request& request, const httplib::Response& response);
     void answerTree(httplib::Response& response, JsonWork work);

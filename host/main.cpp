@@ -5,6 +5,7 @@
 
 #include "app/Kelvaro2AppDelegate.h"
 #include "host/ApplicationHost.h"
+#include "host/DescriptorLimit.h"
 #include "host/HostServer.h"
 #include "host/Options.h"
 #include "host/PlatformConfiguration.h"
@@ -28,6 +29,7 @@ void endApplication() {
 
 int main(int argc, char** argv) {
     TerminationSignals signals([] { platform::RunLoop::main().stop(); });
+    DescriptorLimit::raiseToHardLimit();
     Options options;
     try {
         options = Options::parse({argv + 1, argv + argc});

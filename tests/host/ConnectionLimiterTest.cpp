@@ -170,6 +170,61 @@ TEST(ConnectionLimiterTest, AtTheCapOnlyASlowHeadOrAnIdleKeptOpenConnectionIsCut
     }
 }
 
+// A connection cut to make room or by the deadline may hold a request that arrived just before:
+// the library still read it and it was applied, its answer lost. Nothing the library reads from a
+// connection once it was cut or refused is served.
+TEST(ConnectionLimiterTest, AConnectionServesNothingOnceItWasCutOrRefused) {
+    struct Case {
+        const char* name;
+        ConnectionLimiter::Limits limits;
+        std::function<void(ConnectionLimiter&, SocketPair&)> meanwhile;
+        bool serves;
+    };
+    const std::vector<Case> cases = {
+        {"admitted", {1, 1, 10s}, [](ConnectionLimiter&, SocketPair&) {}, true},
+        {"cut by the deadline",
+         {1, 1, 100ms},
+         [](ConnectionLimiter&, SocketPair& pair) { eventually([&] { return pair.wasCut(); }); },
+         false},
+        {"cut to make room",
+         {1, 1, 10s},
+         [](ConnectionLimiter& limiter, SocketPair&) {
+             limiter.awaitNextRequest();
+             SocketPair newcomer;
+             std::thread([&] {
+                 if (limiter.admit(::dup(newcomer.ends[0]))) {
+                     limiter.release();
+                 }
+             }).join();
+         },
+         false},
+        {"cut by its worker",
+         {1, 1, 10s},
+         [](ConnectionLimiter& limiter, SocketPair&) { limiter.cutCurrent(); },
+         false},
+    };
+    for (const auto& [name, limits, meanwhile, serves] : cases) {
+        ConnectionLimiter limiter(limits, [] {});
+        SocketPair pair;
+        bool served = !serves;
+        std::thread([&] {
+            ASSERT_TRUE(limiter.admit(::dup(pair.ends[0])));
+            meanwhile(limiter, pair);
+            served = limiter.servesCurrent();
+            limiter.release();
+        }).join();
+        EXPECT_EQ(served, serves) << name;
+    }
+    ConnectionLimiter full({0, 0, 10s}, [] {});
+    SocketPair refused;
+    const int watched = ::dup(refused.ends[0]);
+    EXPECT_FALSE(full.admit(watched));
+    EXPECT_FALSE(full.servesCurrent());
+    full.turnAway(watched);
+    EXPECT_FALSE(full.admit(-1));
+    EXPECT_FALSE(full.servesCurrent());
+}
+
 TEST(ConnectionLimiterTest, UpdateStreamsHaveACapOfTheirOwn) {
     ConnectionLimiter limiter({8, 1, 10s}, [] {});
     SocketPair one;

@@ -8,7 +8,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tests/host/LoweredDescriptorLimit.h"
+
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <future>
 #include <vector>
@@ -59,6 +63,34 @@ private:
     std::vector<int> clients_;
 };
 
+// Takes every descriptor the process may still open but the given number of the lowest, while it
+// lives.
+class TakenDescriptors {
+public:
+    explicit TakenDescriptors(std::size_t leftFree) {
+        for (int taken = -1; (taken = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) {
+            taken_.push_back(taken);
+        }
+        const auto freed = taken_.begin() + std::ptrdiff_t(std::min(leftFree, taken_.size()));
+        std::for_each(taken_.begin(), freed, ::close);
+        taken_.erase(taken_.begin(), freed);
+    }
+    ~TakenDescriptors() {
+        for (const int taken : taken_) {
+            ::close(taken);
+        }
+    }
+    TakenDescriptors(const TakenDescriptors&) = delete;
+    TakenDescriptors& operator=(const TakenDescriptors&) = delete;
+
+private:
+    std::vector<int> taken_;
+};
+
+void refuseNone(int) {
+    ADD_FAILURE() << "a connection was refused";
+}
+
 bool sameSocket(int first, int second) {
     struct stat one {};
     struct stat other {};
@@ -78,7 +110,7 @@ TEST(ConnectionPoolTest, AConnectionAcceptedWhileAnotherIsTurnedAwayIsWatchedByI
         const int turnedAway = listener.connectAndAccept();
         pool.enqueue([&] {
             const int next = listener.connectAndAccept();
-            const int watched = limiter.watchNewConnection(listener.port());
+            const int watched = limiter.watchNewConnection(listener.port(), refuseNone);
             watchedItsOwn.set_value(watched >= 0 && sameSocket(watched, next));
             ::close(watched);
             ::close(next);
@@ -105,13 +137,42 @@ TEST(ConnectionPoolTest, AConnectionAboveALongRunOfClosedDescriptorsIsFoundAndTh
     for (const int descriptor : closedMeanwhile) {
         ::close(descriptor);
     }
-    const int firstWatched = limiter.watchNewConnection(listener.port());
+    const int firstWatched = limiter.watchNewConnection(listener.port(), refuseNone);
     EXPECT_TRUE(firstWatched >= 0 && sameSocket(firstWatched, first));
     const int next = listener.connectAndAccept();
-    const int nextWatched = limiter.watchNewConnection(listener.port());
+    const int nextWatched = limiter.watchNewConnection(listener.port(), refuseNone);
     EXPECT_TRUE(nextWatched >= 0 && sameSocket(nextWatched, next));
     for (const int descriptor : {firstWatched, first, nextWatched, next}) {
         ::close(descriptor);
     }
     listener.closeClients();
+}
+
+// At the open-file limit the descriptors could not be looked through, or the socket found could not
+// be duplicated: the connection stayed unwatched and was served all the same, and the connection
+// accepted next was watched by its socket.
+TEST(ConnectionPoolTest, AtTheDescriptorLimitANewConnectionIsWatchedByItsOwnSocketOrNotAtAll) {
+    // The client's socket and the accepted one take two of those left free.
+    for (const std::size_t leftFree : {2, 3}) {
+        LoopbackListener listener;
+        ConnectionLimiter limiter({4, 0, 5s}, [] {});
+        int first = -1;
+        int firstWatched = -1;
+        bool firstRefused = false;
+        {
+            const LoweredDescriptorLimit limit(1024);
+            const TakenDescriptors taken(leftFree);
+            first = listener.connectAndAccept();
+            firstWatched = limiter.watchNewConnection(
+                listener.port(), [&](int socket) { firstRefused = sameSocket(socket, first); });
+        }
+        EXPECT_TRUE(firstWatched >= 0 ? sameSocket(firstWatched, first) : firstRefused) << leftFree;
+        const int next = listener.connectAndAccept();
+        const int nextWatched = limiter.watchNewConnection(listener.port(), refuseNone);
+        EXPECT_TRUE(nextWatched >= 0 && sameSocket(nextWatched, next)) << leftFree;
+        for (const int descriptor : {firstWatched, first, nextWatched, next}) {
+            ::close(descriptor);
+        }
+        listener.closeClients();
+    }
 }

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -26,6 +28,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/ui/SnapshotImages.h"
 #include "support/TestEnvironment.h"
+#include "tests/host/LoweredDescriptorLimit.h"
 #include "tests/host/ServerClient.h"
 
 using nlohmann::json;
@@ -179,13 +182,11 @@ protected:
     }
 
     void expectEachEventAppliedOnlyWhenAnswered(const std::vector<int>& statuses) const {
-        std::size_t answered = 0;
         for (std::size_t index = 0; index < statuses.size(); ++index) {
             EXPECT_TRUE(statuses[index] == 200 || statuses[index] == 503)
                 << "client " << index << ": " << statuses[index];
-            answered += statuses[index] == 200 ? 1 : 0;
         }
-        EXPECT_EQ(application.events.size(), answered);
+        EXPECT_EQ(application.events.size(), std::size_t(std::ranges::count(statuses, 200)));
     }
 
     RecordingApplication application;
@@ -575,6 +576,15 @@ public:
         }
         return received;
     }
+    // Sends the text over and over, each time in one piece, until the server ends the connection
+    // or the time is up.
+    void repeatUntilEnded(const std::string& text, std::chrono::milliseconds time) {
+        const int yes = 1;
+        setsockopt(socket_, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof(yes));
+        const auto until = std::chrono::steady_clock::now() + time;
+        while (std::chrono::steady_clock::now() < until && send(text)) {
+        }
+    }
     std::string statusLine() {
         std::string line;
         char byte = 0;
@@ -894,4 +904,100 @@ TEST_F(HostServerTest, BesideConnectionsThatSendNothingAnEventIsAppliedOnlyWhenI
     const auto silent = silentConnections(*server, 40);
     application.applyTime = std::chrono::milliseconds(5);
     expectEachEventAppliedOnlyWhenAnswered(postHundredEventsAtOnce());
+}
+
+// A head beyond its limits is answered 431 and its connection cut, yet the library read the
+// request, which had arrived whole, and applied it; on a kept-open connection too.
+TEST_F(HostServerTest, AnEventWhoseHeadIsRefusedIsNotApplied) {
+    const std::string body = R"({"type":"tap","id":7})";
+    const std::string refused =
+        requestHead(*server, "POST", "/api/event",
+                    repeated("X-Field: 1\r\n", HostServer::maximumHeaderCount) +
+                        "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+                        "\r\n") +
+        body;
+    withClient([&](ServerClient& client) {
+        for (const bool keptOpen : {false, true}) {
+            RawConnection connection(server->port());
+            if (keptOpen) {
+                ASSERT_TRUE(connection.send(request(*server, "/")));
+                ASSERT_TRUE(connection.receives("<title>Kelvaro</title>"));
+            }
+            ASSERT_TRUE(connection.send(refused));
+            EXPECT_EQ(connection.statusLine(), "HTTP/1.1 431 Request Header Fields Too Large") << keptOpen;
+            EXPECT_TRUE(connection.isClosedByServer()) << keptOpen;
+        }
+        // A request read after the refusal reaches the main loop within this time, before the next
+        // event.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        client.post("/api/event", body, 200);
+    });
+    EXPECT_EQ(application.events.size(), 1u) << application.events.dump();
+}
+
+// A connection turned away at the cap lingers until its client lets go; a request that arrived
+// just before the linger ended was read by the library once the socket was shut down, and
+// applied, though its client had been told the server was busy.
+TEST_F(HostServerTest, AnEventSentOnATurnedAwayConnectionIsNeverApplied) {
+    const std::string body = R"({"type":"tap","id":7})";
+    const std::string event =
+        requestHead(
+            *server, "POST", "/api/event",
+            "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n") +
+        body;
+    const auto silent = silentConnections(*server, int(HostServer::maximumConnections));
+    withClient([&](ServerClient&) {
+        std::vector<std::thread> lateSenders;
+        for (int sender = 0; sender < 8; ++sender) {
+            lateSenders.emplace_back([&] {
+                RawConnection connection(server->port());
+                if (!connection.statusLine().starts_with("HTTP/1.1 503")) {
+                    return;
+                }
+                // The server lingers for its idle time after the answer; the requests keep
+                // arriving until it closes the connection.
+                std::this_thread::sleep_for(HostServer::idleTime - std::chrono::milliseconds(50));
+                connection.repeatUntilEnded(event, std::chrono::milliseconds(500));
+            });
+        }
+        for (auto& sender : lateSenders) {
+            sender.join();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    });
+    EXPECT_EQ(application.events, json::array());
+}
+
+// At the open-file limit, a connection whose socket could not be looked for or duplicated stayed
+// unwatched and was served, and those accepted after it were watched by another's socket: events
+// were applied whose clients were told the server was busy or had no answer.
+TEST_F(HostServerTest, AtTheDescriptorLimitAnEventIsAppliedOnlyWhenItIsAnswered) {
+    application.applyTime = std::chrono::milliseconds(5);
+    std::atomic<int> treesAnswered = 0;
+    {
+        const LoweredDescriptorLimit limit(1024);
+        const auto silent = silentConnections(*server, 300);
+        withClient([&](ServerClient& client) {
+            std::vector<std::thread> senders;
+            for (int sender = 0; sender < 100; ++sender) {
+                senders.emplace_back([&] {
+                    // A client that finds no descriptor, or no answer, tries again.
+                    for (int attempt = 0; attempt < 50; ++attempt) {
+                        httplib::Client events(HostServer::host, server->port());
+                        const auto answer = events.Post("/api/event", client.withToken(),
+                                                        R"({"type":"tap","id":7})", "application/json");
+                        if (answer && answer->status == 200) {
+                            ++treesAnswered;
+                            return;
+                        }
+                        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                    }
+                });
+            }
+            for (auto& sender : senders) {
+                sender.join();
+            }
+        });
+    }
+    EXPECT_EQ(application.events.size(), std::size_t(treesAnswered));
 }

@@ -82,6 +82,7 @@ public:
     }
 
     void signal(int signal) { kill(pid_, signal); }
+    pid_t pid() const { return pid_; }
 
     // Sends the signal and answers the wait status once the program has ended.
     int stop(int signal) {

@@ -1,0 +1,11 @@
+#include "host/DescriptorLimit.h"
+
+#include <sys/resource.h>
+
+void DescriptorLimit::raiseToHardLimit() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
