@@ -1,12 +1,16 @@
 #include "logging/LogCalendarViewController.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <utility>
 
 #include "core/KVApplicationState.h"
 #include "core/KVLogRow.h"
 #include "core/KVReview.h"
 #include "core/KVStyle.h"
 #include "core/LogDateIndex.h"
+#include "core/ReadFailure.h"
 #include "core/SQLiteStatement.h"
 #include "logging/KVLogCSVExporter.h"
 #include "logging/LogDateTexts.h"
@@ -61,12 +65,13 @@ std::string bundleVersion() {
     return text("CFBundleShortVersionString") + "." + text("CFBundleVersion");
 }
 
-std::vector<std::string> textColumn(SQLiteStatement& statement, int column) {
-    std::vector<std::string> texts;
-    while (statement.stepRow()) {
-        texts.push_back(statement.textOrEmpty(column));
-    }
-    return texts;
+// The column's texts into the rows; whether they were read (none are kept otherwise).
+bool readTextColumn(sqlite3* connection, const std::string& sql, int column, std::vector<std::string>& rows) {
+    auto texts = SQLiteStatement::checkedRows(
+        connection, sql, [column](const SQLiteStatement& row) { return row.textOrEmpty(column); });
+    const bool read = !texts.failed();
+    rows = std::move(texts).valueOr({});
+    return read;
 }
 
 }  // namespace
@@ -96,29 +101,31 @@ std::string LogCalendarViewController::exerciseLogsStatement(const std::string& 
            " and workout_name = '" + kPlaceholderWorkout + "'";
 }
 
-void LogCalendarViewController::getDatesFromTableLogFrom(const std::string& fromDate,
+bool LogCalendarViewController::getDatesFromTableLogFrom(const std::string& fromDate,
                                                          const std::string& toDate) {
-    SQLiteStatement statement(db.handle(), datesStatement(fromDate, toDate));
-    datesFromTableLog = textColumn(statement, 0);
+    const bool read = readTextColumn(db.handle(), datesStatement(fromDate, toDate), 0, datesFromTableLog);
     for (auto& date : datesFromTableLog) {
         date = date.substr(0, 10);
     }
+    return read;
 }
 
-void LogCalendarViewController::getWorkoutsFromTableLogForDate(const std::string& dayKey) {
-    SQLiteStatement statement(db.handle(), workoutsStatement(dayKey));
-    workoutsFromTableLog = textColumn(statement, 0);
+bool LogCalendarViewController::getWorkoutsFromTableLogForDate(const std::string& dayKey) {
+    const bool read = readTextColumn(db.handle(), workoutsStatement(dayKey), 0, workoutsFromTableLog);
     std::erase(workoutsFromTableLog, std::string(kPlaceholderWorkout));
+    return read;
 }
 
-void LogCalendarViewController::getAllExerciseLogsFromTableLogForDate(const std::string& dayKey) {
-    SQLiteStatement statement(db.handle(), exerciseLogsStatement(dayKey));
+bool LogCalendarViewController::getAllExerciseLogsFromTableLogForDate(const std::string& dayKey) {
+    std::vector<std::string> names;
+    const bool read = readTextColumn(db.handle(), exerciseLogsStatement(dayKey), 1, names);
     exerciseNames.clear();
-    for (auto& name : textColumn(statement, 1)) {
+    for (auto& name : names) {
         if (std::find(exerciseNames.begin(), exerciseNames.end(), name) == exerciseNames.end()) {
             exerciseNames.push_back(std::move(name));
         }
     }
+    return read;
 }
 
 // MARK: Lifecycle
@@ -189,8 +196,10 @@ std::vector<bool> LogCalendarViewController::calendarMonthViewMarksFromDate(CQCa
                                                                             platform::Date fromDate,
                                                                             platform::Date toDate) {
     dateMarksArray.clear();
-    getDatesFromTableLogFrom(LogDateTexts::description(fromDate),
-                             LogDateTexts::description(toDate.addingSeconds(86400)));
+    if (!getDatesFromTableLogFrom(LogDateTexts::description(fromDate),
+                                  LogDateTexts::description(toDate.addingSeconds(86400)))) {
+        ReadFailure::tell();
+    }
     const auto gmt = platform::TimeZone::gmt();
     for (auto date = fromDate; date <= toDate;) {
         const auto key = LogDateTexts::dayKey(date);
@@ -217,8 +226,11 @@ void LogCalendarViewController::calendarMonthViewMonthDidChange(CQCalendarMonthV
 
 void LogCalendarViewController::selectDay(platform::Date date) {
     const auto key = LogDateTexts::dayKey(date);
-    getWorkoutsFromTableLogForDate(key);
-    getAllExerciseLogsFromTableLogForDate(key);
+    const bool workoutsRead = getWorkoutsFromTableLogForDate(key);
+    const bool logsRead = getAllExerciseLogsFromTableLogForDate(key);
+    if (!workoutsRead || !logsRead) {
+        ReadFailure::tell();
+    }
     slideTableIn();
     if (auto delegate = KVApplicationState::shared()) {
         delegate->myDate = date;

@@ -67,10 +67,11 @@ public:
                                                        platform::MailComposeResult result,
                                                        const std::optional<std::string>& error) override;
 
-    // Queries, each on the screen's kept connection.
-    void getDatesFromTableLogFrom(const std::string& fromDate, const std::string& toDate);
-    void getWorkoutsFromTableLogForDate(const std::string& dayKey);
-    void getAllExerciseLogsFromTableLogForDate(const std::string& dayKey);
+    // Queries, each on the screen's kept connection; each returns whether it read its rows, and
+    // keeps none after a failed read.
+    bool getDatesFromTableLogFrom(const std::string& fromDate, const std::string& toDate);
+    bool getWorkoutsFromTableLogForDate(const std::string& dayKey);
+    bool getAllExerciseLogsFromTableLogForDate(const std::string& dayKey);
 
     std::vector<std::string> datesFromTableLog;
     std::vector<bool> dateMarksArray;

@@ -1,6 +1,8 @@
 #include "logging/LogExerciseViewController.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "body/GraphController.h"
 #include "body/TimeGraphController.h"
@@ -9,6 +11,7 @@
 #include "core/KVLogRow.h"
 #include "core/KVStyle.h"
 #include "core/LogDateIndex.h"
+#include "core/ReadFailure.h"
 #include "core/SQLiteStatement.h"
 #include "core/TrimmingZero.h"
 #include "core/VXConvertUnitUtility.h"
@@ -142,7 +145,9 @@ void LogExerciseViewController::reloadTable() {
     exerciseNames.clear();
     configureSummaryViewControllerAsHeaderForTableView();
     if (dateSelected) {
-        getExerciseLogsFromTableLogForWorkout(shownWorkout(), LogDateTexts::dayKey(*dateSelected));
+        if (!getExerciseLogsFromTableLogForWorkout(shownWorkout(), LogDateTexts::dayKey(*dateSelected))) {
+            ReadFailure::tell();
+        }
         groupIntoSections();
         for (std::size_t section = 0; section < exerciseNames.size(); ++section) {
             getExerciseIconsforNames(exerciseNames[section], section);
@@ -248,23 +253,26 @@ LogExerciseViewController::DetailRow LogExerciseViewController::detailRow(
                       std::to_string(numberOf(energy)), superset}};
 }
 
-void LogExerciseViewController::getExerciseLogsFromTableLogForWorkout(
+bool LogExerciseViewController::getExerciseLogsFromTableLogForWorkout(
     const std::optional<std::string>& workout, const std::string& dayKey) {
-    logs.clear();
-    exerciseNames.clear();
     exerciseIDs.clear();
-    SQLiteStatement statement(db.handle(), exerciseLogsStatement(workout, dayKey));
-    while (statement.stepRow()) {
-        const auto name = statement.textOrEmpty(1);
+    auto rows = SQLiteStatement::checkedRows(
+        db.handle(), exerciseLogsStatement(workout, dayKey), [this](const SQLiteStatement& row) {
+            return detailRow(row.textOrEmpty(1), row.textOrEmpty(6), row.textOrEmpty(2), row.textOrEmpty(3),
+                             row.textOrEmpty(4), row.textOrEmpty(5), row.textOrEmpty(7), row.textOrEmpty(8),
+                             row.textOrEmpty(9), row.textOrEmpty(10), row.textColumn(11).value_or("00:00:00"),
+                             row.textColumn(12).value_or("0"));
+        });
+    const bool read = !rows.failed();
+    logs = std::move(rows).valueOr({});
+    exerciseNames.clear();
+    for (const auto& log : logs) {
+        const auto& name = log[DetailRow::kName];
         if (std::find(exerciseNames.begin(), exerciseNames.end(), name) == exerciseNames.end()) {
             exerciseNames.push_back(name);
         }
-        logs.push_back(detailRow(name, statement.textOrEmpty(6), statement.textOrEmpty(2),
-                                 statement.textOrEmpty(3), statement.textOrEmpty(4), statement.textOrEmpty(5),
-                                 statement.textOrEmpty(7), statement.textOrEmpty(8), statement.textOrEmpty(9),
-                                 statement.textOrEmpty(10), statement.textColumn(11).value_or("00:00:00"),
-                                 statement.textColumn(12).value_or("0")));
     }
+    return read;
 }
 
 void LogExerciseViewController::getExerciseIconsforNames(const std::string& name, std::size_t index) {

@@ -50,7 +50,8 @@ public:
 
     void reloadTable();
     void configureSummaryViewControllerAsHeaderForTableView();
-    void getExerciseLogsFromTableLogForWorkout(const std::optional<std::string>& workoutName,
+    // Whether the day's sets were read; none are kept after a failed read.
+    bool getExerciseLogsFromTableLogForWorkout(const std::optional<std::string>& workoutName,
                                                const std::string& dayKey);
     void getExerciseIconsforNames(const std::string& name, std::size_t index);
     void showGraphForExerciseWithName(const std::string& name);

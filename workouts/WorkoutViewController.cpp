@@ -1,6 +1,7 @@
 #include "workouts/WorkoutViewController.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "catalog/KVCatalogManager.h"
 #include "core/KVApplicationState.h"
@@ -10,6 +11,7 @@
 #include "core/KVDefaults.h"
 #include "core/KVStatusMessage.h"
 #include "core/KVStyle.h"
+#include "core/ReadFailure.h"
 #include "core/SQLiteStatement.h"
 #include "core/WatchedWrite.h"
 #include "generator/PersonalWorkoutViewController.h"
@@ -66,17 +68,20 @@ WorkoutViewController::~WorkoutViewController() = default;
 
 void WorkoutViewController::loadData() {
     db.open(KVDatabase::databasePath());
-    getAllWorkoutsFromTableWorkout();
+    const bool read = getAllWorkoutsFromTableWorkout();
     db.close();
     tableView()->reloadData();
+    if (!read) {
+        ReadFailure::tell();
+    }
 }
 
-void WorkoutViewController::getAllWorkoutsFromTableWorkout() {
-    workoutNameArray.clear();
-    SQLiteStatement statement(db.handle(), WorkoutStatements::workoutNames());
-    while (statement.stepRow()) {
-        workoutNameArray.push_back(statement.textOrEmpty(0));
-    }
+bool WorkoutViewController::getAllWorkoutsFromTableWorkout() {
+    auto names = SQLiteStatement::checkedRows(db.handle(), WorkoutStatements::workoutNames(),
+                                              [](const SQLiteStatement& row) { return row.textOrEmpty(0); });
+    const bool read = !names.failed();
+    workoutNameArray = std::move(names).valueOr({});
+    return read;
 }
 
 bool WorkoutViewController::deleteWorkoutFromTableWorkoutWithName(const std::string& name) {

@@ -40,7 +40,8 @@ public:
     void setAddingToWorkout(bool adding) { addingToWorkout = adding; }
 
     void loadData();
-    void getAllWorkoutsFromTableWorkout();
+    // Whether the names were read; none are kept after a failed read.
+    bool getAllWorkoutsFromTableWorkout();
     // The writers run on the screen's connection and tell the watch only what was written (WatchedWrite);
     // each returns whether it wrote.
     bool deleteWorkoutFromTableWorkoutWithName(const std::string& name);

@@ -69,7 +69,8 @@ private:
     Task task_;
 };
 
-// A task runs with the group it was posted in; a timer's firing belongs to no group.
+// A task runs with the group it was posted in; a timer's firing, and a task posted outside any
+// group, each run as an action of their own.
 struct Entry {
     Date due;
     bool immediate = false;
@@ -167,7 +168,7 @@ public:
             int& running;
             ~Ended() { --running; }
         } ended{runningTasks_};
-        TaskGroup::Scope scope(entry.group);
+        TaskGroup::Scope scope(entry.group ? entry.group : std::make_shared<TaskGroup>());
         if (!entry.timer) {
             entry.task();
             return;
@@ -272,7 +273,7 @@ void RunLoop::runUntilIdle(int maxIterations) {
 }
 
 void RunLoop::performAndAwaitItsWork(const Task& task, int maxIterations) {
-    const auto group = std::make_shared<TaskGroup>();
+    const auto group = std::make_shared<TaskGroup>(TaskGroup::current());
     {
         TaskGroup::Scope scope(group);
         task();

@@ -10,8 +10,15 @@ thread_local std::shared_ptr<TaskGroup> currentGroup;
 
 }  // namespace
 
+TaskGroup::TaskGroup(const std::shared_ptr<TaskGroup>& enclosing)
+    : enclosingAction_(enclosing ? enclosing->action() : nullptr) {}
+
 std::shared_ptr<TaskGroup> TaskGroup::current() {
     return currentGroup;
+}
+
+std::shared_ptr<TaskGroup> TaskGroup::action() {
+    return enclosingAction_ ? enclosingAction_ : shared_from_this();
 }
 
 TaskGroup::Scope::Scope(std::shared_ptr<TaskGroup> group)

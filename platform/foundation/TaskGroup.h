@@ -11,10 +11,19 @@ namespace platform {
 // the main-loop tasks they posted queued in turn. A task belongs to the group that was current
 // where it was queued and runs with that group current; RunLoop::performAndAwaitItsWork waits for
 // one group's background tasks alone.
-class TaskGroup {
+//
+// Groups belong to actions: a main-loop task queued outside any group and each firing of a timer
+// run in a group that is an action of its own, and a group made while another's work runs belongs
+// to that group's action.
+class TaskGroup : public std::enable_shared_from_this<TaskGroup> {
 public:
+    // A group of the enclosing group's action, or an action of its own without one.
+    explicit TaskGroup(const std::shared_ptr<TaskGroup>& enclosing = nullptr);
+
     // The group of the task running on this thread; null outside any.
     static std::shared_ptr<TaskGroup> current();
+    // The group that began the action this group belongs to (this one for an action's own group).
+    std::shared_ptr<TaskGroup> action();
 
     // Makes a group (or none) current on this thread while it lives.
     class Scope {
@@ -49,6 +58,7 @@ public:
     bool hasBackgroundTasks() const { return backgroundTasks_.load() > 0; }
 
 private:
+    std::shared_ptr<TaskGroup> enclosingAction_;
     std::atomic<int> backgroundTasks_{0};
 };
 

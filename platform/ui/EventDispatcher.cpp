@@ -2,11 +2,13 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <vector>
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/TaskGroup.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/AlertControllerView.h"
 #include "platform/ui/Button.h"
@@ -179,6 +181,8 @@ nlohmann::json EventDispatcher::snapshot() {
 
 EventResult EventDispatcher::apply(const Event& event) {
     assertMainThread();
+    // The event is one action, from its layout to the tree it answers.
+    TaskGroup::Scope action(std::make_shared<TaskGroup>(TaskGroup::current()));
     EventResult result;
     auto handler = handlers_.find(event.type);
     if (handler == handlers_.end()) {

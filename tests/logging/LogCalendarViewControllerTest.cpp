@@ -1,13 +1,21 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
+#include <thread>
+
 #include "LogScreenTest.h"
+#include "core/HeldWriteLock.h"
+#include "core/ReadFailure.h"
+#include "core/SQLiteConnection.h"
 #include "logging/LogDateTexts.h"
 #include "logging/LogExerciseViewController.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/FileContents.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/GregorianCalendar.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Device.h"
 #include "platform/services/MailComposer.h"
 #include "platform/services/MailOutbox.h"
@@ -204,6 +212,48 @@ TEST_F(LogCalendarTest, NoMailAccountLeavesNoComposer) {
     EXPECT_FALSE(navigation_->presentedViewController());
     EXPECT_TRUE(std::filesystem::exists(platform::FileLocations::documents() / "Kelvaro.csv"))
         << "the file stays until the next export";
+}
+
+// Another program holds the file, readers shut out, as the Logs tab opens: the calendar says that
+// it could not read instead of showing today as a day without workouts. Once the lock has gone,
+// the day shows its workout.
+TEST_F(LogCalendarTest, ADayThatCouldNotBeReadSaysSo) {
+    insertLog({.exercise = "Bench", .workout = "Push", .date = "2026-03-18 09:00:00 +0000"});
+    {
+        const HeldWriteLock lock(databaseFile(), HeldWriteLock::Readers::ShutOut);
+        ASSERT_TRUE(lock.isHeld());
+        showCalendar();
+        EXPECT_EQ(statusMessage(), ReadFailure::kDefaultText);
+        EXPECT_THAT(dayRows(), IsEmpty());
+    }
+    waitOutStatusMessages();
+    select(gmt(2026, 3, 18, 12));
+    EXPECT_THAT(dayRows(), ElementsAre("Push"));
+    EXPECT_EQ(statusMessage(), "");
+}
+
+// Today was chosen on this page while another page's action waited for another program's lock
+// and gave up: the choice waits for the lock itself, the lock goes meanwhile, and the day shows
+// its workout.
+TEST_F(LogCalendarTest, ADayChosenWhileAnotherActionWaitsForALockWaitsForItItself) {
+    insertLog({.exercise = "Bench", .workout = "Push", .date = "2026-03-18 09:00:00 +0000"});
+    showCalendar();
+    select(gmt(2026, 3, 17, 12));
+    std::optional<HeldWriteLock> lock(std::in_place, databaseFile(), HeldWriteLock::Readers::ShutOut);
+    ASSERT_TRUE(lock->isHeld());
+    platform::RunLoop::main().post([&] { select(gmt(2026, 3, 18, 12)); });
+    std::thread release;
+    platform::RunLoop::main().performAndAwaitItsWork([&] {
+        SQLiteConnection otherPage;
+        EXPECT_FALSE(otherPage.open(databaseFile()) && otherPage.execute("SELECT count(*) FROM LOG"));
+        release = std::thread([&lock] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            lock.reset();
+        });
+    });
+    release.join();
+    EXPECT_THAT(dayRows(), ElementsAre("Push"));
+    EXPECT_EQ(statusMessage(), "");
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 #include "LogScreenTest.h"
 #include "body/GraphController.h"
 #include "body/TimeGraphController.h"
+#include "core/HeldWriteLock.h"
 #include "core/KVConstants.h"
 #include "core/KVDefaults.h"
+#include "core/ReadFailure.h"
 #include "logging/ExerciseAddLogViewController.h"
 #include "logging/KVWorkoutSummaryViewController.h"
 #include "logging/LogExerciseViewController.h"
@@ -305,6 +307,17 @@ TEST_F(LogDetailsTest, TorsaRowsOpenNothingAndShowTimesInsteadOfRepetitions) {
     ASSERT_TRUE(details_->tableView()->userSelectRow({0, 0}));
     settle();
     EXPECT_EQ(navigation_->topViewController(), details_);
+}
+
+// Another program holds the file, readers shut out, as a workout's sets of a day open: the list
+// says that it could not read them instead of showing a workout without sets.
+TEST_F(LogDetailsTest, SetsThatCouldNotBeReadSaySo) {
+    insertLog({.exercise = "Bench", .workout = "Push", .date = "2026-03-18 09:00:00 +0000"});
+    const HeldWriteLock lock(databaseFile(), HeldWriteLock::Readers::ShutOut);
+    ASSERT_TRUE(lock.isHeld());
+    showDetails("Push", gmt(2026, 3, 18, 12));
+    EXPECT_EQ(statusMessage(), ReadFailure::kDefaultText);
+    EXPECT_THAT(details_->logs, IsEmpty());
 }
 
 }  // namespace

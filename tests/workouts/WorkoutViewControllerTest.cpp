@@ -16,6 +16,7 @@
 #include "generator/TQKeychain.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/FileLocations.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/services/Keychain.h"
 #include "platform/services/KeyedArchive.h"
 #include "platform/ui/BarButtonItem.h"
@@ -146,6 +147,31 @@ TEST_F(WorkoutsListTest, ANewWorkoutIsCheckedAgainstNamesTheEditorCouldNotReadAs
     typeName(*editor, "Pull");
     save(*editor);
     EXPECT_THAT(rows(kNames), ElementsAre("Pull|0", "Legs|1", "Push|2"));
+}
+
+// Another program holds the file, readers shut out, as the Workouts tab opens and when a generated
+// workout has the list read its workouts again: the list says that it could not read them instead
+// of showing no workouts. Once the lock has gone, a new reading shows them.
+TEST_F(WorkoutsListTest, AListThatCouldNotReadItsWorkoutsSaysSo) {
+    insertWorkout("Push", "1");
+    std::shared_ptr<WorkoutViewController> workouts;
+    {
+        const HeldWriteLock lock(databaseFile(), HeldWriteLock::Readers::ShutOut);
+        ASSERT_TRUE(lock.isHeld());
+        workouts = showWorkouts();
+        settle();
+        EXPECT_EQ(statusMessage(), ReadFailure::kDefaultText);
+        EXPECT_THAT(namesIn(*workouts->tableView(), 1), ElementsAre());
+        waitOutStatusMessages();
+        platform::NotificationCenter::defaultCenter().post("WorkoutGeneratedSuccessfully");
+        settle();
+        EXPECT_EQ(statusMessage(), ReadFailure::kDefaultText);
+    }
+    waitOutStatusMessages();
+    platform::NotificationCenter::defaultCenter().post("WorkoutGeneratedSuccessfully");
+    settle();
+    EXPECT_THAT(namesIn(*workouts->tableView(), 1), ElementsAre("Push"));
+    EXPECT_EQ(statusMessage(), "");
 }
 
 // Another program holds the file, readers shut out, as the editor of a workout opens: its reads of
