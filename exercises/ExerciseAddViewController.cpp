@@ -268,10 +268,12 @@ void ExerciseAddViewController::configureInputs() {
     view()->addGestureRecognizer(background);
 }
 
+// The body pages go in first: on tablets the muscle buttons, the label and the role buttons lie
+// over the cover flow and take the touches there.
 void ExerciseAddViewController::buildMuscleInputs() {
+    buildBodyPages();
     buildRoleButtons();
     buildMuscleButtons();
-    buildBodyPages();
     segmentedControl->setSelectedSegmentIndex(1);
     const double startAlpha = isTablet() ? 1 : 0;
     exerciseImageView->setAlpha(startAlpha);

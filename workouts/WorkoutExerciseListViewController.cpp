@@ -574,8 +574,22 @@ void WorkoutExerciseListViewController::supersetCheck() {
     if (supersetArray->size() < 2 || supersetArray->size() != exercisesForWorkoutArray.size()) {
         return;
     }
+    const auto before = *supersetArray;
     applySupersetRule(*supersetArray);
+    redrawRowsWhoseMarkChanged(before);
     writeSupersets(*supersetArray);
+}
+
+void WorkoutExerciseListViewController::redrawRowsWhoseMarkChanged(const std::vector<std::string>& before) {
+    std::vector<platform::IndexPath> changed;
+    for (std::size_t row = 0; row < before.size() && row < supersetArray->size(); ++row) {
+        if (before[row] != (*supersetArray)[row]) {
+            changed.push_back({0, long(row)});
+        }
+    }
+    if (tableView && !changed.empty()) {
+        tableView->reloadRowsAtIndexPaths(changed, platform::TableViewRowAnimation::None);
+    }
 }
 
 void WorkoutExerciseListViewController::writeSupersets(const std::vector<std::string>& marks) {

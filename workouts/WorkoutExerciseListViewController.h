@@ -194,6 +194,7 @@ private:
     void openSetLogging(long row);
     void openTorsaPager(long row, bool withSupersets);
     void writeSupersets(const std::vector<std::string>& marks);
+    void redrawRowsWhoseMarkChanged(const std::vector<std::string>& before);
     void showBrokenAlert();
 
     std::shared_ptr<platform::PreviewingContext> previewingContext_;

@@ -242,8 +242,10 @@ void CoachMarks::layoutSubviews() {
     continueLabel_->setFrame(
         Rect::make(0, area.height() - continueBottom - continueHeight, area.width(), continueHeight));
     skipButton_->setHidden(!enableSkipButton_);
+    // Wider where a language's title needs more room.
+    const double skipFittedWidth = std::max(skipWidth, skipButton_->sizeThatFits(area.size).width);
     skipButton_->setFrame(
-        Rect::make(area.width() - skipWidth, area.height() - skipHeight, skipWidth, skipHeight));
+        Rect::make(area.width() - skipFittedWidth, area.height() - skipHeight, skipFittedWidth, skipHeight));
     if (!index_) {
         return;
     }

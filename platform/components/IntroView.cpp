@@ -180,8 +180,10 @@ void IntroView::layoutSubviews() {
     const double indicatorWidth = std::min(size.width, kDotPitch * double(numberOfPages() + 1));
     pageControl_->setFrame(Rect{{(size.width - indicatorWidth) / 2, size.height - kPageControlHeight},
                                 {indicatorWidth, kPageControlHeight}});
-    skipButton_->setFrame(Rect{{size.width - kSkipButtonWidth - 10, size.height - kSkipButtonHeight},
-                               {kSkipButtonWidth, kSkipButtonHeight}});
+    // Wider where a language's title needs more room.
+    const double skipWidth = std::max(kSkipButtonWidth, skipButton_->sizeThatFits(size).width);
+    skipButton_->setFrame(
+        Rect{{size.width - skipWidth - 10, size.height - kSkipButtonHeight}, {skipWidth, kSkipButtonHeight}});
 }
 
 void IntroView::snapshot(nlohmann::json& node) {

@@ -664,11 +664,15 @@ void TableView::scrollToRowAtIndexPath(const IndexPath& indexPath, TableViewScro
         return;
     }
     Rect row = rectForRowAtIndexPath(indexPath);
+    // A plain table pins the section's header at its top edge; the row shows below it.
+    const double highest =
+        row.minY() -
+        (style_ == TableViewStyle::Plain ? sections_[std::size_t(indexPath.section)].headerHeight : 0);
     double height = bounds().height();
     double y = contentOffset().y;
     switch (position) {
         case TableViewScrollPosition::Top:
-            y = row.minY();
+            y = highest;
             break;
         case TableViewScrollPosition::Middle:
             y = row.minY() + row.height() / 2 - height / 2;
@@ -677,14 +681,14 @@ void TableView::scrollToRowAtIndexPath(const IndexPath& indexPath, TableViewScro
             y = row.maxY() - height;
             break;
         case TableViewScrollPosition::None:
-            if (row.minY() < y) {
-                y = row.minY();
+            if (highest < y) {
+                y = highest;
             } else if (row.maxY() > y + height) {
                 y = row.maxY() - height;
             }
             break;
     }
-    setContentOffset(clampedOffset(Point{contentOffset().x, y}), animated);
+    setContentOffset(clampedOffset(Point{contentOffset().x, std::min(y, highest)}), animated);
 }
 
 bool TableView::userSelectRow(const IndexPath& indexPath) {

@@ -100,6 +100,7 @@ protected:
         return text;
     }
     bool editorShown() const { return navigation_->topViewController() == editor_; }
+    void chooseMusclesOnTheBodyPages();
 
     fs::path writePicture(const platform::Image& picture, const std::string& name) const {
         const auto file = dataDirectory() / name;
@@ -450,7 +451,9 @@ TEST_F(ExerciseAddViewControllerTest, TheDescriptionPlaceholderFollowsTheTheme) 
     }
 }
 
-TEST_F(ExerciseAddViewControllerTest, MusclesAreChosenOnTheBodyPages) {
+// Every button is tapped where it shows, through the hit test the page's clicks take: on tablets
+// the muscle list and the role buttons lie over the cover flow.
+void ExerciseAddViewControllerTest::chooseMusclesOnTheBodyPages() {
     openEditor();
     auto visibleTitles = [this] {
         std::vector<std::string> titles;
@@ -461,10 +464,13 @@ TEST_F(ExerciseAddViewControllerTest, MusclesAreChosenOnTheBodyPages) {
         }
         return titles;
     };
+    // Swiped beside the buttons, which lie over the middle of a tablet's cover flow.
     auto swipeTo = [this](long page) {
         while (editor_->coverFlowView->currentIndex() < page) {
             auto swipe = platform::Event::of("swipe", editor_->coverFlowView->id());
             swipe.direction = "left";
+            swipe.x = editor_->coverFlowView->bounds().width() - 10;
+            swipe.y = editor_->coverFlowView->bounds().height() / 2;
             ASSERT_TRUE(driver_->apply(swipe).accepted);
         }
     };
@@ -475,11 +481,11 @@ TEST_F(ExerciseAddViewControllerTest, MusclesAreChosenOnTheBodyPages) {
     EXPECT_THAT(visibleTitles(),
                 ElementsAre(" 1. Quadriceps Femoris", " 2. Adductor", " 3. Tibialis Anterior"));
 
-    ASSERT_TRUE(driver_->tap(editor_->muscleButtons[2]->id()));
+    ASSERT_TRUE(driver_->tap(editor_->muscleButtons[2]->id())) << driver_->lastResult().reason;
     EXPECT_EQ(editor_->muscleNameLabel->text(), "Tibialis Anterior");
-    ASSERT_TRUE(driver_->tap(editor_->primaryMuscleButton->id()));
+    ASSERT_TRUE(driver_->tap(editor_->primaryMuscleButton->id())) << driver_->lastResult().reason;
     EXPECT_EQ(takeStatus(), "You've just set the primary muscle");
-    ASSERT_TRUE(driver_->tap(editor_->secondaryMuscleButton->id()));
+    ASSERT_TRUE(driver_->tap(editor_->secondaryMuscleButton->id())) << driver_->lastResult().reason;
     EXPECT_EQ(takeStatus(), "You've just set the secondary muscle");
     EXPECT_THAT(editor_->musclesTosave, ElementsAre("Tibialis Anterior", "Tibialis Anterior"));
 
@@ -501,9 +507,23 @@ TEST_F(ExerciseAddViewControllerTest, MusclesAreChosenOnTheBodyPages) {
     EXPECT_THAT(visibleTitles(),
                 ElementsAre(" 1. Quadriceps Femoris", " 2. Adductor", " 3. Tibialis Anterior"));
     EXPECT_TRUE(editor_->primaryMuscleButton->isHidden());
-    ASSERT_TRUE(driver_->tap(editor_->muscleButtons[0]->id()));
-    ASSERT_TRUE(driver_->tap(editor_->primaryMuscleButton->id()));
+    ASSERT_TRUE(driver_->tap(editor_->muscleButtons[0]->id())) << driver_->lastResult().reason;
+    ASSERT_TRUE(driver_->tap(editor_->primaryMuscleButton->id())) << driver_->lastResult().reason;
     EXPECT_THAT(editor_->musclesTosave, ElementsAre("Quadriceps Femoris", "Tibialis Anterior"));
+}
+
+TEST_F(ExerciseAddViewControllerTest, MusclesAreChosenOnTheBodyPages) {
+    chooseMusclesOnTheBodyPages();
+}
+
+TEST_F(ExerciseAddViewControllerTest, MusclesAreChosenOnTheBodyPagesOfATablet) {
+    platform::Device::setCurrent(platform::Device::tablet());
+    chooseMusclesOnTheBodyPages();
+    const auto& views = editor_->view()->subviews();
+    const auto place = [&views](const std::shared_ptr<platform::View>& view) {
+        return std::find(views.begin(), views.end(), view) - views.begin();
+    };
+    EXPECT_GT(place(editor_->muscleNameLabel), place(editor_->coverFlowView)) << "the label is drawn over it";
 }
 
 TEST_F(ExerciseAddViewControllerTest, SegmentsShowOnePartAtATimeOnPhones) {

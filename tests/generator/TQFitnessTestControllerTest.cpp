@@ -18,9 +18,12 @@
 #include "generator/TQTestExerciseView.h"
 #include "logging/WorkoutTimer.h"
 #include "platform/components/IntroView.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Locale.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/Device.h"
+#include "platform/graphics/TextMeasurer.h"
 #include "platform/services/DeviceOutputs.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -118,6 +121,29 @@ protected:
             pressContinue(*page(index));
         }
         ASSERT_EQ(currentPage(), 7);
+    }
+    // The page cuts a button title wider than the place the button gives it.
+    void expectSkipTitleWholeInEachLanguage() {
+        for (const auto& [language, title] : {std::pair{"en", "Skip"}, std::pair{"de", "Überspringen"}}) {
+            SCOPED_TRACE(language);
+            platform::Locale::setSystemLanguages({language});
+            platform::Bundle::main().reloadStringTables();
+            show();
+            const auto intro = test_->welcomeView;
+            const auto skip = intro->skipButton();
+            intro->layoutIfNeeded();
+            skip->layoutIfNeeded();
+            EXPECT_EQ(skip->titleForState(platform::ControlStateNormal), title);
+            const auto place = skip->titleLabel()->frame();
+            EXPECT_LE(platform::TextMeasurer::sizeOfText(title, skip->titleLabel()->font()).width,
+                      place.width());
+            EXPECT_GE(place.minX(), 0);
+            EXPECT_LE(place.maxX(), skip->bounds().width());
+            EXPECT_GE(skip->frame().minX(), 0);
+            EXPECT_LE(skip->frame().maxX(), intro->bounds().width());
+            ASSERT_TRUE(driver_->tap(skip->id())) << driver_->lastResult().reason;
+            settle();
+        }
     }
     long currentPage() const { return test_->welcomeView->currentPageIndex(); }
     int workouts() const {
@@ -291,6 +317,10 @@ TEST_F(TQFitnessTestControllerTest, TheAgeWheelIsNamedOnAPhone) {
     expectAgeNamedAboveItsWheel();
 }
 
+TEST_F(TQFitnessTestControllerTest, TheSkipButtonShowsItsTitleWholeOnAPhone) {
+    expectSkipTitleWholeInEachLanguage();
+}
+
 class TQFitnessTestOnATabletTest : public TQFitnessTestControllerTest {
 protected:
     void SetUp() override {
@@ -325,6 +355,10 @@ TEST_F(TQFitnessTestOnATabletTest, SkippingChangesNothingAndGivesTheScreenBack) 
 
 TEST_F(TQFitnessTestOnATabletTest, TheAgeWheelIsNamedOnATablet) {
     expectAgeNamedAboveItsWheel();
+}
+
+TEST_F(TQFitnessTestOnATabletTest, TheSkipButtonShowsItsTitleWholeOnATablet) {
+    expectSkipTitleWholeInEachLanguage();
 }
 
 TEST_F(TQFitnessTestOnATabletTest, ThePushUpPageShowsThePushUpOnATablet) {

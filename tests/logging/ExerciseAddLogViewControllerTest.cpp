@@ -904,6 +904,44 @@ TEST_F(SetLoggingTest, TheNewestSetLiesInViewAfterEverySave) {
     }
 }
 
+// Each tap on the history's footer shows one more day and scrolls its first set wholly below the
+// day's header, which the history pins at its top (days of more sets than the history shows at
+// once, so that the end of the list does not hold the day lower).
+TEST_F(SetLoggingTest, TheFooterShowsOneMoreDayWithItsFirstSetBelowItsHeader) {
+    for (const bool tablet : {false, true}) {
+        SCOPED_TRACE(tablet ? "tablet" : "phone");
+        execute("DELETE FROM LOG");
+        for (int day = 1; day <= 5; ++day) {
+            for (int set = 1; set <= 15; ++set) {
+                execute(
+                    "INSERT INTO LOG (exercise_name, workout_name, set_nr, weight, reps, date, "
+                    "exercise_musclegroup, exercise_id) VALUES ('Dip', 'Push', '" +
+                    std::to_string(set) + "', '50', '10', '2024-03-0" + std::to_string(day) +
+                    " 10:00:00 +0000', 'Arms', '103')");
+            }
+        }
+        auto screen = tablet ? openOnTablet(3) : open(3);
+        ASSERT_TRUE(screen);
+        auto& table = *screen->logListTableView;
+        for (long day = 2; day <= 4; ++day) {
+            SCOPED_TRACE(day);
+            ASSERT_EQ(table.numberOfSections(), day);
+            ASSERT_TRUE(screen->footerView && !screen->footerView->subviews().empty());
+            table.userScroll({0, table.contentSize().height});
+            ASSERT_TRUE(driver_->tap(screen->footerView->subviews().front()->id()))
+                << driver_->lastResult().reason;
+            settle();
+            table.layoutIfNeeded();
+            const auto row = table.rectForRowAtIndexPath({day, 0});
+            const auto header = table.headerViewForSection(day);
+            ASSERT_TRUE(header);
+            EXPECT_LE(header->frame().maxY(), row.minY()) << "the header covers none of the set";
+            EXPECT_GE(row.minY(), table.contentOffset().y);
+            EXPECT_LE(row.maxY(), table.contentOffset().y + table.bounds().height());
+        }
+    }
+}
+
 // A phone opens the weight field's menu by a long press as well as by a double tap.
 TEST_F(SetLoggingTest, AHeldPressOnTheWeightFieldOpensTheUnitMenuAsADoubleTapDoes) {
     const std::vector<std::pair<std::string, std::string>> gestures = {{"longPress", "unitLBSelected"},

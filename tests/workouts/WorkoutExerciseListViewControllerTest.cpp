@@ -272,6 +272,52 @@ TEST_F(WorkoutListTest, LeavingTheSupersetModeWritesEveryRowAndClearsALoneMark) 
                 ElementsAre("NO"));
 }
 
+// A pair parted by a move loses its marks a second later; rows drawn anew before then (Done, a
+// mode entered) show the cleared marks once the check has run, as the database holds them.
+TEST_F(WorkoutListTest, MarksClearedByTheCheckAfterAMoveLeaveTheRowsAtOnce) {
+    const auto named = [](const char* picture) { return platform::Image::named(picture)->hash(); };
+    const auto markOf = [](WorkoutExerciseListViewController& list, long row) -> std::string {
+        auto cell = list.tableView->cellForRowAtIndexPath({0, row});
+        if (!cell) {
+            return "no cell";
+        }
+        if (auto pencil = std::dynamic_pointer_cast<platform::Button>(cell->accessoryView())) {
+            return pencil->currentBackgroundImage() ? pencil->currentBackgroundImage()->hash() : "";
+        }
+        auto picture = std::dynamic_pointer_cast<platform::ImageView>(cell->accessoryView());
+        return picture && picture->image() ? picture->image()->hash() : "";
+    };
+    struct Case {
+        const char* name;
+        std::size_t menuItemAfterDone;  // 0: none
+        const char* unmarked;
+        const char* marked;
+    };
+    for (const Case& test : {Case{"Done", 0, "pencil", "pencil_superset"},
+                             Case{"superset mode", 5, "superset_unselected", "superset_selected"}}) {
+        SCOPED_TRACE(test.name);
+        execute(
+            "UPDATE WORKOUT SET superset = CASE WHEN workout_exercise_name IN ('Bench', 'Fly') THEN 'YES' "
+            "ELSE 'NO' END, order_nr = CASE workout_exercise_name WHEN 'Day 1' THEN 0 WHEN 'Bench' THEN 1 "
+            "WHEN 'Fly' THEN 2 ELSE 3 END");
+        auto list = showWorkout("Push");
+        chooseMenuItem(*list, 0);
+        ASSERT_TRUE(list->tableView->userMoveRow({0, 1}, {0, 3}));
+        tapBarButton(list->rightButton);
+        if (test.menuItemAfterDone) {
+            chooseMenuItem(*list, test.menuItemAfterDone);
+        }
+        ASSERT_THAT(namesIn(*list->tableView), ElementsAre("Day 1", "Fly", "Dip", "Bench"));
+        EXPECT_EQ(markOf(*list, 1), named(test.marked)) << "the check is still to come";
+        advance(1.0);
+        EXPECT_THAT(rows("SELECT DISTINCT superset FROM WORKOUT WHERE workout_name = 'Push'"),
+                    ElementsAre("NO"));
+        for (long row : {1, 2, 3}) {
+            EXPECT_EQ(markOf(*list, row), named(test.unmarked)) << row;
+        }
+    }
+}
+
 TEST_F(WorkoutListTest, RestTimeModeSavesThePickedRowForEveryRowOfThatExerciseAndShowsRestTimes) {
     insertRow("Push", {.name = "Fly", .order = "4"});
     KVDefaults::group().setInteger("TimerSeconds", 60);

@@ -6,7 +6,11 @@
 #include <cmath>
 
 #include "platform/components/CoachMarksDelegate.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Locale.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/graphics/TextMeasurer.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/ViewRenderer.h"
 #include "tests/platform/components/ComponentFixture.h"
 #include "tests/platform/ui/Printing.h"
@@ -109,6 +113,28 @@ TEST_F(CoachMarksTest, SkipButtonEndsTheMarks) {
     ASSERT_TRUE(driver->tapText("Skip"));
 
     EXPECT_EQ(coachMarks->superview(), nullptr);
+}
+
+// The page cuts a button title wider than the place the button gives it.
+TEST_F(CoachMarksTest, TheSkipButtonShowsItsTitleWholeInEachLanguage) {
+    for (const auto& [language, title] : {std::pair{"en", "Skip"}, std::pair{"de", "Überspringen"}}) {
+        SCOPED_TRACE(language);
+        Locale::setSystemLanguages({language});
+        Bundle::main().reloadStringTables();
+        auto coachMarks = addMarks();
+        coachMarks->setEnableSkipButton(true);
+        coachMarks->start();
+        window->layoutIfNeeded();
+        auto skip = std::dynamic_pointer_cast<Button>(driver->view(driver->idOfText(title).value_or(0)));
+        ASSERT_TRUE(skip);
+        skip->layoutIfNeeded();
+        const Rect place = skip->titleLabel()->frame();
+        EXPECT_LE(TextMeasurer::sizeOfText(title, skip->titleLabel()->font()).width, place.width());
+        EXPECT_GE(place.minX(), 0);
+        EXPECT_LE(place.maxX(), skip->bounds().width());
+        EXPECT_GE(skip->frame().minX(), 0);
+        ASSERT_TRUE(driver->tap(skip->id()));
+    }
 }
 
 TEST_F(CoachMarksTest, ContinueLabelOnlyWithTheFirstMark) {

@@ -205,6 +205,61 @@ TEST_F(TableViewTest, AScrollToARowRightAfterAReloadReachesTheRowsItAdded) {
     }
 }
 
+// A plain table pins the header of the section at its top: a row scrolled to lies below it, as
+// does a row scrolled up into view. A section without a header, and the headers of a grouped table
+// (which scroll with their rows), take no room.
+TEST_F(TableViewTest, ARowScrolledToLiesBelowItsPinnedHeader) {
+    struct Days : Rows {
+        std::optional<std::string> titleForHeaderInSection(TableView&, long section) override {
+            return section == 0 ? std::nullopt : std::optional<std::string>("Day " + std::to_string(section));
+        }
+        std::optional<double> heightForHeaderInSection(TableView&, long section) override {
+            return section == 0 ? 0.0 : 35.0;
+        }
+    };
+    auto days = std::make_shared<Days>();
+    // Section tops (plain): 0, 132, 387, 642; the rows of section 1 start at 167, of section 2 at 422.
+    days->sections = {numbered(3), numbered(5), numbered(5), numbered(20)};
+    struct Case {
+        TableViewStyle style;
+        double height;
+        double startOffset;
+        IndexPath row;
+        TableViewScrollPosition position;
+        double rowTopInView;
+    };
+    const auto plain = TableViewStyle::Plain;
+    const std::vector<Case> cases = {
+        {plain, 440, 0, {2, 0}, TableViewScrollPosition::Top, 35},
+        {plain, 440, 0, {2, 3}, TableViewScrollPosition::Top, 35},
+        {plain, 440, 400, {0, 1}, TableViewScrollPosition::Top, 0},
+        {TableViewStyle::Grouped, 440, 0, {2, 0}, TableViewScrollPosition::Top, 0},
+        {plain, 440, 1000, {1, 1}, TableViewScrollPosition::None, 35},
+        {plain, 440, 190, {1, 1}, TableViewScrollPosition::None, 35},
+        {plain, 440, 132, {1, 2}, TableViewScrollPosition::None, 123},
+        {plain, 440, 0, {3, 5}, TableViewScrollPosition::Bottom, 396},
+        {plain, 440, 0, {2, 2}, TableViewScrollPosition::Middle, 198},
+        {plain, 100, 0, {2, 2}, TableViewScrollPosition::Middle, 35},
+        {plain, 60, 0, {2, 2}, TableViewScrollPosition::Bottom, 35},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "row " << c.row.section << "," << c.row.row << " from "
+                                          << c.startOffset << " in " << c.height);
+        auto scrolled = TableView::create(Rect::make(0, 0, 320, c.height), c.style);
+        scrolled->setDataSource(days);
+        scrolled->setDelegate(days);
+        scrolled->layoutIfNeeded();
+        scrolled->setContentOffset({0, c.startOffset});
+        scrolled->scrollToRowAtIndexPath(c.row, c.position, true);
+        scrolled->layoutIfNeeded();
+        const Rect row = scrolled->rectForRowAtIndexPath(c.row);
+        EXPECT_EQ(row.minY() - scrolled->contentOffset().y, c.rowTopInView);
+        if (auto header = scrolled->headerViewForSection(c.row.section)) {
+            EXPECT_LE(header->frame().maxY(), row.minY()) << "the header covers none of the row";
+        }
+    }
+}
+
 TEST_F(TableViewTest, UserSelectionDeselectsThePreviousRowAndRespectsEditing) {
     rows->sections = {numbered(3)};
     EXPECT_TRUE(table->userSelectRow({0, 0}));
