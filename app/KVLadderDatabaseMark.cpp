@@ -7,6 +7,7 @@
 #include "core/KVTableSettings.h"
 #include "core/SQLiteConnection.h"
 #include "core/SQLiteStatement.h"
+#include "core/StorageFailureWatch.h"
 
 namespace {
 
@@ -67,11 +68,13 @@ bool KVLadderDatabaseMark::runOnce(int step, const std::function<bool()>& part) 
         if (*marked >= step) {
             return true;
         }
+        // A statement that failed for a reason of storage may have taken back itself alone, or the
+        // whole transaction: either way the part did not do all its work. Nothing of it stays, and
+        // no mark: marked, the part would never run again.
+        const StorageFailureWatch watch;
         ran = part();
-        // A statement that ended the transaction (a full disk or an I/O error rolls it back whole)
-        // took the part's work with it: marked now, the mark would commit alone and the part would
-        // never run again.
-        return !sqlite3_get_autocommit(connection.handle()) && storeMark(connection, step);
+        return !watch.sawFailure() && !sqlite3_get_autocommit(connection.handle()) &&
+               storeMark(connection, step);
     });
     return committed && ran;
 }

@@ -15,8 +15,9 @@ public:
     // Runs the step's part and the new mark in one transaction, in which every connection this
     // thread opens to the file takes part; nothing when the mark says the part has run on the file.
     // A part that fails by its nature (a statement that cannot be prepared) is marked all the same;
-    // one whose transaction a statement ended (a full disk, an I/O error) is not, and runs again
-    // next time. Whether the part ran and committed, or had run before.
+    // one of whose statements failed for a reason of storage (a full disk, an I/O error) is rolled
+    // back whole, also where SQLite took back that statement alone, and runs again next time.
+    // Whether the part ran and committed, or had run before.
     [[nodiscard]] bool runOnce(int step, const std::function<bool()>& part) const;
 
 private:

@@ -17,9 +17,11 @@
 #include "core/KVDatabaseFix.h"
 #include "core/KVDefaults.h"
 #include "core/KVEditionCatalogue.h"
+#include "core/KVTableLayout.h"
 #include "core/KVTableSettings.h"
 #include "core/RZCSVParser.h"
 #include "core/ReadResult.h"
+#include "core/SQLiteConnection.h"
 #include "core/StorageFailureWatch.h"
 #include "exercises/ExerciseViewController.h"
 #include "platform/foundation/Bundle.h"
@@ -245,6 +247,20 @@ bool KVSchemaLadder::buildDatabase() {
         application_.renewExerciseLoader();
     }
     return built;
+}
+
+bool KVSchemaLadder::addMissingColumnsWhenUpToDate() {
+    SQLiteConnection connection;
+    if (KVDefaults::standard().integerForKey("DBversion") <= kLastStep ||
+        !connection.open(KVDatabase::databasePath(), SQLITE_OPEN_READWRITE)) {
+        return false;
+    }
+    KVTableLayout tables(connection);
+    if (tables.hasCurrentColumns()) {
+        return false;
+    }
+    std::ignore = connection.inTransaction([&tables] { return tables.addMissingColumns(); });
+    return true;
 }
 
 bool KVSchemaLadder::databaseBuilt() const {

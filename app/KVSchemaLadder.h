@@ -43,6 +43,10 @@ public:
     // a start after a kill goes on with them. False when nothing was built: a database is there
     // already, or the build failed.
     bool buildDatabase();
+    // Once no step is left to run ("DBversion" past the last), the tables gain the columns of
+    // today they lack, left NULL: no step would fill them any more. Called at every start, so an
+    // addition the database could not make is made at a later one. Whether columns were lacking.
+    bool addMissingColumnsWhenUpToDate();
     // Stops the pass at the step due, when one is due: nothing runs until the next start.
     void standStill();
     bool isStandingStill() const { return standingStill_; }

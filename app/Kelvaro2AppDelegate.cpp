@@ -308,6 +308,7 @@ void Kelvaro2AppDelegate::loadInBackground() {
     ladder_->runSteps(8, 24);
     KVDefaults::standard().setInteger("Language", languageIndexForLanguageCode(devicePreferredLanguage()));
     ladder_->endPass();
+    databaseForWatch_ = ladder_->addMissingColumnsWhenUpToDate() || databaseForWatch_;
     reloadExerciseTextsIfLanguageChanged();
     const bool autoScreenLock = KVDefaults::standard().boolForKey("autoScreenLock");
     platform::DispatchQueue::main(
@@ -354,6 +355,7 @@ void Kelvaro2AppDelegate::finishedLoading() {
             KVDefaults::standard().setBool(key, true);
         }
         ladder_->endPass();
+        databaseForWatch_ = ladder_->addMissingColumnsWhenUpToDate() || databaseForWatch_;
         if (std::exchange(databaseForWatch_, false)) {
             KVConnectivityService::defaultService().forceExportDatabase();
         }

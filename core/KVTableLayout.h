@@ -59,6 +59,10 @@ public:
     // Adds the columns of today's table (one of columnsOf's) that it lacks, left NULL in the rows
     // there. True when it then has every column.
     [[nodiscard]] bool addMissingColumns(const std::string& table);
+    // The same for EXERCISE, WORKOUT, LOG and TRACKER, up to the first addition that fails.
+    [[nodiscard]] bool addMissingColumns();
+    // Whether those four tables have every column of today.
+    [[nodiscard]] bool hasCurrentColumns();
 
 private:
     // A column addition and the statement that fills the new column in the rows there.
@@ -75,10 +79,8 @@ private:
     bool columnExists(const std::string& probe);
     bool addLogCalories(NewCalories newCalories);
     std::vector<Column> missingColumns(const std::string& table);
-    bool addMissingColumns();
     // The indexes of LOG, once it has their columns.
     bool createLogIndexes();
-    bool hasCurrentColumns();
 
     SQLiteConnection& connection_;
 };

@@ -9,8 +9,13 @@
 #include "core/HeldWriteLock.h"
 #include "core/KVConnectivityService.h"
 #include "core/KVConstants.h"
+#include "core/KVDatabase.h"
+#include "core/KVTableLayout.h"
 #include "core/KVTableSettings.h"
+#include "core/KVTrackerRow.h"
+#include "core/NoRoomToGrow.h"
 #include "core/RefusedOnce.h"
+#include "core/SQLiteConnection.h"
 #include "platform/components/IntroView.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
@@ -538,6 +543,52 @@ TEST_F(StartUpTest, AStepTheDiskCouldNotHoldRunsAgainAtTheNextStart) {
     EXPECT_EQ(value("SELECT count(*) FROM TRACKER WHERE weight = '80'"), "20000");
 }
 
+// Runs the statements on the database in one transaction, then packs the file: no free page is left.
+void changeDatabase(const std::vector<std::string>& statements) {
+    SQLiteConnection connection;
+    ASSERT_TRUE(connection.open(KVDatabase::databasePath()));
+    ASSERT_TRUE(connection.runAll(statements));
+    ASSERT_TRUE(connection.execute("VACUUM"));
+}
+
+// TRACKER as early versions made it, for the weight alone.
+constexpr const char* kWeightOnlyTracker =
+    "CREATE TABLE 'TRACKER' ('tracker_id' INTEGER PRIMARY KEY,'date' TEXT, 'weight' TEXT)";
+
+// Step 16 gives a weight-only TRACKER its body columns, on a database that may not grow and whose
+// schema page has room for a few of them: the next addition finds no room, and SQLite takes back
+// that statement alone. The columns the step added go with it, no mark stays, the person is told,
+// and the next start with room runs the step.
+TEST_F(StartUpTest, AStepWhoseStatementFoundNoRoomIsRolledBackWholeAndRunsAgain) {
+    launch(KVConstants::kVeldeBundleID);
+    changeDatabase({
+        "DROP TABLE TRACKER",
+        kWeightOnlyTracker,
+        "INSERT INTO TRACKER (date, weight) VALUES ('2016-02-28 08:00:00 +0000', '80')",
+        "DELETE FROM SETTINGS WHERE flag = 'ladderStep'",
+    });
+    ASSERT_EQ(value("SELECT count(*) FROM dbstat WHERE name = 'sqlite_schema'"), "1");
+    // The padding table's row costs some 80 bytes beside its default; about 60 stay free.
+    const auto padding = std::stoul(value("SELECT unused FROM dbstat WHERE name = 'sqlite_schema'")) - 140;
+    changeDatabase({"CREATE TABLE PADDING (x TEXT DEFAULT '" + std::string(padding, 'p') + "')"});
+    standard().setInteger("DBversion", 16);
+    standard().synchronize();
+    {
+        const NoRoomToGrow full(databaseFile());
+        launch(KVConstants::kVeldeBundleID);
+    }
+    ASSERT_TRUE(delegate_->dataNotUpdatedAlert);
+    EXPECT_EQ(value("SELECT count(*) FROM SETTINGS WHERE flag = 'ladderStep'"), "0");
+    EXPECT_THAT(columnsOf("TRACKER"), ElementsAre("tracker_id", "date", "weight"));
+
+    launch(KVConstants::kVeldeBundleID);
+    EXPECT_FALSE(delegate_->dataNotUpdatedAlert);
+    EXPECT_EQ(standard().integerForKey("DBversion"), 43);
+    EXPECT_EQ(value("SELECT count(*) FROM SETTINGS WHERE flag = 'ladderStep'"), "1");
+    EXPECT_EQ(columnsOf("TRACKER").size(), 17u);
+    EXPECT_EQ(value("SELECT weight || '|' || (neck IS NULL) FROM TRACKER"), "80|1");
+}
+
 // The indexes of LOG are made at each start, not at each open: a start under a lock held
 // elsewhere goes on without them, and the next start makes them.
 TEST_F(StartUpTest, AStartMakesTheMissingIndexesOrGoesOnWithoutThem) {
@@ -553,6 +604,68 @@ TEST_F(StartUpTest, AStartMakesTheMissingIndexesOrGoesOnWithoutThem) {
     EXPECT_EQ(value(indexes), "0");
     launch(KVConstants::kVeldeBundleID);
     EXPECT_EQ(value(indexes), "2");
+}
+
+// What an earlier version's steps left: a TRACKER of the weight alone and a WORKOUT without the rest
+// timer, in a database at the last step.
+void leaveTablesWithoutTheirNewestColumns() {
+    changeDatabase({
+        "DROP TABLE TRACKER",
+        kWeightOnlyTracker,
+        "INSERT INTO TRACKER (date, weight) VALUES ('2016-02-28 08:00:00 +0000', '81.5')",
+        "ALTER TABLE WORKOUT DROP COLUMN last_breaktimer",
+    });
+}
+
+std::vector<std::string> columnNames(const std::vector<KVTableLayout::Column>& columns) {
+    std::vector<std::string> names;
+    for (const auto& column : columns) {
+        names.emplace_back(column.name);
+    }
+    return names;
+}
+
+// At a start with no step left, the tables gain the columns they lack, left empty; the watch's
+// copy gains them too.
+TEST_F(StartUpTest, AStartAtTheLastStepAddsTheMissingColumns) {
+    launch(KVConstants::kVeldeBundleID);
+    leaveTablesWithoutTheirNewestColumns();
+    pairWatch();
+
+    launch(KVConstants::kVeldeBundleID);
+    EXPECT_FALSE(delegate_->dataNotUpdatedAlert);
+    EXPECT_THAT(columnsOf("TRACKER"),
+                ::testing::UnorderedElementsAreArray(columnNames(KVTrackerRow::columns())));
+    EXPECT_THAT(columnsOf("WORKOUT"), Contains("last_breaktimer"));
+    EXPECT_EQ(value("SELECT count(*) FROM WORKOUT WHERE last_breaktimer IS NOT NULL"), "0");
+    EXPECT_EQ(value("SELECT date || '|' || weight || '|' || (neck IS NULL) FROM TRACKER"),
+              "2016-02-28 08:00:00 +0000|81.5|1");
+    expectWatchCopyEqualsTheDatabase();
+}
+
+// A start whose disk has no room for the columns goes on without them; the next start with room
+// adds them.
+TEST_F(StartUpTest, ColumnsTheDiskHadNoRoomForAreAddedAtTheNextStart) {
+    launch(KVConstants::kVeldeBundleID);
+    leaveTablesWithoutTheirNewestColumns();
+    const auto container = KVDatabase::databasePath().parent_path();
+    const auto kept = dataDirectory() / "kept";
+    fs::copy(container, kept, fs::copy_options::recursive);
+    SmallFileSystem disk(container, 16 << 20);
+    if (!disk.isMounted()) {
+        GTEST_SKIP() << "a file system cannot be mounted here";
+    }
+    fs::copy(kept, container, fs::copy_options::recursive);
+    disk.leaveFree(0);
+
+    launch(KVConstants::kVeldeBundleID);
+    EXPECT_THAT(columnsOf("TRACKER"), Not(Contains("neck")));
+
+    disk.freeSpace();
+    launch(KVConstants::kVeldeBundleID);
+    EXPECT_THAT(columnsOf("TRACKER"), Contains("neck"));
+    EXPECT_THAT(columnsOf("WORKOUT"), Contains("last_breaktimer"));
+    EXPECT_EQ(value("SELECT weight FROM TRACKER"), "81.5");
 }
 
 TEST(LanguageIndex, FirstMatchingCodeDecides) {

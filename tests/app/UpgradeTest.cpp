@@ -304,10 +304,36 @@ protected:
         LaunchedApplication::SetUp();
         fs::create_directories(platform::FileLocations::documents());
         writeFile(platform::FileLocations::documents() / "database.sql", earlyVersionDatabase());
+        standAtStep(10);
+    }
+
+    static void standAtStep(int step) {
         auto& standard = platform::UserDefaults::standardUserDefaults();
-        standard.setInteger("DBversion", 10);
+        standard.setInteger("DBversion", step);
         standard.setBool("Imperial", false);
         standard.synchronize();
+    }
+
+    // Opens Body Stats, where it shows the stored weight, and saves a neck value there.
+    void enterNeckValue() {
+        ASSERT_TRUE(driver_->tapTab(3)) << driver_->lastResult().reason;
+        EXPECT_TRUE(driver_->shows("81.5 Kg"));
+        ASSERT_TRUE(driver_->tapText("Don't Allow")) << "the health access: " << driver_->lastResult().reason;
+        ASSERT_TRUE(driver_->tapText("Neck")) << driver_->lastResult().reason;
+        platform::RunLoop::main().runUntilIdle();
+        const auto history =
+            std::dynamic_pointer_cast<WeightTrackerViewController>(bodyStatsStack()->topViewController());
+        ASSERT_TRUE(history);
+        tapBarButton(history->navigationItem()->rightBarButtonItem());
+        const auto sheet = platform::FormSheetPresenter::topmostFormSheet();
+        ASSERT_TRUE(sheet);
+        const auto form = std::dynamic_pointer_cast<platform::NavigationController>(
+            sheet->presentedFormSheetViewController());
+        ASSERT_TRUE(form);
+        tapBarButton(form->topViewController()->navigationItem()->rightBarButtonItem());
+        EXPECT_FALSE(platform::FormSheetPresenter::topmostFormSheet()) << "the value was saved";
+        EXPECT_EQ(value("SELECT count(*) FROM TRACKER WHERE neck IS NOT NULL"), "1");
+        EXPECT_EQ(value("SELECT weight FROM TRACKER WHERE weight IS NOT NULL"), "81.5");
     }
 
     std::shared_ptr<platform::NavigationController> bodyStatsStack() const {
@@ -331,25 +357,21 @@ TEST_F(WeightOnlyTrackerUpgradeTest, BodyStatsShowsTheStoredWeightAndTakesANeckV
     ASSERT_TRUE(driver_->alertActionTitled("Cancel"))
         << "the exercise update: " << driver_->lastResult().reason;
     passConversionIntroduction();
+    enterNeckValue();
+}
 
-    ASSERT_TRUE(driver_->tapTab(3)) << driver_->lastResult().reason;
-    EXPECT_TRUE(driver_->shows("81.5 Kg"));
-    ASSERT_TRUE(driver_->tapText("Don't Allow")) << "the health access: " << driver_->lastResult().reason;
-    ASSERT_TRUE(driver_->tapText("Neck")) << driver_->lastResult().reason;
-    platform::RunLoop::main().runUntilIdle();
-    const auto history =
-        std::dynamic_pointer_cast<WeightTrackerViewController>(bodyStatsStack()->topViewController());
-    ASSERT_TRUE(history);
-    tapBarButton(history->navigationItem()->rightBarButtonItem());
-    const auto sheet = platform::FormSheetPresenter::topmostFormSheet();
-    ASSERT_TRUE(sheet);
-    const auto form =
-        std::dynamic_pointer_cast<platform::NavigationController>(sheet->presentedFormSheetViewController());
-    ASSERT_TRUE(form);
-    tapBarButton(form->topViewController()->navigationItem()->rightBarButtonItem());
-    EXPECT_FALSE(platform::FormSheetPresenter::topmostFormSheet()) << "the value was saved";
-    EXPECT_EQ(value("SELECT count(*) FROM TRACKER WHERE neck IS NOT NULL"), "1");
-    EXPECT_EQ(value("SELECT weight FROM TRACKER WHERE weight IS NOT NULL"), "81.5");
+// An earlier version took this installation past the body table's step without giving it the body
+// columns. The start gives them once no step is left, after the steps that fill their own columns.
+TEST_F(WeightOnlyTrackerUpgradeTest, PastTheBodyStepItGetsTheBodyColumnsAndTakesANeckValue) {
+    standAtStep(20);
+    launch();
+    EXPECT_EQ(platform::UserDefaults::standardUserDefaults().integerForKey("DBversion"), 43);
+    EXPECT_THAT(rows("SELECT date, weight, neck IS NULL, chest IS NULL FROM TRACKER"),
+                ElementsAre("2016-02-28 08:00:00 +0000|81.5|1|1"));
+    EXPECT_THAT(rows("SELECT calories FROM LOG"), ElementsAre("0", "0"));
+    EXPECT_THAT(rows("SELECT superset FROM WORKOUT WHERE order_nr <> '0'"), ElementsAre("NO", "NO"));
+    passConversionIntroduction();
+    enterNeckValue();
 }
 
 }  // namespace
