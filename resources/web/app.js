@@ -59,7 +59,8 @@
     sending: false,
     idleWaiters: [],
     deleteConfirmation: null,
-    suppressClick: false,
+    // The gesture (a drag or a held press) whose closing click is no tap.
+    clickSuppressedBy: null,
     errorShownUntil: 0,
   };
 
@@ -2154,8 +2155,8 @@
   }
 
   function onClick(event) {
-    if (state.suppressClick) {
-      state.suppressClick = false;
+    if (state.clickSuppressedBy) {
+      state.clickSuppressedBy = null;
       return;
     }
     // The click that ends a drag of the reorder handle is no tap on the row.
@@ -2272,7 +2273,7 @@
     active.timer = setTimeout(() => {
       active.done = true;
       active.pressedAt = performance.now();
-      state.suppressClick = true;
+      state.clickSuppressedBy = active;
       const layers = previewLayers(state.tree);
       active.previewShown = () => previewLayers(state.tree) > layers;
       send(Object.assign({ type: 'longPress', id: Number(entry.id) }, pointIn(entry, active.x, active.y)),
@@ -2302,7 +2303,7 @@
     const direction = dx < 0 ? 'left' : 'right';
     const cell = chain.find((candidate) => candidate.kind === 'cell');
     active.done = true;
-    state.suppressClick = true;
+    state.clickSuppressedBy = active;
     if (chain.some((candidate) => hasGesture(candidate, 'swipe'))) {
       const point = pointIn(active.entry, active.x, active.y);
       send({ type: 'swipe', id: Number(active.entry.id), direction, ...point });
@@ -2330,6 +2331,15 @@
       return;
     }
     clearTimeout(active.timer);
+    // A drag released beyond the screen, or one the browser cancels, ends with no click. A mouse's
+    // click comes in the task of its release; a touch's may come later, before the next press.
+    if (event.pointerType === 'mouse') {
+      setTimeout(() => {
+        if (state.clickSuppressedBy === active) {
+          state.clickSuppressedBy = null;
+        }
+      });
+    }
     if (active.field) {
       return;
     }
@@ -2340,12 +2350,16 @@
       finishPreview(active);
       return;
     }
+    // A cancelled pointer tells no place where it ended: the gesture ends with no pan.
+    if (event.type === 'pointercancel') {
+      return;
+    }
     const dx = event.clientX - active.x;
     const dy = event.clientY - active.y;
     if (active.done || (Math.abs(dx) <= PAN_DISTANCE && Math.abs(dy) <= PAN_DISTANCE)) {
       return;
     }
-    state.suppressClick = true;
+    state.clickSuppressedBy = active;
     const panned = ancestors(active.entry).find((candidate) => hasGesture(candidate, 'pan'));
     if (panned) {
       send({ type: 'pan', id: Number(panned.id), x: dx, y: dy });
@@ -2369,6 +2383,10 @@
   window.addEventListener('pointermove', onPointerMove);
   window.addEventListener('pointerup', onPointerUp);
   window.addEventListener('pointercancel', onPointerUp);
+  // Only the click of the gesture that suppressed it is no tap.
+  window.addEventListener('pointerdown', () => {
+    state.clickSuppressedBy = null;
+  }, true);
 
   // For the browser tests, the console and the developer panel: the tree shown, events, waiting
   // until the events sent have been answered, and hearing of each update message.
