@@ -175,11 +175,18 @@ void CQCalendarMonthView::changeMonthAnimation(const std::shared_ptr<platform::B
     incoming->setFrame(start);
     incoming->setAlpha(0);
     tileBox->addSubview(incoming);
-    platform::View::animate(kFadeDuration, [&] { incoming->setAlpha(1); });
     setUserInteractionEnabled(false);
-    auto outgoing = currentTile;
     std::weak_ptr<CQCalendarMonthView> weak =
         std::static_pointer_cast<CQCalendarMonthView>(shared_from_this());
+    // The slide ends when it has run, not when the layer has applied its end state. Set before the
+    // animations start, its end falls due no later than theirs, which the page is told of.
+    platform::RunLoop::main().postDelayed(kSlideDelay + kSlideDuration, [weak] {
+        if (auto self = weak.lock()) {
+            self->animationEnded();
+        }
+    });
+    platform::View::animate(kFadeDuration, [&] { incoming->setAlpha(1); });
+    auto outgoing = currentTile;
     // The layer applies an animation's end state when it is asked for, so the new geometry holds
     // before the delegate hears of the change, as the platform's model values do.
     platform::View::animate(kSlideDuration, kSlideDelay,
@@ -197,12 +204,6 @@ void CQCalendarMonthView::changeMonthAnimation(const std::shared_ptr<platform::B
                                 fitHeightToTileBox();
                             },
                             {});
-    // The slide ends when it has run, not when the layer has applied its end state.
-    platform::RunLoop::main().postDelayed(kSlideDelay + kSlideDuration, [weak] {
-        if (auto self = weak.lock()) {
-            self->animationEnded();
-        }
-    });
     oldTile = outgoing;
     currentTile = incoming;
     monthYear->setText(headerText(month));

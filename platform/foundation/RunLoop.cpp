@@ -135,6 +135,28 @@ public:
         stopRequested_ = false;
     }
 
+    void runUntil(Date date) {
+        std::unique_lock lock(mutex_);
+        while (true) {
+            const Date now = Clock::now();
+            if (auto entry = takeDueByLocked(std::min(now, date))) {
+                lock.unlock();
+                run(*entry);
+                lock.lock();
+                continue;
+            }
+            if (date <= now) {
+                return;
+            }
+            const Date next = queue_.empty() ? date : std::min(queue_.begin()->second.due, date);
+            if (Clock::isVirtual()) {
+                Clock::advance(next.secondsSince(now));
+            } else {
+                wakeup_.wait_for(lock, std::chrono::duration<double>(next.secondsSince(now)));
+            }
+        }
+    }
+
     void requestStop() {
         {
             std::lock_guard lock(mutex_);
@@ -213,6 +235,20 @@ private:
         return std::nullopt;
     }
 
+    // The first entry due by the date, in the order they fell due.
+    std::optional<Entry> takeDueByLocked(Date date) {
+        for (auto it = queue_.begin(); it != queue_.end() && it->second.due <= date;) {
+            if (it->second.timer && !it->second.timer->isValid()) {
+                it = queue_.erase(it);
+                continue;
+            }
+            Entry taken = std::move(it->second);
+            queue_.erase(it);
+            return taken;
+        }
+        return std::nullopt;
+    }
+
     void waitForNextLocked(std::unique_lock<std::mutex>& lock) {
         if (queue_.empty()) {
             wakeup_.wait(lock);
@@ -279,6 +315,10 @@ void RunLoop::performAndAwaitItsWork(const Task& task, int maxIterations) {
         task();
     }
     impl_->runUntilNothingDueOrAwaited(group.get(), maxIterations);
+}
+
+void RunLoop::runUntil(Date date) {
+    impl_->runUntil(date);
 }
 
 void RunLoop::run() {

@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 
+#include "platform/foundation/Date.h"
+
 namespace platform {
 
 using Task = std::function<void()>;
@@ -35,6 +37,10 @@ public:
     // background work that the task started, directly or through the tasks it posted (its
     // TaskGroup); other background work in flight goes on meanwhile.
     void performAndAwaitItsWork(const Task& task, int maxIterations = 100000);
+    // Runs due tasks and timers, in the order they fell due, until the clock has reached the date
+    // and every one due by then has run; those due later wait. In virtual time the clock moves on
+    // to the next one due, or to the date.
+    void runUntil(Date date);
     // Runs until stop() is called, sleeping until the next task or timer.
     void run();
     void stop();

@@ -84,6 +84,7 @@ Event Event::fromJson(const nlohmann::json& json) {
     read(json, "value", event.value);
     read(json, "date", event.date);
     read(json, "direction", event.direction);
+    read(json, "afterAnimation", event.afterAnimation);
     std::optional<bool> commit;
     read(json, "commit", commit);
     event.commit = commit.value_or(false);
@@ -106,6 +107,7 @@ nlohmann::json Event::toJson() const {
     write(json, "value", value);
     write(json, "date", date);
     write(json, "direction", direction);
+    write(json, "afterAnimation", afterAnimation);
     if (commit) {
         json["commit"] = true;
     }

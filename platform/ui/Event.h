@@ -11,6 +11,8 @@ namespace platform {
 // One user action, as the page sends it and tests make it, e.g. {"type":"tap","id":12},
 // {"type":"text","id":7,"text":"80"}, {"type":"move","id":3,"section":0,"row":2,"toSection":0,
 // "toRow":5}. x and y are a point in the target (tap, long press) or an offset (scroll, pan).
+// afterAnimation names an animation the page had drawn out when the person acted: the event
+// comes after the program's end of it.
 struct Event {
     std::string type;
     std::optional<ViewId> id;
@@ -27,6 +29,7 @@ struct Event {
     std::optional<double> value;
     std::optional<double> date;
     std::optional<std::string> direction;
+    std::optional<long> afterAnimation;
     bool commit = false;
 
     static Event of(std::string type, std::optional<ViewId> id = std::nullopt) {

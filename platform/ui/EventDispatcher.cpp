@@ -20,6 +20,7 @@
 #include "platform/ui/PickerView.h"
 #include "platform/ui/PreviewActionsView.h"
 #include "platform/ui/PreviewingContext.h"
+#include "platform/ui/RunningAnimations.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/Slider.h"
@@ -143,6 +144,18 @@ std::shared_ptr<T> as(const std::shared_ptr<View>& view, const char* expected, s
     return typed;
 }
 
+// The page draws an animation later than the program runs it, or sooner: an event the person made
+// once the page had drawn one out waits until the program's end of it is due and what fell due by
+// then has run (the view taking touches again, say).
+void awaitAnimationEnd(const Event& event) {
+    if (!event.afterAnimation) {
+        return;
+    }
+    if (const auto end = RunningAnimations::endOf(*event.afterAnimation)) {
+        RunLoop::main().runUntil(*end);
+    }
+}
+
 }  // namespace
 
 EventDispatcher::EventDispatcher(std::shared_ptr<Window> window) : window_(std::move(window)) {
@@ -181,6 +194,7 @@ nlohmann::json EventDispatcher::snapshot() {
 
 EventResult EventDispatcher::apply(const Event& event) {
     assertMainThread();
+    awaitAnimationEnd(event);
     // The event is one action, from its layout to the tree it answers.
     TaskGroup::Scope action(std::make_shared<TaskGroup>(TaskGroup::current()));
     EventResult result;

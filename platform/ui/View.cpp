@@ -8,6 +8,7 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/MainThread.h"
+#include "platform/ui/RunningAnimations.h"
 #include "platform/ui/SnapshotFormat.h"
 #include "platform/ui/SnapshotImages.h"
 #include "platform/ui/ViewController.h"
@@ -467,6 +468,7 @@ void View::animate(double duration, double delay, const std::function<void()>& a
         const auto enclosing = running;
         if (lasts > 0) {
             running = AnimationTiming{nextAnimationSerial(), duration, delay, Clock::now()};
+            RunningAnimations::started(running->serial, running->start.addingSeconds(lasts));
         }
         animations();
         running = enclosing;

@@ -59,7 +59,8 @@
     sending: false,
     idleWaiters: [],
     deleteConfirmation: null,
-    suppressClick: false,
+    // The gesture (a drag or a held press) whose closing click is no tap.
+    clickSuppressedBy: null,
     errorShownUntil: 0,
   };
 
@@ -145,7 +146,7 @@
   }
 
   async function post(item) {
-    const event = typeof item.event === 'function' ? await item.event() : item.event;
+    const event = typeof item.event === 'function' ? item.event() : item.event;
     if (!event) {
       return;
     }
@@ -592,15 +593,17 @@
   // page lets go of its hold as soon as it has played them and that end is due, and reads the
   // program's tree at once: it would hear of the end only with the next look the program takes at
   // its tree, or never while its update stream is refused. A click made once the page has played
-  // them out goes when that end is due: the program then runs the end first, as it was due first.
+  // them out names the animation that ends last, and the program takes it after its own end of it.
   function holdUntilAnimationsEnd(entry, node) {
-    const hold = { due: state.shownAt + 1000 * animationTimeLeft(node) };
+    const hold = { due: state.shownAt + 1000 * animationTimeLeft(node), last: lastEndingAnimation(node), playedAt: null };
     entry.hold = hold;
+    entry.lastHold = hold;
     entry.holdsClicks = true;
     // The page starts its animations as it draws the rest of the tree, which it does before this.
     queueMicrotask(async () => {
       await playedOut(playingAnimations(entry.el));
       if (entry.hold === hold) {
+        hold.playedAt = performance.now();
         entry.holdsClicks = false;
       }
       await sleepUntil(hold.due);
@@ -612,7 +615,11 @@
     });
   }
 
+  // A hold let go of before the page played its animations out ends as it is let go of.
   function stopHolding(entry) {
+    if (entry.hold && entry.hold.playedAt === null) {
+      entry.hold.playedAt = performance.now();
+    }
     entry.hold = null;
     entry.touchRelease = null;
     entry.holdsClicks = false;
@@ -635,8 +642,22 @@
   // The seconds the animations of the view and of its subviews still run in the program, as the
   // tree tells them.
   function animationTimeLeft(node) {
-    const own = (node.viewAnimations || []).map((animation) => animation.delay + animation.duration - animation.elapsed);
-    return Math.max(0, ...own, ...(node.children || []).map(animationTimeLeft));
+    return Math.max(0, ...animationsWithin(node).map(timeLeft));
+  }
+
+  function timeLeft(animation) {
+    return animation.delay + animation.duration - animation.elapsed;
+  }
+
+  function animationsWithin(node) {
+    return [...(node.viewAnimations || []), ...(node.children || []).flatMap(animationsWithin)];
+  }
+
+  // The serial of the animation of the view or its subviews that ends last.
+  function lastEndingAnimation(node) {
+    const animations = animationsWithin(node);
+    return animations.length === 0 ? null
+      : animations.reduce((last, animation) => (timeLeft(animation) > timeLeft(last) ? animation : last)).serial;
   }
 
   function sleepUntil(time) {
@@ -654,11 +675,19 @@
     return [...entries.values()].some((entry) => entry.holdsClicks && covers(entry, clientX, clientY));
   }
 
-  // When the program's ends of the animations the page has played out at the point are due.
-  function releaseAt(clientX, clientY) {
-    return Math.max(0, ...[...entries.values()]
-      .filter((entry) => entry.hold && covers(entry, clientX, clientY))
-      .map((entry) => entry.hold.due));
+  // What a tap made at that time sends when its turn comes. Nothing when the page had not played
+  // out the animations of the last hold at the point as it was made, though that hold may have
+  // been let go of since: the tap came during the motion, or while the answer that brought the
+  // motion was awaited. Otherwise the tap names the animation of a hold still kept there that
+  // ends last, so that the program takes it after its own end of that.
+  function clickAfterHolds(tap, clientX, clientY, madeAt) {
+    const atPoint = [...entries.values()].filter((entry) => entry.lastHold && covers(entry, clientX, clientY));
+    const madeDuringMotion = (hold) => hold.playedAt === null || hold.playedAt > madeAt;
+    if (heldAt(clientX, clientY) || atPoint.some((entry) => madeDuringMotion(entry.lastHold))) {
+      return null;
+    }
+    const last = atPoint.filter((entry) => entry.hold && entry.hold.last !== null).map((entry) => entry.hold.last);
+    return last.length === 0 ? tap : { ...tap, afterAnimation: Math.max(...last) };
   }
 
   function styleBox(entry, node) {
@@ -2154,8 +2183,8 @@
   }
 
   function onClick(event) {
-    if (state.suppressClick) {
-      state.suppressClick = false;
+    if (state.clickSuppressedBy) {
+      state.clickSuppressedBy = null;
       return;
     }
     // The click that ends a drag of the reorder handle is no tap on the row.
@@ -2181,12 +2210,10 @@
     // The tap is where the click was; whether it goes is decided when its turn comes: an answer
     // still awaited may start a slide under the click.
     const { clientX, clientY } = event;
+    const madeAt = performance.now();
     const tap = tapEvent(entry, clientX, clientY);
     reportScrollsAround(entry.id);
-    send(async () => {
-      await sleepUntil(releaseAt(clientX, clientY));
-      return heldAt(clientX, clientY) ? null : tap;
-    });
+    send(() => clickAfterHolds(tap, clientX, clientY, madeAt));
   }
 
   function onContextMenu(event) {
@@ -2272,7 +2299,7 @@
     active.timer = setTimeout(() => {
       active.done = true;
       active.pressedAt = performance.now();
-      state.suppressClick = true;
+      state.clickSuppressedBy = active;
       const layers = previewLayers(state.tree);
       active.previewShown = () => previewLayers(state.tree) > layers;
       send(Object.assign({ type: 'longPress', id: Number(entry.id) }, pointIn(entry, active.x, active.y)),
@@ -2302,7 +2329,7 @@
     const direction = dx < 0 ? 'left' : 'right';
     const cell = chain.find((candidate) => candidate.kind === 'cell');
     active.done = true;
-    state.suppressClick = true;
+    state.clickSuppressedBy = active;
     if (chain.some((candidate) => hasGesture(candidate, 'swipe'))) {
       const point = pointIn(active.entry, active.x, active.y);
       send({ type: 'swipe', id: Number(active.entry.id), direction, ...point });
@@ -2330,6 +2357,15 @@
       return;
     }
     clearTimeout(active.timer);
+    // A drag released beyond the screen, or one the browser cancels, ends with no click. A mouse's
+    // click comes in the task of its release; a touch's may come later, before the next press.
+    if (event.pointerType === 'mouse') {
+      setTimeout(() => {
+        if (state.clickSuppressedBy === active) {
+          state.clickSuppressedBy = null;
+        }
+      });
+    }
     if (active.field) {
       return;
     }
@@ -2340,12 +2376,16 @@
       finishPreview(active);
       return;
     }
+    // A cancelled pointer tells no place where it ended: the gesture ends with no pan.
+    if (event.type === 'pointercancel') {
+      return;
+    }
     const dx = event.clientX - active.x;
     const dy = event.clientY - active.y;
     if (active.done || (Math.abs(dx) <= PAN_DISTANCE && Math.abs(dy) <= PAN_DISTANCE)) {
       return;
     }
-    state.suppressClick = true;
+    state.clickSuppressedBy = active;
     const panned = ancestors(active.entry).find((candidate) => hasGesture(candidate, 'pan'));
     if (panned) {
       send({ type: 'pan', id: Number(panned.id), x: dx, y: dy });
@@ -2369,6 +2409,10 @@
   window.addEventListener('pointermove', onPointerMove);
   window.addEventListener('pointerup', onPointerUp);
   window.addEventListener('pointercancel', onPointerUp);
+  // Only the click of the gesture that suppressed it is no tap.
+  window.addEventListener('pointerdown', () => {
+    state.clickSuppressedBy = null;
+  }, true);
 
   // For the browser tests, the console and the developer panel: the tree shown, events, waiting
   // until the events sent have been answered, and hearing of each update message.

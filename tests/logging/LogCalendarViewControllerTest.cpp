@@ -1,9 +1,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include "LogScreenTest.h"
 #include "core/HeldWriteLock.h"
@@ -20,6 +23,7 @@
 #include "platform/services/MailComposer.h"
 #include "platform/services/MailOutbox.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Event.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/SplitViewController.h"
 #include "support/CoreTestSupport.h"
@@ -133,6 +137,42 @@ TEST_F(LogCalendarTest, PagingSelectsTheFirstDayAndComingBackReselectsTheLastDay
     ASSERT_TRUE(driver_->tap(calendar_->navigationItem()->leftBarButtonItem()->view()->id()));
     EXPECT_EQ(calendar_->monthView->monthYear->text(), "March 2026");
     EXPECT_EQ(calendar_->monthView->currentTile->selectedDay(), 18);
+}
+
+// The animation in the tree that ends last, as {seconds left, serial}.
+std::pair<double, long> lastEndingAnimation(const nlohmann::json& node) {
+    std::pair<double, long> last{-1, 0};
+    for (const auto& animation : node.value("viewAnimations", nlohmann::json::array())) {
+        const double left = animation["delay"].get<double>() + animation["duration"].get<double>() -
+                            animation["elapsed"].get<double>();
+        last = std::max(last, {left, animation["serial"].get<long>()});
+    }
+    for (const auto& child : node.value("children", nlohmann::json::array())) {
+        last = std::max(last, lastEndingAnimation(child));
+    }
+    return last;
+}
+
+// The page may have drawn the slide out before the program's end of it is due: an arrow tap made
+// then names the slide, and pages once the program has ended it. A tap that names nothing is
+// refused while the slide runs.
+TEST_F(LogCalendarTest, AnArrowTapMadeAfterTheDrawnSlideComesAfterTheSlidesEnd) {
+    showCalendar();
+    settle();
+    const auto arrow = calendar_->monthView->rightArrow->id();
+    ASSERT_TRUE(driver_->tap(arrow)) << driver_->lastResult().reason;
+    EXPECT_EQ(calendar_->monthView->monthYear->text(), "April 2026");
+    const auto [left, slide] = lastEndingAnimation(driver_->tree());
+    ASSERT_GT(left, 0) << "the slide runs";
+    EXPECT_FALSE(driver_->tap(arrow));
+
+    const auto end = platform::Clock::now().addingSeconds(left);
+    const auto answer = driver_->apply(
+        platform::Event::fromJson({{"type", "tap"}, {"id", arrow}, {"afterAnimation", slide}}));
+    EXPECT_TRUE(answer.accepted) << answer.reason;
+    EXPECT_EQ(calendar_->monthView->monthYear->text(), "May 2026");
+    EXPECT_DOUBLE_EQ(platform::Clock::now().secondsSince1970, end.secondsSince1970)
+        << "the tap came when the slide's end was due";
 }
 
 TEST_F(LogCalendarTest, OnTheTabletADayOfLooseSetsOpensInTheDetailPaneAtOnce) {

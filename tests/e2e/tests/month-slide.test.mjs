@@ -1,8 +1,9 @@
 // The month calendar's slide on a busy page: with the page's processor slowed down the page
 // draws the slide later than the program ran it and hears late that the program takes touches
-// again. A click during the slide, early or just before the page's own animation ends, pages no
-// second month; a click after the slide pages one, also one made as soon as the page has drawn
-// the slide out, and also on a page whose update stream the program refused.
+// again. A click during the slide, early or just before the page's own animation ends, or while
+// the answer that starts it is awaited, pages no second month; a click after the slide pages one,
+// also one made as soon as the page has drawn the slide out, and also on a page whose update
+// stream the program refused.
 import assert from 'node:assert/strict';
 import http from 'node:http';
 
@@ -29,8 +30,7 @@ const devices = [
 ];
 
 // Keeps, for every click the page takes in, what the page showed then: whether its month slide
-// was still playing, whether the calendar refused touches, how many month grids it drew and the
-// tree it held.
+// was still playing and the tree it held.
 function recordClicksDuringSlide(page) {
   return page.evaluate((selector) => {
     window.clicksDuringSlide = [];
@@ -38,8 +38,6 @@ function recordClicksDuringSlide(page) {
       const view = document.querySelector(selector);
       window.clicksDuringSlide.push({
         sliding: view.getAnimations({ subtree: true }).some((animation) => animation.playState !== 'finished'),
-        refusing: view.classList.contains('no-touch'),
-        grids: document.querySelectorAll('#screen .node[data-type="CQCalendarMonthTiles"]').length,
         tree: window.kelvaro.tree(),
       });
     }, true);
@@ -50,11 +48,12 @@ function lastClickDuringSlide(page) {
   return page.evaluate(() => window.clicksDuringSlide.at(-1).sliding);
 }
 
-// Whether the last click reached the page only once it showed the month whole, slid in and taking
-// touches: on a loaded machine a click the test makes early may get there that late.
+// Whether the last click reached the page only once it had drawn the slide to the month out: on a
+// loaded machine a click the test makes early may get there that late, and the page keeps a click
+// made then, though the calendar may still refuse touches until the program's end of the slide.
 async function lastClickCameAfterSlideTo(page, month) {
   const click = await page.evaluate(() => window.clicksDuringSlide.at(-1));
-  return !click.sliding && !click.refusing && click.grids === 1 && monthNumber(monthOfTree(click.tree)) === month;
+  return !click.sliding && monthNumber(monthOfTree(click.tree)) === month;
 }
 
 // Makes the page catch the next month slide it draws as it starts. With a lead it stops the slide
@@ -221,6 +220,22 @@ for (const device of devices) {
         await clickArrow();
         await slideDrawn(page);
         assert.equal(monthNumber(await monthShown(page)), start + 2, 'the click pages a month');
+      });
+    });
+  });
+
+  describe(`the month slide on a ${device.name} page that hears late of the program's answers`, () => {
+    test('takes no click made while the answer that starts the slide was awaited, however soon the page draws it out', async () => {
+      await withKelvaro({ args: device.args, viewport: device.viewport }, async (page) => {
+        const { clickArrow, start } = await openMonthCalendar(page);
+        await catchNextSlide(page);
+        const releaseAnswers = await holdRequests(page, '**/api/event**');
+        await clickArrow();
+        await clickArrow();
+        releaseAnswers();
+        await slideStopped(page);
+        await slideDrawn(page);
+        assert.equal(monthNumber(await monthShown(page)), start + 1, 'the second click pages nothing');
       });
     });
   });

@@ -70,6 +70,7 @@ function treeFor(state) {
           { id: 21, title: 'Two', selected: state.tab === 1, enabled: true, tag: 1, badge: '3' }],
         children: [button(20, [0, 0, 187, 49], 'One', { accessibilityIdentifier: 'tab' }),
           button(21, [187, 0, 188, 49], 'Two', { accessibilityIdentifier: 'tab' })] },
+      ...(state.panned ? [{ id: 40, type: 'View', frame: [250, 575, 100, 40], gestures: ['pan'], children: [] }] : []),
       ...(state.sheet ? sheetWithWheel(state.wheelRow) : []),
     ],
   };
@@ -272,6 +273,23 @@ describe('the page draws the tree and sends events', () => {
       assert.ok(top >= box.top - 0.5 && bottom <= box.bottom + 0.5, `row ${row} is cut: ${top}..${bottom}`);
       assert.equal(background, 'rgba(0, 0, 0, 0)', `row ${row} is highlighted`);
     }
+  });
+
+  test('a touch drag the browser cancels sends no pan, and the next click takes', async () => {
+    await page.close();
+    await open({ panned: true });
+    const box = await page.locator('[data-id="40"]').boundingBox();
+    const [x, y] = [box.x + box.width / 2, box.y + box.height / 2];
+    const devTools = await page.context().newCDPSession(page);
+    await devTools.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
+    for (let step = 1; step <= 3; step += 1) {
+      await devTools.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x, y: y - 10 * step }] });
+    }
+    await devTools.send('Input.dispatchTouchEvent', { type: 'touchCancel', touchPoints: [] });
+    await devTools.detach();
+    await tapText(page, 'Two');
+    assert.deepEqual(await lastEvent(), { type: 'tab', id: 19, index: 1 });
+    assert.deepEqual(events.filter((event) => event.type === 'pan'), []);
   });
 
   test('swipe buttons and scrolling reach the table', async () => {

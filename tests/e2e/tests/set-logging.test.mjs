@@ -14,19 +14,19 @@ import {
 } from '../support/kelvaro.mjs';
 import { describe, test } from '../support/watchdog.mjs';
 
-// Makes a workout of one chest exercise and starts it: set logging opens on that exercise, whose
-// name it answers.
-async function startSetLoggingInNewWorkout(page, name) {
+// Makes a workout of chest exercises (one unless told) and starts it: set logging opens on the
+// first exercise. Answers the exercises' names.
+async function startSetLoggingInNewWorkout(page, name, count = 1) {
   await tapText(page, 'Workouts');
   await waitForText(page, 'Create your personal workout');
   await createWorkout(page, name);
   await tapText(page, name);
   await tapTextIn(page, topLayer(page), 'Allow');
-  const [exercise] = await addChestExercises(page, 1);
+  const exercises = await addChestExercises(page, count);
   await tapText(page, 'Done');
   await tapText(page, 'Start');
-  await waitForText(page, exercise);
-  return exercise;
+  await waitForText(page, exercises[0]);
+  return exercises;
 }
 
 // The exercise name shown above the entry fields.
@@ -172,6 +172,44 @@ describe('set logging', { concurrency: true }, () => {
     });
   });
 
+  // Presses the mouse at the middle of the view with that id and drags it sideways by dx, in steps
+  // as a hand would, before letting go.
+  async function dragFrom(page, id, dx) {
+    const box = await page.locator(`#screen .node[data-id="${id}"]`).boundingBox();
+    const [x, y] = [box.x + box.width / 2, box.y + box.height / 2];
+    await page.mouse.move(x, y);
+    await page.mouse.down();
+    await page.mouse.move(x + dx, y, { steps: 10 });
+    await page.mouse.up();
+    await idle(page);
+  }
+
+  function restPickersShown(page) {
+    return page.locator('#screen [data-type="PickerContainerView"]').count();
+  }
+
+  describe('set logging on a phone swiped', () => {
+    test('a drag released on the screen taps nothing; after a swipe released beyond its edge the next click takes', async () => {
+      await withKelvaro({}, async (page) => {
+        const exercises = await startSetLoggingInNewWorkout(page, 'Push Day', 2);
+        const [restButton] = await nodesOfType(page, 'BreakTimerButton');
+        await dragFrom(page, restButton.id, 20);
+        assert.equal(await restPickersShown(page), 0, 'a drag over the rest button is no tap on it');
+
+        // From the exercise's name leftwards, let go beyond the screen's left edge.
+        const nameLabel = await nodeWithIdentifier(page, 'exerciseNameLabel');
+        const name = await page.locator(`#screen .node[data-id="${nameLabel}"]`).boundingBox();
+        const screen = await page.locator('#screen').boundingBox();
+        await dragFrom(page, nameLabel, screen.x - 30 - (name.x + name.width / 2));
+        assert.equal(await exerciseOnScreen(page), exercises[1], 'the swipe pages to the next exercise');
+
+        const [nextRestButton] = await nodesOfType(page, 'BreakTimerButton');
+        await tapNode(page, nextRestButton.id);
+        assert.equal(await restPickersShown(page), 1, 'the click after the swipe takes');
+      });
+    });
+  });
+
   // Waits until the phone's screen stands sideways (true) or upright (false).
   function screenTurned(page, landscape) {
     return page.waitForFunction((wanted) => {
@@ -198,7 +236,7 @@ describe('set logging', { concurrency: true }, () => {
         assert.equal((await switchInRow(page, 'Graph on landscape')).on, true);
 
         // Set logging opened from a workout's exercise, with no other screen below it that turns.
-        const exercise = await startSetLoggingInNewWorkout(page, 'Pull Day');
+        const [exercise] = await startSetLoggingInNewWorkout(page, 'Pull Day');
         assert.equal(await exerciseOnScreen(page), exercise, 'set logging is open');
 
         await page.getByRole('button', { name: 'Developer' }).click();
@@ -274,7 +312,7 @@ describe('set logging', { concurrency: true }, () => {
   describe('set logging keeps what a person entered', () => {
     test('refuses a lone point, keeps an untouched weight through the editor and stops a note at its limit', async () => {
       await withKelvaro({}, async (page) => {
-        const exercise = await startSetLoggingInNewWorkout(page, 'Pull Day');
+        const [exercise] = await startSetLoggingInNewWorkout(page, 'Pull Day');
 
         // A lone point is no weight: the set is refused and the point stays to be put right.
         const weight = page.locator('#screen input').nth(0);
@@ -336,7 +374,7 @@ describe('set logging', { concurrency: true }, () => {
   describe('set logging while the database refuses writes', () => {
     test('says nothing was saved and keeps the typed set, which saves once the lock is gone', async () => {
       await withKelvaro({}, async (page, kelvaro) => {
-        const exercise = await startSetLoggingInNewWorkout(page, 'Leg Day');
+        const [exercise] = await startSetLoggingInNewWorkout(page, 'Leg Day');
 
         const database = databaseOf(kelvaro);
         await chooseUnit(page, 'Kg');

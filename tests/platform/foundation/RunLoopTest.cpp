@@ -46,6 +46,25 @@ TEST_F(RunLoopTest, DelayedTasksRunInDueOrderOnceVirtualTimeReachesThem) {
     EXPECT_EQ(ran, (std::vector<std::string>{"first", "second", "one second", "two seconds"}));
 }
 
+// What follows a moment (the end of an animation, say) runs after everything that fell due by
+// then, and before what falls due later; virtual time moves on to the moment.
+TEST_F(RunLoopTest, RunUntilADateRunsWhatFellDueByThenInOrderAndLeavesLaterTasks) {
+    const Date start = Clock::now();
+    loop.postDelayed(0.6, record("later"));
+    loop.postDelayed(0.5, record("end"));
+    loop.postDelayed(0.2, record("step"));
+    loop.runUntil(start.addingSeconds(0.5));
+    EXPECT_EQ(ran, (std::vector<std::string>{"step", "end"}));
+    EXPECT_EQ(Clock::now(), start.addingSeconds(0.5));
+
+    Clock::advance(0.01);
+    loop.post(record("posted since"));
+    loop.runUntil(start.addingSeconds(0.5));
+    EXPECT_EQ(ran.size(), 2u) << "a date passed runs nothing posted after it";
+    loop.runUntil(Clock::now());
+    EXPECT_EQ(ran, (std::vector<std::string>{"step", "end", "posted since"}));
+}
+
 TEST_F(RunLoopTest, TaskPostedByATaskRunsInTheSameRun) {
     loop.post([this] {
         ran.push_back("outer");
