@@ -169,6 +169,7 @@ bool Kelvaro2AppDelegate::didFinishLaunchingWithOptions(platform::Application& a
     KVLeftoverSweep::runAtStart();
     startReporting();
     KVStyle::configureStyle();
+    watchCopyHold_.emplace();
     KVConnectivityService::defaultService().activate();
     workoutTimer = std::make_unique<WorkoutTimer>();
     breakTimer = std::make_unique<BreakTimer>();
@@ -291,7 +292,10 @@ void Kelvaro2AppDelegate::loadInBackground() {
     renewExerciseLoader();
     seedLocaleDefaults();
     ladder_->beginFromNothingWithoutDatabase();
-    databaseForWatch_ = KVDefaults::standard().integerForKey("DBversion") <= KVSchemaLadder::kLastStep;
+    // The ladder changes the database beyond the statements the watch is sent: it gets the whole.
+    if (KVDefaults::standard().integerForKey("DBversion") <= KVSchemaLadder::kLastStep) {
+        KVConnectivityService::defaultService().markDatabaseDue();
+    }
     if (KVDefaults::standard().integerForKey("DBversion") == 0) {
         ladder_->beginFreshInstallation();
     }
@@ -341,7 +345,7 @@ void Kelvaro2AppDelegate::reloadExerciseTextsIfLanguageChanged() {
     }
     KVDefaults::standard().setBool("LanguageChanged", false);
     KVDefaults::standard().synchronize();
-    databaseForWatch_ = true;
+    KVConnectivityService::defaultService().markDatabaseDue();
 }
 
 void Kelvaro2AppDelegate::finishedLoading() {
@@ -354,9 +358,8 @@ void Kelvaro2AppDelegate::finishedLoading() {
             KVDefaults::standard().setBool(key, true);
         }
         ladder_->endPass();
-        if (std::exchange(databaseForWatch_, false)) {
-            KVConnectivityService::defaultService().forceExportDatabase();
-        }
+        watchCopyHold_.reset();
+        KVConnectivityService::defaultService().sendDueDatabase();
         didFinishLaunching = true;
         urlCommands_->openPendingURLs();
     });
@@ -551,6 +554,7 @@ void Kelvaro2AppDelegate::performActionForShortcutItem(platform::Application&,
 void Kelvaro2AppDelegate::didBecomeActive(platform::Application&) {
     stopWorkoutTimerIfTimeout();
     KVConnectivityService::defaultService().activate();
+    KVConnectivityService::defaultService().sendDueDatabase();
     if (workoutTimer) {
         workoutTimer->resume();
     }
