@@ -169,6 +169,7 @@ bool Kelvaro2AppDelegate::didFinishLaunchingWithOptions(platform::Application& a
     KVLeftoverSweep::runAtStart();
     startReporting();
     KVStyle::configureStyle();
+    watchCopyHold_.emplace();
     KVConnectivityService::defaultService().activate();
     workoutTimer = std::make_unique<WorkoutTimer>();
     breakTimer = std::make_unique<BreakTimer>();
@@ -291,7 +292,10 @@ void Kelvaro2AppDelegate::loadInBackground() {
     renewExerciseLoader();
     seedLocaleDefaults();
     ladder_->beginFromNothingWithoutDatabase();
-    databaseForWatch_ = KVDefaults::standard().integerForKey("DBversion") <= KVSchemaLadder::kLastStep;
+    // The ladder changes the database beyond the statements the watch is sent: it gets the whole.
+    if (KVDefaults::standard().integerForKey("DBversion") <= KVSchemaLadder::kLastStep) {
+        KVConnectivityService::defaultService().markDatabaseDue();
+    }
     if (KVDefaults::standard().integerForKey("DBversion") == 0) {
         ladder_->beginFreshInstallation();
     }
@@ -308,12 +312,19 @@ void Kelvaro2AppDelegate::loadInBackground() {
     ladder_->runSteps(8, 24);
     KVDefaults::standard().setInteger("Language", languageIndexForLanguageCode(devicePreferredLanguage()));
     ladder_->endPass();
-    databaseForWatch_ = ladder_->addMissingColumnsWhenUpToDate() || databaseForWatch_;
+    markDatabaseDueWhenColumnsWereAdded();
     reloadExerciseTextsIfLanguageChanged();
     const bool autoScreenLock = KVDefaults::standard().boolForKey("autoScreenLock");
     platform::DispatchQueue::main(
         [autoScreenLock] { platform::Application::shared().setIdleTimerDisabled(!autoScreenLock); });
     platform::DispatchQueue::main([this] { finishedLoading(); });
+}
+
+// Columns added beside the ladder change the database beyond what the watch was sent.
+void Kelvaro2AppDelegate::markDatabaseDueWhenColumnsWereAdded() {
+    if (ladder_->addMissingColumnsWhenUpToDate()) {
+        KVConnectivityService::defaultService().markDatabaseDue();
+    }
 }
 
 void Kelvaro2AppDelegate::seedLocaleDefaults() {
@@ -342,7 +353,7 @@ void Kelvaro2AppDelegate::reloadExerciseTextsIfLanguageChanged() {
     }
     KVDefaults::standard().setBool("LanguageChanged", false);
     KVDefaults::standard().synchronize();
-    databaseForWatch_ = true;
+    KVConnectivityService::defaultService().markDatabaseDue();
 }
 
 void Kelvaro2AppDelegate::finishedLoading() {
@@ -355,10 +366,9 @@ void Kelvaro2AppDelegate::finishedLoading() {
             KVDefaults::standard().setBool(key, true);
         }
         ladder_->endPass();
-        databaseForWatch_ = ladder_->addMissingColumnsWhenUpToDate() || databaseForWatch_;
-        if (std::exchange(databaseForWatch_, false)) {
-            KVConnectivityService::defaultService().forceExportDatabase();
-        }
+        markDatabaseDueWhenColumnsWereAdded();
+        watchCopyHold_.reset();
+        KVConnectivityService::defaultService().sendDueDatabase();
         didFinishLaunching = true;
         urlCommands_->openPendingURLs();
     });
@@ -553,6 +563,7 @@ void Kelvaro2AppDelegate::performActionForShortcutItem(platform::Application&,
 void Kelvaro2AppDelegate::didBecomeActive(platform::Application&) {
     stopWorkoutTimerIfTimeout();
     KVConnectivityService::defaultService().activate();
+    KVConnectivityService::defaultService().sendDueDatabase();
     if (workoutTimer) {
         workoutTimer->resume();
     }

@@ -14,6 +14,7 @@
 #include "app/KVPromotionHost.h"
 #include "core/KVApplicationState.h"
 #include "core/KVApplicationTimers.h"
+#include "core/KVConnectivityService.h"
 #include "core/KVRowHelpers.h"
 #include "core/RZCSVParser.h"
 #include "core/SQLiteConnection.h"
@@ -236,6 +237,7 @@ public:
 private:
     KVTableLayout tables();
     void seedLocaleDefaults();
+    void markDatabaseDueWhenColumnsWereAdded();
     void reloadExerciseTextsIfLanguageChanged();
     void observeNotifications();
     void startReporting();
@@ -253,8 +255,8 @@ private:
 
     SQLiteConnection database_;
     std::unique_ptr<KVSchemaLadder> ladder_;
-    // The start changed the database beyond the statements the watch is sent: it gets the whole.
-    bool databaseForWatch_ = false;
+    // From the launch until the ladder has ended, the watch's copy waits for the database it leaves.
+    std::optional<KVConnectivityService::DatabaseHold> watchCopyHold_;
     std::vector<platform::ObservationToken> observations_;
     std::shared_ptr<KVURLCommandHandler> urlCommands_;
     std::shared_ptr<platform::HealthStore> healthStore_;

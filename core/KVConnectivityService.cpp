@@ -137,12 +137,27 @@ void KVConnectivityService::sessionDidReceiveUserInfo(platform::WatchSession&,
 // Every private copy is removed once its transfer has ended, delivered, failed or cancelled.
 void KVConnectivityService::sessionDidFinishFileTransferError(
     platform::WatchSession&, const std::shared_ptr<platform::WatchSessionFileTransfer>& fileTransfer,
-    const std::optional<platform::WatchSessionError>&) {
+    const std::optional<platform::WatchSessionError>& error) {
     const fs::path copyFolder = fileTransfer->file().parent_path();
     if (copyFolder.parent_path() == transfersFolder()) {
         std::error_code ignored;
         fs::remove_all(copyFolder, ignored);
     }
+    if (!error) {
+        noteDelivered(fileTransfer);
+    }
+}
+
+// Only the copy made since the database last became due settles it.
+void KVConnectivityService::noteDelivered(
+    const std::shared_ptr<platform::WatchSessionFileTransfer>& fileTransfer) {
+    std::lock_guard lock(databaseMutex_);
+    if (!databaseTransfer_ || fileTransfer != databaseTransfer_) {
+        return;
+    }
+    databaseTransfer_.reset();
+    KVDefaults::standard().removeObjectForKey(kDatabaseDueKey);
+    KVDefaults::standard().synchronize();
 }
 
 void KVConnectivityService::receive(const platform::Dictionary& dictionary) {
@@ -181,11 +196,11 @@ void KVConnectivityService::sendUserInfo(const platform::Dictionary& userInfo) {
     }
 }
 
-void KVConnectivityService::sendFile(const fs::path& file,
-                                     const std::optional<platform::Dictionary>& metadata) {
+std::shared_ptr<platform::WatchSessionFileTransfer> KVConnectivityService::sendFile(
+    const fs::path& file, const std::optional<platform::Dictionary>& metadata) {
     auto* watchSession = session();
     if (!mayReachWatch(watchSession)) {
-        return;
+        return nullptr;
     }
     activate();
     const fs::path copyFolder = transfersFolder() / uniqueFolderName();
@@ -194,9 +209,9 @@ void KVConnectivityService::sendFile(const fs::path& file,
     fs::create_directories(copyFolder, error);
     if (error || !fs::copy_file(file, copy, error)) {
         fs::remove_all(copyFolder, error);
-        return;
+        return nullptr;
     }
-    watchSession->transferFile(copy, metadata);
+    return watchSession->transferFile(copy, metadata);
 }
 
 bool KVConnectivityService::isWatchAppInstalled() {
@@ -210,6 +225,10 @@ void KVConnectivityService::transferDatabaseIncludingUserDefaults() {
     if (!fs::exists(database, error)) {
         return;
     }
+    markDatabaseDue();
+    if (isDatabaseHeld()) {
+        return;
+    }
     KVDatabase::defaultDatabase().open();
     KVDatabase::defaultDatabase().rebuild();
     KVDatabase::defaultDatabase().close();
@@ -220,7 +239,11 @@ void KVConnectivityService::transferDatabaseIncludingUserDefaults() {
             }
         }
     }
-    sendFile(database, std::nullopt);
+    {
+        // Its end is told on another thread, which waits until the transfer is known here.
+        std::lock_guard lock(databaseMutex_);
+        databaseTransfer_ = sendFile(database, std::nullopt);
+    }
     needExportUserDefaultsToWatchAsUserInfo();
 }
 
@@ -244,7 +267,48 @@ void KVConnectivityService::needExportQuery(const std::string& query,
 }
 
 void KVConnectivityService::forceExportDatabase() {
+    markDatabaseDue();
+    askWatchToPrepareForDatabase();
+}
+
+// A copy made before this moment no longer settles what is due.
+void KVConnectivityService::markDatabaseDue() {
+    std::lock_guard lock(databaseMutex_);
+    databaseTransfer_.reset();
+    KVDefaults::standard().setBool(kDatabaseDueKey, true);
+    KVDefaults::standard().synchronize();
+}
+
+void KVConnectivityService::sendDueDatabase() {
+    {
+        std::lock_guard lock(databaseMutex_);
+        const bool copyOnItsWay = databaseTransfer_ && databaseTransfer_->isTransferring();
+        if (databaseHolds_ > 0 || copyOnItsWay || !KVDefaults::standard().boolForKey(kDatabaseDueKey)) {
+            return;
+        }
+    }
+    askWatchToPrepareForDatabase();
+}
+
+bool KVConnectivityService::isDatabaseHeld() const {
+    std::lock_guard lock(databaseMutex_);
+    return databaseHolds_ > 0;
+}
+
+void KVConnectivityService::askWatchToPrepareForDatabase() {
     sendMessageOrUserInfo({{kMessageKey, kWillPrepareForceExport}});
+}
+
+KVConnectivityService::DatabaseHold::DatabaseHold() {
+    auto& service = defaultService();
+    std::lock_guard lock(service.databaseMutex_);
+    ++service.databaseHolds_;
+}
+
+KVConnectivityService::DatabaseHold::~DatabaseHold() {
+    auto& service = defaultService();
+    std::lock_guard lock(service.databaseMutex_);
+    --service.databaseHolds_;
 }
 
 void KVConnectivityService::sendMessageOrUserInfo(const platform::Dictionary& dictionary) {

@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -21,8 +22,23 @@ class WatchSession;
 // what the watch sends back. A dictionary goes as a live message while the watch is reachable
 // (falling back once to its other route when that fails), else as a user-info transfer or the
 // application context; before the session is activated it waits in a pending list.
+//
+// The whole database is due on the watch from the moment the phone or the watch needs it until a
+// copy made after that moment has reached the watch without an error. That is kept in the
+// standard defaults, so a copy that found no room, failed on its way or was cut off by the
+// program's end is sent again at the next start or activation.
 class KVConnectivityService : public platform::WatchSessionDelegate {
 public:
+    // While one lives, a copy of the database the watch asks for is only marked due: the start
+    // holds the database until its ladder has brought it up to date.
+    class DatabaseHold {
+    public:
+        DatabaseHold();
+        ~DatabaseHold();
+        DatabaseHold(const DatabaseHold&) = delete;
+        DatabaseHold& operator=(const DatabaseHold&) = delete;
+    };
+
     static constexpr const char* kSessionWatchStateDidChangeNotification =
         "KVConnectivityServiceSessionWatchStateDidChangeNotification";
 
@@ -49,6 +65,8 @@ public:
     static constexpr const char* kBreakTimerRunning = "WKbreakTimerRunning";
     static constexpr const char* kTimerSeconds = "TimerSeconds";
     static constexpr const char* kFinishImportUserDefaults = "finishImportUserDefaults";
+    // The standard-defaults key that is true while the whole database is due on the watch.
+    static constexpr const char* kDatabaseDueKey = "WatchDatabaseDue";
 
     // The tables the watch mirrors; statements from the watch may change rows of these only.
     static const std::vector<std::string>& mirroredTables();
@@ -77,14 +95,23 @@ public:
     void sendMessage(const platform::Dictionary& message);
     void sendApplicationContext(const platform::Dictionary& applicationContext);
     void sendUserInfo(const platform::Dictionary& userInfo);
-    // Sends a private copy named database.sql, so transfers under way never share a file.
-    void sendFile(const std::filesystem::path& file, const std::optional<platform::Dictionary>& metadata);
+    // Sends a private copy named database.sql, so transfers under way never share a file. Null when
+    // the watch cannot take transfers or the copy could not be made.
+    std::shared_ptr<platform::WatchSessionFileTransfer> sendFile(
+        const std::filesystem::path& file, const std::optional<platform::Dictionary>& metadata);
     bool isWatchAppInstalled();
+    // The answer to the watch's "didPrepareForceExport": the database, due until it has arrived,
+    // and the group defaults; while the database is held, the copy is only marked due.
     void transferDatabaseIncludingUserDefaults();
     void needExportUserDefaultsToWatchAsApplicationContext();
     void needExportUserDefaultsToWatchAsUserInfo();
     void needExportQuery(const std::string& query, const std::optional<std::string>& andSendNotification);
+    // Marks the database due and asks the watch to get ready for it.
     void forceExportDatabase();
+    void markDatabaseDue();
+    // Asks the watch to get ready for the database when it is due, unless the database is held or
+    // a copy of it is on its way.
+    void sendDueDatabase();
     void sendMessageOrUserInfo(const platform::Dictionary& dictionary);
     void sendMessageOrApplicationContext(const platform::Dictionary& dictionary);
 
@@ -114,9 +141,16 @@ private:
     std::optional<Pending> takeNextPending();
     void receive(const platform::Dictionary& dictionary);
     void reportWatchOnce(platform::WatchSession& session);
+    void askWatchToPrepareForDatabase();
+    bool isDatabaseHeld() const;
+    void noteDelivered(const std::shared_ptr<platform::WatchSessionFileTransfer>& fileTransfer);
 
     mutable std::mutex pendingMutex_;
     std::deque<Pending> arrayOfMessageOrApplicationContext_;
     std::deque<Pending> arrayOfMessageOrUserInfo_;
     bool draining_ = false;
+    // The hold count, and the transfer of the latest copy made since the database became due.
+    mutable std::mutex databaseMutex_;
+    int databaseHolds_ = 0;
+    std::shared_ptr<platform::WatchSessionFileTransfer> databaseTransfer_;
 };

@@ -367,6 +367,11 @@ void WatchPeer::takeDatabase(const fs::path& file) {
         copy_.reset();
         folder();
         taken = SQLiteFileReplacement::replaceWithCopy(databasePath(), file);
+        if (!taken) {
+            // The statements that follow were written for the copy it could not take.
+            std::error_code ignored;
+            fs::remove(databasePath(), ignored);
+        }
     }
     if (taken) {
         std::lock_guard lock(mutex_);

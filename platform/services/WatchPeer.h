@@ -29,7 +29,8 @@ class WatchSession;
 // stop its own timers and send settings and statements to the phone. A watch without a copy asks
 // for one on its own with "didPrepareForceExport": when the session comes up, when it becomes
 // able to take transfers, and when a statement finds no copy to run on; while no copy arrives it
-// asks again at most once every kCopyRequestInterval seconds. Its switches are set by tests and by
+// asks again at most once every kCopyRequestInterval seconds. A received database it cannot write
+// (its disk is full) leaves it without a copy, so that it asks again. Its switches are set by tests and by
 // the watch panel of the page.
 class WatchPeer {
 public:

@@ -20,6 +20,7 @@
 #include "app/KVSchemaLadder.h"
 #include "app/Kelvaro2AppDelegate.h"
 #include "core/DatabaseFileSwap.h"
+#include "core/KVConnectivityService.h"
 #include "core/KVConstants.h"
 #include "core/KVDatabase.h"
 #include "core/KVDefaults.h"
@@ -98,7 +99,8 @@ int inChildProcess(const std::string& order, const fs::path& temporaryFolder) {
     return WIFSIGNALED(status) ? -WTERMSIG(status) : WEXITSTATUS(status);
 }
 
-// Every table's statement and rows, and both defaults stores but the installation's random UUID.
+// Every table's statement and rows, and both defaults stores but the installation's random UUID and
+// whether the watch still waits for its copy (the watch's link decides that, not the ladder).
 std::vector<std::string> installationContents() {
     std::vector<std::string> contents;
     SQLiteConnection connection;
@@ -115,7 +117,7 @@ std::vector<std::string> installationContents() {
     for (auto* store : {&KVDefaults::standard(), &KVDefaults::group()}) {
         for (const auto& [key, value] :
              platform::UserDefaults(store->filePath()).dictionaryRepresentation()) {
-            if (key != "UUID") {
+            if (key != "UUID" && key != KVConnectivityService::kDatabaseDueKey) {
                 contents.push_back(key + "=" +
                                    value.stringValue().value_or(std::to_string(value.integerValue())));
             }

@@ -67,49 +67,6 @@ protected:
         ASSERT_TRUE(delegate_->didFinishLaunching);
     }
 
-    // The first row's first column in the watch's mirrored copy.
-    static std::string watchCopyValue(const std::string& sql) {
-        sqlite3* handle = nullptr;
-        sqlite3_open_v2(platform::WatchSession::defaultSession().peer().databasePath().c_str(), &handle,
-                        SQLITE_OPEN_READONLY, nullptr);
-        sqlite3_stmt* statement = nullptr;
-        std::string result = "<no row>";
-        if (sqlite3_prepare_v2(handle, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
-            sqlite3_step(statement) == SQLITE_ROW) {
-            result = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-        }
-        sqlite3_finalize(statement);
-        sqlite3_close(handle);
-        return result;
-    }
-
-    // Each table of a database file with its columns and its number of rows.
-    static std::vector<std::string> tablesOf(const fs::path& database) {
-        sqlite3* handle = nullptr;
-        sqlite3_open_v2(database.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr);
-        const auto firstColumns = [handle](const std::string& sql) {
-            std::vector<std::string> texts;
-            sqlite3_stmt* statement = nullptr;
-            sqlite3_prepare_v2(handle, sql.c_str(), -1, &statement, nullptr);
-            while (statement && sqlite3_step(statement) == SQLITE_ROW) {
-                texts.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
-            }
-            sqlite3_finalize(statement);
-            return texts;
-        };
-        std::vector<std::string> tables;
-        for (const auto& table :
-             firstColumns("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY 1")) {
-            std::string entry = table + " (";
-            for (const auto& column : firstColumns("SELECT name FROM pragma_table_info('" + table + "')")) {
-                entry += column + " ";
-            }
-            tables.push_back(entry + ") " + firstColumns("SELECT count(*) FROM " + table).front() + " rows");
-        }
-        sqlite3_close(handle);
-        return tables;
-    }
-
     // The watch is paired, its application installed and its session up before the start, as
     // when the program opens: it holds a copy of the database as it was then, or asks for one.
     static void pairWatch() {
@@ -324,7 +281,7 @@ TEST_F(StartUpTest, ALaterStartInAnotherLanguageRenamesEveryExercise) {
     EXPECT_FALSE(standard().boolForKey("LanguageChanged"));
     EXPECT_EQ(standard().integerForKey("Language"), 1);
     EXPECT_EQ(watch.state().databasesReceived, databasesSent + 1);
-    EXPECT_EQ(watchCopyValue("SELECT name FROM EXERCISE WHERE id = '100025'"), "Bankdrücken");
+    EXPECT_EQ(valueIn(watch.databasePath(), "SELECT name FROM EXERCISE WHERE id = '100025'"), "Bankdrücken");
 }
 
 // The person's own exercise holds the translation of a built-in's name: the built-in and its

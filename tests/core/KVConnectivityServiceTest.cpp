@@ -331,6 +331,134 @@ TEST_F(KVConnectivityServiceTest, AReExportCancelsOnlyTheEarlierDatabaseTransfer
     EXPECT_TRUE(fs::exists(picture));
 }
 
+struct MissedDatabaseCase {
+    const char* name;
+    // Leaves the database due without a copy on the watch.
+    std::function<void()> miss;
+    // Lets the next copy through.
+    std::function<void()> mend;
+};
+
+// The database stays due, through the program's end, until a copy of it has reached the watch
+// without an error; the next try then gives the watch the phone's database.
+TEST_F(KVConnectivityServiceTest, TheDatabaseStaysDueUntilACopyHasReachedTheWatch) {
+    const auto askedByTheWatch = [] {
+        watch().send({{"messageKey", "didPrepareForceExport"}}, WatchRoute::Message);
+    };
+    const std::vector<MissedDatabaseCase> cases = {
+        {"no room for the copy",
+         [&] {
+             fs::remove_all(KVConnectivityService::transfersFolder());
+             std::ofstream(KVConnectivityService::transfersFolder()) << "in the way";
+             askedByTheWatch();
+             settle();
+             EXPECT_TRUE(session().outstandingFileTransfers().empty());
+         },
+         [] { fs::remove(KVConnectivityService::transfersFolder()); }},
+        {"the transfer fails",
+         [&] {
+             askedByTheWatch();
+             watch().setAsleep(true);
+             settle();
+             watch().setWatchAppInstalled(false);
+             watch().setAsleep(false);
+             settle();
+         },
+         [] { watch().setWatchAppInstalled(true); }},
+        {"no watch application",
+         [] {
+             watch().setWatchAppInstalled(false);
+             service().forceExportDatabase();
+             settle();
+         },
+         [] { watch().setWatchAppInstalled(true); }},
+        {"the program ends first",
+         [&] {
+             askedByTheWatch();
+             watch().setAsleep(true);
+             settle();
+             ASSERT_EQ(session().outstandingFileTransfers().size(), 1u);
+             session().reset();
+             platform::UserDefaults::resetAll();
+         },
+         [] {}},
+    };
+    for (const auto& missed : cases) {
+        session().reset();
+        activate();
+        execute("INSERT INTO LOG (exercise_name, weight) VALUES ('" + std::string(missed.name) + "', '80')");
+        missed.miss();
+        settle();
+        EXPECT_EQ(watch().state().databasesReceived, 0) << missed.name;
+        EXPECT_TRUE(
+            platform::UserDefaults::standardUserDefaults().boolForKey(KVConnectivityService::kDatabaseDueKey))
+            << missed.name;
+
+        missed.mend();
+        settle();
+        service().sendDueDatabase();
+        settle();
+        EXPECT_EQ(watch().state().databasesReceived, 1) << missed.name;
+        EXPECT_FALSE(
+            platform::UserDefaults::standardUserDefaults().boolForKey(KVConnectivityService::kDatabaseDueKey))
+            << missed.name;
+        expectMirrorEqual();
+        service().sendDueDatabase();
+        settle();
+        EXPECT_EQ(watch().state().databasesReceived, 1) << missed.name << ": nothing is due any more";
+    }
+}
+
+// A restore while a copy is on its way: the copy made before it arrives but settles nothing, and
+// a try meanwhile asks for no other.
+TEST_F(KVConnectivityServiceTest, OnlyACopyMadeSinceTheLatestNeedSettlesTheDueDatabase) {
+    const auto due = [] {
+        return platform::UserDefaults::standardUserDefaults().boolForKey(
+            KVConnectivityService::kDatabaseDueKey);
+    };
+    activate();
+    watch().setAsleep(true);
+    service().transferDatabaseIncludingUserDefaults();
+    service().sendDueDatabase();
+    settle();
+    EXPECT_EQ(session().outstandingUserInfoTransfers().size(), 1u) << "the settings, and no second request";
+
+    execute("INSERT INTO LOG (exercise_name, weight) VALUES ('Restored', '80')");
+    service().forceExportDatabase();
+    // The answer to this request finds the phone unable to send.
+    platform::WatchSession::setSupported(false);
+    watch().setAsleep(false);
+    settle();
+    EXPECT_EQ(watch().state().databasesReceived, 1) << "the copy made before the restore";
+    EXPECT_TRUE(due());
+
+    platform::WatchSession::setSupported(true);
+    service().sendDueDatabase();
+    settle();
+    EXPECT_FALSE(due());
+    EXPECT_EQ(watch().state().databasesReceived, 2);
+    expectMirrorEqual();
+}
+
+// While the database is held, the copy the watch asks for waits; it goes when the hold has ended.
+TEST_F(KVConnectivityServiceTest, ACopyAskedForWhileTheDatabaseIsHeldGoesOnceTheHoldHasEnded) {
+    activate();
+    {
+        const KVConnectivityService::DatabaseHold hold;
+        watch().send({{"messageKey", "didPrepareForceExport"}}, WatchRoute::Message);
+        settle();
+        service().sendDueDatabase();
+        settle();
+        EXPECT_EQ(watch().state().databasesReceived, 0);
+        EXPECT_TRUE(session().outstandingFileTransfers().empty());
+        execute("INSERT INTO LOG (exercise_name, weight) VALUES ('Upgraded', '80')");
+    }
+    service().sendDueDatabase();
+    settle();
+    EXPECT_EQ(watch().state().databasesReceived, 1);
+    expectMirrorEqual();
+}
+
 TEST_F(KVConnectivityServiceTest, ARestStartedOnTheWatchStartsThePhonesRestTimerOnce) {
     activate();
     watch().startBreakTimer(90);

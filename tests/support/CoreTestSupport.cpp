@@ -140,6 +140,46 @@ std::string oddIconWorkout(const std::filesystem::path& folder) {
            "'NO'), ('Odd', 'Nul', '2', 'NO', 'Back', 'id', 'NO')";
 }
 
+std::string valueIn(const std::filesystem::path& database, const std::string& sql) {
+    sqlite3* handle = nullptr;
+    sqlite3_open_v2(database.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* statement = nullptr;
+    std::string result = "<no row>";
+    if (sqlite3_prepare_v2(handle, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW) {
+        const auto* text = sqlite3_column_text(statement, 0);
+        result = text ? reinterpret_cast<const char*>(text) : "NULL";
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(handle);
+    return result;
+}
+
+std::vector<std::string> tablesOf(const std::filesystem::path& database) {
+    sqlite3* handle = nullptr;
+    sqlite3_open_v2(database.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr);
+    const auto firstColumns = [handle](const std::string& sql) {
+        std::vector<std::string> texts;
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(handle, sql.c_str(), -1, &statement, nullptr);
+        while (statement && sqlite3_step(statement) == SQLITE_ROW) {
+            texts.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+        }
+        sqlite3_finalize(statement);
+        return texts;
+    };
+    std::vector<std::string> tables;
+    for (const auto& table : firstColumns("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY 1")) {
+        std::string entry = table + " (";
+        for (const auto& column : firstColumns("SELECT name FROM pragma_table_info('" + table + "')")) {
+            entry += column + " ";
+        }
+        tables.push_back(entry + ") " + firstColumns("SELECT count(*) FROM " + table).front() + " rows");
+    }
+    sqlite3_close(handle);
+    return tables;
+}
+
 std::string bytesOf(const std::filesystem::path& file) {
     std::ifstream stream(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};

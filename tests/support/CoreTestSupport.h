@@ -40,6 +40,13 @@ void writeFile(const std::filesystem::path& path, const std::string& contents);
 // A file's bytes (empty when it cannot be read).
 std::string bytesOf(const std::filesystem::path& file);
 
+// The first row's first column of a query on a database file ("<no row>" without one, "NULL" for
+// NULL).
+std::string valueIn(const std::filesystem::path& database, const std::string& sql);
+
+// Each table of a database file with its columns and its number of rows.
+std::vector<std::string> tablesOf(const std::filesystem::path& database);
+
 // The bytes of a database made by running the statements on a new file.
 std::string databaseMadeBy(const std::string& statements);
 

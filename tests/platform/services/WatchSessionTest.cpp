@@ -15,6 +15,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/WatchPeer.h"
 #include "platform/services/WatchSession.h"
+#include "support/SmallFileSystem.h"
 #include "support/TestEnvironment.h"
 
 using platform::Dictionary;
@@ -500,6 +501,38 @@ TEST_F(WatchSessionTest, AWatchWithoutACopyAsksForOneUntilItHasOne) {
     EXPECT_EQ(peer().state().statementsRefused, 0);
     EXPECT_EQ(peer().state().statementsApplied, 1);
     platform::Clock::useRealTime();
+}
+
+// A copy the watch could not write (its disk is full) leaves it asking for one at its next
+// activation, as a watch without a copy does, although the transfer itself ended without an error.
+TEST_F(WatchSessionTest, AWatchThatCouldNotWriteASentCopyAsksForOneAtItsNextActivation) {
+    SmallFileSystem disk(peer().folder(), 128 << 10);
+    if (!disk.isMounted()) {
+        GTEST_SKIP() << "a file system cannot be mounted here";
+    }
+    const auto large = makeDatabase("large.sql",
+                                    "CREATE TABLE LOG (log_id INTEGER PRIMARY KEY, notes TEXT);"
+                                    "INSERT INTO LOG (notes) VALUES (zeroblob(400000))");
+    const auto requests = [this] {
+        const auto events = delegate_.events();
+        return std::count(events.begin(), events.end(), "message didPrepareForceExport");
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> activations = {
+        {"it wakes", [] { peer().setAsleep(true), peer().setAsleep(false), settle(); }},
+        {"its session starts anew", [this] { session().reset(), activate(); }},
+    };
+    for (const auto& [how, activateAgain] : activations) {
+        session().reset();
+        std::ofstream(peer().databasePath());
+        activate();
+        session().transferFile(large, std::nullopt);
+        settle();
+        EXPECT_EQ(peer().state().databasesReceived, 0) << how;
+        EXPECT_EQ(delegate_.events().back(), "file finished") << how;
+        const auto before = requests();
+        activateAgain();
+        EXPECT_EQ(requests(), before + 1) << how;
+    }
 }
 
 TEST_F(WatchSessionTest, UnpairingDeactivatesTheSession) {
