@@ -10,6 +10,7 @@
 #include "platform/graphics/Device.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Event.h"
+#include "platform/ui/RunningAnimations.h"
 #include "platform/ui/SnapshotFormat.h"
 #include "platform/ui/Window.h"
 
@@ -82,6 +83,7 @@ void ApplicationHost::performQuickAction(const QuickAction& action) {
 nlohmann::json ApplicationHost::pickFile(const std::filesystem::path& file) {
     bool picked = false;
     if (dispatcher_) {
+        const platform::RunningAnimations::Answering answering;
         platform::RunLoop::main().performAndAwaitItsWork(
             [&] { picked = platform::ImagePickerController::pickedFile(file); },
             platform::EventDispatcher::idleIterations);

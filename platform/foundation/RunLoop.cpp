@@ -98,10 +98,11 @@ public:
 
     // Takes the next due entry; waits while nothing is due but background work is in flight: the
     // group's, or without a group any.
-    std::optional<Entry> takeDueOrAwaitBackground(const TaskGroup* group) {
+    std::optional<Entry> takeDueOrAwaitBackground(TaskGroup* group) {
         std::unique_lock lock(mutex_);
+        const auto awaitedAction = group ? group->action() : nullptr;
         while (true) {
-            if (auto entry = takeDueLocked()) {
+            if (auto entry = takeDueLocked(awaitedAction.get())) {
                 return entry;
             }
             if (group ? !group->hasBackgroundTasks() : DispatchQueue::inFlight() == 0) {
@@ -111,7 +112,7 @@ public:
         }
     }
 
-    void runUntilNothingDueOrAwaited(const TaskGroup* group, int maxIterations) {
+    void runUntilNothingDueOrAwaited(TaskGroup* group, int maxIterations) {
         for (int iteration = 0; iteration < maxIterations; ++iteration) {
             auto entry = takeDueOrAwaitBackground(group);
             if (!entry) {
@@ -217,12 +218,17 @@ private:
         return next;
     }
 
-    std::optional<Entry> takeDueLocked() {
+    // The first entry due, passing by the delayed tasks of an action whose work is awaited.
+    std::optional<Entry> takeDueLocked(const TaskGroup* awaitedAction = nullptr) {
         const Date now = Clock::now();
         for (auto it = queue_.begin(); it != queue_.end();) {
             Entry& entry = it->second;
             if (entry.timer && !entry.timer->isValid()) {
                 it = queue_.erase(it);
+                continue;
+            }
+            if (awaitedAction && isLaterStepOf(entry, awaitedAction)) {
+                ++it;
                 continue;
             }
             if (entry.immediate || entry.due <= now) {
@@ -233,6 +239,10 @@ private:
             ++it;
         }
         return std::nullopt;
+    }
+
+    static bool isLaterStepOf(const Entry& entry, const TaskGroup* action) {
+        return !entry.immediate && !entry.timer && entry.group && entry.group->action().get() == action;
     }
 
     // The first entry due by the date, in the order they fell due.

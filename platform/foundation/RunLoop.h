@@ -35,7 +35,8 @@ public:
     void runUntilIdle(int maxIterations = 100000);
     // Runs the task, then due tasks and timers as runUntilIdle does, but waits only for the
     // background work that the task started, directly or through the tasks it posted (its
-    // TaskGroup); other background work in flight goes on meanwhile.
+    // TaskGroup); other background work in flight goes on meanwhile. The steps its action set for
+    // later (delayed tasks) run after it, whenever they fall due meanwhile.
     void performAndAwaitItsWork(const Task& task, int maxIterations = 100000);
     // Runs due tasks and timers, in the order they fell due, until the clock has reached the date
     // and every one due by then has run; those due later wait. In virtual time the clock moves on

@@ -202,6 +202,7 @@ EventResult EventDispatcher::apply(const Event& event) {
     if (handler == handlers_.end()) {
         result.reason = "unknown event type \"" + event.type + "\"";
     } else {
+        const RunningAnimations::Answering answering;
         window_->layoutIfNeeded();
         // The answer waits for the work the event started, not for other work in flight.
         RunLoop::main().performAndAwaitItsWork(

@@ -13,6 +13,11 @@ std::map<long, Date>& ends() {
     return bySerial;
 }
 
+int& answersUnderWay() {
+    static int count = 0;
+    return count;
+}
+
 }  // namespace
 
 void RunningAnimations::started(long serial, Date end) {
@@ -27,6 +32,18 @@ std::optional<Date> RunningAnimations::endOf(long serial) {
         return std::nullopt;
     }
     return found->second;
+}
+
+RunningAnimations::Answering::Answering() {
+    ++answersUnderWay();
+}
+
+RunningAnimations::Answering::~Answering() {
+    --answersUnderWay();
+}
+
+bool RunningAnimations::isAnswering() {
+    return answersUnderWay() > 0;
 }
 
 }  // namespace platform

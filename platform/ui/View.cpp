@@ -467,8 +467,10 @@ void View::animate(double duration, double delay, const std::function<void()>& a
         auto& running = runningAnimation();
         const auto enclosing = running;
         if (lasts > 0) {
-            running = AnimationTiming{nextAnimationSerial(), duration, delay, Clock::now()};
-            RunningAnimations::started(running->serial, running->start.addingSeconds(lasts));
+            const Date now = Clock::now();
+            const auto shownFrom = RunningAnimations::isAnswering() ? std::nullopt : std::optional(now);
+            running = AnimationTiming{nextAnimationSerial(), duration, delay, shownFrom};
+            RunningAnimations::started(running->serial, now.addingSeconds(lasts));
         }
         animations();
         running = enclosing;
@@ -496,16 +498,19 @@ nlohmann::json View::snapshotTree() {
     return node;
 }
 
-void View::snapshotAnimations(nlohmann::json& node) const {
+void View::snapshotAnimations(nlohmann::json& node) {
     const Date now = Clock::now();
     nlohmann::json running = nlohmann::json::array();
-    auto add = [&](const AnimationTiming& timing, const char* property, nlohmann::json from) {
+    auto add = [&](AnimationTiming& timing, const char* property, nlohmann::json from) {
+        if (!timing.shownFrom && !RunningAnimations::isAnswering()) {
+            timing.shownFrom = now;
+        }
         running.push_back({{"serial", timing.serial},
                            {"property", property},
                            {"from", std::move(from)},
                            {"duration", timing.duration},
                            {"delay", timing.delay},
-                           {"elapsed", now.secondsSince(timing.start)}});
+                           {"elapsed", timing.elapsedAt(now)}});
     };
     if (frameAnimation_ && frameAnimation_->timing.runsAt(now)) {
         add(frameAnimation_->timing, "frame", SnapshotFormat::rect(frameAnimation_->from));

@@ -54,14 +54,16 @@ struct Shadow {
     bool operator==(const Shadow&) const = default;
 };
 
-// When an animation of the view runs (its delay, then its duration, from its start), and which
-// one it is, so the page plays each animation once.
+// When the page draws an animation of the view (its delay, then its duration, from its start, or
+// for one started while an event is answered from the first tree taken after that), and which one
+// it is, so the page plays each animation once.
 struct AnimationTiming {
     long serial = 0;
     double duration = 0;
     double delay = 0;
-    Date start;
-    bool runsAt(Date now) const { return now.secondsSince(start) < delay + duration; }
+    std::optional<Date> shownFrom;
+    double elapsedAt(Date now) const { return shownFrom ? now.secondsSince(*shownFrom) : 0; }
+    bool runsAt(Date now) const { return elapsedAt(now) < delay + duration; }
 };
 
 // The retained view: a rectangle in points in its superview, with its subviews. Views are
@@ -211,7 +213,7 @@ private:
     void notifyMovedToWindow();
     // Links the subviews added while this view had no owner yet (in a constructor) back to it.
     void adoptOrphanedSubviews();
-    void snapshotAnimations(nlohmann::json& node) const;
+    void snapshotAnimations(nlohmann::json& node);
 
     template <typename Value>
     struct Animated {

@@ -11,11 +11,16 @@ import {
   switchToDarkTheme, tapNode,
   tapText, tapTextIn, textOnScreen, topLayer, waitForNoText, waitForText, waitUntilStill, withKelvaro,
 } from '../support/kelvaro.mjs';
-import { MONTH_VIEW, monthGrid, monthNumber, monthShown, nextMonthArrow, slideDrawn } from '../support/month-calendar.mjs';
+import {
+  catchNextSlide, lastClickCameAfterSlideTo, lastClickDuringSlide, monthGrid, monthNumber, monthShown, nextMonthArrow,
+  recordClicksDuringSlide, resumeSlide, slideDrawn, slideStopped,
+} from '../support/month-calendar.mjs';
 import { describe, test } from '../support/watchdog.mjs';
 
 const LONG_NAME = 'Upper Body Strength and Conditioning Morning';
 const RED_MINUS = [255, 59, 48];
+// How long before its end the page's month slide stands still for the pictures and the click.
+const HALF_SLIDE_MS = 250;
 
 // The girth values of the last days, oldest first: enough points for the graph to scroll.
 const NECK_VALUES = Array.from({ length: 20 }, (_, day) => (36.5 + day * 0.1).toFixed(1));
@@ -202,29 +207,29 @@ async function checkMonthSlide(page, shotPrefix) {
   const gridBox = await grid.first().boundingBox();
   const clickArrow = await nextMonthArrow(page);
 
-  // A second click right after the first falls within the slide and pages nothing.
+  // A second click right after the first falls within the slide and pages nothing; one that a
+  // loaded machine brings to the page only once the page has drawn the slide out pages again.
+  await recordClicksDuringSlide(page);
   await clickArrow();
   await page.waitForTimeout(100);
   await clickArrow();
   await slideDrawn(page);
   const second = await monthShown(page);
-  assert.equal(monthNumber(second), monthNumber(first) + 1, `one month on from ${first}, not ${second}`);
+  const secondClickCameAfterSlide = await lastClickCameAfterSlideTo(page, monthNumber(first) + 1);
+  assert.equal(monthNumber(second), monthNumber(first) + (secondClickCameAfterSlide ? 2 : 1),
+    `from ${first}, not ${second}, the second click coming ${secondClickCameAfterSlide ? 'after' : 'during'} the slide`);
   assert.equal(await grid.count(), 1, 'the outgoing grid is gone after the slide');
 
-  // A click after the slide pages again, and the grids are drawn sliding on the way: the first
-  // picture that differs from the resting month is neither it nor the month after. The page's
-  // animations run at a tenth of their speed meanwhile, so the page draws the slide long after
-  // the program has ended it (as a busy page does): a click while the page still slides, after
-  // the program took touches again, pages nothing; a slow screenshot still finds the slide.
+  // A click after the slide pages again, and the grids are drawn sliding on the way: the picture
+  // halfway is neither the resting month nor the month after. The page's slide stands still
+  // halfway meanwhile, so the page draws the slide long after the program has ended it (as a busy
+  // page does): a click while the page still slides, after the program took touches again, pages
+  // nothing.
   const restingBefore = await page.screenshot({ clip: gridBox });
-  const devTools = await page.context().newCDPSession(page);
-  await devTools.send('Animation.enable');
-  await devTools.send('Animation.setPlaybackRate', { playbackRate: 0.1 });
+  await catchNextSlide(page, HALF_SLIDE_MS);
   await clickArrow();
-  let sliding = restingBefore;
-  for (let tries = 0; tries < 100 && sliding.equals(restingBefore); tries += 1) {
-    sliding = await page.screenshot({ clip: gridBox });
-  }
+  await slideStopped(page);
+  const sliding = await page.screenshot({ clip: gridBox });
   keepPicture(`${shotPrefix}-month-sliding`, sliding);
   await page.waitForFunction(() => {
     const visit = (node) => node.type === 'CQCalendarMonthView' ? node : (node.children || []).map(visit).find(Boolean);
@@ -233,12 +238,10 @@ async function checkMonthSlide(page, shotPrefix) {
   const slidingWhenClicked = await page.screenshot({ clip: gridBox });
   await clickArrow();
   await idle(page);
-  const stillSliding = await page.locator(MONTH_VIEW).evaluate((element) => element.getAnimations({ subtree: true }).length > 0);
-  assert.ok(stillSliding, 'the page was still sliding when it was clicked again');
+  assert.ok(await lastClickDuringSlide(page), 'the page was still sliding when it was clicked again');
   assert.equal(monthNumber(await monthShown(page)), monthNumber(second) + 1, 'a click while the page slides pages nothing');
+  await resumeSlide(page);
   await slideDrawn(page);
-  await devTools.send('Animation.setPlaybackRate', { playbackRate: 1 });
-  await devTools.detach();
   const third = await monthShown(page);
   const restingAfter = await page.screenshot({ clip: gridBox });
   await keepScreenshot(page, `${shotPrefix}-month-after-slide`);

@@ -7,6 +7,7 @@
 #include <future>
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Device.h"
@@ -208,6 +209,56 @@ TEST_F(EventDispatcherTest, AnEventIsAnsweredOnceTheWorkItStartedHasEndedWhateve
     letGo.set_value();
     RunLoop::main().runUntilIdle();
     EXPECT_TRUE(otherWorkEnded);
+}
+
+// The node of the view with that id in a tree.
+nlohmann::json nodeWithId(const nlohmann::json& node, ViewId id) {
+    if (node.at("id") == id) {
+        return node;
+    }
+    for (const auto& child : node.value("children", nlohmann::json::array())) {
+        if (auto found = nodeWithId(child, id); !found.is_null()) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+// The rest of a tap's work outlasts the motion the tap started, and another page looks at the tree
+// meanwhile: the answer still shows the whole motion to come and the view refusing touches; the end
+// the tap set for later comes after the answer.
+TEST_F(EventDispatcherTest, AnAnswerShowsTheMotionItsEventStartedHoweverLongTheEventsWorkTook) {
+    auto panel = View::create(Rect::make(0, 0, 375, 100));
+    auto button = Button::create(ButtonType::System, Rect::make(0, 0, 100, 44));
+    auto sliding = View::create(Rect::make(0, 50, 300, 30));
+    panel->addSubview(button);
+    panel->addSubview(sliding);
+    list->tableView()->setTableHeaderView(panel);
+    button->addAction(ControlEvent::TouchUpInside, [this, panel, sliding] {
+        panel->setUserInteractionEnabled(false);
+        RunLoop::main().postDelayed(0.5, [panel] { panel->setUserInteractionEnabled(true); });
+        View::animate(0.5, [&] { sliding->setFrame(Rect::make(0, 60, 300, 30)); });
+        RunLoop::main().post([this] {
+            window->snapshotTree();
+            Clock::advance(0.7);
+        });
+    });
+    RunLoop::main().runUntilIdle();
+
+    ASSERT_TRUE(driver->tap(button->id())) << driver->lastResult().reason;
+    const auto answer = driver->lastResult().tree;
+    EXPECT_EQ(nodeWithId(answer, panel->id()).value("userInteractionEnabled", true), false);
+    const auto motion = nodeWithId(answer, sliding->id()).value("viewAnimations", nlohmann::json::array());
+    ASSERT_EQ(motion.size(), 1u) << "the answer shows the motion";
+    EXPECT_EQ(motion[0].at("elapsed"), 0) << "from its start";
+
+    Clock::advance(0.3);
+    const auto later =
+        nodeWithId(driver->tree(), sliding->id()).value("viewAnimations", nlohmann::json::array());
+    ASSERT_EQ(later.size(), 1u);
+    EXPECT_NEAR(later[0].at("elapsed").get<double>(), 0.3, 1e-6) << "the motion runs from the answer";
+    RunLoop::main().runUntilIdle();
+    EXPECT_TRUE(panel->isUserInteractionEnabled()) << "the end the tap set came after its answer";
 }
 
 TEST_F(EventDispatcherTest, TheClassicAlertNumbersTheCancelButtonFirst) {
