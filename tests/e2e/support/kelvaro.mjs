@@ -481,9 +481,12 @@ export function nodesOfType(page, type) {
 }
 
 // A request to kelvaro's server with full control of the headers (fetch would set Host itself).
+// The body is encoded before the connection is made: given as text, it would be encoded together
+// with the head once connected, and the server closes a connection whose head does not come.
 export function rawRequest(kelvaro, requestPath, { method = 'GET', headers = {}, body } = {}) {
+  const bytes = body === undefined ? undefined : Buffer.from(body);
   return new Promise((resolve, reject) => {
-    const length = body === undefined ? {} : { 'Content-Length': Buffer.byteLength(body) };
+    const length = bytes === undefined ? {} : { 'Content-Length': bytes.length };
     const request = http.request(
       { host: '127.0.0.1', port: kelvaro.port, path: requestPath, method, headers: { ...length, ...headers } },
       (response) => {
@@ -496,8 +499,8 @@ export function rawRequest(kelvaro, requestPath, { method = 'GET', headers = {},
       });
     request.on('error', reject);
     request.setTimeout(ANSWER_TIMEOUT_MS, () => request.destroy(new Error(`no answer to ${method} ${requestPath}`)));
-    if (body !== undefined) {
-      request.write(body);
+    if (bytes !== undefined) {
+      request.write(bytes);
     }
     request.end();
   });
