@@ -166,9 +166,8 @@ ReadResult<std::vector<std::string>> BodyTracker::newestValuesChecked(SQLiteConn
     return values;
 }
 
-std::vector<TrackerHistoryRow> BodyTracker::history(SQLiteConnection& connection, const std::string& column) {
-    std::vector<TrackerHistoryRow> rows;
-    SQLiteStatement statement(connection.handle(), historyStatement(column));
+ReadResult<std::vector<TrackerHistoryRow>> BodyTracker::history(SQLiteConnection& connection,
+                                                                const std::string& column) {
     // In the stored unit every value is shown as stored; the unit is read once, not per row.
     std::optional<int> unitType;
     auto conversion = VXConvertUnitUtility::convertWeightValueToUnitType;
@@ -178,13 +177,13 @@ std::vector<TrackerHistoryRow> BodyTracker::history(SQLiteConnection& connection
         unitType = VXConvertUnitUtility::heightUnitType();
         conversion = VXConvertUnitUtility::convertHeightValueToUnitType;
     }
-    while (statement.stepRow()) {
-        const std::string date = statement.textOrEmpty(1);
-        std::string value = statement.textOrEmpty(2);
-        rows.push_back({statement.textOrEmpty(0), date.substr(0, kDayKeyLength),
-                        unitType ? conversion(value, *unitType) : std::move(value)});
-    }
-    return rows;
+    return SQLiteStatement::checkedRows(
+        connection.handle(), historyStatement(column), [&](const SQLiteStatement& row) {
+            const std::string date = row.textOrEmpty(1);
+            std::string value = row.textOrEmpty(2);
+            return TrackerHistoryRow{row.textOrEmpty(0), date.substr(0, kDayKeyLength),
+                                     unitType ? conversion(value, *unitType) : std::move(value)};
+        });
 }
 
 ReadResult<bool> BodyTracker::containsValue(SQLiteConnection& connection, const std::string& column,

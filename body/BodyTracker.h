@@ -61,8 +61,9 @@ public:
     static ReadResult<std::vector<std::string>> newestValuesChecked(SQLiteConnection& connection);
     // As the checked form, all placeholders when the values cannot be read.
     static std::vector<std::string> newestValues(SQLiteConnection& connection);
-    // Every value of the column, newest first.
-    static std::vector<TrackerHistoryRow> history(SQLiteConnection& connection, const std::string& column);
+    // Every value of the column, newest first; a failure when they cannot be read.
+    static ReadResult<std::vector<TrackerHistoryRow>> history(SQLiteConnection& connection,
+                                                              const std::string& column);
     // Whether a row with this column, date text and stored value exists already; a failure when
     // that cannot be read.
     static ReadResult<bool> containsValue(SQLiteConnection& connection, const std::string& column,

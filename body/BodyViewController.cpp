@@ -10,6 +10,7 @@
 #include "core/KVDefaults.h"
 #include "core/KVStyle.h"
 #include "core/KVTrackerRow.h"
+#include "core/ReadFailure.h"
 #include "core/TrimmingZero.h"
 #include "core/WriteFailure.h"
 #include "platform/foundation/Bundle.h"
@@ -135,9 +136,11 @@ void BodyViewController::reloadList() {
     openDB();
     const bool read = getLastDataFromTableTracker();
     closeDB();
-    if (read) {
-        tableView()->reloadData();
+    if (!read) {
+        ReadFailure::tell();
+        return;
     }
+    tableView()->reloadData();
 }
 
 bool BodyViewController::getLastDataFromTableTracker() {

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <utility>
 
 #include "body/BodyCell.h"
 #include "body/BodyHealthImport.h"
@@ -9,6 +10,7 @@
 #include "body/WeightTrackerAddEntryViewController.h"
 #include "body/WeightTrackerGraphViewController.h"
 #include "core/KVStyle.h"
+#include "core/ReadFailure.h"
 #include "core/TrimmingZero.h"
 #include "core/WriteFailure.h"
 #include "platform/components/FormSheetPresenter.h"
@@ -113,10 +115,7 @@ void WeightTrackerViewController::stopObservingOrientation() {
 
 void WeightTrackerViewController::viewWillAppear(bool animated) {
     platform::TableViewController::viewWillAppear(animated);
-    openDB();
-    getDataFromTableTracker();
-    closeDB();
-    calculateDifference();
+    reloadTable();
 }
 
 void WeightTrackerViewController::viewDidAppear(bool) {
@@ -128,17 +127,26 @@ unsigned WeightTrackerViewController::supportedInterfaceOrientations() const {
                                : platform::InterfaceOrientationMaskPortrait;
 }
 
+// The difference redraws the table.
 void WeightTrackerViewController::reloadTable() {
     openDB();
-    getDataFromTableTracker();
+    const bool read = getDataFromTableTracker();
     closeDB();
     calculateDifference();
-    tableView()->reloadData();
+    if (!read) {
+        ReadFailure::tell();
+    }
 }
 
-void WeightTrackerViewController::getDataFromTableTracker() {
-    data = BodyTracker::isValueColumn(databaseRow) ? BodyTracker::history(database, databaseRow)
-                                                   : std::vector<TrackerHistoryRow>{};
+bool WeightTrackerViewController::getDataFromTableTracker() {
+    if (!BodyTracker::isValueColumn(databaseRow)) {
+        data.clear();
+        return true;
+    }
+    auto rows = BodyTracker::history(database, databaseRow);
+    const bool read = !rows.failed();
+    data = std::move(rows).valueOr({});
+    return read;
 }
 
 bool WeightTrackerViewController::deleteEntryFromTableTrackerWithId(const std::string& trackerId,

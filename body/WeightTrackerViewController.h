@@ -31,7 +31,8 @@ public:
     void setDatabaseRow(std::string column) { databaseRow = std::move(column); }
 
     void reloadTable();
-    void getDataFromTableTracker();
+    // Whether the values were read; none are kept after a failed read.
+    bool getDataFromTableTracker();
     // Clears the value of the row; whether it was written.
     bool deleteEntryFromTableTrackerWithId(const std::string& trackerId, const std::string& andEntryRow);
     void calculateDifference();

@@ -1,5 +1,7 @@
 #include "exercises/ExerciseListViewController.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -16,6 +18,7 @@
 #include "core/KVStyle.h"
 #include "core/KVWorkoutRow.h"
 #include "core/KVWorkoutRowWriter.h"
+#include "core/ReadFailure.h"
 #include "core/SQLiteStatement.h"
 #include "core/WriteFailure.h"
 #include "exercises/ExerciseAddViewController.h"
@@ -96,12 +99,15 @@ ExerciseListViewController::~ExerciseListViewController() = default;
 void ExerciseListViewController::reloadTable() {
     readState_ = currentReadState();
     openDB();
-    getAllRowsFromTableExercise("Exercise", muscleGroup);
+    const bool read = getAllRowsFromTableExercise("Exercise", muscleGroup);
     closeDB();
     filterContentForSearchText(mySearchBar ? mySearchBar->text() : "", "");
     tableView()->reloadData();
     if (searchDisplayController) {
         searchDisplayController->searchResultsTableView()->reloadData();
+    }
+    if (!read) {
+        ReadFailure::tell();
     }
 }
 
@@ -119,7 +125,7 @@ ExerciseListViewController::ReadState ExerciseListViewController::currentReadSta
             muscleGroup};
 }
 
-void ExerciseListViewController::getAllRowsFromTableExercise(const std::string& /*tableName*/,
+bool ExerciseListViewController::getAllRowsFromTableExercise(const std::string& /*tableName*/,
                                                              const std::string& withMusclegroup) {
     std::string where;
     if (withMusclegroup != kAllMuscleGroups) {
@@ -128,22 +134,22 @@ void ExerciseListViewController::getAllRowsFromTableExercise(const std::string& 
     // A stored picture stays in the database until its row is shown.
     const std::string query =
         KVExerciseRow::selectStatement(KVExerciseRow::Pictures::namesOnly) + where + " ORDER BY upper(name)";
+    forgetAllRows();
     // Room for every row at once: growing by doubling would hold two copies of the rows for a moment.
-    SQLiteStatement count(db.handle(), "SELECT count(*) FROM EXERCISE" + where);
-    const auto rowCount = count.stepRow() ? std::size_t(std::max(0, count.intColumn(0))) : 0;
-    exerciseListArray.emplace();
-    exerciseListArray->reserve(rowCount);
-    exerciseObjectsArray.clear();
-    exerciseObjectsArray.reserve(rowCount);
-    bicepsObjectsArray.clear();
-    tricepsObjectsArray.clear();
-    forearmsObjectsArray.clear();
-    searchFilter_.setExercises(&exerciseObjectsArray);
-    SQLiteStatement statement(db.handle(), query);
-    if (!statement.isPrepared()) {
-        return;
+    // After the count failed the rows are not tried: they would only wait for the same lock.
+    const auto rowCount =
+        SQLiteStatement::checkedFirstRow(db.handle(), "SELECT count(*) FROM EXERCISE" + where,
+                                         [](const SQLiteStatement& row) { return row.intColumn(0); });
+    if (rowCount.failed()) {
+        return false;
     }
-    while (statement.stepRow()) {
+    const auto rows = std::size_t(std::max(0, rowCount->value_or(0)));
+    exerciseListArray.emplace();
+    exerciseListArray->reserve(rows);
+    exerciseObjectsArray.reserve(rows);
+    SQLiteStatement statement(db.handle(), query);
+    int result = SQLITE_ROW;
+    while ((result = statement.step()) == SQLITE_ROW) {
         auto row = KVExerciseRow::fromStatement(statement);
         exerciseListArray->push_back(ExerciseListRow{row.name, row.musclegroup});
         if (blockExercisesForNinfaWithID(row.id)) {
@@ -160,6 +166,20 @@ void ExerciseListViewController::getAllRowsFromTableExercise(const std::string& 
         }
         appendShownExercise(row.primary_muscle, std::move(exercise));
     }
+    if (result != SQLITE_DONE) {
+        forgetAllRows();
+        return false;
+    }
+    return true;
+}
+
+void ExerciseListViewController::forgetAllRows() {
+    exerciseListArray.reset();
+    exerciseObjectsArray.clear();
+    bicepsObjectsArray.clear();
+    tricepsObjectsArray.clear();
+    forearmsObjectsArray.clear();
+    searchFilter_.setExercises(&exerciseObjectsArray);
 }
 
 void ExerciseListViewController::appendShownExercise(const std::string& primary, Exercise exercise) {
@@ -334,6 +354,11 @@ void ExerciseListViewController::removeDocumentsPicture(const std::string& name)
 // MARK: Workout picking
 
 void ExerciseListViewController::popToMusclegroup() {
+    // The rows give the checked exercises their muscle groups.
+    if (!exerciseListArray) {
+        ReadFailure::tell();
+        return;
+    }
     auto delegate = KVApplicationState::shared();
     const long firstOrder = delegate ? delegate->order_nr : 0;
     std::vector<std::string> statements;

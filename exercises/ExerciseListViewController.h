@@ -61,7 +61,8 @@ public:
     // Reads the rows again when the database was written, or the language or the muscle group
     // changed, since they were read; answers whether it did.
     bool reloadTableIfOutdated();
-    void getAllRowsFromTableExercise(const std::string& tableName, const std::string& withMusclegroup);
+    // Whether the rows were read; none are kept after a failed read.
+    bool getAllRowsFromTableExercise(const std::string& tableName, const std::string& withMusclegroup);
     void getExerciseFromTableExercise(const std::string& tableName, const std::string& withName);
     bool blockExercisesForNinfaWithID(const std::string& exerciseID);
 
@@ -140,7 +141,7 @@ public:
     std::string muscleGroup = kAllMuscleGroups;
     std::optional<std::string> workoutName;
     SQLiteConnection db;
-    // Every row read, hidden ones included; unset until the list has been read once.
+    // Every row read, hidden ones included; unset until the list has been read, and after a failed read.
     std::optional<std::vector<ExerciseListRow>> exerciseListArray;
     std::vector<Exercise> exerciseObjectsArray;
     std::vector<Exercise> bicepsObjectsArray;
@@ -170,6 +171,7 @@ private:
     bool showsArmsSections(const platform::TableView& tableView) const;
     ExerciseRows sourceArray(platform::TableView& tableView, long section);
     std::optional<std::string> exerciseNameInMainTable(const platform::IndexPath& indexPath);
+    void forgetAllRows();
     // Adds a row the edition shows, also to its Arms section.
     void appendShownExercise(const std::string& primaryMuscle, Exercise exercise);
     void setUpSearch();

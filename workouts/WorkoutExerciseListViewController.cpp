@@ -15,6 +15,7 @@
 #include "core/KVOpenWorkout.h"
 #include "core/KVStyle.h"
 #include "core/PKHPickerContainerView.h"
+#include "core/ReadFailure.h"
 #include "core/SQLiteStatement.h"
 #include "core/SettingsChange.h"
 #include "core/WatchedWrite.h"
@@ -221,14 +222,16 @@ void WorkoutExerciseListViewController::resetCacheOfSectionShowLevel() {
 void WorkoutExerciseListViewController::reloadTable() {
     openDB();
     // After the first read failed the second is not tried: it would only wait for the same lock.
-    if (getExerciseFromTableWorkoutForWorkoutWithName(workoutName)) {
-        getAllLogsForTodayandWorkout(workoutName);
-    }
+    const bool read = getExerciseFromTableWorkoutForWorkoutWithName(workoutName) &&
+                      getAllLogsForTodayandWorkout(workoutName);
     closeDB();
     if (tableView) {
         tableView->reloadData();
     }
     updateWorkoutTimerViewHeight();
+    if (!read) {
+        ReadFailure::tell();
+    }
 }
 
 void WorkoutExerciseListViewController::setMenuEnabled(bool enabled) {

@@ -85,7 +85,7 @@ TEST_F(BodyTrackerTest, HistoryListsEveryValueNewestFirstAndSkipsClearedOnes) {
     store("weight", "2020-03-04 10:00:00 +0000", "81.5", false);
     store("waist", "2020-03-05 10:00:00 +0000", "90", false);
     ASSERT_TRUE(connection_.execute(BodyTracker::clearStatement("weight", "1")));
-    const auto rows = BodyTracker::history(connection_, "weight");
+    const auto rows = *BodyTracker::history(connection_, "weight");
     ASSERT_EQ(rows.size(), 2U);
     EXPECT_EQ(rows[0].dayKey, "2020-03-04");
     EXPECT_EQ(rows[0].value, "81.5");

@@ -10,6 +10,7 @@
 #include "core/HeldWriteLock.h"
 #include "core/KVConstants.h"
 #include "core/KVDefaults.h"
+#include "core/ReadFailure.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/Device.h"
 #include "platform/services/HealthStore.h"
@@ -84,10 +85,30 @@ TEST_F(BodyViewControllerTest, AReloadThatCannotReadKeepsTheShownValues) {
         platform::NotificationCenter::defaultCenter().post(BodyTracker::kNewDataNotification);
         body->viewWillAppear(false);
         settle();
+        EXPECT_EQ(statusMessage(), ReadFailure::kDefaultText);
     }
     EXPECT_EQ(shownValue(*body, 0, 0), "Jo");
     EXPECT_EQ(shownValue(*body, 0, 3), "80 Kg");
     EXPECT_EQ(KVDefaults::group().stringForKey("userName"), "Jo");
+}
+
+// Another program holds the file, readers shut out, as the Body tab opens: it says that it could
+// not read the values instead of showing an empty tracker. Once the lock has gone, coming back
+// shows them.
+TEST_F(BodyViewControllerTest, ValuesThatCouldNotBeReadAtTheOpeningSaySo) {
+    execute("INSERT INTO TRACKER (date, weight) VALUES ('2026-03-01 08:00:00 +0000', '80')");
+    std::shared_ptr<BodyViewController> body;
+    {
+        const HeldWriteLock lock(databaseFile(), HeldWriteLock::Readers::ShutOut);
+        ASSERT_TRUE(lock.isHeld());
+        body = showBody();
+        EXPECT_EQ(statusMessage(), ReadFailure::kDefaultText);
+    }
+    waitOutStatusMessages();
+    body->viewWillAppear(false);
+    settle();
+    EXPECT_EQ(shownValue(*body, 0, 3), "80 Kg");
+    EXPECT_EQ(statusMessage(), "");
 }
 
 TEST_F(BodyViewControllerTest, TheNameKeepsItsCommaAndTheHeightTakesADecimalComma) {

@@ -11,9 +11,11 @@
 #include "core/CustomTextField.h"
 #include "core/HeldWriteLock.h"
 #include "core/KVDefaults.h"
+#include "core/ReadFailure.h"
 #include "platform/components/FormSheetPresenter.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Locale.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/services/HealthQuantitySample.h"
 #include "platform/services/Keychain.h"
 #include "platform/ui/BarButtonItem.h"
@@ -382,6 +384,32 @@ TEST_F(WeightTrackerScreensTest, ATappedRowAndTheTurnToLandscapeMarkTheirPointOf
     settle();
     EXPECT_FALSE(window_->rootViewController()->presentedViewController());
     EXPECT_EQ(window_->bounds().size, (platform::Size{375, 667}));
+}
+
+// Another program holds the file, readers shut out, as a history opens and when a new value has it
+// read again: it says that it could not read its values instead of showing none. Once the lock has
+// gone, the next reading shows them.
+TEST_F(WeightTrackerScreensTest, AHistoryThatCouldNotReadItsValuesSaysSo) {
+    insertValue("weight", "2020-01-01 10:00:00 +0000", "80");
+    insertValue("weight", "2020-02-01 10:00:00 +0000", "81");
+    std::shared_ptr<WeightTrackerViewController> history;
+    {
+        const HeldWriteLock lock(databaseFile(), HeldWriteLock::Readers::ShutOut);
+        ASSERT_TRUE(lock.isHeld());
+        history = showHistory("weight");
+        EXPECT_EQ(statusMessage(), ReadFailure::kDefaultText);
+        EXPECT_TRUE(history->data.empty());
+        waitOutStatusMessages();
+        platform::NotificationCenter::defaultCenter().post(BodyTracker::kNewDataNotification);
+        settle();
+        EXPECT_EQ(statusMessage(), ReadFailure::kDefaultText);
+    }
+    waitOutStatusMessages();
+    platform::NotificationCenter::defaultCenter().post(BodyTracker::kNewDataNotification);
+    settle();
+    EXPECT_EQ(history->data.size(), 2U);
+    EXPECT_EQ(header(*history), " Difference: 1.0 Kg");
+    EXPECT_EQ(statusMessage(), "");
 }
 
 }  // namespace

@@ -6,8 +6,10 @@
 
 #include "CatalogueScreenTest.h"
 #include "body/GraphController.h"
+#include "core/HeldWriteLock.h"
 #include "core/KVConstants.h"
 #include "core/KVStyle.h"
+#include "core/ReadFailure.h"
 #include "exercises/ExerciseAddViewController.h"
 #include "exercises/ExerciseDetailViewController.h"
 #include "platform/foundation/Base64.h"
@@ -494,4 +496,26 @@ TEST_F(ExerciseListTest, ComingBackRereadsTheRowsOnlyAfterTheDatabaseChanged) {
     visitDetail();
     EXPECT_THAT(namesIn(*list->tableView()), ElementsAre("Arnold Fly", "Bench", "Cable Fly"));
     EXPECT_THAT(namesIn(*results(*list)), ElementsAre("Arnold Fly", "Cable Fly"));
+}
+
+// Another program holds the file, readers shut out, as the list opens: it says that it could not
+// read its exercises instead of showing none. Coming back once the lock has gone reads them.
+TEST_F(ExerciseListTest, AListThatCouldNotReadItsExercisesSaysSoAndReadsThemOnItsReturn) {
+    insertExercise("Bench", "Chest");
+    std::shared_ptr<ExerciseListViewController> list;
+    {
+        const HeldWriteLock lock(databaseFile(), HeldWriteLock::Readers::ShutOut);
+        ASSERT_TRUE(lock.isHeld());
+        list = showList("Chest", 0);
+        EXPECT_EQ(statusMessage(), ReadFailure::kDefaultText);
+        EXPECT_THAT(namesIn(*list->tableView()), ElementsAre());
+    }
+    waitOutStatusMessages();
+    auto navigation = list->navigationController();
+    navigation->pushViewController(std::make_shared<platform::ViewController>(), false);
+    settle();
+    ASSERT_TRUE(driver_->back());
+    settle();
+    EXPECT_THAT(namesIn(*list->tableView()), ElementsAre("Bench"));
+    EXPECT_EQ(statusMessage(), "");
 }

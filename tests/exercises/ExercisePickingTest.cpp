@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "CatalogueScreenTest.h"
+#include "core/HeldWriteLock.h"
+#include "core/ReadFailure.h"
 #include "exercises/ExerciseViewController.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
@@ -185,6 +187,36 @@ TEST_F(ExercisePickingTest, AnExerciseDeletedWhilePickingLeavesTheSelection) {
     save(*list);
     EXPECT_EQ(statementsHandedToWatch().size(), 2u);
     EXPECT_EQ(value("SELECT count(*) FROM WORKOUT"), "0");
+}
+
+// The rows are read again while another program holds the file, readers shut out: the checks made
+// before stay, but Save writes none of them without their muscle groups as read. Back on the list
+// once the lock has gone, the rows are read and Save writes the checked exercise.
+TEST_F(ExercisePickingTest, ChecksAreNotSavedFromRowsThatCouldNotBeRead) {
+    startPicking("Push", 0);
+    auto list = openGroup("AllExercises");
+    ASSERT_TRUE(list);
+    tapRow(*list->tableView(), 0);
+    {
+        const HeldWriteLock lock(databaseFile(), HeldWriteLock::Readers::ShutOut);
+        ASSERT_TRUE(lock.isHeld());
+        list->reloadTable();
+    }
+    waitOutStatusMessages();
+    save(*list);
+    settle();
+    EXPECT_THAT(rows("SELECT workout_exercise_name FROM WORKOUT"), ElementsAre());
+    EXPECT_EQ(statusMessage(), ReadFailure::kDefaultText);
+    EXPECT_EQ(navigation_->topViewController(), list);
+
+    navigation_->pushViewController(std::make_shared<platform::ViewController>(), false);
+    settle();
+    ASSERT_TRUE(driver_->back());
+    settle();
+    save(*list);
+    settle();
+    EXPECT_THAT(rows("SELECT workout_exercise_name, exercise_musclegroup FROM WORKOUT"),
+                ElementsAre("Bench Press|Chest"));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "core/KVDefaults.h"
 #include "core/KVStyle.h"
 #include "core/PKHPickerContainerView.h"
+#include "core/ReadFailure.h"
 #include "core/SettingsChange.h"
 #include "core/WriteFailure.h"
 #include "exercises/ExerciseViewController.h"
@@ -22,6 +23,7 @@
 #include "platform/components/DropDownMenu.h"
 #include "platform/components/FormSheetPresenter.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/HealthMetadataKeys.h"
@@ -243,6 +245,25 @@ TEST_F(WorkoutListTest, ARefusedMoveKeepsTheRowsAndItsMessageOutlastsTheWait) {
     EXPECT_EQ(statusMessage(), WriteFailure::kDefaultText);
     EXPECT_EQ(rows("SELECT workout_exercise_name, order_nr FROM WORKOUT ORDER BY workout_id"), orders);
     EXPECT_THAT(statementsHandedToWatch(), ElementsAre());
+}
+
+// Another program holds the file, readers shut out, as a workout opens: its list says that it could
+// not read the workout's rows instead of showing none. Once the lock has gone, a logged set has the
+// list read them again and show them.
+TEST_F(WorkoutListTest, AWorkoutThatCouldNotReadItsRowsSaysSo) {
+    std::shared_ptr<WorkoutExerciseListViewController> list;
+    {
+        const HeldWriteLock lock(databaseFile(), HeldWriteLock::Readers::ShutOut);
+        ASSERT_TRUE(lock.isHeld());
+        list = showWorkout("Push");
+        EXPECT_EQ(statusMessage(), ReadFailure::kDefaultText);
+        EXPECT_THAT(namesIn(*list->tableView), ElementsAre());
+    }
+    waitOutStatusMessages();
+    platform::NotificationCenter::defaultCenter().post("nLogAdded");
+    settle();
+    EXPECT_THAT(namesIn(*list->tableView), ElementsAre("Day 1", "Bench", "Fly", "Dip"));
+    EXPECT_EQ(statusMessage(), "");
 }
 
 TEST_F(WorkoutListTest, LeavingTheSupersetModeWritesEveryRowAndClearsALoneMark) {
