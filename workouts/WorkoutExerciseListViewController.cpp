@@ -1,6 +1,7 @@
 #include "workouts/WorkoutExerciseListViewController.h"
 
 #include <algorithm>
+#include <any>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -62,6 +63,7 @@
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/ViewRenderer.h"
 #include "workouts/SeparatorAddViewController.h"
+#include "workouts/SupersetCheck.h"
 #include "workouts/TargetSetsRepsViewController.h"
 #include "workouts/WorkoutStatements.h"
 
@@ -558,27 +560,12 @@ void WorkoutExerciseListViewController::stopEnteringSupersets() {
     leaveMode(supersetEditingActive);
 }
 
-void WorkoutExerciseListViewController::applySupersetRule(std::vector<std::string>& marks) {
-    const std::size_t count = marks.size();
-    if (count < 2) {
-        return;
-    }
-    for (std::size_t row = 0; row < count; ++row) {
-        const std::size_t previous = row == 0 ? 1 : row - 1;
-        const std::size_t next = row == count - 1 ? count - 2 : row + 1;
-        const bool kept = marks[row] == "YES" && (marks[previous] == "YES" || marks[next] == "YES");
-        if (!kept) {
-            marks[row] = "NO";
-        }
-    }
-}
-
 void WorkoutExerciseListViewController::supersetCheck() {
     if (supersetArray->size() < 2 || supersetArray->size() != exercisesForWorkoutArray.size()) {
         return;
     }
     const auto before = *supersetArray;
-    applySupersetRule(*supersetArray);
+    SupersetCheck::applyRule(*supersetArray);
     redrawRowsWhoseMarkChanged(before);
     writeSupersets(*supersetArray);
 }
@@ -596,17 +583,8 @@ void WorkoutExerciseListViewController::redrawRowsWhoseMarkChanged(const std::ve
 }
 
 void WorkoutExerciseListViewController::writeSupersets(const std::vector<std::string>& marks) {
-    std::vector<WatchedStatement> statements;
-    for (std::size_t row = 0; row < marks.size() && row < exercisesForWorkoutArray.size(); ++row) {
-        statements.push_back({WorkoutStatements::setSuperset(
-                                  marks[row] == "YES", exercisesForWorkoutArray[row].name(), workoutName),
-                              kRowsChanged});
-    }
-    openDB();
-    const bool written = WatchedWrite::run(db, statements);
-    closeDB();
     // Unwritten, the marks go back to the stored ones.
-    if (!written) {
+    if (!SupersetCheck::write(workoutName, column(exercisesForWorkoutArray, WorkoutRowEntry::kName), marks)) {
         reloadTable();
     }
 }
@@ -934,6 +912,12 @@ void WorkoutExerciseListViewController::viewDidLoad() {
         self.iconCache->removeAllIcons();
         self.tableView->reloadData();
     });
+    observe(SupersetCheck::kSupersetsCheckedNotification, [](auto& self, const auto& note) {
+        const auto* name = std::any_cast<std::string>(&note.object);
+        if (name && *name == self.workoutName) {
+            self.reloadTable();
+        }
+    });
     for (const char* name : {"loadGraphWorkoutExerciseList", "nLogAdded", "DismissPopOver"}) {
         observe(name, [](auto& self, const auto& note) { self.receivedNotification(note); });
     }
@@ -1221,12 +1205,8 @@ void WorkoutExerciseListViewController::moveRowAtIndexPath(platform::TableView&,
         supersetArray->insert(
             supersetArray->begin() + std::min<long>(destination, long(supersetArray->size())), mark);
     }
-    std::weak_ptr<WorkoutExerciseListViewController> weak = sharedAs<WorkoutExerciseListViewController>();
-    platform::RunLoop::main().postDelayed(kSupersetCheckDelay, [weak] {
-        if (auto self = weak.lock()) {
-            self->supersetCheck();
-        }
-    });
+    SupersetCheck(workoutName, column(exercisesForWorkoutArray, WorkoutRowEntry::kName), *supersetArray)
+        .runAfter(kSupersetCheckDelay);
 }
 
 void WorkoutExerciseListViewController::didSelectRowAtIndexPath(platform::TableView& table,

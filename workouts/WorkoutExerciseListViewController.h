@@ -88,8 +88,6 @@ public:
     void startEnteringSupersets();
     void stopEnteringSupersets();
     void supersetCheck();
-    // The superset rule over a list of marks, as supersetCheck applies it.
-    static void applySupersetRule(std::vector<std::string>& marks);
     void setBreakTimerSecondsForExercise();
     void timerDoneButtonPressed();
     void timerCancelButtonPressed();

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <filesystem>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "WorkoutScreenTest.h"
@@ -218,6 +219,64 @@ TEST_F(WorkoutListTest, DeletingOneRowKeepsTheOthersAndAMoveRenumbersAllThenChec
         rows("SELECT workout_exercise_name, order_nr FROM WORKOUT WHERE workout_exercise_name IS NOT NULL "
              "ORDER BY CAST(order_nr AS DECIMAL(10,2))"),
         ElementsAre("Day 1|0", "Fly|1", "Bench|3"));
+}
+
+// The rule one second after a move belongs to the workout that was moved, whatever the screen
+// does meanwhile: popped at once (phone), or shown another workout (the tablet's one detail list).
+TEST_F(WorkoutListTest, TheSupersetRuleAfterAMoveHoldsWhenTheScreenIsLeftAtOnce) {
+    insertWorkout("Pull", "2");
+    insertRow("Pull", {.name = "Row", .order = "0", .superset = "YES"});
+    insertRow("Pull", {.name = "Curl", .order = "1"});
+    execute(
+        "UPDATE WORKOUT SET superset = 'YES' WHERE workout_name = 'Push' AND workout_exercise_name IN "
+        "('Bench', 'Fly')");
+    struct Case {
+        const char* name;
+        std::function<void(std::shared_ptr<WorkoutExerciseListViewController>&)> leave;
+    };
+    const std::vector<Case> cases = {
+        {"popped",
+         [this](std::shared_ptr<WorkoutExerciseListViewController>& list) {
+             navigation_->popViewController(false);
+             settle();
+             list.reset();
+         }},
+        {"another workout shown",
+         [](std::shared_ptr<WorkoutExerciseListViewController>& list) {
+             list->setWorkoutName("Pull");
+             list->setTitle("Pull");
+             list->reloadTable();
+         }},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        execute(
+            "UPDATE WORKOUT SET superset = 'YES' WHERE workout_name = 'Push' AND workout_exercise_name IN "
+            "('Bench', 'Fly')");
+        execute(
+            "UPDATE WORKOUT SET order_nr = CASE workout_exercise_name WHEN 'Day 1' THEN 0 WHEN 'Bench' THEN "
+            "1 "
+            "WHEN 'Fly' THEN 2 ELSE 3 END WHERE workout_name = 'Push'");
+        auto list = showWorkout("Push");
+        chooseMenuItem(*list, 0);
+        ASSERT_TRUE(list->tableView->userMoveRow({0, 1}, {0, 9}));
+        const auto before = statementsHandedToWatch().size();
+        test.leave(list);
+        advance(1.0);
+        EXPECT_THAT(rows("SELECT DISTINCT superset FROM WORKOUT WHERE workout_name = 'Push' AND "
+                         "workout_exercise_name IS NOT NULL"),
+                    ElementsAre("NO"));
+        EXPECT_THAT(
+            rows("SELECT superset FROM WORKOUT WHERE workout_name = 'Pull' AND workout_exercise_name IS "
+                 "NOT NULL ORDER BY order_nr"),
+            ElementsAre("YES", "NO"));
+        const auto sent = statementsHandedToWatch();
+        ASSERT_EQ(sent.size(), before + 4);
+        EXPECT_EQ(sent.back(), supersetUpdate("NO", "Bench"));
+        if (list) {
+            EXPECT_THAT(*list->supersetArray, ElementsAre("YES", "NO")) << "the other workout's stored marks";
+        }
+    }
 }
 
 // Another connection holds the file, readers shut out too: the move is refused after the wait for

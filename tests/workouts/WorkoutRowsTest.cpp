@@ -7,6 +7,7 @@
 #include "logging/WorkoutTimerButton.h"
 #include "platform/foundation/Locale.h"
 #include "platform/ui/AlertController.h"
+#include "workouts/SupersetCheck.h"
 
 using ::testing::ElementsAre;
 
@@ -87,7 +88,7 @@ TEST(WorkoutSupersetRule, KeepsOnlyMarksWithAMarkedNeighbour) {
     };
     for (const auto& [marks, expected] : cases) {
         auto result = marks;
-        WorkoutExerciseListViewController::applySupersetRule(result);
+        SupersetCheck::applyRule(result);
         EXPECT_EQ(result, expected) << ::testing::PrintToString(marks);
     }
 }
