@@ -17,6 +17,7 @@
 #include "core/KVTableSettings.h"
 #include "core/RZCSVParser.h"
 #include "platform/foundation/Base64.h"
+#include "platform/foundation/DatabaseCompanions.h"
 #include "platform/foundation/FileContents.h"
 
 namespace {
@@ -86,7 +87,7 @@ std::optional<std::filesystem::path> KVDatabaseImporter::rebuiltCopy(const std::
             KVImportedSchema::Completion{KVDatabase::databasePath(),
                                          [&schema] { return completeCopy(!schema.exercisesNumbered()); }});
     }
-    DatabaseFileSwap::removeJournals(file);
+    platform::DatabaseCompanions::remove(file);
     if (!copied) {
         DatabaseFileSwap::removeWithJournals(*fresh);
         return std::nullopt;

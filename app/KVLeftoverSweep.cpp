@@ -15,7 +15,6 @@
 #include "platform/foundation/FileContents.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/FileManager.h"
-#include "platform/services/CloudDrive.h"
 #include "platform/services/Keychain.h"
 #include "platform/services/MailOutbox.h"
 #include "platform/services/SharedItemsOutbox.h"
@@ -84,9 +83,6 @@ std::vector<OwnFolder> ownFolders() {
         {platform::FileManager::temporaryDirectory(), oneOf({database})},
         {watchDatabase.parent_path(), oneOf({nameOf(watchDatabase), "defaults.plist"})},
         {notifications.parent_path(), oneOf({nameOf(notifications)})},
-        // The backup's replacement sets the cloud copy aside in a folder of its own.
-        {platform::CloudDrive::containerDirectory(), oneOf({database}), OwnFolder::none(), OwnFolder::none(),
-         platform::FileManager::isBackupFolderMark},
         // Earlier versions wrote each message as "." + its name + ".partial" first.
         {platform::MailOutbox::outboxFolder(), matching(R"(\d{8}-\d{6}-[0-9a-f]{8}\.eml)"),
          matching(R"(\.\d{8}-\d{6}-[0-9a-f]{8}\.partial)")},

@@ -4,6 +4,7 @@
 
 #include "core/DatabaseFileCheck.h"
 #include "core/SQLiteConnection.h"
+#include "platform/foundation/DatabaseCompanions.h"
 #include "platform/foundation/FileContents.h"
 
 namespace fs = std::filesystem;
@@ -80,7 +81,7 @@ std::error_code DatabaseFileSwap::putInPlace(const fs::path& database, const fs:
         beforeRename()();
     }
     // A journal the replaced file left behind would be played back into the new one.
-    removeJournals(database);
+    platform::DatabaseCompanions::remove(database);
     std::error_code error;
     fs::rename(file, database, error);
     platform::FileContents::flush(database.parent_path());
@@ -144,17 +145,10 @@ void DatabaseFileSwap::removeEarlierCopies(const fs::path& database) {
         [](const std::string&) { return false; });
 }
 
-void DatabaseFileSwap::removeJournals(const fs::path& database) {
-    std::error_code ignored;
-    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
-        fs::remove(withSuffix(database, suffix), ignored);
-    }
-}
-
 void DatabaseFileSwap::removeWithJournals(const fs::path& database) {
     std::error_code ignored;
     fs::remove(database, ignored);
-    removeJournals(database);
+    platform::DatabaseCompanions::remove(database);
 }
 
 void DatabaseFileSwap::setBeforeRename(std::function<void()> step) {

@@ -48,7 +48,6 @@ public:
     // their exact names: database + ".restoring", ".building" or ".import-" and six letters or
     // digits, each also with "-journal", "-wal" or "-shm". Folders stay.
     static void removeEarlierCopies(const std::filesystem::path& database);
-    static void removeJournals(const std::filesystem::path& database);
     static void removeWithJournals(const std::filesystem::path& database);
 
     // Runs before each putInPlace; the kill test waits there.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <system_error>
 
 #include "core/DatabaseFileCheck.h"
 #include "core/DatabaseFileSwap.h"
@@ -17,6 +18,7 @@
 #include "core/SqlQuote.h"
 #include "core/TQRowModelExercise.h"
 #include "core/VXConvertUnitUtility.h"
+#include "platform/foundation/DatabaseCompanions.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/UserDefaults.h"
@@ -92,8 +94,9 @@ std::filesystem::path KVDatabase::databasePath() {
         // A damaged group file (a copy cut short by a crash) never hides a sound Documents file;
         // one that could not be read is no reason to take the other.
         using Verdict = DatabaseFileCheck::Verdict;
-        if (std::filesystem::exists(groupFile) &&
-            (!std::filesystem::exists(documentsFile) ||
+        std::error_code unreachable;
+        if (std::filesystem::exists(groupFile, unreachable) &&
+            (!std::filesystem::exists(documentsFile, unreachable) ||
              DatabaseFileCheck::judgeRemembered(groupFile) != Verdict::Damaged ||
              DatabaseFileCheck::judgeRemembered(documentsFile) != Verdict::Sound)) {
             return groupFile;
@@ -103,14 +106,32 @@ std::filesystem::path KVDatabase::databasePath() {
 }
 
 void KVDatabase::recoverInterruptedRestore() {
+    for (const auto& file : databaseFiles()) {
+        DatabaseFileSwap::settleAtStart(file);
+    }
+}
+
+std::optional<std::filesystem::path> KVDatabase::fileInTheWay() {
+    for (const auto& file : databaseFiles()) {
+        std::error_code error;
+        const bool stands = std::filesystem::exists(std::filesystem::symlink_status(file, error));
+        if (stands && std::filesystem::status(file, error).type() == std::filesystem::file_type::none) {
+            return file;
+        }
+        if (const auto companion = platform::DatabaseCompanions::firstNoFile(file)) {
+            return companion;
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<std::filesystem::path> KVDatabase::databaseFiles() {
     std::vector<std::filesystem::path> files = {platform::FileLocations::documents() / kDatabaseFileName};
     if (const auto container =
             platform::FileLocations::containerForAppGroup(KVConstants::sharedInstance().appGroupID())) {
         files.insert(files.begin(), *container / kDatabaseFileName);
     }
-    for (const auto& file : files) {
-        DatabaseFileSwap::settleAtStart(file);
-    }
+    return files;
 }
 
 void KVDatabase::open() {

@@ -34,6 +34,11 @@ public:
     // container and in Documents, and removes the copies of it that a kill left unfinished. Runs
     // at start, before anything opens the database.
     static void recoverInterruptedRestore();
+    // What keeps a start from using the database, before anything opens it: at either place of
+    // database.sql (the group container, Documents), a database.sql that is a link SQLite cannot
+    // follow (round in a loop), or a journal, WAL or -shm beside it that is no regular file itself
+    // (a folder, a FIFO, a device, a link). Nothing is opened, changed or removed.
+    static std::optional<std::filesystem::path> fileInTheWay();
 
     void open();
     void close();
@@ -134,6 +139,8 @@ public:
     static std::optional<platform::Date> dateFromLogDateText(const std::string& text);
 
 private:
+    // database.sql in the group container (when there is one) and in Documents.
+    static std::vector<std::filesystem::path> databaseFiles();
     KVDatabase() = default;
     bool groupBool(const std::string& key);
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/Kelvaro2AppDelegate.h"
+#include "core/KVDatabase.h"
 #include "host/ApplicationHost.h"
 #include "host/DescriptorLimit.h"
 #include "host/HostServer.h"
@@ -45,6 +46,12 @@ int main(int argc, char** argv) {
     std::vector<platform::FolderLock> folderLocks;
     if (const auto inUse = PlatformConfiguration::lockFolders(folderLocks)) {
         std::cerr << "kelvaro: " << inUse->string() << " is in use by another Kelvaro\n";
+        return 1;
+    }
+    if (const auto inTheWay = KVDatabase::fileInTheWay()) {
+        std::cerr << "kelvaro: " << inTheWay->string()
+                  << " is no regular file, so the database beside it cannot be opened; move it away and "
+                     "start again\n";
         return 1;
     }
     PlatformConfiguration::startServices();

@@ -9,8 +9,10 @@
 #include "core/KVEditionCatalogue.h"
 #include "core/KVTableLayout.h"
 #include "core/RZCSVParser.h"
+#include "core/ReadFailure.h"
 #include "core/SQLiteConnection.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/DatabaseCompanions.h"
 #include "platform/foundation/FileContents.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/services/CloudDrive.h"
@@ -21,6 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kFileName = "database.sql";
+constexpr auto kWithCompanions = platform::FileManager::ReplaceOptions::WithDatabaseCompanions;
 
 // SQLite names a database's journal and WAL after the file that a link to it leads to.
 fs::path fileSQLiteOpens(const fs::path& backup) {
@@ -30,21 +33,11 @@ fs::path fileSQLiteOpens(const fs::path& backup) {
 }
 
 // A folder, a pipe or a device is no backup: a folder would be copied whole, and a pipe would keep
-// the copy waiting. SQLite cannot read a database whose journal or WAL is one of them or a link, and
-// finds none where a link leads nowhere. The status of each is read without opening it.
-bool isOnlyFiles(const fs::path& backup) {
+// the copy waiting. The status is read without opening it.
+bool isNoFile(const fs::path& backup) {
     std::error_code ignored;
     const auto status = fs::status(backup, ignored);
-    if (fs::exists(status) && !fs::is_regular_file(status)) {
-        return false;
-    }
-    for (const auto& journal : platform::SQLiteFileReplacement::journalsOf(backup)) {
-        if (fs::exists(fs::status(journal, ignored)) &&
-            !fs::is_regular_file(fs::symlink_status(journal, ignored))) {
-            return false;
-        }
-    }
-    return true;
+    return fs::exists(status) && !fs::is_regular_file(status);
 }
 
 // The backup with its journal and WAL, each copied beside the copy under the name SQLite reads. The
@@ -53,8 +46,8 @@ std::optional<platform::FileError> copyWithJournals(const fs::path& backup, cons
     if (auto error = platform::FileManager::copyItem(backup, copy)) {
         return error;
     }
-    const auto journals = platform::SQLiteFileReplacement::journalsOf(backup);
-    const auto copies = platform::SQLiteFileReplacement::journalsOf(copy);
+    const auto journals = platform::DatabaseCompanions::journalsOf(backup);
+    const auto copies = platform::DatabaseCompanions::journalsOf(copy);
     for (std::size_t i = 0; i < journals.size(); ++i) {
         std::error_code ignored;
         if (!fs::exists(journals[i], ignored)) {
@@ -65,6 +58,22 @@ std::optional<platform::FileError> copyWithJournals(const fs::path& backup, cons
         }
     }
     return std::nullopt;
+}
+
+// The database as one committed state: SQLite rolls a hot journal back before the copy, and no
+// commit reaches the file while the read transaction lasts. A database that is not there fails at
+// the copy.
+std::optional<platform::FileError> copyCommittedState(const fs::path& database, const fs::path& copy) {
+    SQLiteConnection connection;
+    if (connection.open(database, SQLITE_OPEN_READWRITE) &&
+        (connection.run("BEGIN") != SQLITE_DONE ||
+         connection.run("SELECT count(*) FROM sqlite_master") != SQLITE_ROW)) {
+        return platform::FileError{
+            platform::FileError::describing("\u201c%@\u201d couldn\u2019t be copied to \u201c%@\u201d.",
+                                            {database, copy.parent_path()}),
+            platform::LocalizedUI(ReadFailure::kMessageKey, ReadFailure::kDefaultText)};
+    }
+    return platform::FileManager::copyItem(database, copy);
 }
 
 // A file from before the exercise number marks every exercise as the person's; the catalogue
@@ -98,18 +107,22 @@ std::filesystem::path SettingsCloudBackup::temporaryCopy() {
 
 void SettingsCloudBackup::recoverInterruptedBackup() {
     // Also while the person is signed out: the copy set aside is theirs.
-    platform::FileManager::recoverInterruptedReplacement(
-        platform::CloudDrive::containerDirectory() / kFileName, kFileName);
+    const auto cloud = platform::CloudDrive::containerDirectory() / kFileName;
+    platform::FileManager::recoverInterruptedReplacement(cloud, kFileName, kWithCompanions);
+    platform::FileManager::removeLeftBackupFolders(cloud, kFileName, kWithCompanions);
     std::error_code ignored;
     std::filesystem::remove(platform::FileManager::temporaryDirectory() / kFileName, ignored);
 }
 
 std::optional<platform::FileError> SettingsCloudBackup::backup(const Files& files) {
     removeTemporaryCopy(files);
-    if (auto error = platform::FileManager::copyItem(files.local, files.temporary)) {
+    // A copy cut short by a full disk goes at once: the room it took is the room the caller needs
+    // to put the previous backup date back.
+    if (auto error = copyCommittedState(files.local, files.temporary)) {
+        removeTemporaryCopy(files);
         return error;
     }
-    auto error = platform::FileManager::replaceItem(files.cloud, files.temporary, kFileName);
+    auto error = platform::FileManager::replaceItem(files.cloud, files.temporary, kFileName, kWithCompanions);
     if (error) {
         removeTemporaryCopy(files);
     }
@@ -118,7 +131,10 @@ std::optional<platform::FileError> SettingsCloudBackup::backup(const Files& file
 
 std::optional<SettingsCloudBackup::RestoreFailure> SettingsCloudBackup::restore(const Files& files) {
     const auto backup = fileSQLiteOpens(files.cloud);
-    if (!isOnlyFiles(backup)) {
+    // SQLite cannot read a backup whose journal or WAL is no file, and would delete the
+    // super-journal a hot journal names once it had played the journal back.
+    if (isNoFile(backup) || platform::DatabaseCompanions::hasUnreadableJournal(backup) ||
+        platform::DatabaseCompanions::namesStandingSuperJournal(backup)) {
         return KVImportedSchema::Refusal::Unreadable;
     }
     removeTemporaryCopy(files);
@@ -189,7 +205,7 @@ void SettingsCloudBackup::undoRestore(const Files& files) {
 void SettingsCloudBackup::removeTemporaryCopy(const Files& files) {
     std::error_code ignored;
     std::filesystem::remove_all(files.temporary, ignored);
-    DatabaseFileSwap::removeJournals(files.temporary);
+    platform::DatabaseCompanions::remove(files.temporary);
 }
 
 std::filesystem::path SettingsCloudBackup::keptFile(const Files& files) {

@@ -21,12 +21,16 @@ public:
     static std::optional<Files> files();
     // The temporary copy, in the temporary folder.
     static std::filesystem::path temporaryCopy();
-    // At start: puts back a cloud copy that a kill during the backup's replacement left aside, and
-    // removes the temporary copy where earlier versions kept it.
+    // At start: puts back a cloud copy that a kill during the backup's replacement left aside,
+    // with its journal, WAL and -shm; removes the working folders the replacement left in the
+    // cloud folder (and nothing else there), and the temporary copy where earlier versions kept it.
     static void recoverInterruptedBackup();
 
-    // Copies the local database through the temporary copy over the cloud copy, removing a
-    // temporary copy (or folder) left from an earlier attempt first.
+    // Copies the local database, as one committed state, through the temporary copy over the cloud
+    // copy, removing a temporary copy (or folder) left from an earlier attempt first, and the
+    // temporary again when the copy fails. The journal, WAL and -shm beside the cloud copy belong
+    // to it: they are set aside and removed with it, and one that is no regular file fails the
+    // backup with nothing changed.
     static std::optional<platform::FileError> backup(const Files& files);
 
     // Why a restore left the local database as it was: the cloud copy was refused, or a file
@@ -37,8 +41,9 @@ public:
     // it, in one rename after a flushed copy of the old file was kept beside it (keptFile); the
     // copy stays until confirmRestore or undoRestore. The cloud copy is read as SQLite reads it: a
     // hot journal or a WAL beside it is copied with it and played into the copy, never into the
-    // cloud folder. A cloud copy that is no file (a folder, a pipe, a device, or a link to one), or
-    // whose journal or WAL is none or a link, is refused before anything is copied.
+    // cloud folder. A cloud copy that is no file (a folder, a pipe, a device, or a link to one),
+    // whose journal or WAL is none or a link, or whose journal names a super-journal that stands
+    // anywhere, is refused before anything is copied.
     static std::optional<RestoreFailure> restore(const Files& files);
     // Whether the restored file opens with its tables; the copy that restore put in place already
     // has today's tables and columns, whichever version wrote the backup.

@@ -3,8 +3,9 @@
 # import (also of a large database, whose backup copy takes a while), a restore (which waits inside
 # its file swap), a first start, a settings change (both settings files and the keychain), a
 # language change with the start that follows it, the watch's statements and deliveries to it, a
-# cloud backup, and the writes of the review file, the mail outbox and drafts, the shared outbox,
-# the web image cache and the picture handed to the watch, then starts as the next start would:
+# cloud backup over an old backup that a kill left with its hot journal, and the writes of the
+# review file, the mail outbox and drafts, the shared outbox, the web image cache and the picture
+# handed to the watch, then starts as the next start would:
 # every committed row, setting and file must be there, integrity_check must answer ok (for the
 # watch's copy also after the next delivery and a statement), and no temporary copy may be left in
 # any folder the program writes.

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -49,6 +50,15 @@ bool writeAll(int descriptor, std::string_view bytes) {
 // The name of a replacement's temporary file, before its number.
 std::string temporaryPrefix(const fs::path& target) {
     return "." + target.filename().string() + ".tmp";
+}
+
+// The size of the file open under the descriptor; nullopt when it is none or no regular file.
+std::optional<off_t> regularSizeOf(const Descriptor& descriptor) {
+    struct stat status {};
+    if (descriptor.get() < 0 || ::fstat(descriptor.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        return std::nullopt;
+    }
+    return status.st_size;
 }
 
 }  // namespace
@@ -103,8 +113,7 @@ void FileContents::removeTemporariesIn(const fs::path& folder, const NameTest& i
 
 std::optional<Data> FileContents::read(const fs::path& file) {
     const Descriptor descriptor(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    struct stat status {};
-    if (descriptor.get() < 0 || ::fstat(descriptor.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (!regularSizeOf(descriptor)) {
         return std::nullopt;
     }
     Data bytes;
@@ -119,6 +128,27 @@ std::optional<Data> FileContents::read(const fs::path& file) {
             return std::nullopt;
         }
     }
+}
+
+std::optional<Data> FileContents::readEnd(const fs::path& file, std::size_t bytes) {
+    const Descriptor descriptor(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    const auto size = regularSizeOf(descriptor);
+    if (!size) {
+        return std::nullopt;
+    }
+    const auto count = std::min(static_cast<std::size_t>(*size), bytes);
+    Data end(count);
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t read = ::pread(descriptor.get(), end.data() + done, count - done,
+                                     static_cast<off_t>(static_cast<std::size_t>(*size) - count + done));
+        if (read > 0) {
+            done += static_cast<std::size_t>(read);
+        } else if (read == 0 || errno != EINTR) {
+            return std::nullopt;
+        }
+    }
+    return end;
 }
 
 bool FileContents::replace(const fs::path& target, const std::function<bool(const fs::path&)>& write,

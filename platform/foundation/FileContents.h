@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -20,6 +21,8 @@ public:
     // nullopt when the file cannot be opened or read, or is no regular file (a folder, a FIFO, a
     // device); never waits for a FIFO's writer.
     static std::optional<Data> read(const std::filesystem::path& file);
+    // The last bytes of a regular file (all of it when it is shorter), read the same way.
+    static std::optional<Data> readEnd(const std::filesystem::path& file, std::size_t bytes);
     // Has write fill a temporary file beside the target, then renames it over the target; false,
     // with the temporary removed, when writing, flushing or renaming fails.
     static bool replace(const std::filesystem::path& target,

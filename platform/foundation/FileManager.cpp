@@ -6,8 +6,10 @@
 #include <cctype>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/DatabaseCompanions.h"
 #include "platform/foundation/FileContents.h"
 #include "platform/foundation/FileError.h"
 #include "platform/foundation/FileLocations.h"
@@ -64,6 +66,90 @@ std::optional<fs::path> makeBackupFolder(const fs::path& original, std::error_co
     }
 }
 
+// Moves original, then its companions, into the backup; on failure everything is back in place.
+std::error_code setAside(const fs::path& original, const fs::path& backup, bool companions) {
+    std::error_code ignored;
+    const bool originalStands = fs::exists(fs::symlink_status(original, ignored));
+    std::error_code error;
+    if (originalStands) {
+        fs::rename(original, backup, error);
+    }
+    if (!error && companions) {
+        error = DatabaseCompanions::move(original, backup);
+        if (error && originalStands) {
+            fs::rename(backup, original, ignored);
+        }
+    }
+    return error;
+}
+
+// The companions first: a kill in between leaves original missing, for the start's recovery.
+void putBack(const fs::path& backup, const fs::path& original, bool companions) {
+    if (companions && DatabaseCompanions::move(backup, original)) {
+        return;
+    }
+    std::error_code ignored;
+    if (fs::exists(fs::symlink_status(backup, ignored))) {
+        fs::rename(backup, original, ignored);
+    }
+}
+
+void removeSetAside(const fs::path& backup, bool companions) {
+    std::error_code ignored;
+    fs::remove(backup, ignored);
+    if (companions) {
+        DatabaseCompanions::remove(backup);
+    }
+}
+
+// The names that replaceItem sets aside in its backup folder.
+std::vector<std::string> namesSetAside(const std::string& backupItemName,
+                                       FileManager::ReplaceOptions options) {
+    std::vector<std::string> names = {backupItemName};
+    if (options == FileManager::ReplaceOptions::WithDatabaseCompanions) {
+        for (const auto& companion : DatabaseCompanions::of(backupItemName)) {
+            names.push_back(companion.string());
+        }
+    }
+    return names;
+}
+
+// "-replacing-" and a number: the mark of the folder replaceItem makes (FileContents::temporaryFor).
+bool isBackupFolderMark(const std::string& mark) {
+    if (!mark.starts_with(kBackupMark) || mark.size() == kBackupMark.size()) {
+        return false;
+    }
+    return std::all_of(mark.begin() + static_cast<std::ptrdiff_t>(kBackupMark.size()), mark.end(),
+                       [](unsigned char c) { return std::isdigit(c) != 0; });
+}
+
+// The folders beside original that bear the mark of replaceItem's backup folder: folders themselves,
+// never links to one.
+std::vector<fs::path> backupFoldersOf(const fs::path& original) {
+    std::vector<fs::path> folders;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(original.parent_path(), error)) {
+        const auto temporary = FileContents::temporaryNamed(entry.path().filename().string());
+        if (temporary && temporary->target == original.filename() && isBackupFolderMark(temporary->mark) &&
+            fs::is_directory(entry.symlink_status(error))) {
+            folders.push_back(entry.path());
+        }
+    }
+    return folders;
+}
+
+// Whether every entry of the folder bears one of the names and is a regular file itself.
+bool holdsNothingBut(const fs::path& folder, const std::vector<std::string>& names) {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        if (std::find(names.begin(), names.end(), entry.path().filename().string()) == names.end() ||
+            !fs::is_regular_file(entry.symlink_status(error))) {
+            return false;
+        }
+    }
+    return !error;
+}
+
 }  // namespace
 
 std::optional<FileError> FileManager::copyItem(const fs::path& source, const fs::path& destination) {
@@ -88,15 +174,17 @@ std::optional<FileError> FileManager::copyItem(const fs::path& source, const fs:
 }
 
 std::optional<FileError> FileManager::replaceItem(const fs::path& original, const fs::path& newItem,
-                                                  const std::string& backupItemName) {
+                                                  const std::string& backupItemName, ReplaceOptions options) {
+    const bool companions = options == ReplaceOptions::WithDatabaseCompanions;
     std::error_code error;
     if (!fs::exists(newItem, error)) {
         return missing(newItem);
     }
-    if (holdsNoFile(original)) {
+    if (holdsNoFile(original) || (companions && DatabaseCompanions::firstNoFile(original))) {
         return FileError{notReplaced(original), LocalizedSystem("The item is not a file.")};
     }
-    if (!fs::exists(fs::symlink_status(original, error))) {
+    if (!fs::exists(fs::symlink_status(original, error)) &&
+        !(companions && DatabaseCompanions::anyStands(original))) {
         fs::rename(newItem, original, error);
         return replacementFailure(original, error);
     }
@@ -105,43 +193,47 @@ std::optional<FileError> FileManager::replaceItem(const fs::path& original, cons
         return replacementFailure(original, error);
     }
     const fs::path backup = *backupFolder / backupItemName;
-    std::error_code ignored;
-    fs::rename(original, backup, error);
+    error = setAside(original, backup, companions);
     if (!error) {
         fs::rename(newItem, original, error);
         if (error) {
-            fs::rename(backup, original, ignored);
+            putBack(backup, original, companions);
         } else {
-            fs::remove(backup, ignored);
+            removeSetAside(backup, companions);
         }
     }
+    std::error_code ignored;
     fs::remove(*backupFolder, ignored);
     return replacementFailure(original, error);
 }
 
-void FileManager::recoverInterruptedReplacement(const fs::path& original, const std::string& backupItemName) {
+void FileManager::recoverInterruptedReplacement(const fs::path& original, const std::string& backupItemName,
+                                                ReplaceOptions options) {
     std::error_code error;
     if (fs::exists(fs::symlink_status(original, error))) {
         return;
     }
-    for (const auto& entry : fs::directory_iterator(original.parent_path(), error)) {
-        const auto temporary = FileContents::temporaryNamed(entry.path().filename().string());
-        const fs::path kept = entry.path() / backupItemName;
-        if (temporary && temporary->target == original.filename() && isBackupFolderMark(temporary->mark) &&
-            fs::is_directory(entry.symlink_status(error)) &&
-            fs::is_regular_file(fs::symlink_status(kept, error))) {
-            fs::rename(kept, original, error);
+    const auto setAsideNames = namesSetAside(backupItemName, options);
+    for (const auto& folder : backupFoldersOf(original)) {
+        const fs::path kept = folder / backupItemName;
+        if (holdsNothingBut(folder, setAsideNames) && fs::is_regular_file(fs::symlink_status(kept, error))) {
+            putBack(kept, original, options == ReplaceOptions::WithDatabaseCompanions);
             return;
         }
     }
 }
 
-bool FileManager::isBackupFolderMark(const std::string& mark) {
-    if (!mark.starts_with(kBackupMark) || mark.size() == kBackupMark.size()) {
-        return false;
+void FileManager::removeLeftBackupFolders(const fs::path& original, const std::string& backupItemName,
+                                          ReplaceOptions options) {
+    std::error_code error;
+    const bool originalStands = fs::exists(fs::symlink_status(original, error));
+    const auto setAsideNames = namesSetAside(backupItemName, options);
+    for (const auto& folder : backupFoldersOf(original)) {
+        const bool holdsOriginal = fs::exists(fs::symlink_status(folder / backupItemName, error));
+        if (holdsNothingBut(folder, setAsideNames) && (originalStands || !holdsOriginal)) {
+            fs::remove_all(folder, error);
+        }
     }
-    return std::all_of(mark.begin() + static_cast<std::ptrdiff_t>(kBackupMark.size()), mark.end(),
-                       [](unsigned char c) { return std::isdigit(c) != 0; });
 }
 
 std::optional<FileError> FileManager::removeItem(const fs::path& item) {

@@ -15,23 +15,36 @@ public:
     // Copies a file or folder to a destination that must not exist yet.
     static std::optional<FileError> copyItem(const std::filesystem::path& source,
                                              const std::filesystem::path& destination);
+    // WithDatabaseCompanions: original is a database, and the journal, WAL and -shm beside its name
+    // (platform::DatabaseCompanions; for a link, beside the link) belong to it and go where it goes.
+    enum class ReplaceOptions { None, WithDatabaseCompanions };
+
     // Puts newItem in the place of original, moving it there. The original is kept under
     // backupItemName, in a folder the replacement makes for it, until newItem is in place, put back
-    // when that fails, and removed after. An absent original is no failure: newItem simply moves
-    // there. A link in original's place is replaced itself; an original that is no regular file (a
-    // folder, a FIFO, a device, or a link to one) is refused and nothing is touched.
+    // when that fails, and removed after; its companions are set aside after it, put back before it
+    // and removed with it, so that a kill at any step leaves original missing (for the start's
+    // recovery), the old item whole or the new one. An absent original is no failure: newItem simply
+    // moves there. A link in original's place is replaced itself; an original that is no regular
+    // file (a folder, a FIFO, a device, or a link to one), or a companion that is no regular file
+    // itself, is refused and nothing is touched.
     static std::optional<FileError> replaceItem(const std::filesystem::path& original,
                                                 const std::filesystem::path& newItem,
-                                                const std::string& backupItemName);
+                                                const std::string& backupItemName,
+                                                ReplaceOptions options = ReplaceOptions::None);
     // Where a kill during replaceItem left original missing, puts back the original that its
-    // backup folder holds under backupItemName: only a regular file, only from a folder that carries
-    // the backup folder's own mark, never through a link. The emptied folder is left to the start's
-    // sweep of temporaries.
+    // backup folder holds under backupItemName, its companions first: only from a folder that
+    // carries the backup folder's own mark, never through a link, and holds nothing but what the
+    // replacement sets aside there, each a regular file. The emptied folder is left to
+    // removeLeftBackupFolders.
     static void recoverInterruptedReplacement(const std::filesystem::path& original,
-                                              const std::string& backupItemName);
-    // Whether a mark of FileContents::temporaryFor is that of replaceItem's backup folder: "-replacing-"
-    // and a number.
-    static bool isBackupFolderMark(const std::string& mark);
+                                              const std::string& backupItemName,
+                                              ReplaceOptions options = ReplaceOptions::None);
+    // Removes the backup folders beside original that the recovery left: those that hold nothing
+    // at all, or nothing but what the replacement sets aside there while original stands. Any other
+    // entry of the backup folder's name stays, and so does anything else beside original.
+    static void removeLeftBackupFolders(const std::filesystem::path& original,
+                                        const std::string& backupItemName,
+                                        ReplaceOptions options = ReplaceOptions::None);
     static std::optional<FileError> removeItem(const std::filesystem::path& item);
     // The application's temporary folder ("tmp" in the data directory), created on first use.
     static std::filesystem::path temporaryDirectory();

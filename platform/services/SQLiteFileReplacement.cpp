@@ -5,6 +5,7 @@
 #include <memory>
 #include <system_error>
 
+#include "platform/foundation/DatabaseCompanions.h"
 #include "platform/foundation/FileContents.h"
 
 namespace platform {
@@ -37,12 +38,11 @@ void SQLiteFileReplacement::settle(const fs::path& database) {
         return;
     }
     std::error_code ignored;
-    if (!playBack(database) || fs::exists(withSuffix(database, "-wal"), ignored)) {
+    if (DatabaseCompanions::namesStandingSuperJournal(database) || !playBack(database) ||
+        fs::exists(DatabaseCompanions::journalsOf(database)[1], ignored)) {
         fs::remove(database, ignored);
     }
-    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
-        fs::remove(withSuffix(database, suffix), ignored);
-    }
+    DatabaseCompanions::remove(database);
     FileContents::flush(database.parent_path());
 }
 
@@ -56,18 +56,10 @@ bool SQLiteFileReplacement::playBack(const fs::path& database) {
            sqlite3_exec(raw, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-std::array<fs::path, 2> SQLiteFileReplacement::journalsOf(const fs::path& database) {
-    return {withSuffix(database, "-journal"), withSuffix(database, "-wal")};
-}
-
 bool SQLiteFileReplacement::leftJournal(const fs::path& database) {
     std::error_code ignored;
-    const auto [journal, wal] = journalsOf(database);
+    const auto [journal, wal] = DatabaseCompanions::journalsOf(database);
     return fs::exists(journal, ignored) || fs::exists(wal, ignored);
-}
-
-fs::path SQLiteFileReplacement::withSuffix(const fs::path& database, const char* suffix) {
-    return database.string() + suffix;
 }
 
 }  // namespace platform

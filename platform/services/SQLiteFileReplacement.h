@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <filesystem>
 
 namespace platform {
@@ -17,15 +16,14 @@ public:
 
     // Has SQLite play the hot journal or the WAL beside database into it, then removes what is left
     // beside it (a journal that was not hot, the -shm). Where SQLite could not read database or could
-    // not copy the WAL into it, database goes too.
+    // not copy the WAL into it, database goes too; so it does, unplayed, where its journal names a
+    // super-journal that stands somewhere, which SQLite would delete once it had played the journal.
+    // Nothing but database and its companions is opened, changed or removed.
     static void settle(const std::filesystem::path& database);
-    // What SQLite reads beside database as part of it: the rollback journal and the WAL.
-    static std::array<std::filesystem::path, 2> journalsOf(const std::filesystem::path& database);
 
 private:
     static bool playBack(const std::filesystem::path& database);
     static bool leftJournal(const std::filesystem::path& database);
-    static std::filesystem::path withSuffix(const std::filesystem::path& database, const char* suffix);
 };
 
 }  // namespace platform

@@ -59,7 +59,6 @@ TEST_F(LeftoverSweepTest, AStartRemovesTheProgramsOwnLeftoversInEachOfItsFolders
         platform::MailOutbox::draftsFolder() / ".20261213-142232-ffee0011.eml.tmp0",
         platform::SharedItemsOutbox::folder() / ".20261213-142232-0007.tmp-partial" / "1.png",
         platform::WebImageCache::sharedImageCache().folder() / ".0123456789abcdef.tmp4",
-        cloud / ".database.sql.tmp5",
         cloud / ".database.sql.tmp-replacing-3" / "database.sql",
         // The names earlier versions gave their working files.
         documents / "review.plist.partial",
@@ -186,6 +185,47 @@ TEST_F(LeftoverSweepTest, AStartPutsBackNothingButTheCloudCopyABackupSetAside) {
     EXPECT_EQ(bytesOf(cloud / ".database.sql.tmp-replacing-photos" / "mine.txt"), "kept");
     EXPECT_EQ(bytesOf(pictures / "holiday.jpg"), "kept");
     EXPECT_TRUE(fs::is_symlink(cloud / ".database.sql.tmp-replacing-7"));
+}
+
+// In the cloud folder the start removes only what the backup itself leaves there: its working folder
+// when it is empty or holds nothing but the set-aside backup with its journal, WAL or -shm beside a
+// backup in place. A person's folders and files with the working names stay, however they look.
+TEST_F(LeftoverSweepTest, AStartRemovesOnlyTheBackupsOwnLeftoversFromTheCloudFolder) {
+    const fs::path cloud = platform::CloudDrive::containerDirectory();
+    writeFile(cloud / "database.sql", "the backup");
+    const std::vector<fs::path> kept = {
+        cloud / ".database.sql.tmp-replacing-1" / "mine.txt",
+        cloud / ".database.sql.tmp-replacing-2" / "database.sql",
+        cloud / ".database.sql.tmp-replacing-2" / "notes.txt",
+        cloud / ".database.sql.tmp-replacing-3" / "database.sql-journal" / "mine.txt",
+        cloud / ".database.sql.tmp7",
+        cloud / ".database.sql.tmp-copy",
+        cloud / ".database.sql.tmp-restoring-journal",
+        cloud / ".database.sql.tmp-import-abc123",
+        cloud / ".database.sql.tmp-building",
+    };
+    for (const auto& file : kept) {
+        writeFile(file, "kept");
+    }
+    const std::vector<fs::path> left = {
+        cloud / ".database.sql.tmp-replacing-4",
+        cloud / ".database.sql.tmp-replacing-5",
+        cloud / ".database.sql.tmp-replacing-6",
+    };
+    fs::create_directories(left[0]);
+    writeFile(left[1] / "database.sql", "the backup before");
+    writeFile(left[1] / "database.sql-journal", "its journal");
+    writeFile(left[2] / "database.sql-wal", "a WAL set aside beside no backup");
+
+    KVLeftoverSweep::runAtStart();
+
+    for (const auto& file : kept) {
+        EXPECT_EQ(bytesOf(file), "kept") << file;
+    }
+    for (const auto& folder : left) {
+        EXPECT_FALSE(fs::exists(folder)) << folder;
+    }
+    EXPECT_EQ(bytesOf(cloud / "database.sql"), "the backup");
 }
 
 }  // namespace

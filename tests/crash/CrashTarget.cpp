@@ -435,26 +435,61 @@ SettingsCloudBackup::Files cloudFiles() {
             platform::CloudDrive::containerDirectory() / "database.sql"};
 }
 
+// The rows of the old backup that each backup replaces.
+constexpr long kOldBackupRows = 700;
+
+// The old backup as a kill of the program writing it leaves it: a change of every note half written
+// out into the file, the hot journal that undoes it beside it, kept in the data directory.
+fs::path oldBackupWithHotJournal() {
+    const fs::path old = platform::FileLocations::dataDirectory() / "old-backup.sql";
+    const fs::path writing = platform::FileLocations::dataDirectory() / "writing.sql";
+    fs::remove(writing);
+    execute(writing, std::string(kTables) + rowsUpTo(kOldBackupRows, 500));
+    SQLiteConnection writer;
+    writer.open(writing);
+    sqlite3_exec(writer.handle(),
+                 "PRAGMA cache_size = 2; BEGIN; UPDATE LOG SET notes = printf('%.*c', 500, 'o')", nullptr,
+                 nullptr, nullptr);
+    for (const std::string suffix : {"", "-journal"}) {
+        fs::copy_file(writing.string() + suffix, old.string() + suffix, fs::copy_options::overwrite_existing);
+    }
+    return old;
+}
+
+// Puts a copy of the file in place of the target, in one rename.
+void putCopyInPlace(const fs::path& file, const fs::path& target) {
+    const fs::path placing = target.parent_path() / "placing";
+    fs::copy_file(file, placing, fs::copy_options::overwrite_existing);
+    fs::rename(placing, target);
+}
+
+// Before each backup, the old backup with its hot journal stands in the cloud folder.
 void backUpForever() {
     fs::create_directories(platform::CloudDrive::containerDirectory());
+    const fs::path old = oldBackupWithHotJournal();
+    const fs::path cloud = cloudFiles().cloud;
     for (long round = 1;; ++round) {
+        putCopyInPlace(old, cloud);
+        putCopyInPlace(old.string() + "-journal", cloud.string() + "-journal");
         if (!SettingsCloudBackup::backup(cloudFiles())) {
             tell("committed", round);
         }
     }
 }
 
-// The cloud copy, once a backup was made, holds the person's rows, whole.
+// The cloud copy, once a backup was made, reads as SQLite reads the cloud folder: the person's rows
+// whole, or the old backup's.
 int verifyCloudBackup(long backups) {
     std::set<long> local;
     std::string fault = check(local);
     const fs::path cloud = cloudFiles().cloud;
     if (fault.empty() && fs::exists(cloud)) {
         SQLiteConnection connection;
-        connection.open(cloud, SQLITE_OPEN_READONLY);
+        fault = openSound(connection, cloud);
         SQLiteStatement count(connection.handle(), "SELECT count(*) FROM LOG");
-        if (!count.stepRow() || count.intColumn(0) != long(local.size())) {
-            fault = "the cloud copy is not whole";
+        if (fault.empty() && (!count.stepRow() || (count.intColumn(0) != long(local.size()) &&
+                                                   count.intColumn(0) != kOldBackupRows))) {
+            fault = "the cloud copy is neither the backup nor the old one whole";
         }
     } else if (fault.empty() && backups > 0) {
         fault = "the cloud copy is gone";

@@ -73,12 +73,7 @@ protected:
     }
     fs::path errorFile() const { return dataDirectory().parent_path() / "kelvaro.err"; }
 
-    std::string errors() const {
-        std::ifstream stream(errorFile());
-        std::ostringstream text;
-        text << stream.rdbuf();
-        return text.str();
-    }
+    std::string errors() const { return RunningProgram::textOf(errorFile()); }
 
     // Stops the program with the signal and expects a clean end.
     void expectCleanStop(RunningProgram& program, int signal) {

@@ -11,9 +11,11 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <regex>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -79,6 +81,14 @@ public:
         httplib::Client client("127.0.0.1", port_);
         const auto answer = client.Get("/api/panel", {{RequestGuard::tokenHeader, token_}});
         return answer && answer->status == 200 ? nlohmann::json::parse(answer->body) : nlohmann::json{};
+    }
+
+    // What the program wrote to a file (its standard error file).
+    static std::string textOf(const std::filesystem::path& file) {
+        std::ifstream stream(file);
+        std::ostringstream text;
+        text << stream.rdbuf();
+        return text.str();
     }
 
     void signal(int signal) { kill(pid_, signal); }

@@ -27,7 +27,9 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileContents.h"
 #include "platform/foundation/FileLocations.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/Locale.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Image.h"
 #include "platform/services/CloudDrive.h"
 #include "platform/services/Reachability.h"
@@ -38,6 +40,7 @@
 #include "support/CoreTestSupport.h"
 #include "support/EarlyVersionDatabase.h"
 #include "support/FolderEntries.h"
+#include "support/HotJournals.h"
 #include "support/SmallFileSystem.h"
 #include "workouts/WorkoutExerciseListViewController.h"
 #include "workouts/WorkoutViewController.h"
@@ -151,6 +154,22 @@ protected:
         writeText(files().cloud, backup);
         std::filesystem::remove_all(elsewhereFolder());
         std::filesystem::create_directory(elsewhereFolder());
+    }
+
+    // The weights of the cloud folder's backup as SQLite reads it there, with what is beside it.
+    static std::vector<std::string> weightsAsSQLiteReadsTheCloudFolder() {
+        SQLiteConnection connection;
+        connection.open(files().cloud, SQLITE_OPEN_READWRITE);
+        return SQLiteStatement::readRows(connection.handle(), kWeights,
+                                         [](const SQLiteStatement& row) { return row.textOrEmpty(0); });
+    }
+
+    // The weights of the logged sets once the backup is restored over a database without sets.
+    std::vector<std::string> weightsRestoredOverNoSets() const {
+        execute("DELETE FROM LOG");
+        EXPECT_FALSE(SettingsCloudBackup::restore(files()));
+        SettingsCloudBackup::confirmRestore(files());
+        return rows(kWeights);
     }
 
     // The weights of the backup file alone, as SQLite reads a copy of it without what is beside it.
@@ -813,4 +832,274 @@ TEST_F(SettingsCloudBackupTest, TheDownloadWaitEndsWithTheRestoreError) {
     advance(SettingsViewController::kDownloadTimeout + 1);
     EXPECT_FALSE(available);
     EXPECT_FALSE(settings->cloudTimer);
+}
+
+// A backup replaces the old backup together with the journal, WAL and -shm beside its name (beside a
+// link's own name, never beside what it leads to): after it, SQLite reading the cloud folder and the
+// restore read what was backed up, not the old backup's rows rolled back or replayed into it.
+TEST_F(SettingsCloudBackupTest, ASecondBackupBesideTheOldOnesJournalOrWalIsWhatSQLiteAndTheRestoreRead) {
+    namespace fs = std::filesystem;
+    backUpMoreSets();
+    const auto sound = bytesOf(files().cloud);
+    const auto linkToBackupElsewhere = [this] {
+        fs::rename(files().cloud, elsewhereFolder() / "database.sql");
+        fs::create_symlink(elsewhereFolder() / "database.sql", files().cloud);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> make;
+    } cases[] = {
+        {"a hot journal", [this] { leaveBackupAsAKillWould(Killed::DuringTheChange); }},
+        {"a WAL with a committed change, and its -shm",
+         [this] { leaveBackupAsAKillWould(Killed::AfterTheCommitInWal); }},
+        {"a link to the backup with a hot journal beside the link",
+         [&] {
+             leaveBackupAsAKillWould(Killed::DuringTheChange);
+             linkToBackupElsewhere();
+         }},
+        {"a link to the backup with a hot journal beside the file it leads to",
+         [&] {
+             leaveBackupAsAKillWould(Killed::DuringTheChange);
+             fs::rename(files().cloud.string() + "-journal", elsewhereFolder() / "database.sql-journal");
+             linkToBackupElsewhere();
+         }},
+    };
+    const std::vector<std::string> backedUp = {"100|2001"};
+    for (const auto& old : cases) {
+        SCOPED_TRACE(old.what);
+        putBackAlone(sound);
+        old.make();
+        const auto inElsewhere = entriesBelow(elsewhereFolder());
+        execute("UPDATE LOG SET weight = '100'");
+
+        ASSERT_FALSE(SettingsCloudBackup::backup(files()));
+        EXPECT_THAT(entriesBelow(files().cloud.parent_path()),
+                    ElementsAre(::testing::StartsWith("database.sql: ")));
+        EXPECT_EQ(entriesBelow(elsewhereFolder()), inElsewhere);
+        EXPECT_EQ(weightsAsSQLiteReadsTheCloudFolder(), backedUp);
+        EXPECT_EQ(weightsRestoredOverNoSets(), backedUp);
+    }
+}
+
+// A journal, WAL or -shm beside the old backup that is no regular file is none the backup can set
+// aside: the backup fails as a failed replacement does, and nothing anywhere changes.
+TEST_F(SettingsCloudBackupTest, ABackupBesideACompanionThatIsNoFileFailsAndChangesNothing) {
+    namespace fs = std::filesystem;
+    const fs::path elsewhere = elsewhereFolder();
+    fs::create_directories(elsewhere);
+    writeText(elsewhere / "journal", "mine");
+    ASSERT_EQ(mkfifo((elsewhere / "pipe").c_str(), 0600), 0);
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+    } kinds[] = {
+        {"a folder", [](const fs::path& at) { fs::create_directory(at); }},
+        {"a pipe", [](const fs::path& at) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); }},
+        {"a link to a file", [&](const fs::path& at) { fs::create_symlink(elsewhere / "journal", at); }},
+        {"a link to a pipe", [&](const fs::path& at) { fs::create_symlink(elsewhere / "pipe", at); }},
+        {"a link to a device", [](const fs::path& at) { fs::create_symlink("/dev/zero", at); }},
+        {"a link leading nowhere", [&](const fs::path& at) { fs::create_symlink(elsewhere / "none", at); }},
+        {"a link loop", [](const fs::path& at) { fs::create_symlink(at.filename(), at); }},
+    };
+    auto settings = showSettings();
+    ASSERT_FALSE(SettingsCloudBackup::backup(files()));
+    const platform::Date lastBackup{1.5e9};
+    KVDefaults::standard().setObject("icloudBackupDate", platform::Value(lastBackup));
+    execute("UPDATE LOG SET weight = '100'");
+    const auto inElsewhere = entriesBelow(elsewhere);
+    for (const auto& kind : kinds) {
+        for (const std::string suffix : {"-journal", "-wal", "-shm"}) {
+            SCOPED_TRACE(std::string(kind.what) + " as " + suffix);
+            kind.make(files().cloud.string() + suffix);
+            const auto inCloud = entriesBelow(files().cloud.parent_path());
+            settings->backupToIcloud();
+            settle();
+            EXPECT_TRUE(driver_->shows("Error during backup"));
+            EXPECT_EQ(KVDefaults::standard().dateForKey("icloudBackupDate"), lastBackup);
+            EXPECT_EQ(entriesBelow(files().cloud.parent_path()), inCloud);
+            EXPECT_EQ(entriesBelow(elsewhere), inElsewhere);
+            EXPECT_THAT(leftovers(), ElementsAre());
+            advance(2.5);
+            fs::remove_all(files().cloud.string() + suffix);
+        }
+    }
+}
+
+// A kill between any two steps of the backup's replacement leaves, once the next start has run, the
+// old backup whole (its hot journal beside it, so that SQLite reads it rolled back) or the new one.
+TEST_F(SettingsCloudBackupTest, AfterAKillDuringTheBackupTheStartLeavesTheOldBackupWholeOrTheNewOne) {
+    namespace fs = std::filesystem;
+    backUpMoreSets();
+    leaveBackupAsAKillWould(Killed::DuringTheChange);
+    const auto old = entriesBelow(files().cloud.parent_path());
+    ASSERT_NE(weightsOfTheBackupAlone(), kUndone);
+    const fs::path working = platform::FileContents::temporaryFor(files().cloud, "-replacing-0");
+    const auto setAside = [&](bool withJournal) {
+        fs::create_directory(working);
+        fs::rename(files().cloud, working / "database.sql");
+        if (withJournal) {
+            fs::rename(files().cloud.string() + "-journal", working / "database.sql-journal");
+        }
+    };
+    execute("UPDATE LOG SET weight = '100'");
+    const struct {
+        const char* what;
+        std::function<void()> killed;
+        std::vector<std::string> reads;
+    } steps[] = {
+        {"with the old backup set aside", [&] { setAside(false); }, kUndone},
+        {"with the old backup and its journal set aside", [&] { setAside(true); }, kUndone},
+        {"with the new backup in place",
+         [&] {
+             setAside(true);
+             ASSERT_FALSE(platform::FileManager::copyItem(files().local, files().cloud));
+         },
+         {"100|2001"}},
+    };
+    const auto sound = bytesOf(files().cloud);
+    const auto journal = bytesOf(files().cloud.string() + "-journal");
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        putBackAlone(sound);
+        writeText(files().cloud.string() + "-journal", journal);
+        ASSERT_EQ(entriesBelow(files().cloud.parent_path()), old);
+        step.killed();
+
+        SettingsCloudBackup::recoverInterruptedBackup();
+        EXPECT_FALSE(fs::exists(working));
+        EXPECT_EQ(weightsAsSQLiteReadsTheCloudFolder(), step.reads);
+    }
+}
+
+// The backup copies the database as one committed state: while another connection is writing out a
+// change (its first pages already in the file, the journal that undoes them beside it), the backup
+// fails and the previous backup stays whole, never a copy of the change half made.
+TEST_F(SettingsCloudBackupTest, ABackupNeverCopiesAChangeHalfWrittenOut) {
+    backUpMoreSets();
+    SQLiteConnection::setBusyTimeout(50);
+    {
+        SQLiteConnection writer;
+        ASSERT_TRUE(writer.open(files().local));
+        ASSERT_EQ(sqlite3_exec(writer.handle(), "PRAGMA cache_size = 2; BEGIN; UPDATE LOG SET weight = '90'",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        ASSERT_TRUE(std::filesystem::exists(files().local.string() + "-journal"));
+
+        EXPECT_TRUE(SettingsCloudBackup::backup(files()));
+        EXPECT_EQ(weightsAsSQLiteReadsTheCloudFolder(), kUndone);
+        EXPECT_THAT(leftovers(), ElementsAre(files().local.filename().string() + "-journal"));
+    }
+    SQLiteConnection::setBusyTimeout(SQLiteConnection::kBusyTimeoutMilliseconds);
+    ASSERT_FALSE(SettingsCloudBackup::backup(files()));
+    EXPECT_EQ(weightsAsSQLiteReadsTheCloudFolder(), kUndone);
+}
+
+// SQLite deletes the super-journal that a hot journal names once it has played the journal back. A
+// backup whose journal names anything that stands anywhere is refused before anything is copied: the
+// person's data, the named file and the cloud folder stay. One that names nothing is no hot journal
+// to SQLite, and the backup is restored as SQLite reads it.
+TEST_F(SettingsCloudBackupTest, ABackupWhoseJournalNamesASuperJournalThatStandsIsRefusedAndTouchesNothing) {
+    namespace fs = std::filesystem;
+    backUpMoreSets();
+    const auto sound = bytesOf(files().cloud);
+    const fs::path journal = files().cloud.string() + "-journal";
+    const fs::path notes = elsewhereFolder() / "notes.txt";
+    const auto nameInJournal = [&](const fs::path& named) {
+        leaveBackupAsAKillWould(Killed::DuringTheChange);
+        nameSuperJournal(journal, named.string());
+    };
+    const struct {
+        const char* what;
+        std::function<void()> make;
+    } cases[] = {
+        {"the super-journal of a commit killed across two databases",
+         [this] {
+             leaveJournalOfACommitKilledAcrossTwoDatabases(files().cloud, "UPDATE LOG SET weight = '90'");
+         }},
+        {"the live database", [&] { nameInJournal(files().local); }},
+        {"a person's file in the cloud folder",
+         [&] {
+             writeText(files().cloud.parent_path() / "notes.txt", "notes\n");
+             nameInJournal(files().cloud.parent_path() / "notes.txt");
+         }},
+        {"a person's file elsewhere",
+         [&] {
+             writeText(notes, "notes\n");
+             nameInJournal(notes);
+         }},
+        {"a folder",
+         [&] {
+             fs::create_directory(elsewhereFolder() / "folder");
+             nameInJournal(elsewhereFolder() / "folder");
+         }},
+        {"a link leading nowhere",
+         [&] {
+             fs::create_symlink(elsewhereFolder() / "none", elsewhereFolder() / "link");
+             nameInJournal(elsewhereFolder() / "link");
+         }},
+        {"a pipe",
+         [&] {
+             ASSERT_EQ(mkfifo((elsewhereFolder() / "pipe").c_str(), 0600), 0);
+             nameInJournal(elsewhereFolder() / "pipe");
+         }},
+    };
+    auto settings = showSettings();
+    for (const auto& named : cases) {
+        SCOPED_TRACE(named.what);
+        putBackAlone(sound);
+        fs::remove(files().cloud.parent_path() / "notes.txt");
+        named.make();
+        execute("UPDATE LOG SET weight = '100' WHERE log_id = 1");
+        const auto local = bytesOf(files().local);
+        const auto inCloud = entriesBelow(files().cloud.parent_path());
+        const auto inElsewhere = entriesBelow(elsewhereFolder());
+
+        settings->restoreFromIcloud();
+        settle();
+        advance(1);
+        EXPECT_TRUE(driver_->shows("Backup not restored"));
+        EXPECT_TRUE(driver_->shows(KVImportedSchema::reason(KVImportedSchema::Refusal::Unreadable) +
+                                   "\nYour data was kept unchanged."));
+        EXPECT_EQ(bytesOf(files().local), local);
+        EXPECT_EQ(entriesBelow(files().cloud.parent_path()), inCloud);
+        EXPECT_EQ(entriesBelow(elsewhereFolder()), inElsewhere);
+        EXPECT_THAT(leftovers(), ElementsAre());
+        advance(2.5);
+    }
+
+    putBackAlone(sound);
+    nameInJournal(notes);
+    const auto alone = weightsOfTheBackupAlone();
+    EXPECT_EQ(weightsRestoredOverNoSets(), alone);
+}
+
+// A backup that fails for want of room removes its half-written copy before it puts the previous
+// backup date back, so that the date finds room: after a restart the last backup is the earlier one.
+TEST_F(SettingsCloudBackupTest, ABackupThatFailsForRoomLeavesThePreviousDateAcrossARestart) {
+    namespace fs = std::filesystem;
+    const platform::Date lastBackup{1.5e9};
+    KVDefaults::standard().setObject("icloudBackupDate", platform::Value(lastBackup));
+    ASSERT_TRUE(KVDefaults::standard().synchronize());
+    // The temporary folder and the settings share one small disk.
+    SmallFileSystem disk(dataDirectory() / "disk", 16 << 20);
+    if (!disk.isMounted()) {
+        GTEST_SKIP() << "a file system cannot be mounted here";
+    }
+    for (const fs::path& folder :
+         {platform::FileManager::temporaryDirectory(), platform::FileLocations::preferences()}) {
+        const fs::path moved = dataDirectory() / "disk" / folder.filename();
+        fs::copy(folder, moved, fs::copy_options::recursive);
+        fs::remove_all(folder);
+        fs::create_directory_symlink(moved, folder);
+    }
+    auto settings = showSettings();
+    disk.leaveFree(bytesOf(files().local).size() / 2);
+
+    settings->backupToIcloud();
+    settle();
+    EXPECT_TRUE(driver_->shows("Error during backup"));
+    platform::UserDefaults::resetAll();
+    EXPECT_EQ(KVDefaults::standard().dateForKey("icloudBackupDate"), lastBackup);
+    EXPECT_THAT(leftovers(), ElementsAre());
+    advance(2.5);
 }

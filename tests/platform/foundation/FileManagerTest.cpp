@@ -267,3 +267,203 @@ TEST_F(FileManagerTest, ModificationDateOfAnItemOrNone) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr auto kWithCompanions = FileManager::ReplaceOptions::WithDatabaseCompanions;
+const std::vector<std::string> kSuffixes = {"-journal", "-wal", "-shm"};
+
+// The replacement of a database whose journal, WAL and -shm lie beside it.
+class FileManagerDatabaseReplaceTest : public FileManagerReplaceTest {
+protected:
+    static fs::path companion(const fs::path& database, const std::string& suffix) {
+        return database.string() + suffix;
+    }
+    // The old database with each of its companions, their bytes naming them.
+    void writeOldDatabase(const fs::path& at) const {
+        write(at, "old");
+        for (const auto& suffix : kSuffixes) {
+            write(companion(at, suffix), "old" + suffix);
+        }
+    }
+};
+
+// Nothing the old database left beside its name meets the new one: a journal beside a file, beside a
+// link (never beside what the link leads to) or beside no database at all goes with the old file.
+TEST_F(FileManagerDatabaseReplaceTest, TheOldDatabasesCompanionsGoWithIt) {
+    const struct {
+        const char* what;
+        std::function<void()> make;
+    } cases[] = {
+        {"beside a file", [this] { writeOldDatabase(original()); }},
+        {"beside a link to a file",
+         [this] {
+             writeOldDatabase(elsewhere() / "linked.sql");
+             fs::create_symlink(elsewhere() / "linked.sql", original());
+             for (const auto& suffix : kSuffixes) {
+                 write(companion(original(), suffix), "old" + suffix);
+             }
+         }},
+        {"beside no database",
+         [this] {
+             for (const auto& suffix : kSuffixes) {
+                 write(companion(original(), suffix), "old" + suffix);
+             }
+         }},
+    };
+    for (const auto& database : cases) {
+        SCOPED_TRACE(database.what);
+        database.make();
+        write(newItem(), "new");
+        const auto inElsewhere = entriesBelow(elsewhere());
+
+        EXPECT_FALSE(FileManager::replaceItem(original(), newItem(), "database.sql", kWithCompanions));
+        EXPECT_EQ(entriesBelow(folder()), std::vector<std::string>{"database.sql: new"});
+        EXPECT_EQ(entriesBelow(elsewhere()), inElsewhere);
+        fs::remove(original());
+    }
+}
+
+// A companion that is no regular file of the old database's (a folder, a pipe, a device, a link of any
+// kind) fails the replacement as an original that is no file does: nothing anywhere changes.
+TEST_F(FileManagerDatabaseReplaceTest, ACompanionThatIsNoFileRefusesTheReplacementAndNothingChanges) {
+    std::vector<Entry> entries = entriesThatAreNoFile();
+    entries.push_back({"a link to a file",
+                       [this](const fs::path& at) { fs::create_symlink(elsewhere() / "file.sql", at); }});
+    entries.push_back({"a link leading nowhere",
+                       [this](const fs::path& at) { fs::create_symlink(elsewhere() / "none", at); }});
+    entries.push_back({"a link loop", [](const fs::path& at) { fs::create_symlink(at.filename(), at); }});
+    for (const auto& entry : entries) {
+        for (const auto& suffix : kSuffixes) {
+            SCOPED_TRACE(std::string(entry.what) + " as " + suffix);
+            writeOldDatabase(original());
+            fs::remove(companion(original(), suffix));
+            entry.make(companion(original(), suffix));
+            write(newItem(), "new");
+            const auto inFolder = entriesBelow(folder());
+            const auto inElsewhere = entriesBelow(elsewhere());
+
+            const auto error =
+                FileManager::replaceItem(original(), newItem(), "database.sql", kWithCompanions);
+            ASSERT_TRUE(error);
+            EXPECT_EQ(error->localizedFailureReason, "The item is not a file.");
+            EXPECT_EQ(entriesBelow(folder()), inFolder);
+            EXPECT_EQ(entriesBelow(elsewhere()), inElsewhere);
+            EXPECT_EQ(read(newItem()), "new");
+            fs::remove_all(folder());
+            fs::create_directories(folder());
+        }
+    }
+}
+
+// A kill between any two steps of the replacement leaves the old database with its companions, whole,
+// once the start's recovery has run, or the new one; the working folder goes either way.
+TEST_F(FileManagerDatabaseReplaceTest, AfterAKillAtAnyStepTheStartLeavesTheOldDatabaseWholeOrTheNewOne) {
+    const auto setAside = [this](std::size_t companions) {
+        fs::create_directory(workingFolder(0));
+        fs::rename(original(), workingFolder(0) / "database.sql");
+        for (std::size_t i = 0; i < companions; ++i) {
+            fs::rename(companion(original(), kSuffixes[i]),
+                       companion(workingFolder(0) / "database.sql", kSuffixes[i]));
+        }
+    };
+    std::vector<std::string> old = {"database.sql: old"};
+    for (const auto& suffix : kSuffixes) {
+        old.push_back("database.sql" + suffix + ": old" + suffix);
+    }
+    std::sort(old.begin(), old.end());
+    const struct {
+        const char* what;
+        std::function<void()> killed;
+        std::vector<std::string> after;
+    } steps[] = {
+        {"with the working folder made", [this] { fs::create_directory(workingFolder(0)); }, old},
+        {"with the old file set aside", [&] { setAside(0); }, old},
+        {"with its journal set aside too", [&] { setAside(1); }, old},
+        {"with its journal and WAL set aside too", [&] { setAside(2); }, old},
+        {"with everything set aside", [&] { setAside(3); }, old},
+        {"with the new file in place",
+         [&] {
+             setAside(3);
+             write(original(), "new");
+         },
+         {"database.sql: new"}},
+        {"with the old file removed",
+         [&] {
+             setAside(3);
+             write(original(), "new");
+             fs::remove(workingFolder(0) / "database.sql");
+         },
+         {"database.sql: new"}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        writeOldDatabase(original());
+        step.killed();
+
+        FileManager::recoverInterruptedReplacement(original(), "database.sql", kWithCompanions);
+        FileManager::removeLeftBackupFolders(original(), "database.sql", kWithCompanions);
+        EXPECT_EQ(entriesBelow(folder()), step.after);
+        fs::remove_all(folder());
+        fs::create_directories(folder());
+    }
+}
+
+// Only what the replacement leaves is removed at a start: a folder of its name that holds anything
+// else, or a file it would have set aside while the original is missing, stays.
+TEST_F(FileManagerDatabaseReplaceTest, TheStartRemovesOnlyTheWorkingFoldersTheReplacementLeft) {
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> fill;
+        bool originalStands;
+        bool removed;
+    } folders[] = {
+        {"an empty folder", [](const fs::path&) {}, false, true},
+        {"the set-aside companions alone",
+         [](const fs::path& at) { write(companion(at / "database.sql", "-wal"), "wal"); }, false, true},
+        {"the set-aside file and companions beside the new file",
+         [this](const fs::path& at) { writeOldDatabase(at / "database.sql"); }, true, true},
+        {"a person's file", [](const fs::path& at) { write(at / "notes.txt", "mine"); }, true, false},
+        {"the set-aside file and a person's file",
+         [](const fs::path& at) {
+             write(at / "database.sql", "old");
+             write(at / "notes.txt", "mine");
+         },
+         true, false},
+        {"a pipe as the journal",
+         [](const fs::path& at) {
+             write(at / "database.sql", "old");
+             ASSERT_EQ(mkfifo(companion(at / "database.sql", "-journal").c_str(), 0600), 0);
+         },
+         true, false},
+        {"a link as the file",
+         [this](const fs::path& at) { fs::create_symlink(elsewhere() / "file.sql", at / "database.sql"); },
+         true, false},
+        {"a folder of the file's name",
+         [](const fs::path& at) { fs::create_directories(at / "database.sql"); }, true, false},
+    };
+    const auto inElsewhere = entriesBelow(elsewhere());
+    for (const auto& working : folders) {
+        SCOPED_TRACE(working.what);
+        if (working.originalStands) {
+            write(original(), "new");
+        }
+        fs::create_directory(workingFolder(2));
+        working.fill(workingFolder(2));
+        fs::create_directory_symlink(elsewhere() / "folder", workingFolder(5));
+        auto expected = entriesBelow(folder());
+        if (working.removed) {
+            std::erase_if(expected, [](const std::string& entry) {
+                return entry.starts_with(".database.sql.tmp-replacing-2/");
+            });
+        }
+
+        FileManager::removeLeftBackupFolders(original(), "database.sql", kWithCompanions);
+        EXPECT_EQ(entriesBelow(folder()), expected);
+        EXPECT_EQ(entriesBelow(elsewhere()), inElsewhere);
+        fs::remove_all(folder());
+        fs::create_directories(folder());
+    }
+}
+
+}  // namespace

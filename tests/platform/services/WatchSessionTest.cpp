@@ -15,6 +15,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/WatchPeer.h"
 #include "platform/services/WatchSession.h"
+#include "support/HotJournals.h"
 #include "support/SmallFileSystem.h"
 #include "support/TestEnvironment.h"
 
@@ -353,6 +354,27 @@ TEST_F(WatchSessionTest, ANewCopyNeverMeetsTheJournalOrWalTheReplacedCopyLeft) {
                     ElementsAre("phone", "watch"))
             << mode;
     }
+}
+
+// A journal beside the copy that names a super-journal standing anywhere is never played back, as
+// SQLite would delete the file it names: it goes with the copy it stands beside, and the new copy is
+// taken as any other.
+TEST_F(WatchSessionTest, AJournalNamingAFileGoesUnplayedWithTheOldCopyAndTheFileStays) {
+    namespace fs = std::filesystem;
+    const fs::path notes = dataDirectory() / "notes.txt";
+    std::ofstream(notes) << "notes\n";
+    leaveCopyAsAKillWould(false);
+    nameSuperJournal(peer().databasePath().string() + "-journal", notes.string());
+    activate();
+    session().transferFile(makeDatabase("phone.sql",
+                                        "CREATE TABLE LOG (log_id INTEGER PRIMARY KEY, notes TEXT);"
+                                        "INSERT INTO LOG (notes) VALUES ('phone')"),
+                           std::nullopt);
+    settle();
+    EXPECT_TRUE(fs::exists(notes));
+    EXPECT_EQ(peer().state().databasesReceived, 1);
+    EXPECT_THAT(watchRows("SELECT notes FROM LOG"), ElementsAre("phone"));
+    EXPECT_FALSE(fs::exists(peer().databasePath().string() + "-journal"));
 }
 
 TEST_F(WatchSessionTest, TheWatchRefusesStatementsBeyondTheRowsOfItsTables) {

@@ -1,0 +1,98 @@
+// A start whose database has a journal, WAL or -shm that is no regular file, or whose database.sql
+// is a link round in a loop, ends at once and says which file stands in the way; it never waits on a
+// pipe, never aborts, and leaves the entry where it is. With the entry gone, the program starts.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "support/TestEnvironment.h"
+#include "tests/host/RunningProgram.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class DatabaseFilesInTheWayTest : public FreshInstallation {
+protected:
+    fs::path installation() const { return dataDirectory().parent_path() / "installation"; }
+    fs::path groupDatabase() const {
+        return installation() / "AppGroups" / "group.apple.watch" / "database.sql";
+    }
+    fs::path errorFile() const { return dataDirectory().parent_path() / "kelvaro.err"; }
+
+    std::string errors() const { return RunningProgram::textOf(errorFile()); }
+
+    // A first start that has made its database, stopped.
+    void install() {
+        RunningProgram program(installation(), errorFile());
+        const auto deadline = std::chrono::steady_clock::now() + RunningProgram::kPatience;
+        while (!fs::exists(groupDatabase()) && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ASSERT_TRUE(fs::exists(groupDatabase()));
+        const int status = program.stop(SIGTERM);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << errors();
+    }
+
+    void expectRefusedFor(const fs::path& entry) {
+        const auto kind = fs::symlink_status(entry).type();
+        const auto status = RunningProgram::runToEnd(RunningProgram::arguments(installation()), errorFile());
+        ASSERT_TRUE(status) << "the start did not end";
+        ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
+        EXPECT_EQ(WEXITSTATUS(*status), 1);
+        EXPECT_EQ(errors(),
+                  "kelvaro: " + entry.string() +
+                      " is no regular file, so the database beside it cannot be opened; move it away "
+                      "and start again\n");
+        EXPECT_EQ(fs::symlink_status(entry).type(), kind) << "the entry was left where it is";
+    }
+};
+
+TEST_F(DatabaseFilesInTheWayTest, AStartSaysWhichFileStandsInTheDatabasesWayAndLeavesIt) {
+    install();
+    const fs::path elsewhere = dataDirectory() / "elsewhere";
+    fs::create_directories(elsewhere / "folder");
+    std::ofstream(elsewhere / "journal") << "mine";
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+    } kinds[] = {
+        {"a pipe", [](const fs::path& at) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); }},
+        {"a folder", [](const fs::path& at) { fs::create_directory(at); }},
+        {"a link to a file", [&](const fs::path& at) { fs::create_symlink(elsewhere / "journal", at); }},
+        {"a link to a folder",
+         [&](const fs::path& at) { fs::create_directory_symlink(elsewhere / "folder", at); }},
+        {"a link to a device", [](const fs::path& at) { fs::create_symlink("/dev/zero", at); }},
+        {"a link loop", [](const fs::path& at) { fs::create_symlink(at.filename(), at); }},
+    };
+    for (const auto& kind : kinds) {
+        for (const std::string suffix : {"-journal", "-wal", "-shm"}) {
+            SCOPED_TRACE(std::string(kind.what) + " as " + suffix);
+            const fs::path companion = groupDatabase().string() + suffix;
+            kind.make(companion);
+            expectRefusedFor(companion);
+            fs::remove(companion);
+        }
+    }
+
+    const fs::path aside = installation() / "database.sql.aside";
+    fs::rename(groupDatabase(), aside);
+    fs::create_symlink(groupDatabase().filename(), groupDatabase());
+    expectRefusedFor(groupDatabase());
+    fs::remove(groupDatabase());
+    fs::rename(aside, groupDatabase());
+
+    RunningProgram program(installation(), errorFile());
+    const int status = program.stop(SIGTERM);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << errors();
+}
+
+}  // namespace
