@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "core/DatabaseFileCheck.h"
 #include "core/KVConnectivityServiceStrategyDictionary.h"
 #include "core/KVDatabase.h"
 #include "core/KVDefaults.h"
@@ -226,7 +227,9 @@ void KVConnectivityService::transferDatabaseIncludingUserDefaults() {
         return;
     }
     markDatabaseDue();
-    if (isDatabaseHeld()) {
+    // A damaged database never replaces the watch's copy, nor does one that could not be read just
+    // now: the copy stays due until a sound one can go.
+    if (isDatabaseHeld() || DatabaseFileCheck::judge(database) != DatabaseFileCheck::Verdict::Sound) {
         return;
     }
     KVDatabase::defaultDatabase().open();

@@ -101,7 +101,8 @@ public:
         const std::filesystem::path& file, const std::optional<platform::Dictionary>& metadata);
     bool isWatchAppInstalled();
     // The answer to the watch's "didPrepareForceExport": the database, due until it has arrived,
-    // and the group defaults; while the database is held, the copy is only marked due.
+    // and the group defaults. While the database is held, or while it is damaged or cannot be read,
+    // the copy is only marked due.
     void transferDatabaseIncludingUserDefaults();
     void needExportUserDefaultsToWatchAsApplicationContext();
     void needExportUserDefaultsToWatchAsUserInfo();

@@ -178,6 +178,7 @@ SQLiteRowWriteAuthorizer::Statement SQLiteRowWriteAuthorizer::prepareGuarded(con
     }
     rowWriteSeen_ = false;
     progressUsed_ = 0;
+    failureCode_ = SQLITE_OK;
     deadline_ = std::chrono::steady_clock::now() + timeLimit;
     refusal_ = refusalBeforePreparing(sql, parametersBound);
     if (refusal_ != Refusal::None) {
@@ -185,7 +186,7 @@ SQLiteRowWriteAuthorizer::Statement SQLiteRowWriteAuthorizer::prepareGuarded(con
     }
     sqlite3_set_authorizer(connection_, &SQLiteRowWriteAuthorizer::authorize, this);
     sqlite3_stmt* raw = nullptr;
-    sqlite3_prepare_v2(connection_, sql.c_str(), static_cast<int>(sql.size()), &raw, nullptr);
+    failureCode_ = sqlite3_prepare_v2(connection_, sql.c_str(), static_cast<int>(sql.size()), &raw, nullptr);
     sqlite3_set_authorizer(connection_, nullptr, nullptr);
     Statement statement(raw);
     if (!statement || (!sqlite3_stmt_readonly(statement.get()) && !rowWriteSeen_)) {
@@ -206,6 +207,7 @@ bool SQLiteRowWriteAuthorizer::run(const std::string& sql) {
     if (result == SQLITE_DONE || result == SQLITE_ROW) {
         return true;
     }
+    failureCode_ = result;
     if (refusal_ == Refusal::None) {
         refusal_ = refusalOf(result);
     }

@@ -68,6 +68,9 @@ public:
     // text that holds a parameter is refused.
     bool run(const std::string& sql);
     Refusal refusal() const { return refusal_; }
+    // SQLite's result code of the last preparation, or of the step of the last run, when it failed;
+    // SQLITE_OK when nothing failed in SQLite (also for a text refused before it was prepared).
+    int failureCode() const { return failureCode_; }
 
 private:
     Statement prepareGuarded(const std::string& sql, bool parametersBound);
@@ -85,6 +88,7 @@ private:
     int progressUsed_ = 0;
     std::chrono::steady_clock::time_point deadline_;
     Refusal refusal_ = Refusal::None;
+    int failureCode_ = SQLITE_OK;
 };
 
 }  // namespace platform

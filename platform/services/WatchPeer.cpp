@@ -13,6 +13,7 @@
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/services/SQLiteFileReplacement.h"
+#include "platform/services/SQLiteResultCode.h"
 #include "platform/services/SQLiteRowWriteAuthorizer.h"
 #include "platform/services/WatchSession.h"
 
@@ -87,16 +88,16 @@ void WatchPeer::change(const std::function<void(WatchPeerState&)>& edit) {
     }
     session_.peerDidChange(before, after);
     if (!canSend(before) && canSend(after)) {
-        askForCopyUnlessHeld();
+        askForCopyUnlessCurrent();
     }
 }
 
 void WatchPeer::sessionDidActivate() {
-    askForCopyUnlessHeld();
+    askForCopyUnlessCurrent();
 }
 
-void WatchPeer::askForCopyUnlessHeld() {
-    if (FileIdentity::of(databasePath())) {
+void WatchPeer::askForCopyUnlessCurrent() {
+    if (FileIdentity::of(databasePath()) && !isCopyStale()) {
         return;
     }
     const Date now = Clock::now();
@@ -118,8 +119,11 @@ void WatchPeer::askForCopyUnlessHeld() {
 }
 
 WatchPeerState WatchPeer::state() const {
+    const bool stale = isCopyStale();
     std::lock_guard lock(mutex_);
-    return state_;
+    WatchPeerState snapshot = state_;
+    snapshot.copyStale = stale;
+    return snapshot;
 }
 
 WatchPeerState WatchPeer::switches() const {
@@ -145,6 +149,7 @@ void WatchPeer::reset() {
     std::lock_guard lock(mutex_);
     state_ = WatchPeerState();
     lastCopyRequest_.reset();
+    copyStale_ = false;
 }
 
 fs::path WatchPeer::folder() const {
@@ -158,11 +163,37 @@ fs::path WatchPeer::databasePath() const {
     return FileLocations::dataDirectory() / "Watch" / "database.sql";
 }
 
+fs::path WatchPeer::staleMarkPath() const {
+    return FileLocations::dataDirectory() / "Watch" / "database.sql.stale";
+}
+
+// The mark is written where it can be; the flag holds it meanwhile.
+void WatchPeer::markCopyStale() {
+    {
+        std::lock_guard lock(mutex_);
+        copyStale_ = true;
+    }
+    folder();
+    FileContents::replace(staleMarkPath(), "");
+}
+
+bool WatchPeer::isCopyStale() const {
+    {
+        std::lock_guard lock(mutex_);
+        if (copyStale_) {
+            return true;
+        }
+    }
+    std::error_code error;
+    return fs::exists(fs::symlink_status(staleMarkPath(), error));
+}
+
 void WatchPeer::CopyCloser::operator()(sqlite3* connection) const {
     sqlite3_close_v2(connection);
 }
 
-sqlite3* WatchPeer::copyLocked() {
+sqlite3* WatchPeer::copyLocked(int& openResult) {
+    openResult = SQLITE_OK;
     const auto identity = FileIdentity::of(databasePath());
     if (!identity) {
         copy_.reset();
@@ -172,9 +203,9 @@ sqlite3* WatchPeer::copyLocked() {
         return copy_.get();
     }
     sqlite3* raw = nullptr;
-    const int result = sqlite3_open_v2(identity->path.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    openResult = sqlite3_open_v2(identity->path.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
     copy_.reset(raw);
-    if (result != SQLITE_OK) {
+    if (openResult != SQLITE_OK) {
         copy_.reset();
         return nullptr;
     }
@@ -223,6 +254,7 @@ bool WatchPeer::sendUserDefaults(const Dictionary& userDefaults, WatchRoute rout
     return send({{"messageKey", "userDefaults"}, {"userDefaults", userDefaults}}, route);
 }
 
+// The phone gets the statement before any request for a copy, so the copy it sends holds it.
 bool WatchPeer::sendQuery(const std::string& query, const std::optional<std::string>& notification,
                           WatchRoute route) {
     replay(query);
@@ -230,7 +262,9 @@ bool WatchPeer::sendQuery(const std::string& query, const std::optional<std::str
     if (notification) {
         message["notification"] = *notification;
     }
-    return send(message, route);
+    const bool sent = send(message, route);
+    askForCopyUnlessCurrent();
+    return sent;
 }
 
 bool WatchPeer::send(const Dictionary& message, WatchRoute route) {
@@ -261,6 +295,7 @@ void WatchPeer::apply(const Dictionary& message) {
         const auto query = textOf(message, "query");
         if (query) {
             replay(*query);
+            askForCopyUnlessCurrent();
         }
         if (const auto notification = textOf(message, "notification")) {
             std::lock_guard lock(mutex_);
@@ -300,44 +335,60 @@ void WatchPeer::followTimer(const std::string& kind, const Dictionary& message) 
     }
 }
 
-bool WatchPeer::replay(const std::string& statement) {
-    bool applied = false;
-    bool held = false;
-    {
-        std::lock_guard databaseLock(databaseMutex_);
-        if (sqlite3* copy = copyLocked()) {
-            held = true;
-            applied = SQLiteRowWriteAuthorizer(copy, kMirroredTables).run(statement);
-        }
-    }
-    if (!held) {
-        {
-            std::lock_guard lock(mutex_);
-            ++state_.statementsWithoutCopy;
-        }
-        askForCopyUnlessHeld();
-        return false;
-    }
+void WatchPeer::replay(const std::string& statement) {
+    const CopyChange change = changeCopy([&statement](SQLiteRowWriteAuthorizer& authorizer) {
+        return authorizer.run(statement) ? SQLITE_DONE : authorizer.failureCode();
+    });
     std::lock_guard lock(mutex_);
-    ++(applied ? state_.statementsApplied : state_.statementsRefused);
-    return applied;
+    switch (change) {
+        case CopyChange::Made:
+            ++state_.statementsApplied;
+            break;
+        case CopyChange::Refused:
+            ++state_.statementsRefused;
+            break;
+        case CopyChange::NotStored:
+            ++state_.statementsNotStored;
+            break;
+        case CopyChange::WithoutCopy:
+            ++state_.statementsWithoutCopy;
+            break;
+    }
 }
 
-bool WatchPeer::setPicture(const std::string& exerciseName, const std::string& base64) {
-    std::lock_guard databaseLock(databaseMutex_);
-    sqlite3* copy = copyLocked();
-    if (!copy) {
-        return false;
+void WatchPeer::setPicture(const std::string& exerciseName, const std::string& base64) {
+    changeCopy([&exerciseName, &base64](SQLiteRowWriteAuthorizer& authorizer) {
+        const auto statement = authorizer.prepare("UPDATE EXERCISE SET image = ?1 WHERE name = ?2");
+        if (!statement) {
+            return authorizer.failureCode();
+        }
+        sqlite3_bind_text(statement.get(), 1, base64.c_str(), static_cast<int>(base64.size()),
+                          SQLITE_TRANSIENT);
+        sqlite3_bind_text(statement.get(), 2, exerciseName.c_str(), static_cast<int>(exerciseName.size()),
+                          SQLITE_TRANSIENT);
+        return sqlite3_step(statement.get());
+    });
+}
+
+WatchPeer::CopyChange WatchPeer::changeCopy(const std::function<int(SQLiteRowWriteAuthorizer&)>& change) {
+    int result = SQLITE_OK;
+    {
+        std::lock_guard databaseLock(databaseMutex_);
+        if (sqlite3* copy = copyLocked(result)) {
+            SQLiteRowWriteAuthorizer authorizer(copy, kMirroredTables);
+            result = change(authorizer);
+            if (result == SQLITE_DONE) {
+                return CopyChange::Made;
+            }
+        } else if (result == SQLITE_OK) {
+            return CopyChange::WithoutCopy;
+        }
     }
-    SQLiteRowWriteAuthorizer authorizer(copy, kMirroredTables);
-    const auto statement = authorizer.prepare("UPDATE EXERCISE SET image = ?1 WHERE name = ?2");
-    if (!statement) {
-        return false;
+    if (!SQLiteResultCode::isStorageFailure(result)) {
+        return CopyChange::Refused;
     }
-    sqlite3_bind_text(statement.get(), 1, base64.c_str(), static_cast<int>(base64.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_text(statement.get(), 2, exerciseName.c_str(), static_cast<int>(exerciseName.size()),
-                      SQLITE_TRANSIENT);
-    return sqlite3_step(statement.get()) == SQLITE_DONE;
+    markCopyStale();
+    return CopyChange::NotStored;
 }
 
 void WatchPeer::receiveFile(const fs::path& file, const std::optional<Dictionary>& metadata) {
@@ -355,9 +406,16 @@ void WatchPeer::receiveFile(const fs::path& file, const std::optional<Dictionary
     }
     if (picture && name) {
         setPicture(withSingleQuotes(*name), Base64::encode(*picture));
+    } else if (name) {
+        // The received file could not be read (no descriptor left, an I/O error): the picture is
+        // missing from the copy as surely as one SQLite could not store.
+        markCopyStale();
     }
-    std::lock_guard lock(mutex_);
-    ++state_.picturesReceived;
+    {
+        std::lock_guard lock(mutex_);
+        ++state_.picturesReceived;
+    }
+    askForCopyUnlessCurrent();
 }
 
 void WatchPeer::takeDatabase(const fs::path& file) {
@@ -374,7 +432,10 @@ void WatchPeer::takeDatabase(const fs::path& file) {
         }
     }
     if (taken) {
+        std::error_code ignored;
+        fs::remove(staleMarkPath(), ignored);
         std::lock_guard lock(mutex_);
+        copyStale_ = false;
         ++state_.databasesReceived;
     }
 }

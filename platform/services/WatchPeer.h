@@ -19,6 +19,7 @@ struct sqlite3;
 
 namespace platform {
 
+class SQLiteRowWriteAuthorizer;
 class WatchSession;
 
 // The companion watch, in this process. It keeps a mirrored copy in its own folder of the data
@@ -30,8 +31,12 @@ class WatchSession;
 // for one on its own with "didPrepareForceExport": when the session comes up, when it becomes
 // able to take transfers, and when a statement finds no copy to run on; while no copy arrives it
 // asks again at most once every kCopyRequestInterval seconds. A received database it cannot write
-// (its disk is full) leaves it without a copy, so that it asks again. Its switches are set by tests and by
-// the watch panel of the page.
+// (its disk is full) leaves it without a copy, so that it asks again. A statement or a received
+// picture it could not store for a reason of storage (a full disk, an I/O error, a lock, a file it
+// could not open, memory) leaves its copy short of the phone's: it keeps the copy, marks it stale
+// (across its restarts) and asks for a new one in the same way until one arrives. A statement the
+// guard refuses or SQLite rejects for what it says is only counted. Its switches are set by tests
+// and by the watch panel of the page.
 class WatchPeer {
 public:
     static constexpr std::size_t kReceivedLimit = 500;
@@ -73,16 +78,28 @@ private:
     Dictionary receive(const Dictionary& dictionary, WatchRoute route);
     void receiveFile(const std::filesystem::path& file, const std::optional<Dictionary>& metadata);
 
+    // What became of a change the watch was to make on its copy.
+    enum class CopyChange { Made, Refused, NotStored, WithoutCopy };
+
     void sessionDidActivate();
-    void askForCopyUnlessHeld();
+    // Asks the phone for a copy when the watch has none or holds a stale one.
+    void askForCopyUnlessCurrent();
     void apply(const Dictionary& message);
     void followTimer(const std::string& kind, const Dictionary& message);
-    bool replay(const std::string& statement);
-    bool setPicture(const std::string& exerciseName, const std::string& base64);
+    // Runs a statement on the copy and counts what became of it; the caller asks for a copy after.
+    void replay(const std::string& statement);
+    void setPicture(const std::string& exerciseName, const std::string& base64);
+    // Runs change, which answers SQLite's result code (SQLITE_DONE when it stored everything), on
+    // the copy under the guard; a failure of storage marks the copy stale.
+    CopyChange changeCopy(const std::function<int(SQLiteRowWriteAuthorizer&)>& change);
     void takeDatabase(const std::filesystem::path& file);
     void writeDefaults(const Dictionary& userDefaults);
-    // The open copy while its file stays the same one; null when there is no copy.
-    sqlite3* copyLocked();
+    // The open copy while its file stays the same one; null when there is no copy or it could not
+    // be opened (openResult then tells SQLite's reason).
+    sqlite3* copyLocked(int& openResult);
+    std::filesystem::path staleMarkPath() const;
+    void markCopyStale();
+    bool isCopyStale() const;
 
     struct CopyCloser {
         void operator()(sqlite3* connection) const;
@@ -95,6 +112,8 @@ private:
     std::unique_ptr<sqlite3, CopyCloser> copy_;
     std::optional<FileIdentity> copyIdentity_;
     std::optional<Date> lastCopyRequest_;
+    // Set when a change could not be stored; the mark beside the copy keeps it across restarts.
+    bool copyStale_ = false;
 };
 
 }  // namespace platform

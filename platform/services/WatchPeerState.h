@@ -36,7 +36,13 @@ struct WatchPeerState {
     std::int64_t breakTimerSeconds = 0;
 
     int statementsApplied = 0;
+    // Statements the guard refused or SQLite rejected for what they say.
     int statementsRefused = 0;
+    // Statements the copy could not store (a full disk, an I/O error, a lock, no descriptor left).
+    int statementsNotStored = 0;
+    // The copy is short of the phone's since a statement or picture could not be stored; the watch
+    // keeps it and asks for a new one.
+    bool copyStale = false;
     // Statements that came before the watch had a copy: the copy it asks for already holds them.
     int statementsWithoutCopy = 0;
     int databasesReceived = 0;

@@ -3,10 +3,12 @@
 
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "app/LaunchedApplication.h"
+#include "core/HeldWriteLock.h"
 #include "core/KVConnectivityService.h"
 #include "core/KVLogRow.h"
 #include "platform/foundation/Clock.h"
@@ -95,6 +97,22 @@ public:
     // The phone's database changes beyond the statements the watch is sent, as a restore does.
     void changeTheDatabaseBehindTheWatchsBack() const {
         execute("INSERT INTO LOG (exercise_name, weight) VALUES ('Restored', '70')");
+    }
+
+    static bool isCopyDue() {
+        return platform::UserDefaults::standardUserDefaults().boolForKey(
+            KVConnectivityService::kDatabaseDueKey);
+    }
+
+    // Nothing of a copy is left on its way: no private copy for a transfer, no temporary beside the
+    // watch's copy.
+    static void expectNoCopyUnderWay() {
+        std::error_code error;
+        EXPECT_TRUE(!fs::exists(KVConnectivityService::transfersFolder(), error) ||
+                    fs::is_empty(KVConnectivityService::transfersFolder(), error));
+        for (const auto& entry : fs::directory_iterator(watch().folder())) {
+            EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
+        }
     }
 };
 
@@ -208,5 +226,94 @@ INSTANTIATE_TEST_SUITE_P(
                            WatchCopyTest::activateAgain();
                        }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct DamagedDatabaseCase {
+    const char* name;
+    // Leaves the phone's database file damaged in one way.
+    std::function<void(const fs::path& database)> damage;
+};
+
+class DamagedDatabaseTest : public WatchCopyTest,
+                            public ::testing::WithParamInterface<DamagedDatabaseCase> {};
+
+// A start on a damaged phone database never gives it to the watch over its sound copy: the copy
+// stays due, and once the database is sound again an activation hands it over.
+TEST_P(DamagedDatabaseTest, NeverReplacesTheWatchsSoundCopy) {
+    launch();
+    settle();
+    expectWatchCopyEqualsTheDatabase();
+    const auto soundCopy = tablesOf(watch().databasePath());
+    const fs::path database = databaseFile();
+    const std::string soundBytes = bytesOf(database);
+
+    GetParam().damage(database);
+    restart();
+    KVConnectivityService::defaultService().forceExportDatabase();
+    settle();
+    EXPECT_EQ(tablesOf(watch().databasePath()), soundCopy);
+    EXPECT_EQ(valueIn(watch().databasePath(), "PRAGMA integrity_check"), "ok");
+    EXPECT_TRUE(isCopyDue());
+    expectNoCopyUnderWay();
+
+    fs::remove(database);
+    writeFile(database, soundBytes);
+    changeTheDatabaseBehindTheWatchsBack();
+    activateAgain();
+    expectWatchCopyEqualsTheDatabase();
+    EXPECT_FALSE(isCopyDue());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, DamagedDatabaseTest,
+    ::testing::Values(DamagedDatabaseCase{"CutInHalf",
+                                          [](const fs::path& database) {
+                                              fs::resize_file(database, fs::file_size(database) / 2);
+                                          }},
+                      DamagedDatabaseCase{"HoldingGarbage",
+                                          [](const fs::path& database) {
+                                              std::mt19937 generator(64);
+                                              std::string garbage(fs::file_size(database), '\0');
+                                              for (char& byte : garbage) {
+                                                  byte = static_cast<char>(generator());
+                                              }
+                                              writeFile(database, garbage);
+                                          }},
+                      DamagedDatabaseCase{"ALinkToATextFile",
+                                          [](const fs::path& database) {
+                                              const fs::path text =
+                                                  database.parent_path().parent_path() / "notes.txt";
+                                              writeFile(text, "Shopping: oats, milk, eggs\n");
+                                              fs::remove(database);
+                                              fs::create_symlink(text, database);
+                                          }},
+                      DamagedDatabaseCase{"ALargeSparseFileThatIsNoDatabase",
+                                          [](const fs::path& database) {
+                                              fs::remove(database);
+                                              writeFile(database, "");
+                                              fs::resize_file(database, std::uintmax_t{64} << 20);
+                                          }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A database that another process holds while writing cannot be read just now: the copy stays due
+// and goes once the database can be read.
+TEST_F(WatchCopyTest, ADatabaseThatCannotBeReadJustNowKeepsTheCopyDue) {
+    launch();
+    settle();
+    expectWatchCopyEqualsTheDatabase();
+    changeTheDatabaseBehindTheWatchsBack();
+    const auto phone = tablesOf(databaseFile());
+    {
+        const HeldWriteLock lock(databaseFile(), HeldWriteLock::Readers::ShutOut);
+        ASSERT_TRUE(lock.isHeld());
+        KVConnectivityService::defaultService().forceExportDatabase();
+        settle();
+        EXPECT_TRUE(isCopyDue());
+        EXPECT_EQ(watch().state().databasesReceived, 1);
+        expectNoCopyUnderWay();
+    }
+    activateAgain();
+    EXPECT_EQ(tablesOf(watch().databasePath()), phone);
+    EXPECT_FALSE(isCopyDue());
+}
 
 }  // namespace

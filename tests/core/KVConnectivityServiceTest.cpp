@@ -32,6 +32,7 @@
 #include "platform/services/WatchSession.h"
 #include "support/CoreTestSupport.h"
 #include "support/HealthTestSupport.h"
+#include "support/SmallFileSystem.h"
 
 namespace {
 
@@ -437,6 +438,39 @@ TEST_F(KVConnectivityServiceTest, OnlyACopyMadeSinceTheLatestNeedSettlesTheDueDa
     settle();
     EXPECT_FALSE(due());
     EXPECT_EQ(watch().state().databasesReceived, 2);
+    expectMirrorEqual();
+}
+
+// A statement the watch could not store (its disk was full) leaves its copy short of the phone's: it
+// keeps the copy and asks for a new one, and the phone's copy catches it up.
+TEST_F(KVConnectivityServiceTest, AWatchThatCouldNotStoreAStatementCatchesUpWithThePhone) {
+    SmallFileSystem disk(watch().folder(), 4 << 20);
+    if (!disk.isMounted()) {
+        GTEST_SKIP() << "a file system cannot be mounted here";
+    }
+    activate();
+    ASSERT_EQ(watch().state().databasesReceived, 1) << "the watch asked for its first copy";
+    change("INSERT INTO LOG (exercise_name, weight) VALUES ('Before', '80')", "iOSaddLogChanges");
+    settle();
+    platform::Clock::advance(platform::WatchPeer::kCopyRequestInterval);
+    disk.leaveFree(32 << 10);
+    {
+        // The phone's answer waits until the watch's disk has room again.
+        const KVConnectivityService::DatabaseHold hold;
+        change(
+            "INSERT INTO LOG (exercise_name, notes) VALUES ('Lost', '" + std::string(200 << 10, 'n') + "')",
+            "iOSaddLogChanges");
+        settle();
+        EXPECT_EQ(watch().state().statementsNotStored, 1);
+        EXPECT_TRUE(watch().state().copyStale);
+        EXPECT_EQ(watch().state().copiesRequested, 2);
+        EXPECT_EQ(tableRows(watch().databasePath(), "LOG").size(), 1u) << "the watch keeps its copy";
+        disk.freeSpace();
+    }
+    service().sendDueDatabase();
+    settle();
+    EXPECT_EQ(watch().state().databasesReceived, 2);
+    EXPECT_FALSE(watch().state().copyStale);
     expectMirrorEqual();
 }
 

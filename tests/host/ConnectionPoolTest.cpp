@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "tests/host/LoweredDescriptorLimit.h"
+#include "support/LoweredDescriptorLimit.h"
 
 #include <algorithm>
 #include <chrono>

@@ -8,8 +8,8 @@
 #include <string>
 #include <utility>
 
+#include "support/LoweredDescriptorLimit.h"
 #include "support/TestEnvironment.h"
-#include "tests/host/LoweredDescriptorLimit.h"
 #include "tests/host/RunningProgram.h"
 
 namespace {

@@ -27,8 +27,8 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/SnapshotImages.h"
+#include "support/LoweredDescriptorLimit.h"
 #include "support/TestEnvironment.h"
-#include "tests/host/LoweredDescriptorLimit.h"
 #include "tests/host/ServerClient.h"
 
 using nlohmann::json;

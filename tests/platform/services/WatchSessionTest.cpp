@@ -13,8 +13,10 @@
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/services/SQLiteRowWriteAuthorizer.h"
 #include "platform/services/WatchPeer.h"
 #include "platform/services/WatchSession.h"
+#include "support/DescriptorCrowd.h"
 #include "support/HotJournals.h"
 #include "support/SmallFileSystem.h"
 #include "support/TestEnvironment.h"
@@ -141,6 +143,12 @@ protected:
         session().activate();
         settle();
         ASSERT_EQ(session().activationState(), platform::WatchSessionActivationState::Activated);
+    }
+
+    // The times the watch asked the phone for a copy.
+    long copyRequests() const {
+        const auto events = delegate_.events();
+        return std::count(events.begin(), events.end(), "message didPrepareForceExport");
     }
 
     std::vector<std::string> received() const {
@@ -390,12 +398,19 @@ TEST_F(WatchSessionTest, TheWatchRefusesStatementsBeyondTheRowsOfItsTables) {
         "CREATE TRIGGER evil AFTER INSERT ON LOG BEGIN DELETE FROM LOG; END",
         "WITH a(x) AS (SELECT 1), b(x) AS (SELECT a.x FROM a, a AS c) DELETE FROM LOG",
         "DELETE FROM LOG WHERE log_id IN (SELECT log_id FROM LOG)",
+        "INSERT INTO MISSING (x) VALUES (1)",
+        "INSERT INTO LOG (log_id) VALUES ('not a number')",
+        "INSERT INTO LOG (notes) VALUES ('" +
+            std::string(platform::SQLiteRowWriteAuthorizer::maximumValueBytes + 1, 'x') + "')",
     };
     for (const auto& statement : refused) {
         session().transferUserInfo({{"messageKey", "query"}, {"query", statement}});
     }
     settle();
     EXPECT_EQ(peer().state().statementsRefused, static_cast<int>(refused.size()));
+    EXPECT_EQ(peer().state().statementsNotStored, 0);
+    EXPECT_FALSE(peer().state().copyStale) << "a refusal says nothing of the copy";
+    EXPECT_EQ(copyRequests(), 0);
     EXPECT_THAT(watchRows("SELECT name FROM sqlite_master ORDER BY name"),
                 ElementsAre("EXERCISE", "LOG", "SETTINGS", "sqlite_autoindex_EXERCISE_1"));
     EXPECT_THAT(watchRows("PRAGMA user_version"), ElementsAre("0"));
@@ -581,6 +596,186 @@ TEST_F(WatchSessionTest, ADeviceWithoutWatchSupportActivatesNothing) {
     EXPECT_FALSE(session().isPaired());
     EXPECT_EQ(failure, WatchSessionErrorCode::NotSupported);
     EXPECT_TRUE(received().empty());
+}
+
+// A watch whose copy may fail to store what it receives: its folder is a small disk of its own.
+class WatchStorageFailureTest : public WatchSessionTest {
+public:
+    static constexpr const char* kTables =
+        "CREATE TABLE LOG (log_id INTEGER PRIMARY KEY, notes TEXT);"
+        "CREATE TABLE EXERCISE (name TEXT PRIMARY KEY, image TEXT, id TEXT);";
+
+    void SetUp() override {
+        WatchSessionTest::SetUp();
+        disk_ = std::make_unique<SmallFileSystem>(peer().folder(), 4 << 20);
+    }
+    void TearDown() override {
+        crowd_.reset();
+        sqlite3_close(locker_);
+        WatchSessionTest::TearDown();
+        disk_.reset();
+    }
+
+    void giveWatch(const std::string& name, const std::string& rows) {
+        session().transferFile(makeDatabase(name, kTables + rows), std::nullopt);
+        settle();
+    }
+    void send(const std::string& statement) {
+        session().transferUserInfo({{"messageKey", "query"}, {"query", statement}});
+        settle();
+    }
+
+    // A statement with a value of 200 kB, more than the full disk has room for.
+    static std::string largeInsert(const std::string& mark) {
+        return "INSERT INTO LOG (notes) VALUES ('" + mark + std::string(200 << 10, '.') + "')";
+    }
+
+    // The ways storage fails; each returns false where this machine cannot make the failure.
+    bool fillDisk() {
+        disk_->leaveFree(32 << 10);
+        return disk_->isMounted();
+    }
+    bool crowd() {
+        crowd_.emplace();
+        return true;
+    }
+    // Another connection's write transaction: the watch's write waits out its busy timeout.
+    bool lockCopy() {
+        sqlite3_open(peer().databasePath().c_str(), &locker_);
+        return sqlite3_exec(locker_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    // Ends every failure.
+    void mend() {
+        crowd_.reset();
+        disk_->freeSpace();
+        sqlite3_close(locker_);
+        locker_ = nullptr;
+    }
+
+    std::unique_ptr<SmallFileSystem> disk_;
+    std::optional<DescriptorCrowd> crowd_;
+    sqlite3* locker_ = nullptr;
+};
+
+struct StorageFailureCase {
+    const char* name;
+    // Whether the watch already has its copy open when storage fails.
+    bool copyOpen;
+    bool (WatchStorageFailureTest::*fail)();
+};
+
+class WatchStorageFailureCaseTest : public WatchStorageFailureTest,
+                                    public ::testing::WithParamInterface<StorageFailureCase> {};
+
+// A statement the watch could not store leaves its copy short of the phone's: it keeps the copy,
+// asks for a new one (again, while none comes) and catches up with the phone when it arrives.
+TEST_P(WatchStorageFailureCaseTest, AStatementTheWatchCouldNotStoreGetsItANewCopy) {
+    const auto& failure = GetParam();
+    activate();
+    giveWatch("watch.sql", "INSERT INTO LOG (notes) VALUES ('both')");
+    std::vector<std::string> kept = {"both"};
+    if (failure.copyOpen) {
+        send("INSERT INTO LOG (notes) VALUES ('open')");
+        kept.push_back("open");
+    }
+    if (!(this->*failure.fail)()) {
+        GTEST_SKIP() << "this machine cannot make the failure";
+    }
+    send(largeInsert("lost"));
+    mend();
+    auto state = peer().state();
+    EXPECT_EQ(state.statementsNotStored, 1);
+    EXPECT_EQ(state.statementsRefused, 0);
+    EXPECT_TRUE(state.copyStale);
+    EXPECT_EQ(copyRequests(), 1);
+    EXPECT_EQ(watchRows("SELECT notes FROM LOG ORDER BY log_id"), kept) << "the watch keeps its copy";
+
+    send("INSERT INTO LOG (notes) VALUES ('soon after')");
+    EXPECT_EQ(copyRequests(), 1);
+    platform::Clock::advance(platform::WatchPeer::kCopyRequestInterval);
+    send("INSERT INTO LOG (notes) VALUES ('later')");
+    EXPECT_EQ(copyRequests(), 2) << "no copy came: the watch asks again";
+
+    giveWatch("phone.sql",
+              "INSERT INTO LOG (notes) VALUES ('both');" +
+                  std::string(failure.copyOpen ? "INSERT INTO LOG (notes) VALUES ('open');" : "") +
+                  largeInsert("lost") + ";INSERT INTO LOG (notes) VALUES ('soon after'), ('later')");
+    send("INSERT INTO LOG (notes) VALUES ('next')");
+    platform::Clock::advance(platform::WatchPeer::kCopyRequestInterval);
+    send("INSERT INTO LOG (notes) VALUES ('last')");
+    EXPECT_FALSE(peer().state().copyStale);
+    EXPECT_EQ(copyRequests(), 2);
+    kept.insert(kept.end(), {"lost", "soon after", "later", "next", "last"});
+    EXPECT_EQ(watchRows("SELECT rtrim(notes, '.') FROM LOG ORDER BY log_id"), kept);
+    EXPECT_THAT(watchRows("PRAGMA integrity_check"), ElementsAre("ok"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, WatchStorageFailureCaseTest,
+    ::testing::Values(
+        StorageFailureCase{"TheDiskIsFull", true, &WatchStorageFailureTest::fillDisk},
+        StorageFailureCase{"NoDescriptorIsLeftToOpenTheCopy", false, &WatchStorageFailureTest::crowd},
+        StorageFailureCase{"NoDescriptorIsLeftForTheJournal", true, &WatchStorageFailureTest::crowd},
+        StorageFailureCase{"AnotherConnectionHoldsTheCopy", true, &WatchStorageFailureTest::lockCopy}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The copy stays marked stale across the watch's restarts until a new one has arrived.
+TEST_F(WatchStorageFailureTest, AStaleCopyIsAskedForAgainAfterTheWatchRestarts) {
+    activate();
+    giveWatch("watch.sql", "");
+    if (!fillDisk()) {
+        GTEST_SKIP() << "a file system cannot be mounted here";
+    }
+    send(largeInsert("lost"));
+    mend();
+    ASSERT_EQ(copyRequests(), 1);
+
+    session().reset();
+    activate();
+    EXPECT_TRUE(peer().state().copyStale);
+    EXPECT_EQ(copyRequests(), 2);
+
+    giveWatch("phone.sql", largeInsert("lost"));
+    session().reset();
+    activate();
+    EXPECT_FALSE(peer().state().copyStale);
+    EXPECT_EQ(copyRequests(), 2);
+}
+
+// A received picture that could not be stored, or whose file could not be read, is missing from the
+// copy: the watch asks for a new one.
+TEST_F(WatchStorageFailureTest, APictureTheWatchCouldNotStoreGetsItANewCopy) {
+    if (!disk_->isMounted()) {
+        GTEST_SKIP() << "a file system cannot be mounted here";
+    }
+    const std::vector<std::pair<const char*, bool (WatchStorageFailureTest::*)()>> failures = {
+        {"the disk is full", &WatchStorageFailureTest::fillDisk},
+        {"no descriptor is left to read the file", &WatchStorageFailureTest::crowd},
+    };
+    const auto picture = dataDirectory() / "picture.jpg";
+    std::ofstream(picture, std::ios::binary) << std::string(200 << 10, 'p');
+    long requests = 0;
+    for (const auto& [how, fail] : failures) {
+        const std::string round = std::to_string(requests);
+        session().reset();
+        activate();
+        giveWatch("watch-" + round + ".sql",
+                  "INSERT INTO EXERCISE (name, image, id) VALUES ('Curl', '', 'id')");
+        // The copy is open, and the picture's statement changes no row: only the picture fails.
+        send("UPDATE EXERCISE SET id = 'id'");
+        (this->*fail)();
+        session().transferFile(picture, Dictionary{{"messageKey", "exerciseImage"},
+                                                   {"exerciseName", "Curl"},
+                                                   {"exerciseQuery", "DELETE FROM EXERCISE WHERE 0"}});
+        settle();
+        mend();
+        EXPECT_TRUE(peer().state().copyStale) << how;
+        EXPECT_EQ(copyRequests(), ++requests) << how;
+        EXPECT_THAT(watchRows("SELECT name || '|' || image FROM EXERCISE"), ElementsAre("Curl|")) << how;
+        giveWatch("phone-" + round + ".sql",
+                  "INSERT INTO EXERCISE (name, image, id) VALUES ('Curl', 'picture', 'id')");
+        EXPECT_FALSE(peer().state().copyStale) << how;
+    }
 }
 
 }  // namespace
