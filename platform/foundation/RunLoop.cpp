@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -81,6 +82,32 @@ struct Entry {
 
 using EntryKey = std::pair<double, std::uint64_t>;
 
+// Which entries a run of the loop takes now; the others wait in the queue.
+using Admission = std::function<bool(const Entry&)>;
+
+bool admitsAll(const Entry&) {
+    return true;
+}
+
+// While an action's work is awaited: the tasks it posts and the results its background work hands
+// back. The steps it set for later come after its answer, and so does every other action's work.
+Admission ownImmediateTasksOf(const TaskGroup* action) {
+    return [action](const Entry& entry) {
+        return entry.immediate && entry.group && entry.group->action().get() == action;
+    };
+}
+
+// A task posted outside any action: another page's event, a result from another thread.
+bool isArrivalFromOutside(const Entry& entry) {
+    return entry.immediate && !entry.group;
+}
+
+// While a task waits for a moment: what falls due meanwhile, but not what arrives from outside,
+// which comes after the waiting task.
+bool isNoArrivalFromOutside(const Entry& entry) {
+    return !isArrivalFromOutside(entry);
+}
+
 }  // namespace
 
 class RunLoop::Impl {
@@ -101,8 +128,9 @@ public:
     std::optional<Entry> takeDueOrAwaitBackground(TaskGroup* group) {
         std::unique_lock lock(mutex_);
         const auto awaitedAction = group ? group->action() : nullptr;
+        const Admission admits = awaitedAction ? ownImmediateTasksOf(awaitedAction.get()) : admitsAll;
         while (true) {
-            if (auto entry = takeDueLocked(awaitedAction.get())) {
+            if (auto entry = takeDueLocked(admits)) {
                 return entry;
             }
             if (group ? !group->hasBackgroundTasks() : DispatchQueue::inFlight() == 0) {
@@ -125,7 +153,7 @@ public:
     void serveUntilStopped() {
         std::unique_lock lock(mutex_);
         while (!stopRequested_) {
-            if (auto entry = takeDueLocked()) {
+            if (auto entry = takeDueLocked(admitsAll)) {
                 lock.unlock();
                 run(*entry);
                 lock.lock();
@@ -137,10 +165,11 @@ public:
     }
 
     void runUntil(Date date) {
+        const Admission admits = isRunningTask() ? Admission(isNoArrivalFromOutside) : admitsAll;
         std::unique_lock lock(mutex_);
         while (true) {
             const Date now = Clock::now();
-            if (auto entry = takeDueByLocked(std::min(now, date))) {
+            if (auto entry = takeDueByLocked(std::min(now, date), admits)) {
                 lock.unlock();
                 run(*entry);
                 lock.lock();
@@ -149,7 +178,7 @@ public:
             if (date <= now) {
                 return;
             }
-            const Date next = queue_.empty() ? date : std::min(queue_.begin()->second.due, date);
+            const Date next = std::min(nextDueLocked(admits).value_or(date), date);
             if (Clock::isVirtual()) {
                 Clock::advance(next.secondsSince(now));
             } else {
@@ -218,8 +247,8 @@ private:
         return next;
     }
 
-    // The first entry due, passing by the delayed tasks of an action whose work is awaited.
-    std::optional<Entry> takeDueLocked(const TaskGroup* awaitedAction = nullptr) {
+    // The first admitted entry due.
+    std::optional<Entry> takeDueLocked(const Admission& admits) {
         const Date now = Clock::now();
         for (auto it = queue_.begin(); it != queue_.end();) {
             Entry& entry = it->second;
@@ -227,11 +256,7 @@ private:
                 it = queue_.erase(it);
                 continue;
             }
-            if (awaitedAction && isLaterStepOf(entry, awaitedAction)) {
-                ++it;
-                continue;
-            }
-            if (entry.immediate || entry.due <= now) {
+            if (admits(entry) && (entry.immediate || entry.due <= now)) {
                 Entry taken = std::move(entry);
                 queue_.erase(it);
                 return taken;
@@ -241,15 +266,15 @@ private:
         return std::nullopt;
     }
 
-    static bool isLaterStepOf(const Entry& entry, const TaskGroup* action) {
-        return !entry.immediate && !entry.timer && entry.group && entry.group->action().get() == action;
-    }
-
-    // The first entry due by the date, in the order they fell due.
-    std::optional<Entry> takeDueByLocked(Date date) {
+    // The first admitted entry due by the date, in the order they fell due.
+    std::optional<Entry> takeDueByLocked(Date date, const Admission& admits) {
         for (auto it = queue_.begin(); it != queue_.end() && it->second.due <= date;) {
             if (it->second.timer && !it->second.timer->isValid()) {
                 it = queue_.erase(it);
+                continue;
+            }
+            if (!admits(it->second)) {
+                ++it;
                 continue;
             }
             Entry taken = std::move(it->second);
@@ -257,6 +282,12 @@ private:
             return taken;
         }
         return std::nullopt;
+    }
+
+    std::optional<Date> nextDueLocked(const Admission& admits) const {
+        const auto next = std::find_if(queue_.begin(), queue_.end(),
+                                       [&admits](const auto& queued) { return admits(queued.second); });
+        return next == queue_.end() ? std::nullopt : std::optional(next->second.due);
     }
 
     void waitForNextLocked(std::unique_lock<std::mutex>& lock) {

@@ -33,14 +33,17 @@ public:
     // (bounded by maxIterations). In virtual time, timers fire once the clock has reached them.
     // A repeating timer that missed several firings fires once, then at its next time after now.
     void runUntilIdle(int maxIterations = 100000);
-    // Runs the task, then due tasks and timers as runUntilIdle does, but waits only for the
-    // background work that the task started, directly or through the tasks it posted (its
-    // TaskGroup); other background work in flight goes on meanwhile. The steps its action set for
-    // later (delayed tasks) run after it, whenever they fall due meanwhile.
+    // Runs the task, then the tasks its action posts and the results its background work hands
+    // back, until the background work that the task started, directly or through the tasks it
+    // posted (its TaskGroup), has ended; other background work in flight goes on meanwhile. All
+    // other work waits until after: the tasks of other actions and those posted outside any
+    // action (from other threads too), timer firings, and the steps any action set for later
+    // (delayed tasks), the task's own action included.
     void performAndAwaitItsWork(const Task& task, int maxIterations = 100000);
     // Runs due tasks and timers, in the order they fell due, until the clock has reached the date
     // and every one due by then has run; those due later wait. In virtual time the clock moves on
-    // to the next one due, or to the date.
+    // to the next one due, or to the date. Called while a task runs, it leaves the tasks posted
+    // outside any action meanwhile (another page's event, say) until after that task.
     void runUntil(Date date);
     // Runs until stop() is called, sleeping until the next task or timer.
     void run();

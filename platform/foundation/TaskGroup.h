@@ -9,8 +9,9 @@ namespace platform {
 
 // The work that one cause started: the background tasks it queued, and those that these tasks and
 // the main-loop tasks they posted queued in turn. A task belongs to the group that was current
-// where it was queued and runs with that group current; RunLoop::performAndAwaitItsWork waits for
-// one group's background tasks alone.
+// where it was queued and runs with that group current, so the results a background task hands
+// back to the main loop belong to its group; RunLoop::performAndAwaitItsWork waits for one group's
+// background tasks alone and meanwhile runs only the main-loop tasks of its action.
 //
 // Groups belong to actions: a main-loop task queued outside any group and each firing of a timer
 // run in a group that is an action of its own, and a group made while another's work runs belongs

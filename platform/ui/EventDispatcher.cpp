@@ -204,7 +204,8 @@ EventResult EventDispatcher::apply(const Event& event) {
     } else {
         const RunningAnimations::Answering answering;
         window_->layoutIfNeeded();
-        // The answer waits for the work the event started, not for other work in flight.
+        // The answer waits for the work the event started, not for other work in flight, and
+        // other work (another page's event, a timer) waits until after the answer.
         RunLoop::main().performAndAwaitItsWork(
             [&] {
                 try {

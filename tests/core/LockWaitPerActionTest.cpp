@@ -46,8 +46,8 @@ protected:
 };
 
 // Another page's event was queued before the first action met the lock. When the first gives up
-// after its wait, the queued one waits on its own: the lock goes during that wait, and its read
-// succeeds.
+// after its wait, it is answered, and the queued one then waits on its own: the lock goes during
+// that wait, and its read succeeds.
 TEST_F(LockWaitPerActionTest, AnActionQueuedWhileAnotherWaitsHasAWaitOfItsOwn) {
     std::optional<bool> queuedRead;
     platform::RunLoop::main().post([&] { queuedRead = read(); });
@@ -60,17 +60,21 @@ TEST_F(LockWaitPerActionTest, AnActionQueuedWhileAnotherWaitsHasAWaitOfItsOwn) {
             lock_.reset();
         });
     });
+    EXPECT_FALSE(queuedRead) << "the queued event ran before the first was answered";
+    platform::RunLoop::main().runUntilIdle();
     release.join();
     EXPECT_EQ(waits(), 2u);
     EXPECT_EQ(queuedRead, true);
 }
 
-// A timer that fell due while an action waited fires as an action of its own.
+// A timer that fell due while an action waited fires after it, as an action of its own.
 TEST_F(LockWaitPerActionTest, ATimerThatFallsDueDuringAWaitHasAWaitOfItsOwn) {
     std::optional<bool> timerRead;
     const auto timer = platform::RunLoop::main().scheduleTimer(1, false, [&] { timerRead = read(); });
     platform::Clock::advance(1);
     perform([&] { EXPECT_FALSE(read()); });
+    EXPECT_FALSE(timerRead) << "the timer fired before the action was answered";
+    platform::RunLoop::main().runUntilIdle();
     EXPECT_EQ(timerRead, false);
     EXPECT_EQ(waits(), 2u);
 }

@@ -4,7 +4,16 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <future>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
+#include "core/SQLiteConnection.h"
 #include "host/EventRejected.h"
 #include "host/HostServer.h"
 #include "platform/components/ImagePickerController.h"
@@ -14,9 +23,11 @@
 #include "platform/services/WatchSession.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "support/TestEnvironment.h"
+#include "tests/core/HeldWriteLock.h"
 #include "tests/host/ServerClient.h"
 
 using nlohmann::json;
@@ -118,6 +129,104 @@ TEST_F(ApplicationHostTest, ATapFromThePageReachesTheButtonThroughTheServer) {
         }
     });
     EXPECT_EQ(taps, 1);
+}
+
+namespace {
+
+// The text of the label with that id in a tree; empty without one.
+std::string labelText(const json& node, platform::ViewId id) {
+    if (node.value("id", platform::ViewId{}) == id) {
+        return node.value("text", "");
+    }
+    for (const auto& child : node.value("children", json::array())) {
+        if (auto text = labelText(child, id); !text.empty()) {
+            return text;
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+// Another program holds the database while one page's tap reads it, and taps from other pages
+// arrive during that wait: the first tap is answered first, after its own wait alone, showing
+// what its own work did; each of the others shows what its own did.
+TEST_F(ApplicationHostTest, AnEventWaitingForALockIsAnsweredBeforeTheEventsThatArriveMeanwhile) {
+    const auto database = dataDirectory() / "held.sqlite";
+    SQLiteConnection creator;
+    ASSERT_TRUE(creator.open(database) && creator.execute("CREATE TABLE T (v TEXT)"));
+    creator.close();
+    std::optional<HeldWriteLock> lock(std::in_place, database, HeldWriteLock::Readers::ShutOut);
+    ASSERT_TRUE(lock->isHeld());
+    // Long enough for the other pages' taps to arrive while the first one waits.
+    SQLiteConnection::setBusyTimeout(1000);
+
+    auto screen = std::make_shared<platform::ViewController>();
+    auto shown = platform::Label::create(platform::Rect::make(20, 60, 300, 30));
+    screen->view()->addSubview(shown);
+    const std::vector<std::string> pages{"first", "second", "third", "fourth"};
+    std::map<std::string, platform::ViewId> buttons;
+    std::promise<void> firstReads;
+    for (const auto& page : pages) {
+        auto button = platform::Button::create(platform::ButtonType::System);
+        button->setFrame(platform::Rect::make(20, 100 + 50 * double(buttons.size()), 120, 44));
+        button->setTitle(page, platform::ControlStateNormal);
+        button->addAction(platform::ControlEvent::TouchUpInside, [&, page] {
+            if (page == pages.front()) {
+                firstReads.set_value();
+            }
+            SQLiteConnection reader;
+            const bool read = reader.open(database) && reader.execute("SELECT count(*) FROM T");
+            shown->setText(page + (read ? " read" : " not read"));
+        });
+        screen->view()->addSubview(button);
+        buttons[page] = button->id();
+    }
+    auto window = platform::Application::shared().window();
+    window->setRootViewController(screen);
+    window->makeKeyAndVisible();
+    host.setWindow(window);
+    const auto web = dataDirectory() / "web";
+    std::filesystem::create_directories(web);
+    HostServer server(host, web);
+    server.start(0);
+
+    std::mutex answering;
+    std::vector<std::pair<std::string, std::string>> answersInTurn;
+    ServerClient(server).run([&](ServerClient& client) {
+        const auto tapOnAConnectionOfItsOwn = [&](const std::string& page) {
+            return std::thread([&, page] {
+                httplib::Client connection(HostServer::host, server.port());
+                connection.set_read_timeout(60, 0);
+                const auto answer = connection.Post("/api/event", client.withToken(),
+                                                    json{{"type", "tap"}, {"id", buttons.at(page)}}.dump(),
+                                                    "application/json");
+                const std::string text = answer && answer->status == 200
+                                             ? labelText(json::parse(answer->body), shown->id())
+                                             : "no answer";
+                std::lock_guard guard(answering);
+                answersInTurn.emplace_back(page, text);
+                if (page == pages.front()) {
+                    lock.reset();
+                }
+            });
+        };
+        std::vector<std::thread> taps;
+        taps.push_back(tapOnAConnectionOfItsOwn(pages.front()));
+        firstReads.get_future().wait();
+        for (auto page = std::next(pages.begin()); page != pages.end(); ++page) {
+            taps.push_back(tapOnAConnectionOfItsOwn(*page));
+        }
+        for (auto& tap : taps) {
+            tap.join();
+        }
+    });
+
+    ASSERT_EQ(answersInTurn.size(), pages.size());
+    EXPECT_EQ(answersInTurn.front(), std::pair<std::string, std::string>("first", "first not read"));
+    for (const auto& [page, text] : answersInTurn) {
+        EXPECT_TRUE(text.starts_with(page + " ")) << page << " answered showing \"" << text << "\"";
+    }
 }
 
 TEST_F(ApplicationHostTest, LifecycleChangesAndQuickActionsGoToTheApplication) {

@@ -273,8 +273,8 @@ TEST_F(LogCalendarTest, ADayThatCouldNotBeReadSaysSo) {
 }
 
 // Today was chosen on this page while another page's action waited for another program's lock
-// and gave up: the choice waits for the lock itself, the lock goes meanwhile, and the day shows
-// its workout.
+// and gave up: once that action has been answered, the choice waits for the lock itself, the lock
+// goes meanwhile, and the day shows its workout.
 TEST_F(LogCalendarTest, ADayChosenWhileAnotherActionWaitsForALockWaitsForItItself) {
     insertLog({.exercise = "Bench", .workout = "Push", .date = "2026-03-18 09:00:00 +0000"});
     showCalendar();
@@ -291,6 +291,7 @@ TEST_F(LogCalendarTest, ADayChosenWhileAnotherActionWaitsForALockWaitsForItItsel
             lock.reset();
         });
     });
+    platform::RunLoop::main().runUntilIdle();
     release.join();
     EXPECT_THAT(dayRows(), ElementsAre("Push"));
     EXPECT_EQ(statusMessage(), "");

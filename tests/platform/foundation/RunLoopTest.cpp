@@ -1,7 +1,11 @@
 #include "platform/foundation/RunLoop.h"
 
+#include <gmock/gmock.h>
+
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -11,6 +15,7 @@
 #include "support/TestEnvironment.h"
 
 using namespace platform;
+using ::testing::ElementsAre;
 
 namespace {
 
@@ -63,6 +68,57 @@ TEST_F(RunLoopTest, RunUntilADateRunsWhatFellDueByThenInOrderAndLeavesLaterTasks
     EXPECT_EQ(ran.size(), 2u) << "a date passed runs nothing posted after it";
     loop.runUntil(Clock::now());
     EXPECT_EQ(ran, (std::vector<std::string>{"step", "end", "posted since"}));
+}
+
+// What arrives from outside while a task waits for a moment (another page's event while an event
+// waits for the end of a motion) comes after that task; what falls due by the moment comes before.
+TEST_F(RunLoopTest, ATaskWaitingForAMomentLeavesWhatArrivesFromOutsideUntilAfterIt) {
+    loop.postDelayed(0.3, [this] {
+        ran.push_back("step due meanwhile");
+        std::thread([this] { loop.post(record("arrived meanwhile")); }).join();
+    });
+    loop.post([this] {
+        loop.runUntil(Clock::now().addingSeconds(0.5));
+        ran.push_back("waited");
+    });
+    loop.runUntilIdle();
+    EXPECT_THAT(ran, ElementsAre("step due meanwhile", "waited", "arrived meanwhile"));
+}
+
+// While an action's work is awaited, a second action arrives from another thread, another thread
+// posts outside any action, and a timer and a step the first set for later fall due: the first
+// is answered with its own work alone, its own task and the result its background work hands back
+// included; the rest runs after it, in the order it fell due, the second with its own work.
+TEST_F(RunLoopTest, WhileAnActionsWorkIsAwaitedOnlyItsOwnTasksRun) {
+    const auto timer = loop.scheduleTimer(0.5, false, record("timer"));
+    const auto postFromAnotherThread = [this](Task task) {
+        std::thread([this, &task] { loop.post(std::move(task)); }).join();
+    };
+    std::promise<void> ownTaskRan;
+    loop.performAndAwaitItsWork([&] {
+        ran.push_back("first");
+        loop.postDelayed(0.2, record("first's later step"));
+        loop.post([&] {
+            ran.push_back("first's own task");
+            Clock::advance(1);
+            ownTaskRan.set_value();
+        });
+        DispatchQueue::global(QueuePriority::Default, [&] {
+            // Bounded, so that a loop that never runs the first's own task fails rather than hangs.
+            ownTaskRan.get_future().wait_for(std::chrono::seconds(10));
+            postFromAnotherThread([this] {
+                ran.push_back("second");
+                loop.performAndAwaitItsWork(record("second's work"));
+            });
+            postFromAnotherThread(record("posted by another thread"));
+            DispatchQueue::main(record("first's result"));
+        });
+    });
+    EXPECT_THAT(ran, ElementsAre("first", "first's own task", "first's result"));
+
+    loop.runUntilIdle();
+    EXPECT_THAT(ran, ElementsAre("first", "first's own task", "first's result", "first's later step", "timer",
+                                 "second", "second's work", "posted by another thread"));
 }
 
 TEST_F(RunLoopTest, TaskPostedByATaskRunsInTheSameRun) {
