@@ -50,12 +50,40 @@ const char* buttonTypeName(ButtonType type) {
     return "contactAdd";
 }
 
+// The platform's picture of the button types that show one.
+std::optional<Image> glyphOf(ButtonType type) {
+    switch (type) {
+        case ButtonType::Custom:
+        case ButtonType::System:
+            break;
+        case ButtonType::DetailDisclosure:
+        case ButtonType::InfoLight:
+        case ButtonType::InfoDark:
+            return Image::named("ButtonType-info");
+        case ButtonType::ContactAdd:
+            return Image::named("ButtonType-contactAdd");
+    }
+    return std::nullopt;
+}
+
+// What a disabled button draws in its tint is drawn in this grey.
+Color disabledTint() {
+    return Color::white(0.5, 0.5);
+}
+
 }  // namespace
 
 Button::Button(ButtonType type, Rect frame) : Control(frame), type_(type) {}
 
+// The info, detail disclosure and contact add types start with the platform's picture of their
+// kind, drawn in the tint.
 std::shared_ptr<Button> Button::create(ButtonType type, Rect frame) {
-    return std::make_shared<Button>(type, frame);
+    auto button = std::make_shared<Button>(type, frame);
+    if (auto glyph = glyphOf(type)) {
+        button->setImage(glyph, ControlStateNormal);
+        button->imageView()->setRenderingMode(ImageRenderingMode::AlwaysTemplate);
+    }
+    return button;
 }
 
 void Button::setTitle(std::optional<std::string> title, unsigned state) {
@@ -109,7 +137,7 @@ Color Button::currentTitleColor() const {
     if (type_ == ButtonType::Custom) {
         return Color::white(1);
     }
-    return isEnabled() ? tintColor() : Color::white(0.5, 0.5);
+    return isEnabled() ? tintColor() : disabledTint();
 }
 
 std::shared_ptr<Label> Button::titleLabel() {
@@ -249,7 +277,8 @@ void Button::snapshot(nlohmann::json& node) {
         if (imageView_) {
             node["imageFrame"] = SnapshotFormat::rect(imageView_->frame());
             if (imageView_->renderingMode() == ImageRenderingMode::AlwaysTemplate) {
-                node["templateTint"] = SnapshotFormat::color(imageView_->tintColor());
+                node["templateTint"] =
+                    SnapshotFormat::color(isEnabled() ? imageView_->tintColor() : disabledTint());
             }
         }
     }

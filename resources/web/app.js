@@ -294,6 +294,7 @@
     // Scroll positions take only once the views are in the page; done last, the layout this
     // needs is the one the next frame shows.
     scrolling.forEach((entry) => sizeScroller(entry, entry.node));
+    scrolling.forEach(letFingerScroll);
     scrolling.forEach((entry) => syncScroll(entry, entry.node));
   }
 
@@ -710,6 +711,7 @@
     el.classList.toggle('disabled', node.enabled === false);
     el.classList.toggle('button', entry.kind === 'button');
     el.classList.toggle('tappable', isTappable(node, entry.kind));
+    style.touchAction = fingerScrollingOver(node);
     if (node.accessibilityIdentifier) {
       el.dataset.accessibilityId = node.accessibilityIdentifier;
     } else {
@@ -720,6 +722,14 @@
     } else {
       el.removeAttribute('aria-label');
     }
+  }
+
+  // A view dragged about keeps every move of a finger on it; one swiped sideways keeps the
+  // sideways moves and leaves the others to the scroll view it lies in.
+  function fingerScrollingOver(node) {
+    const gestures = node.gestures || [];
+    if (gestures.includes('pan')) return 'none';
+    return gestures.includes('swipe') ? 'pan-y' : '';
   }
 
   function shadowCss(shadow) {
@@ -2003,7 +2013,24 @@
     entry.kids.style.left = left + 'px';
     entry.kids.style.top = top + 'px';
     entry.insets = { top, left };
-    entry.scroller.classList.toggle('locked', node.scrollEnabled === false);
+    const locked = node.scrollEnabled === false;
+    entry.scroller.classList.toggle('locked', locked);
+    entry.scrollsAlong = {
+      x: !locked && contentWidth + left + right > width + 0.5,
+      y: !locked && contentHeight + top + bottom > height + 0.5,
+    };
+  }
+
+  // A finger drags the content of a scroll view along the ways it scrolls, and along those of the
+  // scroll views around it, which take the drag on where the inner one cannot move; every other
+  // drag on it is the program's (a swipe across a list, a drag of a row).
+  function letFingerScroll(entry) {
+    let [x, y] = [false, false];
+    for (const around of ancestors(entry)) {
+      x = x || Boolean(around.scrollsAlong?.x);
+      y = y || Boolean(around.scrollsAlong?.y);
+    }
+    entry.scroller.style.touchAction = [x ? 'pan-x' : '', y ? 'pan-y' : ''].join(' ').trim() || 'none';
   }
 
   function syncScroll(entry, node) {
@@ -2222,6 +2249,11 @@
       return;
     }
     event.preventDefault();
+    // A finger held down is a long press already (onPointerDown); the menu a phone's browser
+    // offers for it is no right click.
+    if (gesture.active && gesture.active.byFinger) {
+      return;
+    }
     const chain = ancestors(entry);
     const cell = chain.find((candidate) => candidate.kind === 'cell');
     if (cell && !chain.some((candidate) => hasGesture(candidate, 'longPress'))) {
@@ -2294,7 +2326,8 @@
       pressed.el.classList.add('pressed');
     }
     const active = {
-      x: event.clientX, y: event.clientY, entry, field: Boolean(field), pressed, timer: null, done: false, pressedAt: 0,
+      x: event.clientX, y: event.clientY, entry, field: Boolean(field), byFinger: event.pointerType !== 'mouse', pressed,
+      timer: null, done: false, pressedAt: 0,
     };
     active.timer = setTimeout(() => {
       active.done = true;

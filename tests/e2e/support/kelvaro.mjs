@@ -162,8 +162,9 @@ after(async () => {
 });
 
 // A browser of the test's own: a fresh context (profile, cookies, storage) in the file's Chromium.
-export async function launchBrowser(viewport = { width: 1280, height: 900 }) {
-  const context = await (await sharedChromium()).newContext({ viewport });
+// touch gives it a touch screen, as a phone's or a tablet's browser has.
+export async function launchBrowser(viewport = { width: 1280, height: 900 }, { touch = false } = {}) {
+  const context = await (await sharedChromium()).newContext({ viewport, hasTouch: touch });
   trackContext(context);
   return { context, close: () => context.close() };
 }
@@ -327,7 +328,7 @@ export async function restingRowHeight(wheel) {
 }
 
 // The middle of what the locator finds, once it stopped moving (a screen sliding in).
-async function middleOf(locator) {
+export async function middleOf(locator) {
   await locator.waitFor({ state: 'visible' });
   let box = await locator.boundingBox();
   for (let step = 0; step < SETTLE_STEPS; step += 1) {
@@ -400,6 +401,30 @@ export async function longPress(page, text, holdMs = 800) {
   await page.waitForTimeout(holdMs);
   await page.mouse.up();
   await idle(page);
+}
+
+// Touches the page with a finger at the point, moves it to each of the points after it and lifts
+// it, holding it still first for holdMs: real touch events, which the browser also takes as its
+// own scrolling where the page lets it. The browser needs a touch screen (launchBrowser's touch).
+export async function fingerAlong(page, points, { holdMs = 0 } = {}) {
+  const devTools = await page.context().newCDPSession(page);
+  try {
+    const touch = (type, point) => devTools.send('Input.dispatchTouchEvent', { type, touchPoints: point ? [point] : [] });
+    await touch('touchStart', points[0]);
+    if (holdMs > 0) await page.waitForTimeout(holdMs);
+    for (const point of points.slice(1)) await touch('touchMove', point);
+    await touch('touchEnd', null);
+  } finally {
+    await devTools.detach();
+  }
+  await idle(page);
+}
+
+// A finger drawn from the point by dx and dy in steps, as a hand swipes or drags.
+export function fingerDrag(page, { x, y }, dx, dy, steps = 10) {
+  const points = [{ x, y }];
+  for (let step = 1; step <= steps; step += 1) points.push({ x: x + (dx * step) / steps, y: y + (dy * step) / steps });
+  return fingerAlong(page, points);
 }
 
 // Swipes from the text to the left, as over a table row to show its buttons.
@@ -612,10 +637,10 @@ export async function whatTheScreenShowed(page, kelvaro) {
 
 // Runs the steps on the page of a fresh kelvaro in a fresh browser, and ends both afterwards.
 // passWizard false leaves the set-up wizard to the steps; language starts kelvaro in that
-// language and answers the wizard in it.
-export async function withKelvaro({ args = [], viewport, passWizard = true, language } = {}, steps) {
+// language and answers the wizard in it; touch gives the browser a touch screen.
+export async function withKelvaro({ args = [], viewport, passWizard = true, language, touch } = {}, steps) {
   const kelvaro = await startKelvaro({ args: language ? [...args, '--language', language] : args });
-  const browser = await launchBrowser(viewport);
+  const browser = await launchBrowser(viewport, { touch });
   let page = null;
   try {
     page = await openPage(browser, kelvaro, { passWizard, language });
@@ -650,6 +675,14 @@ export function cutTexts(page) {
     }
     return cut;
   });
+}
+
+// The orange the program draws its tinted controls in, as the page shows it.
+export const ORANGE = [239, 90, 40];
+
+// Whether each of the colour's channels lies within the tolerance of the wanted colour's.
+export function colourNear(colour, wanted, tolerance) {
+  return colour.every((channel, index) => Math.abs(channel - wanted[index]) <= tolerance);
 }
 
 // The colour the page shows at a point of the window, as [red, green, blue] of 0..255: read from

@@ -4,12 +4,10 @@
 import assert from 'node:assert/strict';
 
 import {
-  createWorkout, drawnColours, idle, keepScreenshot, switchToDarkTheme, tapText, tapTextIn, textOnScreen, topLayer,
-  waitForText, withKelvaro,
+  colourNear, createWorkout, drawnColours, idle, keepScreenshot, ORANGE, switchToDarkTheme, tapText, tapTextIn,
+  textOnScreen, topLayer, waitForText, withKelvaro,
 } from '../support/kelvaro.mjs';
 import { describe, test } from '../support/watchdog.mjs';
-
-const ORANGE = [239, 90, 40];
 
 // Each device asks for health access once: the tablet when the Workouts tab opens the first
 // workout beside the list, the phone when a workout opens.
@@ -31,7 +29,6 @@ const SHADOW_GREYS = {
   dark: { navigation: 170, tab: 104.5 },
 };
 
-const near = (colour, wanted, tolerance) => colour.every((channel, index) => Math.abs(channel - wanted[index]) <= tolerance);
 const describeColours = (colours) => JSON.stringify([...new Set(colours.map((colour) => colour.join(',')))].slice(0, 12));
 
 // The ids of the visible buttons with a picture in the navigation bars on screen.
@@ -59,7 +56,7 @@ async function assertBarPicturesOrange(page, what) {
   assert.ok(buttons.length > 0, `${what}: a picture button shows in a bar`);
   for (const id of buttons) {
     const colours = await drawnColours(page, await element(page, id).boundingBox());
-    assert.ok(colours.some((colour) => near(colour, ORANGE, 12)), `${what}: button ${id} shows orange, not ${describeColours(colours)}`);
+    assert.ok(colours.some((colour) => colourNear(colour, ORANGE, 12)), `${what}: button ${id} shows orange, not ${describeColours(colours)}`);
     assert.ok(!colours.some((colour) => Math.max(...colour) < 30), `${what}: button ${id} shows no black`);
   }
 }
@@ -74,7 +71,7 @@ async function assertShadowLines(page, theme, what) {
     const box = await page.locator(`#screen .node[data-type="${line.type}"]`).first().boundingBox();
     const [y, height] = line.rows(box);
     const colours = await drawnColours(page, { x: box.x + box.width / 2, y, width: 1, height });
-    assert.ok(colours.some((colour) => near(colour, [line.grey, line.grey, line.grey], 3)),
+    assert.ok(colours.some((colour) => colourNear(colour, [line.grey, line.grey, line.grey], 3)),
       `${what}: the ${line.type}'s line is grey ${line.grey}, not ${describeColours(colours)}`);
   }
 }
@@ -108,7 +105,7 @@ async function assertSearchClearButtonOrange(page, name, firstVisit) {
   await keepScreenshot(page, `${name}-search`);
   const box = await field.boundingBox();
   const colours = await drawnColours(page, { x: box.x + box.width - 28, y: box.y, width: 28, height: box.height });
-  assert.ok(colours.some((colour) => near(colour, ORANGE, 16)), `the clear button shows orange, not ${describeColours(colours)}`);
+  assert.ok(colours.some((colour) => colourNear(colour, ORANGE, 16)), `the clear button shows orange, not ${describeColours(colours)}`);
   await tapText(page, 'Cancel');
 }
 

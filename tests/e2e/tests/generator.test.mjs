@@ -3,18 +3,25 @@
 import assert from 'node:assert/strict';
 
 import {
+  colourNear,
+  drawnColours,
   idle,
+  keepScreenshot,
   launchBrowser,
   openPage,
+  ORANGE,
   startKelvaro,
+  switchToDarkTheme,
   tapText,
   tapTextIn,
   topLayer,
   turnWheelTo,
   typeInto,
+  waitForNoText,
   waitForText,
   waitUntilStill,
   wheelIn,
+  withKelvaro,
 } from '../support/kelvaro.mjs';
 import { describe, test } from '../support/watchdog.mjs';
 
@@ -119,6 +126,63 @@ describe('the personal workout', () => {
       }
     });
   }
+});
+
+// The questions that carry an info button, each with the text the button shows.
+const INFO_TEXTS = [
+  ['How old are you?', 'Your age helps to choose a training volume that suits you.'],
+  ['How much training experience do you have?',
+    'Beginner: you have trained for less than six months. Advanced: six months to two years. Expert: more than two years of regular training.'],
+  ['Where do you train?', 'At the gym you can use machines, cables and barbells; at home you need only dumbbells and a bench.'],
+  ['How many days a week can you train?',
+    'Beginners should start with two or three training days a week and leave a day of rest between them.'],
+];
+
+// The info buttons of the questionnaire's rows, each as { question, id } in the rows' order.
+function infoButtons(page) {
+  return page.evaluate(() => {
+    const found = [];
+    const firstText = (node) => (node.type === 'Label' && node.text) || (node.children || []).map(firstText).find(Boolean);
+    const visit = (node, row) => {
+      if (node.hidden) return;
+      const inRow = node.reuseIdentifier === 'Cell' ? node : row;
+      if (inRow && node.type === 'Button' && node.buttonType === 'infoDark') found.push({ question: firstText(inRow), id: node.id });
+      (node.children || []).forEach((child) => visit(child, inRow));
+    };
+    visit(window.kelvaro.tree(), null);
+    return found;
+  });
+}
+
+describe('the questionnaire\'s info buttons', () => {
+  test('show in both themes and each tells its question\'s info text', async () => {
+    await withKelvaro({}, async (page) => {
+      for (const theme of ['normal', 'dark']) {
+        if (theme === 'dark') await switchToDarkTheme(page);
+        await tapText(page, 'Workouts');
+        await tapText(page, 'Create your personal workout');
+        await waitForText(page, 'Personal Workout');
+        const buttons = await infoButtons(page);
+        assert.deepEqual(buttons.map((button) => button.question), INFO_TEXTS.map(([question]) => question), theme);
+        for (const [index, { id }] of buttons.entries()) {
+          const button = page.locator(`#screen .node[data-id="${id}"]`);
+          await waitUntilStill(button);
+          if (index === 0) await keepScreenshot(page, `questionnaire-${theme}`);
+          const box = await button.boundingBox();
+          const colours = await drawnColours(page, box);
+          assert.ok(colours.some((colour) => colourNear(colour, ORANGE, 16)), `${theme}: the info button of row ${index} shows orange, not ${JSON.stringify([...new Set(colours.map(String))].slice(0, 12))}`);
+          await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+          await idle(page);
+          const [, info] = INFO_TEXTS[index];
+          await waitForText(page, info);
+          await tapTextIn(page, topLayer(page), 'OK');
+          await waitForNoText(page, info);
+        }
+        await tapText(page, 'Cancel');
+        await waitForNoText(page, 'Personal Workout');
+      }
+    });
+  });
 });
 
 describe('the fitness test', () => {

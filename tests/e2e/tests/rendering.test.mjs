@@ -3,7 +3,8 @@
 import assert from 'node:assert/strict';
 
 import {
-  launchBrowser, restingRowHeight, startKelvaro, tapText, turnWheelTo, waitForText, waitUntilStill,
+  fingerAlong, fingerDrag, launchBrowser, middleOf, restingRowHeight, startKelvaro, tapText, turnWheelTo, waitForText,
+  waitUntilStill,
 } from '../support/kelvaro.mjs';
 import { after, afterEach, before, beforeEach, describe, test } from '../support/watchdog.mjs';
 
@@ -71,6 +72,7 @@ function treeFor(state) {
         children: [button(20, [0, 0, 187, 49], 'One', { accessibilityIdentifier: 'tab' }),
           button(21, [187, 0, 188, 49], 'Two', { accessibilityIdentifier: 'tab' })] },
       ...(state.panned ? [{ id: 40, type: 'View', frame: [250, 575, 100, 40], gestures: ['pan'], children: [] }] : []),
+      ...(state.swiped ? [{ id: 41, type: 'View', frame: [50, 575, 190, 40], gestures: ['swipe', 'longPress'], children: [] }] : []),
       ...(state.sheet ? sheetWithWheel(state.wheelRow) : []),
     ],
   };
@@ -114,26 +116,30 @@ function reduce(state, event) {
 describe('the page draws the tree and sends events', () => {
   let kelvaro;
   let browser;
+  // A browser with a touch screen, as a phone's or a tablet's.
+  let fingers;
   let page;
   let events;
 
   before(async () => {
     kelvaro = await startKelvaro();
     browser = await launchBrowser();
+    fingers = await launchBrowser(undefined, { touch: true });
   });
 
   after(async () => {
     await browser?.close();
+    await fingers?.close();
     await kelvaro?.stop();
     kelvaro?.remove();
   });
 
-  // Opens the page on the test screen in that state.
-  async function open(changes = {}) {
+  // Opens the page on the test screen in that state, in the browser given.
+  async function open(changes = {}, on = browser) {
     events = [];
     let state = { text: '', editing: false, on: false, segment: 0, tab: 0, scrollY: 0, wheelRow: 0, pickerRow: 3, ...changes };
     let version = 1;
-    page = await browser.context.newPage();
+    page = await on.context.newPage();
     await page.route('**/api/**', async (route) => {
       const url = new URL(route.request().url());
       const answerTree = () => route.fulfill({
@@ -300,6 +306,54 @@ describe('the page draws the tree and sends events', () => {
     });
     await page.waitForFunction(() => window.kelvaro.tree().children.find((node) => node.type === 'TableView').contentOffset[1] === 200);
     assert.deepEqual(await lastEvent(), { type: 'scroll', id: 11, x: 0, y: 200 });
+  });
+
+  const middleOfView = (id) => middleOf(page.locator(`[data-id="${id}"]`));
+
+  test('a finger swipes, drags and holds a view as the mouse does', async () => {
+    await page.close();
+    await open({ panned: true, swiped: true }, fingers);
+    await fingerDrag(page, await middleOfView(41), -120, 0);
+    const swipe = await lastEvent();
+    assert.deepEqual([swipe.type, swipe.id, swipe.direction], ['swipe', 41, 'left'], JSON.stringify(swipe));
+    await fingerDrag(page, await middleOfView(40), 0, -30);
+    assert.deepEqual(await lastEvent(), { type: 'pan', id: 40, x: 0, y: -30 });
+
+    events.length = 0;
+    await fingerAlong(page, [await middleOfView(41)], { holdMs: 800 });
+    assert.deepEqual(events.map((event) => [event.type, event.id]), [['longPress', 41]]);
+  });
+
+  test('a finger held on a row is one long press, whatever menu the browser offers for it', async () => {
+    await page.close();
+    await open({}, fingers);
+    const { x, y } = await middleOf(page.getByText('Apple', { exact: true }));
+    const devTools = await page.context().newCDPSession(page);
+    await devTools.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
+    // A phone's browser offers its menu for a held finger, as for a right click.
+    const menuRefused = await page.evaluate(([atX, atY]) => {
+      const menu = new PointerEvent('contextmenu', { pointerType: 'touch', bubbles: true, cancelable: true, clientX: atX, clientY: atY });
+      return !document.elementFromPoint(atX, atY).dispatchEvent(menu);
+    }, [x, y]);
+    await page.waitForTimeout(800);
+    await devTools.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await devTools.detach();
+    await lastEvent();
+    assert.ok(menuRefused, "the browser's menu does not open");
+    assert.deepEqual(events.map((event) => event.type), ['longPress'], JSON.stringify(events));
+  });
+
+  test('a finger scrolls a list along its length and swipes across its rows', async () => {
+    await page.close();
+    await open({}, fingers);
+    await fingerDrag(page, await middleOf(page.getByText('Apple', { exact: true })), -120, 0);
+    assert.deepEqual(await lastEvent(), { type: 'swipeRow', id: 12 });
+
+    events.length = 0;
+    await fingerDrag(page, await middleOfView(11), 0, -150);
+    await page.waitForFunction(() => window.kelvaro.tree().children.find((node) => node.type === 'TableView').contentOffset[1] > 0);
+    await lastEvent();
+    assert.ok(events.length > 0 && events.every((event) => event.type === 'scroll' && event.id === 11), JSON.stringify(events));
   });
 
   test('a table the program scrolled opens at its offset', async () => {

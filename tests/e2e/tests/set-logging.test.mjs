@@ -8,9 +8,9 @@ import { execFileSync } from 'node:child_process';
 import path from 'node:path';
 
 import {
-  addChestExercises, createWorkout, holdWriteLock, idle, nodeWithIdentifier, nodesOfType, openWorkoutMenu, rowTexts, tapNode,
-  switchInRow, tapText, tapTextIn, textOnScreen, topLayer, turnWheelTo, typeInto, waitForScrollReported, waitForText, wheelIn,
-  withKelvaro,
+  addChestExercises, createWorkout, fingerAlong, fingerDrag, holdWriteLock, idle, middleOf, nodeWithIdentifier, nodesOfType,
+  openWorkoutMenu, rowTexts, tapNode, switchInRow, tapText, tapTextIn, textOnScreen, topLayer, turnWheelTo, typeInto,
+  waitForScrollReported, waitForText, wheelIn, withKelvaro,
 } from '../support/kelvaro.mjs';
 import { describe, test } from '../support/watchdog.mjs';
 
@@ -41,6 +41,20 @@ function exerciseOnScreen(page) {
     visit(window.kelvaro.tree());
     return text;
   });
+}
+
+// Makes a workout of one chest exercise on a tablet and starts it: set logging opens in a popover
+// beside the workout. Answers the exercise's name.
+async function startSetLoggingOnTablet(page) {
+  await tapText(page, 'Workouts');
+  await tapTextIn(page, topLayer(page), 'Allow');
+  await createWorkout(page, 'Legs');
+  await tapText(page, 'Legs');
+  const [exercise] = await addChestExercises(page, 1);
+  await tapText(page, 'Done');
+  await tapText(page, 'Start');
+  await topLayer(page).getByText(exercise, { exact: true }).first().waitFor();
+  return exercise;
 }
 
 async function logSet(page, weight, reps) {
@@ -210,6 +224,55 @@ describe('set logging', { concurrency: true }, () => {
     });
   });
 
+  // How far the page is scrolled sideways, and how much wider than the window it is.
+  function pageSideways(page) {
+    return page.evaluate(() => ({ scrolled: window.scrollX, wider: document.documentElement.scrollWidth - window.innerWidth }));
+  }
+
+  // Swipes a finger leftwards over the exercise's name.
+  async function swipeExerciseByFinger(page) {
+    const name = page.locator(`#screen .node[data-id="${await nodeWithIdentifier(page, 'exerciseNameLabel')}"]`);
+    await fingerDrag(page, await middleOf(name), -150, 0);
+  }
+
+  describe('set logging by finger', () => {
+    test('on a phone a finger swipe pages to the next exercise, and a finger tap then takes', async () => {
+      await withKelvaro({ viewport: { width: 430, height: 932 }, touch: true }, async (page) => {
+        const exercises = await startSetLoggingInNewWorkout(page, 'Push Day', 2);
+        await swipeExerciseByFinger(page);
+        assert.equal(await exerciseOnScreen(page), exercises[1], 'the swipe pages to the next exercise');
+        assert.deepEqual(await pageSideways(page), { scrolled: 0, wider: 0 });
+
+        const [restButton] = await nodesOfType(page, 'BreakTimerButton');
+        await fingerAlong(page, [await middleOf(page.locator(`#screen .node[data-id="${restButton.id}"]`))]);
+        assert.equal(await restPickersShown(page), 1, 'the tap after the swipe takes');
+      });
+    });
+
+    test('on a tablet in a window of 1280 x 900 the page never moves sideways', async () => {
+      await withKelvaro({ args: ['--device', 'tablet'], viewport: { width: 1280, height: 900 }, touch: true }, async (page) => {
+        assert.deepEqual(await pageSideways(page), { scrolled: 0, wider: 0 });
+        const exercise = await startSetLoggingOnTablet(page);
+
+        // Set logging on a tablet takes no swipes; a finger drawn sideways over it or beside it
+        // moves nothing.
+        await swipeExerciseByFinger(page);
+        assert.equal(await exerciseOnScreen(page), exercise);
+        const screen = await page.locator('#screen').boundingBox();
+        await fingerDrag(page, { x: screen.x + screen.width / 2, y: screen.y + screen.height - 30 }, -300, 0);
+        assert.deepEqual(await pageSideways(page), { scrolled: 0, wider: 0 });
+
+        const [restButton] = await nodesOfType(page, 'BreakTimerButton');
+        await tapNode(page, restButton.id);
+        const cancel = page.locator('#screen [data-type="PickerContainerView"]').getByText('Cancel', { exact: true });
+        const box = await cancel.boundingBox();
+        assert.ok(box.x >= 0 && box.x + box.width <= 1280, `Cancel lies within the window: ${JSON.stringify(box)}`);
+        await tapTextIn(page, page.locator('#screen [data-type="PickerContainerView"]'), 'Cancel');
+        await page.locator('#screen [data-type="PickerContainerView"]').waitFor({ state: 'detached' });
+      });
+    });
+  });
+
   // Waits until the phone's screen stands sideways (true) or upright (false).
   function screenTurned(page, landscape) {
     return page.waitForFunction((wanted) => {
@@ -261,16 +324,8 @@ describe('set logging', { concurrency: true }, () => {
   describe('set logging on a tablet', () => {
     test('opens as a popover beside the workout and lists the sets logged there', async () => {
       await withKelvaro({ args: ['--device', 'tablet'], viewport: { width: 1100, height: 820 } }, async (page) => {
-        await tapText(page, 'Workouts');
-        await tapTextIn(page, topLayer(page), 'Allow');
-        await createWorkout(page, 'Legs');
-        await tapText(page, 'Legs');
-        const [exercise] = await addChestExercises(page, 1);
-
-        await tapText(page, 'Done');
-        await tapText(page, 'Start');
+        await startSetLoggingOnTablet(page);
         const popover = topLayer(page);
-        await popover.getByText(exercise, { exact: true }).first().waitFor();
         await logSet(page, '40', '12');
         await logSet(page, '45', '10');
         const unit = (await rowTexts(page))[0].match(/ 40 (\S+) x /)[1];

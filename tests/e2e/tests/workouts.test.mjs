@@ -5,9 +5,9 @@ import { existsSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 
 import {
-  addChestExercises, createWorkout, idle, launchBrowser, nodeWithIdentifier, openPage, openWorkoutMenu, rowTexts,
-  startKelvaro, swipeLeft, tapNode, tapText, tapTextIn, textOnScreen, topLayer, turnWheelTo, typeInto, waitForText,
-  wheelIn, withKelvaro,
+  addChestExercises, colourNear, createWorkout, drawnColours, idle, launchBrowser, nodeWithIdentifier, openPage,
+  openWorkoutMenu, ORANGE, rowTexts, startKelvaro, swipeLeft, tapNode, tapText, tapTextIn, textOnScreen, topLayer,
+  turnWheelTo, typeInto, waitForNoText, waitForText, wheelIn, withKelvaro,
 } from '../support/kelvaro.mjs';
 import { describe, test } from '../support/watchdog.mjs';
 
@@ -135,6 +135,42 @@ describe('the Workouts tab on a tablet', () => {
       await kelvaro.stop();
       kelvaro.remove();
     }
+  });
+});
+
+// The colours drawn over the workout menu button, the "..." of the workout's bar.
+async function workoutMenuColours(page) {
+  const id = await nodeWithIdentifier(page, 'workoutMenu');
+  return drawnColours(page, await page.locator(`#screen .node[data-id="${id}"]`).boundingBox());
+}
+
+describe('the workout menu on a tablet', () => {
+  test('is drawn disabled once the workout shown beside the list is deleted', async () => {
+    await withKelvaro({ args: ['--device', 'tablet'], viewport: { width: 1100, height: 820 } }, async (page) => {
+      await tapText(page, 'Workouts');
+      await tapTextIn(page, topLayer(page), 'Allow');
+      await createWorkout(page, 'Legs');
+      await tapText(page, 'Legs');
+      await waitForText(page, 'Start');
+      assert.ok((await workoutMenuColours(page)).some((colour) => colourNear(colour, ORANGE, 12)), 'the menu of a workout shows orange');
+
+      await swipeLeft(page, 'Legs');
+      await tapText(page, 'Delete');
+      await waitForNoText(page, 'Legs');
+      await page.waitForFunction(() => {
+        let menu = null;
+        const visit = (node) => {
+          if (node.accessibilityIdentifier === 'workoutMenu') menu = node;
+          (node.children || []).forEach(visit);
+        };
+        visit(window.kelvaro.tree());
+        return menu && menu.enabled === false;
+      });
+      const colours = await workoutMenuColours(page);
+      assert.ok(!colours.some((colour) => colourNear(colour, ORANGE, 60)), `the disabled menu shows no orange: ${JSON.stringify(colours.filter((colour) => colour[0] - colour[2] > 40).slice(0, 5))}`);
+      assert.ok(colours.some((colour) => Math.max(...colour) < 215 && Math.max(...colour) - Math.min(...colour) < 12),
+        'the disabled menu is drawn grey');
+    });
   });
 });
 

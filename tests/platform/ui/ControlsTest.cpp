@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Font.h"
+#include "platform/graphics/Image.h"
 #include "platform/graphics/TextMeasurer.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
@@ -236,6 +239,77 @@ TEST_F(ControlsTest, PictureButtonsGiveThePageTheTintOfTheirTemplatePicture) {
     auto plain = Button::create(ButtonType::Custom, Rect::make(0, 0, 44, 44));
     plain->setImage(picture, ControlStateNormal);
     EXPECT_FALSE(plain->snapshotTree().contains("templateTint"));
+}
+
+// The info, detail disclosure and contact add buttons show the platform's picture of their kind,
+// centred, as a template the page draws in their tint; the plain types show none until given one.
+TEST_F(ControlsTest, ButtonTypesWithAPictureOfTheirOwnShowItInTheirTint) {
+    const Color tint = Color::rgb(0.9, 0.35, 0.15);
+    struct Case {
+        const char* what;
+        ButtonType type;
+        const char* picture;
+    };
+    for (const Case& each :
+         std::vector<Case>{{"detail disclosure", ButtonType::DetailDisclosure, "ButtonType-info"},
+                           {"light info", ButtonType::InfoLight, "ButtonType-info"},
+                           {"dark info", ButtonType::InfoDark, "ButtonType-info"},
+                           {"contact add", ButtonType::ContactAdd, "ButtonType-contactAdd"}}) {
+        SCOPED_TRACE(each.what);
+        const std::optional<Image> picture = Image::named(each.picture);
+        ASSERT_TRUE(picture);
+        auto screen = View::create(Rect::make(0, 0, 375, 667));
+        screen->setTintColor(tint);
+        auto button = Button::create(each.type, Rect::make(0, 0, 20, 20));
+        screen->addSubview(button);
+        button->layoutIfNeeded();
+        const nlohmann::json node = button->snapshotTree();
+        ASSERT_TRUE(node.contains("image"));
+        EXPECT_EQ(node["image"]["src"], SnapshotFormat::image(*picture)["src"]);
+        EXPECT_EQ(node.value("templateTint", ""), SnapshotFormat::color(tint));
+        const Rect frame = button->imageView()->frame();
+        EXPECT_DOUBLE_EQ(frame.minX() + frame.width() / 2, 10);
+        EXPECT_DOUBLE_EQ(frame.minY() + frame.height() / 2, 10);
+    }
+    for (ButtonType plain : {ButtonType::Custom, ButtonType::System}) {
+        EXPECT_FALSE(Button::create(plain)->snapshotTree().contains("image"));
+    }
+}
+
+// A disabled button draws grey what it draws in its tint: a bar's title and picture items alike,
+// and an info button's picture; enabled again, each takes its tint back.
+TEST_F(ControlsTest, DisabledButtonsDrawGreyWhatTheyDrawInTheirTint) {
+    const Color tint = Color::rgb(0.9, 0.35, 0.15);
+    const auto picture = Image::filled(Color::white(0), {25, 25}, 2);
+    struct Case {
+        const char* what;
+        std::shared_ptr<View> button;
+        std::function<void(bool)> setEnabled;
+        const char* drawnIn;
+    };
+    auto titleItem = BarButtonItem::withTitle("Edit", BarButtonItemStyle::Plain, [] {});
+    auto pictureItem = BarButtonItem::withImage(picture, BarButtonItemStyle::Plain, [] {});
+    auto glyphItem = BarButtonItem::withSystemItem(BarButtonSystemItem::Action, [] {});
+    auto info = Button::create(ButtonType::InfoDark, Rect::make(0, 0, 20, 20));
+    const std::vector<Case> cases{
+        {"a title item", titleItem->view(), [&](bool on) { titleItem->setEnabled(on); }, "titleColor"},
+        {"a picture item", pictureItem->view(), [&](bool on) { pictureItem->setEnabled(on); },
+         "templateTint"},
+        {"a system picture item", glyphItem->view(), [&](bool on) { glyphItem->setEnabled(on); },
+         "templateTint"},
+        {"an info button", info, [&](bool on) { info->setEnabled(on); }, "templateTint"},
+    };
+    auto screen = View::create(Rect::make(0, 0, 375, 667));
+    screen->setTintColor(tint);
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.what);
+        screen->addSubview(each.button);
+        each.setEnabled(false);
+        EXPECT_EQ(each.button->snapshotTree().value(each.drawnIn, ""),
+                  SnapshotFormat::color(Color::white(0.5, 0.5)));
+        each.setEnabled(true);
+        EXPECT_EQ(each.button->snapshotTree().value(each.drawnIn, ""), SnapshotFormat::color(tint));
+    }
 }
 
 // The slider and the search bar's clear button are drawn in the tint they inherit.
