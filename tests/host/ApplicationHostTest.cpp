@@ -223,7 +223,7 @@ TEST_F(ApplicationHostTest, AnEventWaitingForALockIsAnsweredBeforeTheEventsThatA
     });
 
     ASSERT_EQ(answersInTurn.size(), pages.size());
-    EXPECT_EQ(answersInTurn.front(), std::pair<std::string, std::string>("first", "first not read"));
+    EXPECT_EQ(answersInTurn.front(), (std::pair<std::string, std::string>("first", "first not read")));
     for (const auto& [page, text] : answersInTurn) {
         EXPECT_TRUE(text.starts_with(page + " ")) << page << " answered showing \"" << text << "\"";
     }
