@@ -116,7 +116,9 @@ void KVCatalogManager::closeDB() {
 }
 
 void KVCatalogManager::runQuery(const std::string& query) {
-    noteResult(connection_.run(query));
+    if (!failed_) {
+        noteResult(connection_.run(query));
+    }
 }
 
 void KVCatalogManager::noteResult(int result) {
@@ -143,6 +145,7 @@ bool KVCatalogManager::inTransaction(const std::function<void()>& work) {
         work();
         return !failed_;
     });
+    failed_ = false;
     if (!committed) {
         pendingForWatch_.clear();
     }
@@ -150,6 +153,9 @@ bool KVCatalogManager::inTransaction(const std::function<void()>& work) {
 }
 
 void KVCatalogManager::insertRecordIntoTableExercise(const std::string& tableName, const KVExerciseRow& row) {
+    if (failed_) {
+        return;
+    }
     KVExerciseRowWriter writer(connection_.handle(), tableName);
     if (const auto result = writer.write(row)) {
         noteResult(*result);
@@ -158,7 +164,8 @@ void KVCatalogManager::insertRecordIntoTableExercise(const std::string& tableNam
 }
 
 void KVCatalogManager::updateTableExercise(const std::string&, const KVExerciseRow& row) {
-    if (KVExerciseRename::byNumber(connection_.handle(), row) == KVExerciseRename::Outcome::failed) {
+    if (!failed_ &&
+        KVExerciseRename::byNumber(connection_.handle(), row) == KVExerciseRename::Outcome::failed) {
         failed_ = true;
     }
 }
@@ -287,35 +294,41 @@ void KVCatalogManager::installFromFiles(const KVCatalogInstallation& installatio
         return;
     }
     RZCSVParser parser;
-    const auto exerciseIDs = idsNotHeldByUserExercises(installation.exerciseIDs());
-    parser.inOneTransaction([&] { parser.prepareExercisesForWorkoutWithIDS(exerciseIDs); });
-    const auto missing = workoutsNotInstalled(installation);
-    if (!missing || missing->empty()) {
-        closeDB();
-        return;
+    bool installed = false;
+    {
+        // The loader writes on this connection, so its exercises and exercise rows join the
+        // installation's transaction.
+        const SQLiteConnection::SharedOnThisThread shared(filePath(), connection_);
+        installed = inTransaction([&] {
+            parser.prepareExercisesForWorkoutWithIDS(idsNotHeldByUserExercises(installation.exerciseIDs()));
+            failed_ = parser.failed();
+            if (const auto missing = workoutsNotInstalled(installation)) {
+                writeWorkoutsFromFiles(parser, *missing);
+            }
+        });
     }
-    const bool installed = inTransaction([&] {
-        for (const auto* workout : *missing) {
-            insertNameForWorkout(workout->name, workout->description, workout->order);
-            writeRows(*workout, false);
-        }
-    });
     closeDB();
-    if (!installed) {
-        return;
+    if (installed) {
+        sendToWatch();
     }
-    sendToWatch();
-    parser.inOneTransaction([&] {
-        for (const auto* workout : *missing) {
-            for (const auto& row : workout->rows) {
-                if (!row.isSeparator()) {
-                    parser.insertWorkoutwithExerciseID(row.exerciseID, row.order, row.sets, row.reps,
-                                                       workout->name, workout->description, row.superset,
-                                                       row.rest);
-                }
+}
+
+void KVCatalogManager::writeWorkoutsFromFiles(RZCSVParser& parser,
+                                              const std::vector<const KVCatalogWorkout*>& workouts) {
+    for (const auto* workout : workouts) {
+        insertNameForWorkout(workout->name, workout->description, workout->order);
+        writeRows(*workout, false);
+    }
+    for (const auto* workout : workouts) {
+        for (const auto& row : workout->rows) {
+            if (!failed_ && !row.isSeparator()) {
+                parser.insertWorkoutwithExerciseID(row.exerciseID, row.order, row.sets, row.reps,
+                                                   workout->name, workout->description, row.superset,
+                                                   row.rest);
+                failed_ = parser.failed();
             }
         }
-    });
+    }
 }
 
 void KVCatalogManager::insertExercisesPart2() {

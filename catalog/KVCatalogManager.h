@@ -13,6 +13,8 @@
 #include "core/SQLiteConnection.h"
 #include "generator/PersonalWorkoutQuestions.h"
 
+class RZCSVParser;
+
 // Installs the built-in workouts, each at most once under its name in the current language,
 // on a connection of its own. An installation is written in one transaction and reaches the
 // watch only after it was committed, so a failure leaves nothing half installed on either side.
@@ -25,7 +27,9 @@ public:
     void closeDB();
     void runQuery(const std::string& query);
 
-    // The writers. EXERCISE writes keyed by name skip a name that a user-made exercise holds.
+    // The writers. EXERCISE writes keyed by name skip a name that a user-made exercise holds. In a
+    // transaction they write nothing after a write failed: SQLite may have ended the transaction
+    // then, and a statement would be committed on its own.
     void insertRecordIntoTableExercise(const std::string& tableName, const KVExerciseRow& row);
     void updateTableExercise(const std::string& tableName, const KVExerciseRow& row);
     void insertNameForWorkout(const std::string& workoutName, const std::string& andWorkoutDescription,
@@ -94,10 +98,12 @@ private:
     ReadResult<std::vector<const KVCatalogWorkout*>> workoutsNotInstalled(
         const KVCatalogInstallation& installation);
     void installInline(const KVCatalogInstallation& installation);
+    // The exercises of the files, the workout rows, separators and exercise rows: one transaction.
     void installFromFiles(const KVCatalogInstallation& installation);
+    void writeWorkoutsFromFiles(RZCSVParser& parser, const std::vector<const KVCatalogWorkout*>& workouts);
     void writeExercises(const std::vector<KVInlineExercise>& exercises);
     void writeRows(const KVCatalogWorkout& workout, bool withExerciseRows);
-    // Runs the work in one transaction; true when it was committed without a failed statement.
+    // Runs the work in one transaction; true when it was committed without a failed write.
     bool inTransaction(const std::function<void()>& work);
     void forward(std::string query, std::optional<std::string> notification);
     void noteResult(int result);

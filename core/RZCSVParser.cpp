@@ -218,8 +218,8 @@ void RZCSVParser::passOverLines(const std::string& file,
 
 void RZCSVParser::passOverFile(const std::string& file, const std::function<void(const Line&)>& handler) {
     passOverLines(file, [&](const std::vector<Line>& lines) {
-        for (const Line& line : lines) {
-            handler(line);
+        for (auto line = lines.begin(); line != lines.end() && !failed_; ++line) {
+            handler(*line);
         }
     });
 }
@@ -236,9 +236,9 @@ void RZCSVParser::passOverFile(const std::string& file, const std::vector<std::s
 void RZCSVParser::insertLinesOfFile(const std::string& file, const std::vector<std::string>* ids) {
     passOverLines(file, [&](const std::vector<Line>& lines) {
         KVExerciseRowWriter writer(connection_.handle(), kExerciseTable, personsNames_);
-        for (const Line& line : lines) {
-            if (!ids || std::find(ids->begin(), ids->end(), line[9]) != ids->end()) {
-                if (const auto result = writer.write(rowOfLine(line))) {
+        for (auto line = lines.begin(); line != lines.end() && !failed_; ++line) {
+            if (!ids || std::find(ids->begin(), ids->end(), (*line)[9]) != ids->end()) {
+                if (const auto result = writer.write(rowOfLine(*line))) {
                     noteResult(*result);
                 }
             }

@@ -77,7 +77,9 @@ private:
     // The exercise lines of a resource file, read once per parser; nullptr when it cannot be read.
     const std::vector<Line>* linesOfFile(const std::string& file);
     // Runs the work on the file's lines in one transaction, on the connection of the batch when
-    // one runs, else on a connection opened for the pass.
+    // one runs, else on a connection opened for the pass. The passes over lines stop at a refused
+    // write: SQLite may have ended the transaction then, and a later statement would be committed
+    // on its own.
     void passOverLines(const std::string& file, const std::function<void(const std::vector<Line>&)>& work);
     void insertLinesOfFile(const std::string& file, const std::vector<std::string>* ids);
     void updateLine(const Line& line);

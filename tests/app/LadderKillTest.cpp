@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,12 +12,12 @@
 #include <iterator>
 #include <sstream>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "app/KVLadderCheckpoint.h"
 #include "app/KVSchemaLadder.h"
 #include "app/Kelvaro2AppDelegate.h"
+#include "core/AtStatement.h"
 #include "core/DatabaseFileSwap.h"
 #include "core/KVConnectivityService.h"
 #include "core/KVConstants.h"
@@ -45,6 +44,8 @@ constexpr int kLastBackgroundStep = 24;
 constexpr int kWrongStep = 3;
 constexpr int kNotKilled = 4;
 constexpr int kUnfinished = 5;
+constexpr const char* kSampleWorkout = "2-Day Split for Women";
+constexpr const char* kSampleWorkoutsFirstExercise = "1000106";
 
 // The order a child process carries out (see LadderKillTest::startInChildProcess): the folder of
 // its installation, what kind of start, and the step it concerns.
@@ -56,7 +57,8 @@ enum class ChildStart {
     ResumedAfterStep,
     KilledBeforeBuiltFileInPlace,
     KilledAfterBuild,
-    KilledAtFirstCatalogueRow
+    KilledAtFirstCatalogueRow,
+    KilledAtSampleWorkoutsFirstExerciseRow
 };
 
 // Runs this test binary again as a child process that only carries out the order; answers its
@@ -231,26 +233,19 @@ int startKilledAroundTheBuild(Kelvaro2AppDelegate& delegate, ChildStart start) {
     return kNotKilled;
 }
 
-// On every connection opened from now on: ends the process as a statement inserting a catalogue
-// row starts.
-int killAtCatalogueRow(sqlite3* connection, char**, const sqlite3_api_routines*) {
-    sqlite3_trace_v2(
-        connection, SQLITE_TRACE_STMT,
-        [](unsigned, void*, void*, void* sql) {
-            if (std::string_view(static_cast<const char*>(sql))
-                    .starts_with("INSERT OR REPLACE INTO 'Exercise'")) {
-                raise(SIGKILL);
-            }
-            return 0;
-        },
-        nullptr);
-    return SQLITE_OK;
-}
-
 // A start killed as the ladder begins writing the built-in exercises, after the statements that
 // give EXERCISE its number have run.
 int startKilledAtFirstCatalogueRow(Kelvaro2AppDelegate& delegate) {
-    sqlite3_auto_extension(reinterpret_cast<void (*)()>(killAtCatalogueRow));
+    const AtStatement kill({"INSERT OR REPLACE INTO 'Exercise'"}, [] { raise(SIGKILL); });
+    completeStart(delegate);
+    return kNotKilled;
+}
+
+// A start killed as it writes the first exercise row of the sample workout, after the workout's
+// row and separators.
+int startKilledAtSampleWorkoutsFirstExerciseRow(Kelvaro2AppDelegate& delegate) {
+    const AtStatement kill({"INTO WORKOUT", std::string("'") + kSampleWorkoutsFirstExercise + "'"},
+                           [] { raise(SIGKILL); });
     completeStart(delegate);
     return kNotKilled;
 }
@@ -302,6 +297,8 @@ TEST_F(LadderKillTest, DISABLED_ChildStart) {
             _exit(startKilledAroundTheBuild(delegate, static_cast<ChildStart>(start)));
         case ChildStart::KilledAtFirstCatalogueRow:
             _exit(startKilledAtFirstCatalogueRow(delegate));
+        case ChildStart::KilledAtSampleWorkoutsFirstExerciseRow:
+            _exit(startKilledAtSampleWorkoutsFirstExerciseRow(delegate));
     }
 }
 
@@ -365,6 +362,28 @@ TEST_F(LadderKillTest, AnInstallationFromBeforeTheNumberEndsWithItsBuiltInsNumbe
                          "'Handed over' AND order_nr <> '0' ORDER BY order_nr"),
                     ElementsAre("Bench Press|100025", "Towel Curl|id"));
     }
+}
+
+// An upgrade from DBversion 30 that is killed while it writes the sample workout: the next start
+// writes the workout whole, as an uninterrupted start does.
+TEST_F(LadderKillTest, AnUpgradeKilledWhileWritingTheSampleWorkoutLeavesItWholeAfterTheNextStart) {
+    const std::string workoutRows =
+        "SELECT workout_name, workout_exercise_name, order_nr, is_separator, exercise_musclegroup, "
+        "target_set_nr, target_reps_nr, exercise_id, workout_description, superset, last_breaktimer FROM "
+        "WORKOUT WHERE workout_name = '" +
+        std::string(kSampleWorkout) + "' ORDER BY workout_id";
+    ASSERT_EQ(startInChildProcess("upgrade", ChildStart::Whole), 0);
+    useInstallation("upgrade");
+    const auto whole = rows(workoutRows);
+    ASSERT_FALSE(whole.empty());
+    execute("DELETE FROM WORKOUT WHERE workout_name = '" + std::string(kSampleWorkout) + "'");
+    KVDefaults::standard().setInteger("DBversion", 30);
+    ASSERT_TRUE(KVDefaults::standard().synchronize());
+
+    ASSERT_EQ(startInChildProcess("upgrade", ChildStart::KilledAtSampleWorkoutsFirstExerciseRow), -SIGKILL);
+    ASSERT_EQ(startInChildProcess("upgrade", ChildStart::Whole), 0);
+    useInstallation("upgrade");
+    EXPECT_EQ(rows(workoutRows), whole);
 }
 
 // An installation from before the exercise number, at the ladder's first step.

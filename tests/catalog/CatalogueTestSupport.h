@@ -11,6 +11,23 @@
 #include "platform/services/WatchSession.h"
 #include "support/CoreTestSupport.h"
 
+// The statements the watch received so far, each as "<notification>: <statement>".
+inline std::vector<std::string> watchStatementsReceived() {
+    platform::RunLoop::main().runUntilIdle();
+    std::vector<std::string> statements;
+    for (const auto& delivery : platform::WatchSession::defaultSession().peer().state().received) {
+        const auto text = [&](const char* key) {
+            const auto found = delivery.dictionary.find(key);
+            return found == delivery.dictionary.end() ? std::string()
+                                                      : found->second.stringValue().value_or("");
+        };
+        if (text("messageKey") == "query") {
+            statements.push_back(text("notification") + ": " + text("query"));
+        }
+    }
+    return statements;
+}
+
 // A Velde database with every table, a paired watch that records what it receives, and the
 // resources of the source tree.
 class CatalogueTest : public DatabaseTest {
@@ -27,22 +44,7 @@ protected:
         DatabaseTest::TearDown();
     }
 
-    // The statements the watch received so far, each as "<notification>: <statement>".
-    static std::vector<std::string> watchStatements() {
-        platform::RunLoop::main().runUntilIdle();
-        std::vector<std::string> statements;
-        for (const auto& delivery : platform::WatchSession::defaultSession().peer().state().received) {
-            const auto text = [&](const char* key) {
-                const auto found = delivery.dictionary.find(key);
-                return found == delivery.dictionary.end() ? std::string()
-                                                          : found->second.stringValue().value_or("");
-            };
-            if (text("messageKey") == "query") {
-                statements.push_back(text("notification") + ": " + text("query"));
-            }
-        }
-        return statements;
-    }
+    static std::vector<std::string> watchStatements() { return watchStatementsReceived(); }
 
     static void useLanguage(const std::string& language) {
         platform::Locale::setSystemLanguages({language});

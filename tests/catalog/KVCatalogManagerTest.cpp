@@ -56,6 +56,22 @@ class KVCatalogManagerTest : public CatalogueTest {
 protected:
     static KVCatalogManager& catalogue() { return KVCatalogManager::sharedManager(); }
 
+    // What the watch is sent for a separator row of a built-in workout, with the workout's
+    // description as stored.
+    std::string separatorStatement(const std::string& workout, const std::string& header,
+                                   const std::string& order) const {
+        const auto description = value("SELECT workout_description FROM WORKOUT WHERE workout_name = '" +
+                                       workout + "' AND workout_exercise_name IS NULL");
+        return std::string(kWorkoutChanges) +
+               "INSERT OR IGNORE INTO WORKOUT ('workout_name', 'workout_exercise_name', 'order_nr', "
+               "'is_separator', 'exercise_musclegroup', 'target_set_nr', 'target_reps_nr', 'exercise_id', "
+               "'workout_description', 'last_weight', 'last_reps', 'last_note', 'superset', "
+               "'last_breaktimer') "
+               "VALUES ('" +
+               workout + "', '" + header + "', '" + order + "', 'YES', 'musclegroup', '', '', 'id', '" +
+               KVStyle::normalizeString(description) + "', '', '', '', 'NO', '90')";
+    }
+
     std::string namesOf(const InstallationCase& installation) const {
         std::string names;
         for (const auto& row : installation.workoutRows) {
@@ -336,11 +352,14 @@ TEST_F(KVCatalogManagerTest, TheWatchHearsOfRowsOnlyAfterTheyAreStoredAndInTheir
               std::string::npos);
 
     catalogue().demoWorkoutNEW();
-    const auto demo = watchStatements();
-    ASSERT_EQ(demo.size(), 12u) << "a file-style workout sends its separators only";
-    EXPECT_NE(demo[10].find("'2-Day Split for Women', 'Day 1', '0', 'YES', 'musclegroup'"),
-              std::string::npos);
-    EXPECT_NE(demo[11].find("'Day 2', '9', 'YES'"), std::string::npos);
+    catalogue().bellyFat();
+    const auto fileStyle = watchStatements();
+    ASSERT_EQ(fileStyle.size(), 14u) << "a file-style workout sends its separators only";
+    EXPECT_THAT(std::vector<std::string>(fileStyle.begin() + 10, fileStyle.end()),
+                ElementsAre(separatorStatement("2-Day Split for Women", "Day 1", "0"),
+                            separatorStatement("2-Day Split for Women", "Day 2", "9"),
+                            separatorStatement("Belly Fat Burner at Home", "Day 1", "0"),
+                            separatorStatement("Belly Fat Burner at Home", "Day 2", "13")));
 }
 
 TEST_F(KVCatalogManagerTest, ANameWithAQuoteIsStoredAndGuardedIntact) {

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 
 #include "catalog/CatalogueTestSupport.h"
@@ -14,9 +15,11 @@
 #include "generator/GeneratorTestSupport.h"
 #include "generator/TQKeychain.h"
 #include "support/CoreTestSupport.h"
+#include "support/SmallFileSystem.h"
 
 namespace {
 
+using ::testing::Each;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using Pools = KVPersonalWorkoutPools;
@@ -274,6 +277,41 @@ TEST_F(PersonalWorkoutGeneratorTest, NoWorkoutIsMadeWhileTheFreeNamesCannotBeRea
     }
     generate();
     EXPECT_EQ(record(2).at(0), record(1).at(0) + " 2");
+}
+
+// A run on a disk without room for the whole workout stores none of it and tells the watch nothing:
+// the person is told, the counter and the answers stay. The next run with room stores it whole.
+TEST_F(PersonalWorkoutGeneratorTest, ARunWithoutRoomStoresNoPartOfTheWorkoutAndTheNextRunStoresItWhole) {
+    const auto folder = databaseFile().parent_path();
+    const auto kept = dataDirectory() / "kept";
+    std::filesystem::copy(folder, kept, std::filesystem::copy_options::recursive);
+    SmallFileSystem disk(folder, 16 << 20);
+    if (!disk.isMounted()) {
+        GTEST_SKIP() << "a file system cannot be mounted here";
+    }
+    std::filesystem::copy(kept, folder, std::filesystem::copy_options::recursive);
+    const std::string rowsPerWorkout = "SELECT count(*) FROM WORKOUT GROUP BY workout_name";
+    int made = 0;
+    for (const std::size_t kilobytes : {0, 4, 8, 12, 16, 20, 24, 32, 48, 64}) {
+        SCOPED_TRACE(std::to_string(kilobytes) + " KB free");
+        answer({1, 2, 1, 2, 1, 2});
+        const auto sentBefore = watchStatements().size();
+        disk.leaveFree(kilobytes << 10);
+        generate();
+        disk.freeSpace();
+        const bool stored = record(made + 1).size() == 24u;
+        EXPECT_EQ(count("SELECT count(DISTINCT workout_name) FROM WORKOUT"), made + (stored ? 1 : 0));
+        EXPECT_THAT(rows(rowsPerWorkout), Each(std::to_string(1 + 25)));
+        if (!stored) {
+            EXPECT_EQ(watchStatements().size(), sentBefore);
+            EXPECT_TRUE(KVDefaults::standard().objectForKey(kAnswerKeys[0]));
+            generate();
+            ASSERT_EQ(record(made + 1).size(), 24u);
+        }
+        ++made;
+        EXPECT_THAT(rows(rowsPerWorkout), Each(std::to_string(1 + 25)));
+        EXPECT_EQ(count("SELECT count(*) FROM WORKOUT"), made * (1 + 25));
+    }
 }
 
 }  // namespace
