@@ -32,6 +32,7 @@ function cell(id, row, text, extra = {}) {
 function treeFor(state) {
   return {
     id: 1, type: 'Window', frame: [0, 0, 375, 667], statusBarHeight: 20, backgroundColor: 'rgba(255,255,255,1)',
+    keystroke: state.keystroke,
     children: [
       { id: 2, type: 'NavigationBar', frame: [0, 20, 375, 44], title: 'Screen', translucent: true,
         tintColor: 'rgba(0,122,255,1)', children: [
@@ -95,7 +96,7 @@ function reduce(state, event) {
     case 'tap':
       return event.id === 5 ? { ...state, editing: true } : state;
     case 'text':
-      return { ...state, text: event.text };
+      return { ...state, text: event.text, keystroke: event.keystroke };
     case 'switch':
       return { ...state, on: event.on };
     case 'segment':
@@ -200,7 +201,7 @@ describe('the page draws the tree and sends events', () => {
     await field.click();
     assert.deepEqual(await lastEvent(), { type: 'tap', id: 5 });
     await page.keyboard.type('82.5', { delay: 20 });
-    assert.deepEqual(await lastEvent(), { type: 'text', id: 5, text: '82.5' });
+    assert.deepEqual(await lastEvent(), { type: 'text', id: 5, keystroke: 4, text: '82.5' });
     assert.equal(await field.evaluate((input) => document.activeElement === input), true);
     assert.equal(await field.inputValue(), '82.5');
     await page.keyboard.press('Enter');
