@@ -96,7 +96,8 @@ function reduce(state, event) {
     case 'tap':
       return event.id === 5 ? { ...state, editing: true } : state;
     case 'text':
-      return { ...state, text: event.text, keystroke: event.keystroke };
+      // The field takes numbers only; a refused keystroke leaves its text as it was.
+      return { ...state, text: /^[0-9.]*$/.test(event.text) ? event.text : state.text, keystroke: event.keystroke };
     case 'switch':
       return { ...state, on: event.on };
     case 'segment':
@@ -206,6 +207,27 @@ describe('the page draws the tree and sends events', () => {
     assert.equal(await field.inputValue(), '82.5');
     await page.keyboard.press('Enter');
     assert.deepEqual(await lastEvent(), { type: 'returnKey', id: 5 });
+  });
+
+  test('a keystroke refused or left unanswered drops only itself from a burst typed ahead of the answers', async () => {
+    const field = page.locator('[data-id="5"] input');
+    await field.click();
+    await lastEvent();
+    let release;
+    const released = new Promise((resolve) => {
+      release = resolve;
+    });
+    await page.route('**/api/event', async (route) => {
+      const { keystroke } = JSON.parse(route.request().postData());
+      await released;
+      return keystroke === 2 ? route.abort() : route.fallback();
+    });
+    await page.keyboard.type('12x3');
+    release();
+    await lastEvent();
+    assert.deepEqual(events.filter((event) => event.type === 'text').map((event) => event.text), ['1', '1x', '13']);
+    assert.equal(await field.inputValue(), '13');
+    assert.equal(await page.locator('#status.error').textContent(), 'The program does not answer.');
   });
 
   test('controls send their values', async () => {
