@@ -85,6 +85,7 @@ Event Event::fromJson(const nlohmann::json& json) {
     read(json, "date", event.date);
     read(json, "direction", event.direction);
     read(json, "afterAnimation", event.afterAnimation);
+    read(json, "keystroke", event.keystroke);
     std::optional<bool> commit;
     read(json, "commit", commit);
     event.commit = commit.value_or(false);
@@ -108,6 +109,7 @@ nlohmann::json Event::toJson() const {
     write(json, "date", date);
     write(json, "direction", direction);
     write(json, "afterAnimation", afterAnimation);
+    write(json, "keystroke", keystroke);
     if (commit) {
         json["commit"] = true;
     }

@@ -189,7 +189,11 @@ EventDispatcher::EventDispatcher(std::shared_ptr<Window> window) : window_(std::
 
 nlohmann::json EventDispatcher::snapshot() {
     window_->layoutIfNeeded();
-    return window_->snapshotTree();
+    auto tree = window_->snapshotTree();
+    if (lastKeystroke_) {
+        tree["keystroke"] = *lastKeystroke_;
+    }
+    return tree;
 }
 
 EventResult EventDispatcher::apply(const Event& event) {
@@ -426,6 +430,9 @@ bool EventDispatcher::dismissPreview(const Event&, std::string& reason) {
 }
 
 bool EventDispatcher::text(const Event& event, std::string& reason) {
+    if (event.keystroke) {
+        lastKeystroke_ = event.keystroke;
+    }
     auto target = findTarget(event, reason);
     if (!target) {
         return false;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/graphics/Geometry.h"
@@ -32,7 +33,8 @@ public:
     explicit EventDispatcher(std::shared_ptr<Window> window);
 
     EventResult apply(const Event& event);
-    // The window's tree after pending layout.
+    // The window's tree after pending layout, with the number of the last keystroke taken
+    // ("keystroke"), whether the input took or refused it.
     nlohmann::json snapshot();
 
 private:
@@ -78,6 +80,7 @@ private:
     std::map<std::string, Handler> handlers_;
     std::weak_ptr<PreviewingContext> previewContext_;
     std::shared_ptr<ViewController> preview_;
+    std::optional<long> lastKeystroke_;
 };
 
 }  // namespace platform

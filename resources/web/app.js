@@ -49,6 +49,8 @@
   const animations = new Map();
   const pictures = new Map();
   const outbox = [];
+  // Per text input with keystrokes the program has not taken yet: the text it showed last, the
+  // number of the last keystroke taken then, and the edits typed since, in order.
   const typing = new Map();
   const updateListeners = [];
   const state = {
@@ -62,6 +64,8 @@
     // The gesture (a drag or a held press) whose closing click is no tap.
     clickSuppressedBy: null,
     errorShownUntil: 0,
+    // The number of the last keystroke typed.
+    keystroke: 0,
   };
 
   const ERROR_SHOWN_MS = 5000;
@@ -120,27 +124,29 @@
     }
   }
 
-  // Events go out one at a time, in order; a scroll or text event still waiting is replaced by
-  // a newer one for the same view, a picker row by a newer one for the same wheel. An event may
-  // be a function that decides, when its turn comes, what to send (or null for nothing). Quiet
-  // events report no refusal.
+  // Events go out one at a time, in order; a scroll event still waiting is replaced by a newer
+  // one for the same view, a picker row by a newer one for the same wheel. An event may be a
+  // function that decides, when its turn comes, what to send (or null for nothing). Quiet events
+  // report no refusal; onAnswer runs once the program answered with a tree (true) or without one
+  // (false), before anything is drawn.
   function send(event, options = {}) {
     if (typeof event === 'object' && event.type !== 'scroll' && event.id !== undefined) {
       reportScrollsAround(String(event.id));
     }
     const replaces = (queued) => queued.event.type === event.type && queued.event.id === event.id &&
-      (event.type === 'scroll' || event.type === 'text' ||
-        (event.type === 'pickerRow' && queued.event.component === event.component));
+      (event.type === 'scroll' || (event.type === 'pickerRow' && queued.event.component === event.component));
     const waiting = typeof event === 'object' && outbox.find((queued) => !queued.sent && replaces(queued));
     if (waiting) {
       waiting.event = event;
     } else {
       outbox.push({
-      event, quiet: Boolean(options.quiet), onRefused: options.onRefused, path: options.path || '/api/event', sent: false,
-    });
-      if (event.type === 'text') {
-        typing.set(event.id, (typing.get(event.id) || 0) + 1);
-      }
+        event,
+        quiet: Boolean(options.quiet),
+        onRefused: options.onRefused,
+        onAnswer: options.onAnswer,
+        path: options.path || '/api/event',
+        sent: false,
+      });
     }
     pump();
   }
@@ -154,8 +160,12 @@
       method: 'POST',
       headers: { 'Content-Type': 'application/json' },
       body: JSON.stringify(event),
+    }).catch((error) => {
+      item.onAnswer?.(false);
+      throw error;
     });
     item.answered = true;
+    item.onAnswer?.(response.ok);
     if (!response.ok && item.onRefused) {
       item.onRefused(await errorText(response));
       return;
@@ -194,11 +204,13 @@
         await post(item);
       } catch (error) {
         setStatus('The program does not answer.', true);
+        // What the page showed ahead of the answer, typed text included, goes back to what the
+        // program showed last.
+        if (state.tree) {
+          show(state.tree, state.version);
+        }
       }
       outbox.shift();
-      if (item.event.type === 'text') {
-        doneTyping(item.event.id);
-      }
     }
     state.sending = false;
     // A change announced while the events were answered may be newer than their answers.
@@ -206,18 +218,6 @@
       loadTree();
     }
     state.idleWaiters.splice(0).forEach((resolve) => resolve());
-  }
-
-  function doneTyping(id) {
-    const left = (typing.get(id) || 1) - 1;
-    if (left > 0) {
-      typing.set(id, left);
-      return;
-    }
-    typing.delete(id);
-    if (state.tree) {
-      show(state.tree, state.version);
-    }
   }
 
   function idle() {
@@ -1045,7 +1045,15 @@
         send({ type: 'tap', id });
       }
     });
-    input.addEventListener('input', () => send({ type: 'text', id, text: input.value }));
+    // What a keystroke replaces: the selection before it.
+    let selected = null;
+    input.addEventListener('beforeinput', () => {
+      selected = { start: input.selectionStart, end: input.selectionEnd };
+    });
+    input.addEventListener('input', () => {
+      typeIn(entry.id, input, selected);
+      selected = null;
+    });
     input.addEventListener('keydown', (event) => {
       if (event.key === 'Enter' && !event.isComposing) {
         event.preventDefault();
@@ -1129,8 +1137,110 @@
     input.style.font = '';
   }
 
-  // Live parts follow the tree on every redraw: the text of an input the user is not typing in,
-  // and which input holds the focus.
+  // Each keystroke goes to the program as an event of its own, numbered, with the text the program
+  // showed last and the keystroke's edit made to it. Every tree names the last keystroke the
+  // program took; the keystrokes typed after it are made again to the text the tree shows, so a
+  // character the program's filter refuses drops only itself however fast the typing and however
+  // late the answers.
+  function typeIn(entryId, input, selected) {
+    const id = Number(entryId);
+    const field = typing.get(id) ||
+      { text: entries.get(entryId).node.text || '', taken: keystrokeTaken(state.tree), edits: [] };
+    typing.set(id, field);
+    const number = Math.max(state.keystroke, keystrokeTaken(state.tree)) + 1;
+    state.keystroke = number;
+    const edit = changeBetween(typedText(field), input.value, { ...selected, caret: input.selectionEnd });
+    field.edits.push({ ...edit, number });
+    reportScrollsAround(entryId);
+    send(() => ({ type: 'text', id, keystroke: number, text: typedText(field, number) }), {
+      onAnswer: (withTree) => {
+        // Without a tree the keystroke is taken as refused: the text stays as it was before it.
+        if (!withTree && number > field.taken) {
+          settleTyping(id, field, number, typedText(field, number - 1));
+        }
+      },
+    });
+  }
+
+  function keystrokeTaken(tree) {
+    return (tree && tree.keystroke) || 0;
+  }
+
+  // The text with the edits up to that keystroke made to it (all of them by default).
+  function typedText(field, through = Infinity) {
+    return field.edits
+      .filter((edit) => edit.number <= through)
+      .reduce((text, edit) => applyChange(text, edit), field.text);
+  }
+
+  // The program shows the text having taken the keystrokes up to that one: the edits typed after
+  // it move onto the text.
+  function settleTyping(id, field, taken, text) {
+    let before = typedText(field, taken);
+    let after = text;
+    field.edits = field.edits.filter((edit) => edit.number > taken).map((edit) => {
+      const moved = { ...movedEdit(edit, before, after), number: edit.number };
+      before = applyChange(before, edit);
+      after = applyChange(after, moved);
+      return moved;
+    });
+    field.text = text;
+    field.taken = taken;
+    if (field.edits.length === 0 && typing.get(id) === field) {
+      typing.delete(id);
+    }
+  }
+
+  // An edit of one text made to another: its ends move with the change between the two texts.
+  function movedEdit(edit, before, after) {
+    const change = changeBetween(before, after);
+    const at = placeAfterChange(change, edit.at, before.length);
+    const end = Math.max(at, placeAfterChange(change, edit.at + edit.removed, before.length));
+    return { at, removed: end - at, inserted: edit.inserted };
+  }
+
+  // The change from one text to another: the characters it keeps in front, the number it removes
+  // and what it inserts. For a keystroke, the selection before it and the caret after it settle
+  // what it replaced, also among equal neighbouring characters.
+  function changeBetween(before, after, { start = before.length, end = 0, caret = null } = {}) {
+    const shorter = Math.min(before.length, after.length);
+    const frontLimit = Math.min(shorter, start, caret ?? shorter);
+    let front = 0;
+    while (front < frontLimit && before[front] === after[front]) front += 1;
+    const backLimit = Math.min(shorter - front, before.length - end, caret === null ? shorter : after.length - caret);
+    let back = 0;
+    while (back < backLimit && before[before.length - 1 - back] === after[after.length - 1 - back]) back += 1;
+    return { at: front, removed: before.length - front - back, inserted: after.slice(front, after.length - back) };
+  }
+
+  function applyChange(text, change) {
+    return text.slice(0, change.at) + change.inserted + text.slice(change.at + change.removed);
+  }
+
+  // Where a place in a text of that length stands after the change; the end stays the end.
+  function placeAfterChange(change, place, length) {
+    const shift = change.inserted.length - change.removed;
+    if (place >= length || (place > change.at && place >= change.at + change.removed)) return place + shift;
+    if (place <= change.at) return place;
+    return change.at + change.inserted.length;
+  }
+
+  // Shows the text in the input, the caret kept where it stood among the characters around it.
+  function showInInput(input, text) {
+    if (input.value === text) {
+      return;
+    }
+    const focused = document.activeElement === input;
+    const change = changeBetween(input.value, text);
+    const caret = focused ? placeAfterChange(change, input.selectionEnd ?? input.value.length, input.value.length) : 0;
+    input.value = text;
+    if (focused) {
+      input.setSelectionRange(caret, caret);
+    }
+  }
+
+  // Live parts follow the tree on every redraw: the text of an input (with the keystrokes the
+  // program has not answered yet), and which input holds the focus.
   function syncLiveParts(entry, node) {
     if (entry.wheels) {
       turnWheelsInPlace(entry, node);
@@ -1139,11 +1249,13 @@
     if (!input) {
       return;
     }
-    const typingHere = typing.has(Number(entry.id));
-    const text = node.text || '';
-    if (!typingHere && input.value !== text) {
-      input.value = text;
+    const id = Number(entry.id);
+    const taken = keystrokeTaken(state.tree);
+    if (typing.has(id) && taken >= typing.get(id).taken) {
+      settleTyping(id, typing.get(id), taken, node.text || '');
     }
+    const field = typing.get(id);
+    showInInput(input, field ? typedText(field) : node.text || '');
     const began = node.editing && !entry.wasEditing;
     entry.wasEditing = Boolean(node.editing);
     if (began && document.activeElement !== input) {
@@ -1152,7 +1264,7 @@
           input.focus({ preventScroll: true });
         }
       });
-    } else if (!node.editing && document.activeElement === input && !typingHere) {
+    } else if (!node.editing && document.activeElement === input && !field) {
       input.blur();
     }
   }

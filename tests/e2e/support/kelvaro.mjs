@@ -376,6 +376,31 @@ export async function holdRequests(page, pattern) {
   return release;
 }
 
+// Types the keys into the field in place of its text as one burst, no pause between them, while
+// the program answers late: with the first keystroke's answer held until the burst is typed
+// (every later keystroke is typed before any is answered) and meanwhile() has run, or with every
+// answer slowed by answerDelayMs.
+export async function typeBurst(page, field, keys, { answerDelayMs = null, meanwhile = async () => {} } = {}) {
+  await field.click();
+  await idle(page);
+  await field.selectText();
+  const pattern = '**/api/event';
+  if (answerDelayMs === null) {
+    const release = await holdRequests(page, pattern);
+    await field.pressSequentially(keys);
+    await meanwhile();
+    release();
+  } else {
+    await page.route(pattern, async (route) => {
+      await new Promise((resolve) => setTimeout(resolve, answerDelayMs));
+      await route.continue();
+    });
+    await field.pressSequentially(keys, { delay: 5 });
+  }
+  await idle(page);
+  await page.unroute(pattern);
+}
+
 // Taps the middle of the view with that id in the tree.
 export async function tapNode(page, id) {
   const { x, y } = await middleOf(page.locator(`#screen .node[data-id="${id}"]`));

@@ -2,10 +2,12 @@
 // its graph (in a landscape screen, also when the phone is turned) and is deleted again; a weight
 // sample added on the panel's health store arrives.
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import path from 'node:path';
 
 import {
-  idle, launchBrowser, nodeWithIdentifier, openPage, startKelvaro, swipeLeft, tapNode, tapText, turnWheelTo,
-  waitForNoText, waitForText, wheelIn,
+  idle, launchBrowser, nodeWithIdentifier, openPage, startKelvaro, swipeLeft, tapNode, tapText, tapTextIn, topLayer,
+  turnWheelTo, typeBurst, waitForNoText, waitForText, wheelIn, withKelvaro,
 } from '../support/kelvaro.mjs';
 import { after, before, describe, test } from '../support/watchdog.mjs';
 
@@ -114,5 +116,61 @@ describe('the Body Stats tab on a phone', () => {
     await matching(page, /^(81\.5 Kg|179\.7 Lb)$/).waitFor();
     const tree = JSON.stringify(await page.evaluate(() => window.kelvaro.tree()));
     assert.ok(!tree.includes('"Alert"'), 'no permission alert was needed');
+  });
+});
+
+// The height saved last, as the database holds it.
+function savedHeight(kelvaro) {
+  const database = path.join(kelvaro.dataDirectory, 'AppGroups', 'group.apple.watch', 'database.sql');
+  return execFileSync('sqlite3', [database, 'SELECT height FROM TRACKER WHERE height IS NOT NULL ORDER BY rowid DESC LIMIT 1'])
+    .toString()
+    .trim();
+}
+
+// Enters a height in the alert of the Height row, typed as typeIn does it, and answers what the
+// field showed when OK was tapped and what was saved.
+async function enterHeight(page, kelvaro, typeIn) {
+  await tapText(page, 'Height');
+  const field = topLayer(page).locator('input').first();
+  await typeIn(field);
+  const shown = await field.inputValue();
+  await tapTextIn(page, topLayer(page), 'OK');
+  return { shown, saved: savedHeight(kelvaro) };
+}
+
+describe('the height alert of Body Stats', () => {
+  test('keeps every accepted keystroke of a burst typed while the program answers late and saves what it shows', async () => {
+    await withKelvaro({}, async (page, kelvaro) => {
+      await tapText(page, 'Body Stats');
+      await waitForText(page, 'Health Access');
+      await tapTextIn(page, topLayer(page), 'Allow');
+      const bursts = [
+        { keys: '70.25x', kept: '70.25' },
+        { keys: '70.25x.5', kept: '70.255' },
+        { keys: '6x8.5.25', kept: '68.525', answerDelayMs: 40 },
+      ];
+      const savedOf = new Map();
+      for (const { keys, kept, answerDelayMs } of bursts) {
+        const burst = await enterHeight(page, kelvaro, (field) => typeBurst(page, field, keys, { answerDelayMs }));
+        assert.equal(burst.shown, kept, keys);
+        // The same text entered at leisure saves the same height.
+        const typed = await enterHeight(page, kelvaro, async (field) => {
+          await field.fill(kept);
+          await idle(page);
+        });
+        assert.equal(burst.saved, typed.saved, keys);
+        savedOf.set(kept, typed.saved);
+      }
+
+      // OK tapped before any keystroke of the burst is answered saves what the field comes to.
+      await enterHeight(page, kelvaro, async (field) => field.fill('1'));
+      await tapText(page, 'Height');
+      const ok = await topLayer(page).getByText('OK', { exact: true }).boundingBox();
+      await typeBurst(page, topLayer(page).locator('input').first(), '70.25x.5', {
+        meanwhile: () => page.mouse.click(ok.x + ok.width / 2, ok.y + ok.height / 2),
+      });
+      await waitForNoText(page, 'OK');
+      assert.equal(savedHeight(kelvaro), savedOf.get('70.255'));
+    });
   });
 });

@@ -33,6 +33,7 @@ function cell(id, row, text, extra = {}) {
 function treeFor(state) {
   return {
     id: 1, type: 'Window', frame: [0, 0, 375, 667], statusBarHeight: 20, backgroundColor: 'rgba(255,255,255,1)',
+    keystroke: state.keystroke,
     children: [
       { id: 2, type: 'NavigationBar', frame: [0, 20, 375, 44], title: 'Screen', translucent: true,
         tintColor: 'rgba(0,122,255,1)', children: [
@@ -97,7 +98,8 @@ function reduce(state, event) {
     case 'tap':
       return event.id === 5 ? { ...state, editing: true } : state;
     case 'text':
-      return { ...state, text: event.text };
+      // The field takes numbers only; a refused keystroke leaves its text as it was.
+      return { ...state, text: /^[0-9.]*$/.test(event.text) ? event.text : state.text, keystroke: event.keystroke };
     case 'switch':
       return { ...state, on: event.on };
     case 'segment':
@@ -206,11 +208,32 @@ describe('the page draws the tree and sends events', () => {
     await field.click();
     assert.deepEqual(await lastEvent(), { type: 'tap', id: 5 });
     await page.keyboard.type('82.5', { delay: 20 });
-    assert.deepEqual(await lastEvent(), { type: 'text', id: 5, text: '82.5' });
+    assert.deepEqual(await lastEvent(), { type: 'text', id: 5, keystroke: 4, text: '82.5' });
     assert.equal(await field.evaluate((input) => document.activeElement === input), true);
     assert.equal(await field.inputValue(), '82.5');
     await page.keyboard.press('Enter');
     assert.deepEqual(await lastEvent(), { type: 'returnKey', id: 5 });
+  });
+
+  test('a keystroke refused or left unanswered drops only itself from a burst typed ahead of the answers', async () => {
+    const field = page.locator('[data-id="5"] input');
+    await field.click();
+    await lastEvent();
+    let release;
+    const released = new Promise((resolve) => {
+      release = resolve;
+    });
+    await page.route('**/api/event', async (route) => {
+      const { keystroke } = JSON.parse(route.request().postData());
+      await released;
+      return keystroke === 2 ? route.abort() : route.fallback();
+    });
+    await page.keyboard.type('12x3');
+    release();
+    await lastEvent();
+    assert.deepEqual(events.filter((event) => event.type === 'text').map((event) => event.text), ['1', '1x', '13']);
+    assert.equal(await field.inputValue(), '13');
+    assert.equal(await page.locator('#status.error').textContent(), 'The program does not answer.');
   });
 
   test('controls send their values', async () => {

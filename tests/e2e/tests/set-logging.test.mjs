@@ -9,8 +9,8 @@ import path from 'node:path';
 
 import {
   addChestExercises, createWorkout, fingerAlong, fingerDrag, holdWriteLock, idle, middleOf, nodeWithIdentifier, nodesOfType,
-  openWorkoutMenu, rowTexts, tapNode, switchInRow, tapText, tapTextIn, textOnScreen, topLayer, turnWheelTo, typeInto,
-  waitForScrollReported, waitForText, wheelIn, withKelvaro,
+  openWorkoutMenu, rowTexts, tapNode, switchInRow, tapText, tapTextIn, textOnScreen, topLayer, turnWheelTo, typeBurst,
+  typeInto, waitForScrollReported, waitForText, wheelIn, withKelvaro,
 } from '../support/kelvaro.mjs';
 import { describe, test } from '../support/watchdog.mjs';
 
@@ -365,6 +365,40 @@ describe('set logging', { concurrency: true }, () => {
   }
 
   describe('set logging keeps what a person entered', () => {
+    test('keeps every accepted keystroke of a burst typed while the program answers late', async () => {
+      await withKelvaro({}, async (page, kelvaro) => {
+        await startSetLoggingInNewWorkout(page, 'Arm Day');
+        const database = databaseOf(kelvaro);
+        await chooseUnit(page, 'Kg');
+
+        // The refused letter and second point drop alone; the digits typed after them stay, and
+        // the set is logged as the fields show it.
+        const weight = page.locator('#screen input').nth(0);
+        const reps = page.locator('#screen input[placeholder="reps."]');
+        await typeBurst(page, weight, '70.25x.5');
+        await typeBurst(page, reps, '12x3', { answerDelayMs: 40 });
+        assert.equal(await weight.inputValue(), '70.255');
+        assert.equal(await reps.inputValue(), '123');
+        await tapNode(page, await nodeWithIdentifier(page, 'addLogButton'));
+        await waitForText(page, '#1: 70.255 Kg x 123 reps.');
+        assert.equal(sql(database, "SELECT weight || 'x' || reps FROM LOG"), '70.255x123');
+
+        // The same in the set's editor, over the values it shows.
+        await tapText(page, 'Edit');
+        await tapText(page, '#1: 70.255 Kg x 123 reps.');
+        const editor = topLayer(page);
+        const editedWeight = editor.locator('input[placeholder="Kg"]');
+        const editedReps = editor.locator('input[placeholder="reps."]');
+        await typeBurst(page, editedWeight, '8x0.5.75', { answerDelayMs: 40 });
+        await typeBurst(page, editedReps, '9a9');
+        assert.equal(await editedWeight.inputValue(), '80.575');
+        assert.equal(await editedReps.inputValue(), '99');
+        await tapTextIn(page, editor, 'Save');
+        await waitForText(page, '#1: 80.575 Kg x 99 reps.');
+        assert.equal(sql(database, "SELECT weight || 'x' || reps FROM LOG"), '80.575x99');
+      });
+    });
+
     test('refuses a lone point, keeps an untouched weight through the editor and stops a note at its limit', async () => {
       await withKelvaro({}, async (page) => {
         const [exercise] = await startSetLoggingInNewWorkout(page, 'Pull Day');

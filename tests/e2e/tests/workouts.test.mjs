@@ -7,7 +7,7 @@ import path from 'node:path';
 import {
   addChestExercises, colourNear, createWorkout, drawnColours, idle, launchBrowser, nodeWithIdentifier, openPage,
   openWorkoutMenu, ORANGE, rowTexts, startKelvaro, swipeLeft, tapNode, tapText, tapTextIn, textOnScreen, topLayer,
-  turnWheelTo, typeInto, waitForNoText, waitForText, wheelIn, withKelvaro,
+  turnWheelTo, typeBurst, typeInto, waitForNoText, waitForText, wheelIn, withKelvaro,
 } from '../support/kelvaro.mjs';
 import { describe, test } from '../support/watchdog.mjs';
 
@@ -54,10 +54,11 @@ describe('the Workouts tab on a phone', () => {
 
       await openWorkoutMenu(page, 'Target sets and reps');
       await tapText(page, picked[0]);
-      await typeInto(page, 'Sets', '3');
-      await typeInto(page, 'Repetitions', '10');
+      // Typed in bursts while the program answers late, every keystroke kept.
+      await typeBurst(page, page.locator('#screen input[placeholder="Sets"]'), '12');
+      await typeBurst(page, page.locator('#screen input[placeholder="Repetitions"]'), '10', { answerDelayMs: 40 });
       await tapTextIn(page, topLayer(page), 'Save');
-      await waitForText(page, '3 x 10');
+      await waitForText(page, '12 x 10');
       await tapText(page, 'Done');
 
       await openWorkoutMenu(page, 'Break Timer');

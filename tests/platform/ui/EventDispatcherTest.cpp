@@ -6,6 +6,9 @@
 #include <chrono>
 #include <future>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -26,6 +29,8 @@
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/TableViewController.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextFieldDelegate.h"
+#include "platform/ui/TextRange.h"
 #include "platform/ui/UITestDriver.h"
 #include "platform/ui/Window.h"
 #include "support/TestEnvironment.h"
@@ -83,6 +88,14 @@ private:
     std::shared_ptr<TextField> field_;
     long rows_;
     std::string unit_;
+};
+
+// Takes digits only.
+class DigitsOnly : public TextFieldDelegate {
+public:
+    bool shouldChangeCharacters(TextField&, TextRange, const std::string& replacement) override {
+        return replacement.find_first_not_of("0123456789") == std::string::npos;
+    }
 };
 
 class Recorder : public AlertViewDelegate {
@@ -330,6 +343,43 @@ TEST_F(EventDispatcherTest, TheTreeIsTheWindowWithTheScreensAndTheirState) {
     EXPECT_EQ(field->text(), "80");
     EXPECT_THROW(Event::fromJson(nlohmann::json{{"id", 1}}), std::invalid_argument);
     EXPECT_FALSE(driver->apply(Event::of("fly")).accepted);
+}
+
+// The page types ahead of the answers; each tree names the last keystroke the program took, so
+// the page knows which of its keystrokes the text already holds, a refused one included.
+TEST_F(EventDispatcherTest, TheTreeNamesTheLastKeystrokeTakenAcceptedOrRefused) {
+    auto field = TextField::create(Rect::make(10, 10, 100, 30));
+    auto digits = std::make_shared<DigitsOnly>();
+    field->setDelegate(digits);
+    list->tableView()->setTableHeaderView(field);
+    RunLoop::main().runUntilIdle();
+    EXPECT_FALSE(driver->tree().contains("keystroke"));
+
+    struct Keystroke {
+        std::optional<ViewId> id;
+        std::optional<long> number;
+        const char* text;
+        bool accepted;
+        const char* shown;
+        long named;
+    };
+    const ViewId gone = 987654;
+    for (const auto& keystroke : std::vector<Keystroke>{
+             {field->id(), 1, "7", true, "7", 1},
+             {field->id(), 2, "7x", true, "7", 2},
+             {field->id(), 3, "70", true, "70", 3},
+             {gone, 4, "700", false, "70", 4},
+             {field->id(), std::nullopt, "705", true, "705", 4},
+         }) {
+        Event typing = Event::of("text", keystroke.id);
+        typing.text = keystroke.text;
+        typing.keystroke = keystroke.number;
+        const auto result = driver->apply(Event::fromJson(typing.toJson()));
+        EXPECT_EQ(result.accepted, keystroke.accepted) << keystroke.text;
+        EXPECT_EQ(field->text(), keystroke.shown) << keystroke.text;
+        EXPECT_EQ(result.tree["keystroke"], keystroke.named) << keystroke.text;
+        EXPECT_EQ(driver->tree()["keystroke"], keystroke.named) << keystroke.text;
+    }
 }
 
 TEST_F(EventDispatcherTest, APickerInputViewTakesTheKeyboardsPlaceWhileTheFieldEdits) {
