@@ -1,9 +1,9 @@
 #include "platform/foundation/FileContents.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -11,6 +11,8 @@
 #include <regex>
 #include <string>
 #include <vector>
+
+#include "platform/foundation/RegularFile.h"
 
 namespace platform {
 
@@ -38,12 +40,18 @@ private:
 bool writeAll(int descriptor, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
-        if (written < 0) {
+        if (written < 0 && errno != EINTR) {
             return false;
         }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
+        bytes.remove_prefix(static_cast<std::size_t>(std::max<ssize_t>(written, 0)));
     }
     return true;
+}
+
+bool writeInto(const fs::path& file, int flags, std::string_view bytes, bool durable) {
+    const RegularFile opened(file, O_WRONLY | O_CREAT | flags);
+    return opened.isOpen() && writeAll(opened.descriptor(), bytes) &&
+           (!durable || ::fsync(opened.descriptor()) == 0);
 }
 
 // The name of a replacement's temporary file, before its number.
@@ -102,15 +110,14 @@ void FileContents::removeTemporariesIn(const fs::path& folder, const NameTest& i
 }
 
 std::optional<Data> FileContents::read(const fs::path& file) {
-    const Descriptor descriptor(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    struct stat status {};
-    if (descriptor.get() < 0 || ::fstat(descriptor.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    const RegularFile opened(file, O_RDONLY);
+    if (!opened.isOpen()) {
         return std::nullopt;
     }
     Data bytes;
     std::array<std::uint8_t, 65536> chunk{};
     for (;;) {
-        const ssize_t count = ::read(descriptor.get(), chunk.data(), chunk.size());
+        const ssize_t count = ::read(opened.descriptor(), chunk.data(), chunk.size());
         if (count > 0) {
             bytes.insert(bytes.end(), chunk.data(), chunk.data() + count);
         } else if (count == 0) {
@@ -139,19 +146,25 @@ bool FileContents::replace(const fs::path& target, const std::function<bool(cons
     return !durable || flush(target.parent_path().empty() ? fs::path(".") : target.parent_path());
 }
 
-bool FileContents::replace(const fs::path& target, std::string_view bytes) {
+bool FileContents::replace(const fs::path& target, std::string_view bytes, Durability durability) {
     return replace(
-        target, [bytes](const fs::path& temporary) { return writeDurably(temporary, bytes); },
-        Durability::Durable);
+        target, [bytes](const fs::path& temporary) { return write(temporary, bytes); }, durability);
+}
+
+bool FileContents::write(const fs::path& file, std::string_view bytes) {
+    return writeInto(file, O_TRUNC, bytes, false);
 }
 
 bool FileContents::writeDurably(const fs::path& file, std::string_view bytes) {
-    const Descriptor descriptor(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    return descriptor.get() >= 0 && writeAll(descriptor.get(), bytes) && ::fsync(descriptor.get()) == 0;
+    return writeInto(file, O_TRUNC, bytes, true);
+}
+
+bool FileContents::append(const fs::path& file, std::string_view bytes) {
+    return writeInto(file, O_APPEND, bytes, false);
 }
 
 bool FileContents::flush(const fs::path& fileOrFolder) {
-    const Descriptor descriptor(::open(fileOrFolder.c_str(), O_RDONLY | O_CLOEXEC));
+    const Descriptor descriptor(::open(fileOrFolder.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     return descriptor.get() >= 0 && ::fsync(descriptor.get()) == 0;
 }
 

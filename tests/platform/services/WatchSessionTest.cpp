@@ -15,6 +15,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/services/WatchPeer.h"
 #include "platform/services/WatchSession.h"
+#include "support/FifoInTheWay.h"
 #include "support/SmallFileSystem.h"
 #include "support/TestEnvironment.h"
 
@@ -559,6 +560,20 @@ TEST_F(WatchSessionTest, ADeviceWithoutWatchSupportActivatesNothing) {
     EXPECT_FALSE(session().isPaired());
     EXPECT_EQ(failure, WatchSessionErrorCode::NotSupported);
     EXPECT_TRUE(received().empty());
+}
+
+// A FIFO at the journal of the copy being replaced kept the watch waiting for good in SQLite's
+// open. The new copy is taken at once, and statements reach it.
+TEST_F(WatchSessionTest, AFifoAtTheReplacedCopysJournalNeverHoldsUpTheNewCopy) {
+    activate();
+    giveWatchADatabase();
+    const FifoInTheWay fifo(peer().databasePath().string() + "-journal");
+    EXPECT_TRUE(fifo.endsAtOnce([&] { giveWatchADatabase(); }));
+    EXPECT_EQ(peer().state().databasesReceived, 2);
+    session().transferUserInfo(
+        {{"messageKey", "query"}, {"query", "INSERT INTO LOG (notes) VALUES ('watch')"}});
+    settle();
+    EXPECT_THAT(watchRows("SELECT notes FROM LOG"), ElementsAre("watch"));
 }
 
 }  // namespace
