@@ -5,38 +5,20 @@
 
 #include <charconv>
 #include <cstdio>
-#include <fstream>
 #include <string>
+
+#include "platform/foundation/RegularFile.h"
 
 namespace {
 
 constexpr std::size_t kWidth = 10;
 
-// Closes the descriptor on every way out.
-class OpenFile {
-public:
-    explicit OpenFile(const std::filesystem::path& path)
-        : descriptor_(open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600)) {}
-    ~OpenFile() {
-        if (descriptor_ >= 0) {
-            close(descriptor_);
-        }
-    }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-
-    int descriptor() const { return descriptor_; }
-
-private:
-    int descriptor_;
-};
-
 }  // namespace
 
 std::optional<int> KVLadderCheckpoint::load() const {
-    std::ifstream stream(file_, std::ios::binary);
+    const platform::RegularFile file(file_, O_RDONLY);
     std::string text(kWidth, '\0');
-    if (!stream.read(text.data(), kWidth)) {
+    if (!file.isOpen() || pread(file.descriptor(), text.data(), kWidth, 0) != ssize_t(kWidth)) {
         return std::nullopt;
     }
     const auto first = text.find_first_not_of(' ');
@@ -53,8 +35,8 @@ std::optional<int> KVLadderCheckpoint::load() const {
 bool KVLadderCheckpoint::store(int nextStep) const {
     char text[kWidth + 1];
     std::snprintf(text, sizeof(text), "%*d", int(kWidth), nextStep);
-    const OpenFile file(file_);
-    if (file.descriptor() < 0) {
+    const platform::RegularFile file(file_, O_WRONLY | O_CREAT, 0600);
+    if (!file.isOpen()) {
         return false;
     }
     if (pwrite(file.descriptor(), text, kWidth, 0) != ssize_t(kWidth)) {

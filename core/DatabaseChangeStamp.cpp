@@ -1,25 +1,28 @@
 #include "core/DatabaseChangeStamp.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
-#include <fstream>
+
+#include "platform/foundation/RegularFile.h"
 
 namespace {
 
-constexpr std::streamoff kChangeCounterOffset = 24;
+constexpr off_t kChangeCounterOffset = 24;
 
 }  // namespace
 
 DatabaseChangeStamp DatabaseChangeStamp::of(const std::filesystem::path& file) {
     DatabaseChangeStamp stamp;
-    struct stat status {};
-    std::ifstream stream(file, std::ios::binary);
+    const platform::RegularFile opened(file, O_RDONLY);
     std::array<unsigned char, 4> counter{};
-    if (stat(file.c_str(), &status) != 0 || !stream.seekg(kChangeCounterOffset) ||
-        !stream.read(reinterpret_cast<char*>(counter.data()), counter.size())) {
+    if (!opened.isOpen() || ::pread(opened.descriptor(), counter.data(), counter.size(),
+                                    kChangeCounterOffset) != ssize_t(counter.size())) {
         return stamp;
     }
+    const struct stat& status = opened.status();
     stamp.device_ = status.st_dev;
     stamp.inode_ = status.st_ino;
     stamp.size_ = status.st_size;

@@ -3,9 +3,8 @@
 #include <sys/utsname.h>
 
 #include <array>
-#include <fstream>
-#include <iterator>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 #include "core/KVConstants.h"
@@ -233,12 +232,11 @@ std::filesystem::path KVReview::reviewPath() {
 }
 
 KVReview* KVReview::load() {
-    std::ifstream stream(reviewPath(), std::ios::binary);
-    if (!stream) {
+    const auto bytes = platform::FileContents::read(reviewPath());
+    if (!bytes) {
         return nullptr;
     }
-    const platform::Data bytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-    const auto archived = platform::KeyedArchive::unarchiveObjectWithData(bytes);
+    const auto archived = platform::KeyedArchive::unarchiveObjectWithData(*bytes);
     if (!archived || archived->className != kClassName) {
         return nullptr;
     }
@@ -250,11 +248,9 @@ void KVReview::save() const {
     platform::KeyedArchiveObject coder;
     encodeWithCoder(coder);
     const platform::Data bytes = platform::KeyedArchive::archivedDataWithRootObject(coder);
-    platform::FileContents::replace(reviewPath(), [&bytes](const std::filesystem::path& temporary) {
-        std::ofstream stream(temporary, std::ios::binary | std::ios::trunc);
-        stream.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        return static_cast<bool>(stream.flush());
-    });
+    platform::FileContents::replace(
+        reviewPath(), std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+        platform::FileContents::Durability::Atomic);
 }
 
 void KVReview::reset() {

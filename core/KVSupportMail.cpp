@@ -1,13 +1,12 @@
 #include "core/KVSupportMail.h"
 
 #include <cctype>
-#include <fstream>
-#include <iterator>
 #include <optional>
 
 #include "core/KVConstants.h"
 #include "core/KVDatabase.h"
 #include "core/KVDefaults.h"
+#include "platform/foundation/FileContents.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/BinaryPropertyList.h"
 #include "platform/services/MailComposer.h"
@@ -15,18 +14,6 @@
 namespace {
 
 constexpr const char* kAttachmentType = "application/octet-stream";
-
-std::optional<platform::Data> databaseBytes() {
-    std::ifstream stream(KVDatabase::databasePath(), std::ios::binary);
-    if (!stream) {
-        return std::nullopt;
-    }
-    platform::Data bytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-    if (stream.bad()) {
-        return std::nullopt;
-    }
-    return bytes;
-}
 
 std::string lowerCase(std::string text) {
     for (auto& c : text) {
@@ -44,7 +31,7 @@ std::string KVSupportMail::supportAddress() {
 
 std::shared_ptr<platform::MailComposer> KVSupportMail::composer(
     std::weak_ptr<platform::MailComposerDelegate> delegate) {
-    auto database = databaseBytes();
+    auto database = platform::FileContents::read(KVDatabase::databasePath());
     if (!database || !platform::MailComposer::canSendMail()) {
         return nullptr;
     }

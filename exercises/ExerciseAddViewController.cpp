@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
+#include <string_view>
 
 #include "core/CQScale.h"
 #include "core/CustomTextField.h"
@@ -598,13 +598,10 @@ void ExerciseAddViewController::sendExerciseImageData(const platform::Data& imag
     std::error_code error;
     fs::create_directories(*container, error);
     const fs::path file = *container / (platform::UUID::randomString() + ".png");
-    {
-        std::ofstream stream(file, std::ios::binary);
-        stream.write(reinterpret_cast<const char*>(imageData.data()), std::streamsize(imageData.size()));
-        if (!stream) {
-            fs::remove(file, error);
-            return;
-        }
+    if (!platform::FileContents::write(
+            file, std::string_view(reinterpret_cast<const char*>(imageData.data()), imageData.size()))) {
+        fs::remove(file, error);
+        return;
     }
     KVConnectivityService::defaultService().sendFile(
         file,

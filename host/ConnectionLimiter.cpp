@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,10 +24,15 @@
 thread_local ConnectionLimiter::Connections::iterator ConnectionLimiter::current_;
 thread_local ConnectionLimiter* ConnectionLimiter::currentLimiter_ = nullptr;
 
-ConnectionLimiter::ConnectionLimiter(Limits limits, std::function<void()> streamsEnded)
-    : limits_(limits), streamsEnded_(std::move(streamsEnded)), descriptors_(::opendir("/proc/self/fd")) {
+ConnectionLimiter::ConnectionLimiter(Limits limits, std::function<void()> streamsEnded,
+                                     const std::filesystem::path& descriptorFolder)
+    : limits_(limits),
+      streamsEnded_(std::move(streamsEnded)),
+      descriptors_(::opendir(descriptorFolder.c_str())) {
     if (!descriptors_) {
-        throw std::runtime_error("cannot look through the process's open descriptors");
+        throw std::runtime_error("cannot look through the open descriptors in " + descriptorFolder.string() +
+                                 " (" + std::error_code(errno, std::generic_category()).message() +
+                                 "), which the server needs to tell its connections apart");
     }
     sweeper_ = std::thread([this] {
         std::unique_lock lock(mutex_);
@@ -97,14 +103,16 @@ int ConnectionLimiter::watchNewConnection(int port, const std::function<void(int
     int found = -1;
     {
         const std::lock_guard lock(mutex_);
-        const auto unknown = unknownConnections(port);
-        if (!unknown || unknown->size() != 1) {
+        const auto open = lookThroughDescriptors(port);
+        if (!open || open->unknownConnections.size() != 1) {
             return -1;
         }
-        found = unknown->front();
-        const int watched = ::fcntl(found, F_DUPFD_CLOEXEC, 0);
-        if (watched >= 0) {
-            return watched;
+        found = open->unknownConnections.front();
+        if (leavesReserveFree(open->count)) {
+            const int watched = ::fcntl(found, F_DUPFD_CLOEXEC, 0);
+            if (watched >= 0) {
+                return watched;
+            }
         }
     }
     refuse(found);
@@ -113,8 +121,9 @@ int ConnectionLimiter::watchNewConnection(int port, const std::function<void(int
 
 // Every open descriptor is looked at: the one just accepted may stand above a long run of
 // descriptors that other threads closed meanwhile.
-std::optional<std::vector<int>> ConnectionLimiter::unknownConnections(int port) {
+std::optional<ConnectionLimiter::OpenDescriptors> ConnectionLimiter::lookThroughDescriptors(int port) {
     ::rewinddir(descriptors_.get());
+    OpenDescriptors descriptors;
     std::set<unsigned long> open;
     std::vector<std::pair<int, unsigned long>> unknown;
     for (;;) {
@@ -128,6 +137,7 @@ std::optional<std::vector<int>> ConnectionLimiter::unknownConnections(int port) 
         if (std::from_chars(name.data(), name.data() + name.size(), descriptor).ec != std::errc()) {
             continue;
         }
+        ++descriptors.count;
         const auto inode = socketInode(descriptor);
         if (!inode) {
             continue;
@@ -141,12 +151,19 @@ std::optional<std::vector<int>> ConnectionLimiter::unknownConnections(int port) 
         return std::nullopt;
     }
     std::erase_if(knownSockets_, [&open](unsigned long inode) { return !open.contains(inode); });
-    std::vector<int> descriptors;
     for (const auto& [descriptor, inode] : unknown) {
         knownSockets_.insert(inode);
-        descriptors.push_back(descriptor);
+        descriptors.unknownConnections.push_back(descriptor);
     }
     return descriptors;
+}
+
+bool ConnectionLimiter::leavesReserveFree(std::size_t openDescriptors) const {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+        return true;
+    }
+    return openDescriptors + 1 + limits_.reservedDescriptors <= limit.rlim_cur;
 }
 
 bool ConnectionLimiter::admit(int watched) {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <list>
 #include <memory>
@@ -26,19 +27,26 @@
 // Update streams have a cap of their own; a stream whose client went away is ended when the sweep
 // comes by or a new stream finds the streams at their cap. Cutting means shutting the socket down,
 // which ends the worker's wait on it; a stream that is cut gives its slot back at once. What the
-// library still reads from a connection once it was cut or refused is not served.
+// library still reads from a connection once it was cut or refused is not served. A connection is
+// refused as soon as it is accepted when, with it watched, fewer descriptors than the reserve would
+// stay free under the process's limit of open files: a crowd on the port never takes the
+// descriptors that the program's own files need.
 class ConnectionLimiter {
 public:
     struct Limits {
         std::size_t connections;
         std::size_t streams;
         std::chrono::milliseconds readDeadline;
+        std::size_t reservedDescriptors = 0;
     };
+    // Where the process's open descriptors are listed.
+    static constexpr const char* kOwnDescriptors = "/proc/self/fd";
 
     // streamsEnded is called, without the limiter's lock, once streams whose clients went away
-    // were cut, so that what they wait for wakes them. Throws std::runtime_error when the
-    // process's descriptors cannot be looked through.
-    ConnectionLimiter(Limits limits, std::function<void()> streamsEnded);
+    // were cut, so that what they wait for wakes them. Throws std::runtime_error, saying why, when
+    // the descriptors cannot be looked through in descriptorFolder (a system without /proc).
+    ConnectionLimiter(Limits limits, std::function<void()> streamsEnded,
+                      const std::filesystem::path& descriptorFolder = kOwnDescriptors);
     ~ConnectionLimiter();
     ConnectionLimiter(const ConnectionLimiter&) = delete;
     ConnectionLimiter& operator=(const ConnectionLimiter&) = delete;
@@ -46,9 +54,10 @@ public:
     // On the thread that accepted it: finds the connection just accepted on the port (the server
     // library does not hand its socket out) and answers a duplicate of its socket to watch it by.
     // The duplicate keeps the socket's number from being reused while it is watched. Answers -1
-    // when the connection cannot be told for certain from others not yet watched, or its socket
-    // cannot be duplicated (at the open-file limit): refuse is then given the socket where it
-    // was found, to answer it and shut it down.
+    // when the connection cannot be told for certain from others not yet watched, when watching
+    // it would leave less than the reserve free, or when its socket cannot be duplicated (at the
+    // open-file limit): in the last two cases refuse is given the socket where it was found, to
+    // answer it and shut it down.
     int watchNewConnection(int port, const std::function<void(int socket)>& refuse);
     // On the worker that serves the connection, before anything is read; false when it is to be
     // refused: it could not be watched (-1), or it is at the cap and none may be cut (it is then
@@ -97,9 +106,15 @@ private:
         void operator()(DIR* directory) const { ::closedir(directory); }
     };
 
-    // The connections on the port whose sockets are not known yet, by descriptor, now known; none
-    // when the descriptors could not be looked through. Forgets the sockets no longer open.
-    std::optional<std::vector<int>> unknownConnections(int port);
+    struct OpenDescriptors {
+        std::size_t count = 0;
+        // The connections on the port whose sockets were not known, by descriptor, now known.
+        std::vector<int> unknownConnections;
+    };
+    // None when the descriptors could not be looked through. Forgets the sockets no longer open.
+    std::optional<OpenDescriptors> lookThroughDescriptors(int port);
+    // Whether one more descriptor leaves the reserve free.
+    bool leavesReserveFree(std::size_t openDescriptors) const;
     // keptOpen: the connection has answered a request and stays open for the next.
     void enter(State state, bool keptOpen = false);
     void cut(Connection& connection);

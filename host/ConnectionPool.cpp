@@ -24,7 +24,17 @@ ConnectionPool::~ConnectionPool() {
 }
 
 void ConnectionPool::enqueue(std::function<void()> serve) {
-    const int watched = limiter_.watchNewConnection(port_, [](int socket) { busy().send(socket); });
+    bool refused = false;
+    const int watched = limiter_.watchNewConnection(port_, [&refused](int socket) {
+        busy().send(socket);
+        refused = true;
+    });
+    if (refused) {
+        // Answered and shut down where it was found: the library reads nothing more from it and
+        // closes it here and now, before the next connection is accepted.
+        serve();
+        return;
+    }
     {
         const std::lock_guard lock(mutex_);
         jobs_.push_back({std::move(serve), watched});
@@ -62,8 +72,7 @@ void ConnectionPool::work() {
             serve(job);
             limiter_.release();
         } else if (job.watched < 0) {
-            // Refused where it was accepted: the library closes it, answering any request that
-            // the server is busy.
+            // Not watched: the library closes it, answering any request that the server is busy.
             job.serve();
         } else {
             turnAway(std::move(job));

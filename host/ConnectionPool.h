@@ -15,7 +15,8 @@
 
 // The server's workers: each accepted connection is watched by the limiter from the moment it
 // is accepted until the library has closed it, and served by one worker; one that the limiter
-// refuses is answered that the server is busy and ended without keeping a worker. The library reads each
+// refuses is answered that the server is busy and ended without keeping a worker: at once where it
+// was accepted, or, at the cap, once its client has let go. The library reads each
 // request only once its head has arrived whole (see RequestFraming). A refused connection is
 // still handed to the library, which closes its socket; what the library reads from it then is
 // not served (see ConnectionLimiter::servesCurrent).

@@ -50,8 +50,14 @@ std::string stringMember(const json& body, const char* name) {
 
 }  // namespace
 
-HostServer::HostServer(HostApplication& application, std::filesystem::path webDirectory, ApiToken token)
-    : application_(application), webDirectory_(std::move(webDirectory)), token_(std::move(token)) {
+HostServer::HostServer(HostApplication& application, std::filesystem::path webDirectory, ApiToken token,
+                       const std::filesystem::path& descriptorFolder)
+    : application_(application),
+      webDirectory_(std::move(webDirectory)),
+      token_(std::move(token)),
+      limiter_(
+          {maximumConnections, maximumUpdateStreams, readDeadline, reservedDescriptors},
+          [this] { feed_.wakeWaiters(); }, descriptorFolder) {
     // A browser that closes its connection makes a write fail; it must not end the program.
     std::signal(SIGPIPE, SIG_IGN);
 }

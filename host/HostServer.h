@@ -43,6 +43,10 @@ public:
     static constexpr std::size_t maximumUpdateStreams = 8;
     static constexpr std::chrono::seconds readDeadline{10};
     static constexpr std::size_t threadCount = maximumConnections + 8;
+    // Descriptors the server leaves free under the limit of open files for the program's own files
+    // (the database and its journal, the watch's copy, the settings, pictures, logs): a connection
+    // that would leave fewer is closed as soon as it is accepted.
+    static constexpr std::size_t reservedDescriptors = 128;
     // Connections the system holds for the server before it accepts them: the page and its tests
     // open many at once, and one the system drops tries again only a second later.
     static constexpr int listenBacklog = 128;
@@ -71,8 +75,11 @@ public:
         "default-src 'self'; script-src 'self'; style-src 'self'; img-src 'self' data:; connect-src 'self'; "
         "object-src 'none'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
 
+    // descriptorFolder lists the process's open descriptors; throws std::runtime_error, saying
+    // why, when it cannot be looked through.
     HostServer(HostApplication& application, std::filesystem::path webDirectory,
-               ApiToken token = ApiToken::random());
+               ApiToken token = ApiToken::random(),
+               const std::filesystem::path& descriptorFolder = ConnectionLimiter::kOwnDescriptors);
     ~HostServer();
     HostServer(const HostServer&) = delete;
     HostServer& operator=(const HostServer&) = delete;
@@ -134,8 +141,7 @@ private:
     ApiToken token_;
     std::optional<RequestGuard> guard_;
     UpdateFeed feed_;
-    ConnectionLimiter limiter_{{maximumConnections, maximumUpdateStreams, readDeadline},
-                               [this] { feed_.wakeWaiters(); }};
+    ConnectionLimiter limiter_;
     httplib::Server server_;
     std::thread thread_;
     socket_t listeningSocket_ = INVALID_SOCKET;

@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <string>
 #include <utility>
 
 #include "platform/foundation/Base64.h"
+#include "platform/foundation/FileContents.h"
 
 namespace {
 
@@ -244,13 +245,11 @@ OutboxMessage OutboxMessage::parse(std::string file, const std::string& text) {
 }
 
 std::optional<OutboxMessage> OutboxMessage::read(const std::filesystem::path& file) {
-    std::ifstream stream(file, std::ios::binary);
-    if (!stream) {
+    const auto bytes = platform::FileContents::read(file);
+    if (!bytes) {
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << stream.rdbuf();
-    return parse(file.filename().string(), text.str());
+    return parse(file.filename().string(), std::string(bytes->begin(), bytes->end()));
 }
 
 nlohmann::json OutboxMessage::toJson() const {

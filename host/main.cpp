@@ -1,5 +1,6 @@
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -64,17 +65,18 @@ int main(int argc, char** argv) {
     application.setWindow(platform::Application::shared().window());
     application.setURLHandler([](const std::string& url) { platform::Application::shared().openURL(url); });
 
-    HostServer server(application, PlatformConfiguration::webDirectory());
+    std::optional<HostServer> server;
     try {
-        server.start(options.port);
+        server.emplace(application, PlatformConfiguration::webDirectory());
+        server->start(options.port);
     } catch (const std::runtime_error& failure) {
         std::cerr << "kelvaro: " << failure.what() << "\n";
         endApplication();
         return 1;
     }
-    std::cout << "Kelvaro: " << server.address() << std::endl;
+    std::cout << "Kelvaro: " << server->address() << std::endl;
     platform::RunLoop::main().run();
-    server.stop();
+    server->stop();
     platform::Application::shared().enterBackground();
     endApplication();
     return 0;

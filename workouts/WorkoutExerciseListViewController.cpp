@@ -4,7 +4,7 @@
 #include <any>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <string_view>
 
 #include "body/GraphController.h"
 #include "core/CQScale.h"
@@ -444,11 +444,9 @@ bool WorkoutExerciseListViewController::makeScreenshot() {
         return false;
     }
     return platform::FileContents::replace(
-        platform::FileLocations::documents() / kScreenshotFile, [&bytes](const std::filesystem::path& file) {
-            std::ofstream out(file, std::ios::binary);
-            out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-            return bool(out.flush());
-        });
+        platform::FileLocations::documents() / kScreenshotFile,
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+        platform::FileContents::Durability::Atomic);
 }
 
 void WorkoutExerciseListViewController::actionSheetShare() {

@@ -1,7 +1,6 @@
 #include "platform/foundation/FileContents.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +11,8 @@
 #include <regex>
 #include <string>
 #include <vector>
+
+#include "platform/foundation/RegularFile.h"
 
 namespace platform {
 
@@ -39,26 +40,23 @@ private:
 bool writeAll(int descriptor, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
-        if (written < 0) {
+        if (written < 0 && errno != EINTR) {
             return false;
         }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
+        bytes.remove_prefix(static_cast<std::size_t>(std::max<ssize_t>(written, 0)));
     }
     return true;
+}
+
+bool writeInto(const fs::path& file, int flags, std::string_view bytes, bool durable) {
+    const RegularFile opened(file, O_WRONLY | O_CREAT | flags);
+    return opened.isOpen() && writeAll(opened.descriptor(), bytes) &&
+           (!durable || ::fsync(opened.descriptor()) == 0);
 }
 
 // The name of a replacement's temporary file, before its number.
 std::string temporaryPrefix(const fs::path& target) {
     return "." + target.filename().string() + ".tmp";
-}
-
-// The size of the file open under the descriptor; nullopt when it is none or no regular file.
-std::optional<off_t> regularSizeOf(const Descriptor& descriptor) {
-    struct stat status {};
-    if (descriptor.get() < 0 || ::fstat(descriptor.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
-        return std::nullopt;
-    }
-    return status.st_size;
 }
 
 }  // namespace
@@ -112,14 +110,14 @@ void FileContents::removeTemporariesIn(const fs::path& folder, const NameTest& i
 }
 
 std::optional<Data> FileContents::read(const fs::path& file) {
-    const Descriptor descriptor(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (!regularSizeOf(descriptor)) {
+    const RegularFile opened(file, O_RDONLY);
+    if (!opened.isOpen()) {
         return std::nullopt;
     }
     Data bytes;
     std::array<std::uint8_t, 65536> chunk{};
     for (;;) {
-        const ssize_t count = ::read(descriptor.get(), chunk.data(), chunk.size());
+        const ssize_t count = ::read(opened.descriptor(), chunk.data(), chunk.size());
         if (count > 0) {
             bytes.insert(bytes.end(), chunk.data(), chunk.data() + count);
         } else if (count == 0) {
@@ -131,17 +129,17 @@ std::optional<Data> FileContents::read(const fs::path& file) {
 }
 
 std::optional<Data> FileContents::readEnd(const fs::path& file, std::size_t bytes) {
-    const Descriptor descriptor(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    const auto size = regularSizeOf(descriptor);
-    if (!size) {
+    const RegularFile opened(file, O_RDONLY);
+    if (!opened.isOpen()) {
         return std::nullopt;
     }
-    const auto count = std::min(static_cast<std::size_t>(*size), bytes);
+    const auto size = static_cast<std::size_t>(opened.status().st_size);
+    const auto count = std::min(size, bytes);
     Data end(count);
     std::size_t done = 0;
     while (done < count) {
-        const ssize_t read = ::pread(descriptor.get(), end.data() + done, count - done,
-                                     static_cast<off_t>(static_cast<std::size_t>(*size) - count + done));
+        const ssize_t read = ::pread(opened.descriptor(), end.data() + done, count - done,
+                                     static_cast<off_t>(size - count + done));
         if (read > 0) {
             done += static_cast<std::size_t>(read);
         } else if (read == 0 || errno != EINTR) {
@@ -169,19 +167,25 @@ bool FileContents::replace(const fs::path& target, const std::function<bool(cons
     return !durable || flush(target.parent_path().empty() ? fs::path(".") : target.parent_path());
 }
 
-bool FileContents::replace(const fs::path& target, std::string_view bytes) {
+bool FileContents::replace(const fs::path& target, std::string_view bytes, Durability durability) {
     return replace(
-        target, [bytes](const fs::path& temporary) { return writeDurably(temporary, bytes); },
-        Durability::Durable);
+        target, [bytes](const fs::path& temporary) { return write(temporary, bytes); }, durability);
+}
+
+bool FileContents::write(const fs::path& file, std::string_view bytes) {
+    return writeInto(file, O_TRUNC, bytes, false);
 }
 
 bool FileContents::writeDurably(const fs::path& file, std::string_view bytes) {
-    const Descriptor descriptor(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    return descriptor.get() >= 0 && writeAll(descriptor.get(), bytes) && ::fsync(descriptor.get()) == 0;
+    return writeInto(file, O_TRUNC, bytes, true);
+}
+
+bool FileContents::append(const fs::path& file, std::string_view bytes) {
+    return writeInto(file, O_APPEND, bytes, false);
 }
 
 bool FileContents::flush(const fs::path& fileOrFolder) {
-    const Descriptor descriptor(::open(fileOrFolder.c_str(), O_RDONLY | O_CLOEXEC));
+    const Descriptor descriptor(::open(fileOrFolder.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     return descriptor.get() >= 0 && ::fsync(descriptor.get()) == 0;
 }
 

@@ -18,8 +18,8 @@ public:
     // reach the disk before replace returns.
     enum class Durability { Atomic, Durable };
 
-    // nullopt when the file cannot be opened or read, or is no regular file (a folder, a FIFO, a
-    // device); never waits for a FIFO's writer.
+    // The reads and writes below open files as RegularFile does: never waiting, and only regular
+    // files. nullopt when the file cannot be opened or read, or is no regular file.
     static std::optional<Data> read(const std::filesystem::path& file);
     // The last bytes of a regular file (all of it when it is shorter), read the same way.
     static std::optional<Data> readEnd(const std::filesystem::path& file, std::size_t bytes);
@@ -53,10 +53,15 @@ public:
     // folders the program makes there).
     static void removeTemporariesIn(const std::filesystem::path& folder, const NameTest& isTarget,
                                     const NameTest& isFolderMark);
-    // Replaces the target with the bytes, durably.
-    static bool replace(const std::filesystem::path& target, std::string_view bytes);
-    // Writes the bytes into a new or truncated file and flushes them to the disk.
+    // Replaces the target with the bytes.
+    static bool replace(const std::filesystem::path& target, std::string_view bytes,
+                        Durability durability = Durability::Durable);
+    // Writes the bytes into a new or truncated file; false when it is no regular file.
+    static bool write(const std::filesystem::path& file, std::string_view bytes);
+    // Writes them so, and flushes them to the disk.
     static bool writeDurably(const std::filesystem::path& file, std::string_view bytes);
+    // Adds the bytes at the end of the file, made when missing; false when it is no regular file.
+    static bool append(const std::filesystem::path& file, std::string_view bytes);
     // Flushes a file's bytes, or a folder's entries, to the disk.
     static bool flush(const std::filesystem::path& fileOrFolder);
 };

@@ -40,14 +40,16 @@ bool makeFolder(const fs::path& folder, bool privateFolder, std::string& problem
     return true;
 }
 
-// flock needs no right to write: a lock file that exists but may only be read still locks.
+// flock needs no right to write: a lock file that exists but may only be read still locks. Nothing
+// is read or written, and no open waits (a FIFO's would wait for its other end).
 int openLockFile(const fs::path& file) {
-    const int descriptor = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    constexpr int kFlags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    const int descriptor = ::open(file.c_str(), O_RDWR | O_CREAT | kFlags, S_IRUSR | S_IWUSR);
     if (descriptor >= 0) {
         return descriptor;
     }
     const int writeError = errno;
-    const int readOnly = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    const int readOnly = ::open(file.c_str(), O_RDONLY | kFlags);
     if (readOnly < 0) {
         errno = writeError;
     }

@@ -2,10 +2,9 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <fstream>
 #include <map>
 #include <mutex>
-#include <sstream>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -22,13 +21,11 @@ namespace fs = std::filesystem;
 namespace {
 
 Dictionary readDictionary(const fs::path& file) {
-    std::ifstream stream(file, std::ios::binary);
-    if (!stream) {
+    const auto bytes = FileContents::read(file);
+    if (!bytes) {
         return {};
     }
-    std::ostringstream bytes;
-    bytes << stream.rdbuf();
-    const auto root = PropertyList::valueFromBytes(bytes.str());
+    const auto root = PropertyList::valueFromBytes(std::string(bytes->begin(), bytes->end()));
     if (!root || !root->isDictionary()) {
         return {};
     }
@@ -36,11 +33,8 @@ Dictionary readDictionary(const fs::path& file) {
 }
 
 bool writeDictionary(const fs::path& file, const Dictionary& dictionary) {
-    return FileContents::replace(file, [&dictionary](const fs::path& temporary) {
-        std::ofstream stream(temporary, std::ios::binary | std::ios::trunc);
-        stream << PropertyList::xmlFromValue(dictionary);
-        return static_cast<bool>(stream.flush());
-    });
+    return FileContents::replace(file, PropertyList::xmlFromValue(dictionary),
+                                 FileContents::Durability::Atomic);
 }
 
 constexpr auto autosaveDelay = std::chrono::milliseconds(100);

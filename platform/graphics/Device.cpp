@@ -1,9 +1,12 @@
 #include "platform/graphics/Device.h"
 
+#include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <mutex>
+#include <optional>
+#include <string>
 
+#include "platform/foundation/FileContents.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/UUID.h"
 
@@ -19,6 +22,16 @@ std::mutex& deviceMutex() {
 Device& storedDevice() {
     static Device device = Device::phone();
     return device;
+}
+
+// The file's first word, when it has the length of an identifier.
+std::optional<std::string> storedIdentifier(const std::filesystem::path& file) {
+    const auto bytes = FileContents::read(file);
+    const std::string text = bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+    constexpr const char* kSpace = " \t\n\v\f\r";
+    const auto first = std::min(text.find_first_not_of(kSpace), text.size());
+    const std::string word = text.substr(first, text.find_first_of(kSpace, first) - first);
+    return word.size() == 36 ? std::optional(word) : std::nullopt;
 }
 
 }  // namespace
@@ -52,12 +65,11 @@ int Device::systemMajorVersion() const {
 std::string Device::identifierForVendor() {
     std::lock_guard lock(deviceMutex());
     const auto file = FileLocations::library() / "identifierForVendor";
-    std::string identifier;
-    if (std::ifstream in(file); in >> identifier && identifier.size() == 36) {
-        return identifier;
+    if (auto stored = storedIdentifier(file)) {
+        return *stored;
     }
-    identifier = UUID::randomString();
-    std::ofstream(file) << identifier;
+    const std::string identifier = UUID::randomString();
+    FileContents::write(file, identifier);
     return identifier;
 }
 

@@ -1,11 +1,12 @@
 #include "platform/services/Analytics.h"
 
-#include <fstream>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string>
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/FileContents.h"
 #include "platform/foundation/FileLocations.h"
 
 namespace platform {
@@ -26,7 +27,7 @@ Session& session() {
 
 // Called with the session's mutex held, so lines of different threads never mix.
 void appendLine(const nlohmann::json& line) {
-    std::ofstream(Analytics::logFilePath(), std::ios::app) << line.dump() << '\n';
+    FileContents::append(Analytics::logFilePath(), line.dump() + '\n');
 }
 
 nlohmann::json lineOfKind(const std::string& kind) {

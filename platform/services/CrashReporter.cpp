@@ -13,6 +13,7 @@
 #include <mutex>
 
 #include "platform/foundation/FileLocations.h"
+#include "platform/foundation/RegularFile.h"
 
 namespace platform {
 
@@ -93,9 +94,9 @@ const char* signalName(int signal) {
     }
 }
 
-void handleFatalSignal(int signal, siginfo_t*, void*) {
-    const int file = open(reportPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (file >= 0) {
+void writeReport(int signal) {
+    const RegularFile report(reportPath, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (const int file = report.descriptor(); file >= 0) {
         writeText(file, "Kelvaro crash report\nsignal: ");
         writeText(file, signalName(signal));
         writeText(file, " (");
@@ -108,8 +109,11 @@ void handleFatalSignal(int signal, siginfo_t*, void*) {
         writeText(file, "backtrace:\n");
         void* frames[kBacktraceDepth];
         backtrace_symbols_fd(frames, backtrace(frames, kBacktraceDepth), file);
-        close(file);
     }
+}
+
+void handleFatalSignal(int signal, siginfo_t*, void*) {
+    writeReport(signal);
     // The handler was installed to run once: the signal now does what it would have done.
     raise(signal);
 }

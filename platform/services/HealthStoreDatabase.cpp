@@ -6,6 +6,7 @@
 #include "platform/foundation/FileLocations.h"
 #include "platform/services/HealthQuantitySample.h"
 #include "platform/services/HealthWorkout.h"
+#include "platform/services/SQLiteRegularFiles.h"
 
 namespace platform {
 
@@ -171,8 +172,8 @@ HealthStoreDatabase::HealthStoreDatabase(const std::filesystem::path& file) {
     std::error_code error;
     std::filesystem::create_directories(file.parent_path(), error);
     sqlite3* raw = nullptr;
-    const int opened =
-        sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int opened = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                       SQLiteRegularFiles::vfsName());
     connection_.reset(raw);
     if (opened != SQLITE_OK) {
         connection_.reset();

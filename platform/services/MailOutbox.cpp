@@ -1,7 +1,6 @@
 #include "platform/services/MailOutbox.h"
 
 #include <algorithm>
-#include <fstream>
 #include <system_error>
 
 #include "platform/foundation/FileContents.h"
@@ -21,11 +20,7 @@ std::filesystem::path MailOutbox::write(const std::filesystem::path& folder, con
                                         const std::string& text) {
     std::filesystem::create_directories(folder);
     const auto file = folder / (name + ".eml");
-    const bool written = FileContents::replace(file, [&text](const std::filesystem::path& temporary) {
-        std::ofstream stream(temporary, std::ios::binary | std::ios::trunc);
-        stream.write(text.data(), static_cast<std::streamsize>(text.size()));
-        return static_cast<bool>(stream.flush());
-    });
+    const bool written = FileContents::replace(file, text, FileContents::Durability::Atomic);
     if (!written) {
         throw std::filesystem::filesystem_error("cannot write the message", file,
                                                 std::make_error_code(std::errc::io_error));

@@ -7,6 +7,7 @@
 
 #include "platform/foundation/DatabaseCompanions.h"
 #include "platform/foundation/FileContents.h"
+#include "platform/services/SQLiteRegularFiles.h"
 
 namespace platform {
 
@@ -50,7 +51,8 @@ void SQLiteFileReplacement::settle(const fs::path& database) {
 // copies the WAL into the file. Either way SQLite removes them.
 bool SQLiteFileReplacement::playBack(const fs::path& database) {
     sqlite3* raw = nullptr;
-    const int opened = sqlite3_open_v2(database.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    const int opened =
+        sqlite3_open_v2(database.c_str(), &raw, SQLITE_OPEN_READWRITE, SQLiteRegularFiles::vfsName());
     const std::unique_ptr<sqlite3, Closer> connection(raw);
     return opened == SQLITE_OK &&
            sqlite3_exec(raw, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK;

@@ -1,7 +1,5 @@
 #include "platform/services/ServiceStateFile.h"
 
-#include <fstream>
-
 #include "platform/foundation/FileContents.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/PropertyList.h"
@@ -24,11 +22,7 @@ Dictionary ServiceStateFile::read() const {
 
 bool ServiceStateFile::write(const Dictionary& state) const {
     const std::string bytes = PropertyList::xmlFromValue(Value(state));
-    return FileContents::replace(path(), [&bytes](const fs::path& temporary) {
-        std::ofstream stream(temporary, std::ios::binary);
-        stream << bytes;
-        return static_cast<bool>(stream.flush());
-    });
+    return FileContents::replace(path(), bytes, FileContents::Durability::Atomic);
 }
 
 bool ServiceStateFile::flag(const std::string& key) const {

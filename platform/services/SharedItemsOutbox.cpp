@@ -5,7 +5,7 @@
 #include <cctype>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
+#include <string_view>
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/FileContents.h"
@@ -20,10 +20,7 @@ namespace {
 constexpr const char* kActivityFile = "activity.txt";
 
 void writeBytes(const fs::path& file, const void* bytes, std::size_t size) {
-    std::ofstream stream(file, std::ios::binary | std::ios::trunc);
-    stream.write(static_cast<const char*>(bytes), static_cast<std::streamsize>(size));
-    stream.flush();
-    if (!stream) {
+    if (!FileContents::write(file, std::string_view(static_cast<const char*>(bytes), size))) {
         throw fs::filesystem_error("cannot write the shared item", file,
                                    std::make_error_code(std::errc::io_error));
     }

@@ -1,8 +1,8 @@
 #include "platform/services/UserNotificationCenter.h"
 
 #include <algorithm>
-#include <fstream>
 #include <nlohmann/json.hpp>
+#include <system_error>
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
@@ -131,8 +131,8 @@ void UserNotificationCenter::loadIfNeeded() {
     delivered_.clear();
     waiting_.reset();
     ++generation_;
-    std::ifstream stream(file_);
-    const json state = stream ? json::parse(stream, nullptr, false) : json();
+    const auto bytes = FileContents::read(file_);
+    const json state = bytes ? json::parse(*bytes, nullptr, false) : json();
     if (!state.is_object()) {
         return;
     }
@@ -172,12 +172,9 @@ void UserNotificationCenter::save() {
                         {"categories", categories},
                         {"pending", pending},
                         {"delivered", delivered}};
-    std::filesystem::create_directories(file_.parent_path());
-    FileContents::replace(file_, [&state](const std::filesystem::path& temporary) {
-        std::ofstream stream(temporary, std::ios::trunc);
-        stream << state.dump(2);
-        return static_cast<bool>(stream.flush());
-    });
+    std::error_code ignored;
+    std::filesystem::create_directories(file_.parent_path(), ignored);
+    FileContents::replace(file_, state.dump(2), FileContents::Durability::Atomic);
 }
 
 void UserNotificationCenter::requestAuthorizationWithOptions(unsigned, AuthorizationCompletion completion) {

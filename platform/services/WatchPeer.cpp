@@ -2,9 +2,9 @@
 
 #include <sqlite3.h>
 
-#include <fstream>
 #include <memory>
-#include <sstream>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "platform/foundation/Base64.h"
@@ -13,6 +13,7 @@
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/services/SQLiteFileReplacement.h"
+#include "platform/services/SQLiteRegularFiles.h"
 #include "platform/services/SQLiteResultCode.h"
 #include "platform/services/SQLiteRowWriteAuthorizer.h"
 #include "platform/services/WatchSession.h"
@@ -203,7 +204,8 @@ sqlite3* WatchPeer::copyLocked(int& openResult) {
         return copy_.get();
     }
     sqlite3* raw = nullptr;
-    openResult = sqlite3_open_v2(identity->path.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    openResult =
+        sqlite3_open_v2(identity->path.c_str(), &raw, SQLITE_OPEN_READWRITE, SQLiteRegularFiles::vfsName());
     copy_.reset(raw);
     if (openResult != SQLITE_OK) {
         copy_.reset();
@@ -215,10 +217,9 @@ sqlite3* WatchPeer::copyLocked(int& openResult) {
 }
 
 Dictionary WatchPeer::defaults() const {
-    std::ifstream stream(folder() / "defaults.plist", std::ios::binary);
-    std::ostringstream bytes;
-    bytes << stream.rdbuf();
-    const auto value = PropertyList::valueFromBytes(bytes.str());
+    const auto bytes = FileContents::read(folder() / "defaults.plist");
+    const auto value =
+        bytes ? PropertyList::valueFromBytes(std::string(bytes->begin(), bytes->end())) : std::nullopt;
     return value && value->isDictionary() ? *value->asDictionary() : Dictionary();
 }
 
@@ -441,11 +442,8 @@ void WatchPeer::takeDatabase(const fs::path& file) {
 }
 
 void WatchPeer::writeDefaults(const Dictionary& userDefaults) {
-    FileContents::replace(folder() / "defaults.plist", [&userDefaults](const fs::path& temporary) {
-        std::ofstream stream(temporary, std::ios::binary | std::ios::trunc);
-        stream << PropertyList::xmlFromValue(userDefaults);
-        return static_cast<bool>(stream.flush());
-    });
+    FileContents::replace(folder() / "defaults.plist", PropertyList::xmlFromValue(userDefaults),
+                          FileContents::Durability::Atomic);
 }
 
 }  // namespace platform

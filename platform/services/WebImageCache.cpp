@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
+#include <string_view>
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -113,13 +113,9 @@ bool WebImageCache::storeImageData(const Data& data, const std::string& url) {
         return false;
     }
     const bool stored = FileContents::replace(cachePathForKey(url), [&data](const fs::path& temporary) {
-        {
-            std::ofstream stream(temporary, std::ios::binary | std::ios::trunc);
-            stream.write(reinterpret_cast<const char*>(data.data()),
-                         static_cast<std::streamsize>(data.size()));
-            if (!stream.flush()) {
-                return false;
-            }
+        if (!FileContents::write(temporary,
+                                 std::string_view(reinterpret_cast<const char*>(data.data()), data.size()))) {
+            return false;
         }
         std::error_code error;
         fs::last_write_time(temporary, fileTime(Clock::now()), error);

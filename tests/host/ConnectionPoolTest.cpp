@@ -97,6 +97,27 @@ bool sameSocket(int first, int second) {
     return ::fstat(first, &one) == 0 && ::fstat(second, &other) == 0 && one.st_ino == other.st_ino;
 }
 
+struct AcceptedAtTheLimit {
+    int accepted = -1;
+    // -1 when it is not watched.
+    int watching = -1;
+    // Whether refuse was given the accepted socket.
+    bool refused = false;
+};
+
+// A connection accepted and handed to the limiter with only leftFree descriptors free under a limit
+// of 1,024, before its client's socket and the accepted one take two of them.
+AcceptedAtTheLimit acceptAtTheLimit(LoopbackListener& listener, ConnectionLimiter& limiter,
+                                    std::size_t leftFree) {
+    AcceptedAtTheLimit connection;
+    const LoweredDescriptorLimit limit(1024);
+    const TakenDescriptors taken(leftFree);
+    connection.accepted = listener.connectAndAccept();
+    connection.watching = limiter.watchNewConnection(
+        listener.port(), [&](int socket) { connection.refused = sameSocket(socket, connection.accepted); });
+    return connection;
+}
+
 }  // namespace
 
 // A connection turned away at the cap is watched until the library has closed its socket: a
@@ -152,27 +173,39 @@ TEST(ConnectionPoolTest, AConnectionAboveALongRunOfClosedDescriptorsIsFoundAndTh
 // be duplicated: the connection stayed unwatched and was served all the same, and the connection
 // accepted next was watched by its socket.
 TEST(ConnectionPoolTest, AtTheDescriptorLimitANewConnectionIsWatchedByItsOwnSocketOrNotAtAll) {
-    // The client's socket and the accepted one take two of those left free.
     for (const std::size_t leftFree : {2, 3}) {
         LoopbackListener listener;
         ConnectionLimiter limiter({4, 0, 5s}, [] {});
-        int first = -1;
-        int firstWatched = -1;
-        bool firstRefused = false;
-        {
-            const LoweredDescriptorLimit limit(1024);
-            const TakenDescriptors taken(leftFree);
-            first = listener.connectAndAccept();
-            firstWatched = limiter.watchNewConnection(
-                listener.port(), [&](int socket) { firstRefused = sameSocket(socket, first); });
-        }
-        EXPECT_TRUE(firstWatched >= 0 ? sameSocket(firstWatched, first) : firstRefused) << leftFree;
+        const auto first = acceptAtTheLimit(listener, limiter, leftFree);
+        EXPECT_TRUE(first.watching >= 0 ? sameSocket(first.watching, first.accepted) : first.refused)
+            << leftFree;
         const int next = listener.connectAndAccept();
         const int nextWatched = limiter.watchNewConnection(listener.port(), refuseNone);
         EXPECT_TRUE(nextWatched >= 0 && sameSocket(nextWatched, next)) << leftFree;
-        for (const int descriptor : {firstWatched, first, nextWatched, next}) {
+        for (const int descriptor : {first.watching, first.accepted, nextWatched, next}) {
             ::close(descriptor);
         }
+        listener.closeClients();
+    }
+}
+
+// A crowd of connections took every descriptor, and the program's own files could not be opened:
+// a connection that, once watched, would leave fewer descriptors free than the reserve is refused
+// where it was found.
+TEST(ConnectionPoolTest, AConnectionThatWouldLeaveLessThanTheReserveFreeIsRefused) {
+    constexpr std::size_t reserve = 16;
+    // The duplicate that watches the connection takes a third of those left free.
+    for (const auto& [leftFree, watched] : {std::pair{reserve + 3, true}, std::pair{reserve + 2, false}}) {
+        LoopbackListener listener;
+        ConnectionLimiter limiter({4, 0, 5s, reserve}, [] {});
+        const auto connection = acceptAtTheLimit(listener, limiter, leftFree);
+        EXPECT_EQ(connection.watching >= 0, watched) << leftFree;
+        EXPECT_EQ(connection.refused, !watched) << leftFree;
+        if (connection.watching >= 0) {
+            EXPECT_TRUE(sameSocket(connection.watching, connection.accepted)) << leftFree;
+            ::close(connection.watching);
+        }
+        ::close(connection.accepted);
         listener.closeClients();
     }
 }

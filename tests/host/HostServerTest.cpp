@@ -244,6 +244,21 @@ TEST_F(HostServerTest, APortInUseIsNotShared) {
     EXPECT_THROW(second.start(server->port()), std::runtime_error);
 }
 
+// Without /proc (a container, a chroot) the server could not look through its descriptors, and the
+// program ended by SIGABRT before it said why. It now says why, as for a port in use.
+TEST_F(HostServerTest, WithoutItsDescriptorsToLookThroughTheServerSaysWhyItCannotStart) {
+    RecordingApplication other;
+    const auto missing = dataDirectory() / "proc" / "self" / "fd";
+    try {
+        HostServer second(other, webDirectory, ApiToken::random(), missing);
+        ADD_FAILURE() << "the server was made";
+    } catch (const std::runtime_error& failure) {
+        EXPECT_NE(std::string(failure.what()).find(missing.string()), std::string::npos) << failure.what();
+        EXPECT_NE(std::string(failure.what()).find("No such file or directory"), std::string::npos)
+            << failure.what();
+    }
+}
+
 TEST_F(HostServerTest, ThePageIsServedWithoutTheToken) {
     withClient([&](ServerClient& client) {
         auto& http = client.http();

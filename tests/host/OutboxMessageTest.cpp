@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/services/MimeMessageWriter.h"
+#include "support/FifoInTheWay.h"
 #include "support/TestEnvironment.h"
 
 using nlohmann::json;
@@ -82,4 +83,16 @@ TEST_F(OutboxMessageFileTest, ReadsAFileAndNamesIt) {
     EXPECT_EQ(read->file, "20260101-120000-ab12.eml");
     EXPECT_EQ(read->subject, "Log");
     EXPECT_FALSE(OutboxMessage::read(dataDirectory() / "missing.eml"));
+}
+
+// The developer panel lists the outbox: a FIFO or a folder with a message's name is no message,
+// and listing never waits on it.
+TEST_F(OutboxMessageFileTest, AnythingButARegularFileIsNoMessage) {
+    const FifoInTheWay fifo(dataDirectory() / "20260101-120000-fifo.eml");
+    std::filesystem::create_directories(dataDirectory() / "20260101-120000-dir.eml");
+    EXPECT_TRUE(fifo.endsAtOnce([&] {
+        EXPECT_FALSE(OutboxMessage::read(dataDirectory() / "20260101-120000-fifo.eml"));
+        EXPECT_FALSE(OutboxMessage::read(dataDirectory() / "20260101-120000-dir.eml"));
+    }));
+    EXPECT_TRUE(fifo.isStillThere());
 }

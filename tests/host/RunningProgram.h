@@ -3,8 +3,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,9 +40,11 @@ public:
         return all;
     }
 
-    // Starts it and waits until it has printed its address.
-    RunningProgram(const std::filesystem::path& dataDirectory, const std::filesystem::path& errorFile)
-        : RunningProgram(arguments(dataDirectory), errorFile) {
+    // Starts it and waits until it has printed its address; throws when it has not within the
+    // patience. With a descriptor limit, it starts with that hard limit of open files.
+    RunningProgram(const std::filesystem::path& dataDirectory, const std::filesystem::path& errorFile,
+                   std::optional<rlim_t> descriptorLimit = std::nullopt)
+        : RunningProgram(arguments(dataDirectory), errorFile, descriptorLimit) {
         readAddress();
     }
 
@@ -77,6 +80,17 @@ public:
         return nlohmann::json::parse(answer->body);
     }
 
+    // Posts the JSON body once, on a connection of its own: the answer's status, or nothing when
+    // no answer came within the time.
+    std::optional<int> postOnce(const std::string& path, const std::string& body, std::chrono::seconds time) {
+        httplib::Client client("127.0.0.1", port_);
+        client.set_connection_timeout(time);
+        client.set_read_timeout(time);
+        const auto answer =
+            client.Post(path, {{RequestGuard::tokenHeader, token_}}, body, "application/json");
+        return answer ? std::optional(answer->status) : std::nullopt;
+    }
+
     nlohmann::json panel() {
         httplib::Client client("127.0.0.1", port_);
         const auto answer = client.Get("/api/panel", {{RequestGuard::tokenHeader, token_}});
@@ -93,6 +107,7 @@ public:
 
     void signal(int signal) { kill(pid_, signal); }
     pid_t pid() const { return pid_; }
+    int port() const { return port_; }
 
     // Sends the signal and answers the wait status once the program has ended.
     int stop(int signal) {
@@ -105,30 +120,38 @@ public:
     }
 
 private:
-    RunningProgram(std::vector<std::string> arguments, const std::filesystem::path& errorFile) {
+    RunningProgram(std::vector<std::string> arguments, const std::filesystem::path& errorFile,
+                   std::optional<rlim_t> descriptorLimit = std::nullopt) {
         int output[2];
-        if (pipe(output) != 0) {
+        if (pipe2(output, O_CLOEXEC) != 0) {
             throw std::runtime_error("no pipe");
         }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addclose(&actions, output[0]);
         std::vector<char*> argv;
         for (auto& argument : arguments) {
             argv.push_back(argument.data());
         }
         argv.push_back(nullptr);
-        const int spawned = posix_spawn(&pid_, KELVARO_EXECUTABLE, &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
+        const int errors = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        const rlimit limit{descriptorLimit.value_or(0), descriptorLimit.value_or(0)};
+        pid_ = fork();
+        if (pid_ == 0) {
+            // Only calls that are safe between fork and exec in a process with threads.
+            if (dup2(output[1], STDOUT_FILENO) < 0 || dup2(errors, STDERR_FILENO) < 0 ||
+                (descriptorLimit && setrlimit(RLIMIT_NOFILE, &limit) != 0)) {
+                _exit(127);
+            }
+            execve(KELVARO_EXECUTABLE, argv.data(), environ);
+            _exit(127);
+        }
         close(output[1]);
-        if (spawned != 0) {
+        close(errors);
+        if (pid_ < 0 || errors < 0) {
             close(output[0]);
             throw std::runtime_error("kelvaro could not be started");
         }
         output_ = fdopen(output[0], "r");
+        // Read a byte at a time, so that a wait for output sees what stdio would hold back.
+        setvbuf(output_, nullptr, _IONBF, 0);
     }
 
     std::optional<int> awaitEnd() {
@@ -144,10 +167,19 @@ private:
         return status;
     }
 
+    // Whether output arrived before the deadline.
+    bool awaitOutput(std::chrono::steady_clock::time_point deadline) const {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd waiting{fileno(output_), POLLIN, 0};
+        return left.count() > 0 && poll(&waiting, 1, int(left.count())) > 0;
+    }
+
     void readAddress() {
         const std::regex address(R"(^Kelvaro: http://127\.0\.0\.1:(\d+)/\?token=([0-9a-f]+)\s*$)");
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
         char line[512];
-        while (fgets(line, sizeof line, output_)) {
+        while (awaitOutput(deadline) && fgets(line, sizeof line, output_)) {
             std::cmatch match;
             if (std::regex_match(line, match, address)) {
                 port_ = std::stoi(match[1]);

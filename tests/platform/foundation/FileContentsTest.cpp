@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "support/FifoInTheWay.h"
 #include "support/TestEnvironment.h"
 
 using namespace platform;
@@ -27,6 +28,34 @@ TEST_F(FileContentsTest, ReadGivesTheBytesOfARegularFileAndNothingForAnythingEls
         EXPECT_NO_THROW(bytes = FileContents::read(path));
         EXPECT_FALSE(bytes);
     }
+}
+
+// Writing into a FIFO, a folder or a link loop never waits and changes nothing there.
+TEST_F(FileContentsTest, WritesTakeOnlyARegularFileAndNeverWait) {
+    const FifoInTheWay fifo(dataDirectory() / "pipe");
+    const auto folder = dataDirectory() / "folder";
+    std::filesystem::create_directories(folder);
+    const auto loop = dataDirectory() / "loop";
+    std::filesystem::create_symlink("loop", loop);
+
+    for (const std::filesystem::path& path : {dataDirectory() / "pipe", folder, loop}) {
+        SCOPED_TRACE(path);
+        EXPECT_TRUE(fifo.endsAtOnce([&] {
+            EXPECT_FALSE(FileContents::write(path, "bytes"));
+            EXPECT_FALSE(FileContents::writeDurably(path, "bytes"));
+            EXPECT_FALSE(FileContents::append(path, "bytes"));
+        }));
+    }
+    EXPECT_TRUE(fifo.isStillThere());
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+    EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(loop)));
+
+    const auto file = dataDirectory() / "file";
+    EXPECT_TRUE(FileContents::append(file, "first"));
+    EXPECT_TRUE(FileContents::append(file, " second"));
+    EXPECT_EQ(FileContents::read(file), (Data{'f', 'i', 'r', 's', 't', ' ', 's', 'e', 'c', 'o', 'n', 'd'}));
+    EXPECT_TRUE(FileContents::write(file, "new"));
+    EXPECT_EQ(FileContents::read(file), (Data{'n', 'e', 'w'}));
 }
 
 }  // namespace

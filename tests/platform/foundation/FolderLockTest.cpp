@@ -12,6 +12,7 @@
 #include <fstream>
 #include <vector>
 
+#include "support/FifoInTheWay.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -148,6 +149,21 @@ TEST_F(FolderLockTest, AFolderThatCannotBeMadeIsUnavailable) {
     const FolderLock lock(dataDirectory() / "file" / "data");
     EXPECT_EQ(lock.state(), State::Unavailable);
     EXPECT_FALSE(lock.problem().empty());
+}
+
+// A FIFO at the lock file (one the user may only read, as the lock file may be) kept the start
+// waiting in an open for good. It is opened without waiting, and locks as a file does.
+TEST_F(FolderLockTest, AFifoAtTheLockFileNeverHoldsUpTheLock) {
+    const fs::path folder = dataDirectory() / "data";
+    const FifoInTheWay fifo(folder / FolderLock::kFileName);
+    fs::permissions(folder / FolderLock::kFileName, fs::perms::owner_read);
+    EXPECT_TRUE(fifo.endsAtOnce([&] {
+        const FileModesApply modes;
+        const FolderLock first(folder);
+        EXPECT_EQ(first.state(), State::Held) << first.problem();
+        EXPECT_EQ(FolderLock(folder).state(), State::InUse);
+    }));
+    EXPECT_TRUE(fifo.isStillThere());
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "platform/services/WatchPeer.h"
 #include "platform/services/WatchSession.h"
 #include "support/DescriptorCrowd.h"
+#include "support/FifoInTheWay.h"
 #include "support/HotJournals.h"
 #include "support/SmallFileSystem.h"
 #include "support/TestEnvironment.h"
@@ -776,6 +777,20 @@ TEST_F(WatchStorageFailureTest, APictureTheWatchCouldNotStoreGetsItANewCopy) {
                   "INSERT INTO EXERCISE (name, image, id) VALUES ('Curl', 'picture', 'id')");
         EXPECT_FALSE(peer().state().copyStale) << how;
     }
+}
+
+// A FIFO at the journal of the copy being replaced kept the watch waiting for good in SQLite's
+// open. The new copy is taken at once, and statements reach it.
+TEST_F(WatchSessionTest, AFifoAtTheReplacedCopysJournalNeverHoldsUpTheNewCopy) {
+    activate();
+    giveWatchADatabase();
+    const FifoInTheWay fifo(peer().databasePath().string() + "-journal");
+    EXPECT_TRUE(fifo.endsAtOnce([&] { giveWatchADatabase(); }));
+    EXPECT_EQ(peer().state().databasesReceived, 2);
+    session().transferUserInfo(
+        {{"messageKey", "query"}, {"query", "INSERT INTO LOG (notes) VALUES ('watch')"}});
+    settle();
+    EXPECT_THAT(watchRows("SELECT notes FROM LOG"), ElementsAre("watch"));
 }
 
 }  // namespace
