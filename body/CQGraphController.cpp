@@ -4,6 +4,7 @@
 
 #include "body/CQGraphView.h"
 #include "core/KVConstants.h"
+#include "core/ReadFailure.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Device.h"
@@ -97,7 +98,16 @@ void CQGraphController::keepCloseButtonOnTop() {
 }
 
 void CQGraphController::showNoData() {
-    graph->title->setText(platform::LocalizedUI("NoLogData", "There are no logs for this exercise"));
+    showWithoutData(platform::LocalizedUI("NoLogData", "There are no logs for this exercise"));
+}
+
+void CQGraphController::showReadFailure() {
+    ReadFailure::tell();
+    showWithoutData(platform::LocalizedUI(ReadFailure::kMessageKey, ReadFailure::kDefaultText));
+}
+
+void CQGraphController::showWithoutData(const std::string& title) {
+    graph->title->setText(title);
     for (const auto& label : {graph->legend, graph->legend2}) {
         if (label) {
             label->removeFromSuperview();

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/ui/Application.h"
@@ -47,8 +48,13 @@ protected:
     void keepCloseButtonOnTop();
     // The graph's no-data state: the "NoLogData" title and no legends.
     void showNoData();
+    // The graph's state when its read gave up: told as every screen tells it, the same text as
+    // its title, and no legends.
+    void showReadFailure();
 
 private:
+    void showWithoutData(const std::string& title);
+
     platform::StatusBarContent previousStatusBarStyle_ = platform::StatusBarContent::Default;
     std::vector<std::shared_ptr<platform::Timer>> delayedCalls_;
 };

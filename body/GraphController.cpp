@@ -28,30 +28,33 @@ void GraphController::viewDidLoad() {
             return;
         }
         self->openDB();
-        self->getLogsForExercise(self->exerciseName);
+        const bool read = self->getLogsForExercise(self->exerciseName);
         self->closeDB();
-        self->configureGraphData();
+        if (read) {
+            self->configureGraphData();
+        } else {
+            self->showReadFailure();
+        }
         platform::ProgressOverlay::hideFor(*self->view(), true);
     });
 }
 
-void GraphController::getLogsForExercise(const std::string& name) {
-    logData.clear();
-    if (!database.isOpen()) {
-        return;
-    }
-    SQLiteStatement statement(database.handle(),
-                              "SELECT weight,date,exercise_musclegroup,reps FROM LOG where exercise_name='" +
-                                  KVStyle::normalizeString(name) +
-                                  "' order by date, CAST(set_nr as decimal) asc");
+bool GraphController::getLogsForExercise(const std::string& name) {
     // The units are read once, not per set.
     const auto shown = VXConvertUnitUtility::weightOrDistanceFromDatabaseConverter();
-    while (statement.stepRow()) {
-        std::vector<std::string> row = {statement.textOrEmpty(0), statement.textOrEmpty(1),
-                                        statement.textOrEmpty(2), statement.textOrEmpty(3)};
-        row[0] = shown(row[0], row[2]);
-        logData.push_back(std::move(row));
-    }
+    auto rows = SQLiteStatement::checkedRows(
+        database.handle(),
+        "SELECT weight,date,exercise_musclegroup,reps FROM LOG where exercise_name='" +
+            KVStyle::normalizeString(name) + "' order by date, CAST(set_nr as decimal) asc",
+        [&shown](const SQLiteStatement& statement) {
+            std::vector<std::string> row = {statement.textOrEmpty(0), statement.textOrEmpty(1),
+                                            statement.textOrEmpty(2), statement.textOrEmpty(3)};
+            row[0] = shown(row[0], row[2]);
+            return row;
+        });
+    const bool read = !rows.failed();
+    logData = std::move(rows).valueOr({});
+    return read;
 }
 
 void GraphController::configureGraphData() {

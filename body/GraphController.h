@@ -20,7 +20,8 @@ public:
                                                                         platform::ViewController& presenter);
 
     void viewDidLoad() override;
-    void getLogsForExercise(const std::string& name);
+    // Whether the sets could be read; none are kept when they could not.
+    bool getLogsForExercise(const std::string& name);
     // Puts the rows read into the graph, or its no-data state.
     void configureGraphData();
 

@@ -19,9 +19,13 @@ void TimeGraphController::configureGraphData() {
         platform::DateFormatter("yyyy-MM-dd", platform::TimeZone::gmt()).stringFromDate(exerciseDate);
     auto& database = KVDatabase::defaultDatabase();
     database.open();
-    const auto logs = database.arrayOfLogsByExerciseName(exerciseName, dayKey);
+    const auto logs = database.arrayOfLogsByExerciseNameChecked(exerciseName, dayKey);
     database.close();
-    if (!logs || logs->empty()) {
+    if (logs.failed()) {
+        showReadFailure();
+        return;
+    }
+    if (logs->empty()) {
         showNoData();
         return;
     }

@@ -293,7 +293,11 @@ bool KVDatabase::groupBool(const std::string& key) {
 }
 
 std::optional<Exercise> KVDatabase::searchExerciseByName(const std::string& name) {
-    return SQLiteStatement::readFirstRow(
+    return searchExerciseByNameChecked(name).valueOr(std::nullopt);
+}
+
+ReadResult<std::optional<Exercise>> KVDatabase::searchExerciseByNameChecked(const std::string& name) {
+    return SQLiteStatement::checkedFirstRow(
         connection_.handle(), KVExerciseRow::selectStatement() + " WHERE name = '" + normalized(name) + "'",
         searchedExercise);
 }
@@ -479,17 +483,25 @@ ReadResult<std::vector<LogModel>> KVDatabase::arrayOfLogsByWorkoutNameFromDateCh
 }
 
 std::vector<std::string> KVDatabase::trainedMusclesForWorkoutWithName(const std::string& workoutName) {
-    SQLiteStatement statement(
+    return trainedMusclesForWorkoutWithNameChecked(workoutName).valueOr({});
+}
+
+ReadResult<std::vector<std::string>> KVDatabase::trainedMusclesForWorkoutWithNameChecked(
+    const std::string& workoutName) {
+    auto primaryMuscles = SQLiteStatement::checkedRows(
         connection_.handle(),
         format("SELECT WORKOUT.workout_exercise_name, EXERCISE.primary_muscle, EXERCISE.secondary_muscle "
                "FROM workout "
                "LEFT JOIN exercise ON workout.workout_exercise_name=exercise.name where workout.workout_name "
                "= '%s' "
                "AND workout.workout_exercise_name IS NOT NULL order by CAST(order_nr AS DECIMAL(10,2))",
-               normalized(workoutName).c_str()));
+               normalized(workoutName).c_str()),
+        [](const SQLiteStatement& row) { return row.textColumn(1); });
+    if (primaryMuscles.failed()) {
+        return ReadResult<std::vector<std::string>>::failure();
+    }
     std::vector<std::string> muscles;
-    while (statement.stepRow()) {
-        const auto muscle = statement.textColumn(1);
+    for (const auto& muscle : *primaryMuscles) {
         if (muscle && std::find(muscles.begin(), muscles.end(), *muscle) == muscles.end()) {
             muscles.push_back(*muscle);
         }

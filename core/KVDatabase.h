@@ -108,6 +108,8 @@ public:
     void setDefaults(platform::UserDefaults& defaults);
 
     std::optional<Exercise> searchExerciseByName(const std::string& name);
+    // nullopt when no exercise has the name.
+    ReadResult<std::optional<Exercise>> searchExerciseByNameChecked(const std::string& name);
     std::optional<std::vector<std::string>> arrayOfExerciseNameWithNullIcon();
     std::optional<std::vector<KVExerciseImage>> arrayOfExerciseImage();
     std::optional<std::vector<Exercise>> arrayOfExercisesFromArrayOfExerciseNames(
@@ -127,6 +129,8 @@ public:
     std::vector<LogModel> arrayOfLogsByWorkoutNameFromDate(const std::string& workoutName,
                                                            platform::Date fromDate);
     std::vector<std::string> trainedMusclesForWorkoutWithName(const std::string& workoutName);
+    ReadResult<std::vector<std::string>> trainedMusclesForWorkoutWithNameChecked(
+        const std::string& workoutName);
     // The workout, placed last, and its exercise rows, all or none; whether they were written (not
     // when the stored workouts cannot be counted).
     bool insertWorkoutName(const std::string& workoutName, const std::string& description,

@@ -75,9 +75,14 @@ int KVExerciseRow::columnOf(std::string KVExerciseRow::*value) {
 }
 
 std::optional<KVExerciseRow> KVExerciseRow::withName(sqlite3* connection, const std::string& name) {
+    return withNameChecked(connection, name).valueOr(std::nullopt);
+}
+
+ReadResult<std::optional<KVExerciseRow>> KVExerciseRow::withNameChecked(sqlite3* connection,
+                                                                        const std::string& name) {
     SQLiteStatement statement(connection, selectStatement() + " WHERE name = ?");
     statement.bindText(1, name);
-    return statement.stepRow() ? std::optional(fromStatement(statement)) : std::nullopt;
+    return statement.firstRowChecked(fromStatement);
 }
 
 std::vector<std::string> KVExerciseRow::texts() const {

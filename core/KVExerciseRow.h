@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/KVTableLayout.h"
+#include "core/ReadResult.h"
 
 class SQLiteStatement;
 
@@ -50,6 +51,9 @@ public:
     static int columnOf(std::string KVExerciseRow::*value);
     // The exercise of that name; nullopt when there is none or the read fails.
     static std::optional<KVExerciseRow> withName(sqlite3* connection, const std::string& name);
+    // The exercise of that name, nullopt when there is none; a failure when it could not be read.
+    static ReadResult<std::optional<KVExerciseRow>> withNameChecked(sqlite3* connection,
+                                                                    const std::string& name);
 
     // The values in the table's column order.
     std::vector<std::string> texts() const;

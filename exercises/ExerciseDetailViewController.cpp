@@ -11,6 +11,7 @@
 #include "core/KVExerciseRow.h"
 #include "core/KVReview.h"
 #include "core/KVStyle.h"
+#include "core/ReadFailure.h"
 #include "core/SQLiteConnection.h"
 #include "exercises/ExerciseAddViewController.h"
 #include "exercises/KVExerciseRecord.h"
@@ -68,16 +69,37 @@ bool ExerciseDetailViewController::isTablet() const {
     return platform::Device::current().idiom == platform::InterfaceIdiom::Pad;
 }
 
-void ExerciseDetailViewController::getExerciseFromTableExercise(const std::string&,
+bool ExerciseDetailViewController::getExerciseFromTableExercise(const std::string&,
                                                                 const std::string& withName) {
-    exerciseArray.clear();
     SQLiteConnection connection;
     if (!connection.open(KVDatabase::databasePath())) {
+        return false;
+    }
+    const auto row = KVExerciseRow::withNameChecked(connection.handle(), withName);
+    if (row.failed()) {
+        return false;
+    }
+    exerciseArray = *row ? (*row)->texts() : std::vector<std::string>{};
+    return true;
+}
+
+void ExerciseDetailViewController::readRecord() {
+    auto delegate = KVApplicationState::shared();
+    if (!delegate) {
         return;
     }
-    if (const auto row = KVExerciseRow::withName(connection.handle(), withName)) {
-        exerciseArray = row->texts();
+    recordUnread_ = !getExerciseFromTableExercise("Exercise", delegate->exerciseNameForDB);
+    if (recordUnread_) {
+        ReadFailure::tell();
     }
+}
+
+bool ExerciseDetailViewController::readRecordIfUnread() {
+    if (recordUnread_) {
+        readRecord();
+        showRecord();
+    }
+    return !recordUnread_;
 }
 
 void ExerciseDetailViewController::viewDidLoad() {
@@ -92,9 +114,7 @@ void ExerciseDetailViewController::viewDidLoad() {
         }));
     navigationItem()->setBackBarButtonItem(platform::BarButtonItem::withTitle(
         platform::LocalizedUI("BackButton", "Back"), platform::BarButtonItemStyle::Bordered, {}));
-    if (auto delegate = KVApplicationState::shared()) {
-        getExerciseFromTableExercise("Exercise", delegate->exerciseNameForDB);
-    }
+    readRecord();
     buildViews();
     showMuscleFigures();
     showPicture();
@@ -208,9 +228,7 @@ void ExerciseDetailViewController::applyThemeColours() {
 }
 
 void ExerciseDetailViewController::viewWillAppear(bool) {
-    if (auto delegate = KVApplicationState::shared()) {
-        getExerciseFromTableExercise("Exercise", delegate->exerciseNameForDB);
-    }
+    readRecord();
     showRecord();
 }
 
@@ -373,6 +391,9 @@ long ExerciseDetailViewController::selectedTabTag() const {
 
 void ExerciseDetailViewController::actionSheetEditExercise() {
     platform::Analytics::logEvent("Selected View: Exercise Details -> Action Button -> Edit");
+    if (!readRecordIfUnread()) {
+        return;
+    }
     auto editor = std::make_shared<ExerciseAddViewController>();
     editor->setExerciseDetails(exerciseArray);
     editor->setTitle(platform::LocalizedUI("Edit", "Edit"));
@@ -383,6 +404,9 @@ void ExerciseDetailViewController::actionSheetEditExercise() {
 
 void ExerciseDetailViewController::actionSheetAddLog() {
     platform::Analytics::logEvent("Selected View: Exercise Details -> Action Button -> Log");
+    if (!readRecordIfUnread()) {
+        return;
+    }
     auto log = std::make_shared<ExerciseAddLogViewController>();
     const long tag = tabTag();
     if (tag == 0) {
@@ -420,6 +444,9 @@ void ExerciseDetailViewController::actionSheetAddLog() {
 }
 
 void ExerciseDetailViewController::actionSheetAddToWorkout() {
+    if (!readRecordIfUnread()) {
+        return;
+    }
     auto workouts = std::make_shared<WorkoutViewController>(platform::TableViewStyle::Plain);
     workouts->setExerciseArray(exerciseArray);
     workouts->setAddingToWorkout(true);

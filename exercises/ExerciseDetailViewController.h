@@ -32,8 +32,9 @@ public:
     ~ExerciseDetailViewController() override;
     std::string className() const override { return "ExerciseDetailViewController"; }
 
-    // The record of the exercise: the ten EXERCISE columns in table order, as stored.
-    void getExerciseFromTableExercise(const std::string& tableName, const std::string& withName);
+    // The record of the exercise: the ten EXERCISE columns in table order, as stored. Whether it
+    // could be read; the record shown before is kept when it could not.
+    bool getExerciseFromTableExercise(const std::string& tableName, const std::string& withName);
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -86,6 +87,11 @@ private:
     void observeDeviceOrientation();
     void applyFonts();
     void applyThemeColours();
+    // The record of the exercise named in the application state; a failed read is told.
+    void readRecord();
+    // The actions hand the record on (an editor would save an empty one as a new exercise): one
+    // that could not be read is read again first. Whether it is read.
+    bool readRecordIfUnread();
     void showRecord();
     void showPicture();
     void showMuscleFigures();
@@ -96,4 +102,6 @@ private:
 
     std::vector<platform::ObservationToken> observations_;
     bool generatesOrientationNotifications_ = false;
+    // The last read of the record failed.
+    bool recordUnread_ = false;
 };

@@ -197,10 +197,14 @@ void ExerciseListViewController::appendShownExercise(const std::string& primary,
     }
 }
 
-void ExerciseListViewController::getExerciseFromTableExercise(const std::string& /*tableName*/,
+bool ExerciseListViewController::getExerciseFromTableExercise(const std::string& /*tableName*/,
                                                               const std::string& withName) {
-    const auto row = KVExerciseRow::withName(db.handle(), withName);
-    exerciseDetails = row ? row->texts() : std::vector<std::string>{};
+    const auto row = KVExerciseRow::withNameChecked(db.handle(), withName);
+    if (row.failed()) {
+        return false;
+    }
+    exerciseDetails = *row ? (*row)->texts() : std::vector<std::string>{};
+    return true;
 }
 
 bool ExerciseListViewController::blockExercisesForNinfaWithID(const std::string& exerciseID) {
@@ -812,10 +816,16 @@ std::shared_ptr<platform::ViewController> ExerciseListViewController::exerciseDe
     return detail;
 }
 
+// An editor without the stored record would save the exercise as a new one: it opens only on a
+// record that could be read.
 void ExerciseListViewController::showExerciseEditor(const Exercise& exercise) {
     openDB();
-    getExerciseFromTableExercise("Exercise", exercise.name.value_or(""));
+    const bool read = getExerciseFromTableExercise("Exercise", exercise.name.value_or(""));
     closeDB();
+    if (!read) {
+        ReadFailure::tell();
+        return;
+    }
     auto editor = std::make_shared<ExerciseAddViewController>();
     editor->setExerciseDetails(exerciseDetails);
     editor->setTitle(platform::LocalizedUI("Edit", "Edit"));

@@ -63,7 +63,8 @@ public:
     bool reloadTableIfOutdated();
     // Whether the rows were read; none are kept after a failed read.
     bool getAllRowsFromTableExercise(const std::string& tableName, const std::string& withMusclegroup);
-    void getExerciseFromTableExercise(const std::string& tableName, const std::string& withName);
+    // Whether the exercise's record could be read into exerciseDetails.
+    bool getExerciseFromTableExercise(const std::string& tableName, const std::string& withName);
     bool blockExercisesForNinfaWithID(const std::string& exerciseID);
 
     // The screen's own connection.

@@ -1,8 +1,11 @@
 #include "exercises/TorsaAddLogViewController.h"
 
+#include <utility>
+
 #include "core/KVDatabase.h"
 #include "core/KVExercisePicture.h"
 #include "core/KVStyle.h"
+#include "core/ReadFailure.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -77,8 +80,12 @@ void TorsaAddLogViewController::viewDidLoad() {
 void TorsaAddLogViewController::searchExercise() {
     auto& database = KVDatabase::defaultDatabase();
     database.open();
-    exercise = database.searchExerciseByName(exersiceName);
+    auto found = database.searchExerciseByNameChecked(exersiceName);
     database.close();
+    if (found.failed()) {
+        ReadFailure::tell();
+    }
+    exercise = std::move(found).valueOr(std::nullopt);
 }
 
 void TorsaAddLogViewController::configureExersiceNameLabel() {

@@ -31,6 +31,7 @@ public:
     void viewDidLoad() override;
     void viewWillLayoutSubviews() override;
 
+    // An exercise that could not be read is told; the card then shows nothing of it.
     void searchExercise();
     void configureExersiceNameLabel();
     void configureSegmentControl();

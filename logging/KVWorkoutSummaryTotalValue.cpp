@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <set>
+#include <utility>
 
 #include "core/KVDatabase.h"
 #include "core/KVDefaults.h"
@@ -59,38 +60,45 @@ double KVWorkoutSummaryTotalValue::numberFromText(const std::optional<std::strin
     return sign * value;
 }
 
-void KVWorkoutSummaryTotalValue::calculateWithWorkoutName(const std::string& workoutName,
+bool KVWorkoutSummaryTotalValue::calculateWithWorkoutName(const std::string& workoutName,
                                                           const std::string& forShortDateKey) {
-    calculateFromArrayOfLogs(arrayOfLogsWithWorkoutName(workoutName, forShortDateKey));
+    return calculateFromArrayOfLogs(arrayOfLogsWithWorkoutName(workoutName, forShortDateKey));
 }
 
-void KVWorkoutSummaryTotalValue::calculateWithWorkoutName(const std::string& workoutName,
+bool KVWorkoutSummaryTotalValue::calculateWithWorkoutName(const std::string& workoutName,
                                                           platform::Date fromDate, platform::Date toDate) {
-    calculateFromArrayOfLogs(arrayOfLogsWithWorkoutName(workoutName, fromDate, toDate));
+    return calculateFromArrayOfLogs(arrayOfLogsWithWorkoutName(workoutName, fromDate, toDate));
 }
 
-void KVWorkoutSummaryTotalValue::calculateFromArrayOfLogs(std::vector<LogModel> logs) {
-    arrayOfLogs = std::move(logs);
-    arrayOfExercises = arrayOfExercisesFromArrayOfLogs(arrayOfLogs);
+bool KVWorkoutSummaryTotalValue::calculateFromArrayOfLogs(ReadResult<std::vector<LogModel>> logs) {
+    const bool logsRead = !logs.failed();
+    arrayOfLogs = std::move(logs).valueOr({});
+    auto exercises = arrayOfExercisesFromArrayOfLogs(arrayOfLogs);
+    const bool exercisesRead = !exercises.failed();
+    arrayOfExercises = std::move(exercises).valueOr({});
     calculateTotalValuesFromArrayOfLogs(arrayOfLogs, arrayOfExercises);
+    return logsRead && exercisesRead;
 }
 
-std::vector<LogModel> KVWorkoutSummaryTotalValue::arrayOfLogsWithWorkoutName(
+ReadResult<std::vector<LogModel>> KVWorkoutSummaryTotalValue::arrayOfLogsWithWorkoutName(
     const std::string& workoutName, const std::string& forShortDateKey) {
     auto& database = KVDatabase::defaultDatabase();
     database.open();
-    auto logs = database.arrayOfLogsByWorkoutNameShortDateKey(workoutName, forShortDateKey);
+    auto logs = database.arrayOfLogsByWorkoutNameShortDateKeyChecked(workoutName, forShortDateKey);
     database.close();
-    return logs.value_or(std::vector<LogModel>{});
+    return logs;
 }
 
-std::vector<LogModel> KVWorkoutSummaryTotalValue::arrayOfLogsWithWorkoutName(const std::string& workoutName,
-                                                                             platform::Date fromDate,
-                                                                             platform::Date toDate) {
+ReadResult<std::vector<LogModel>> KVWorkoutSummaryTotalValue::arrayOfLogsWithWorkoutName(
+    const std::string& workoutName, platform::Date fromDate, platform::Date toDate) {
     auto& database = KVDatabase::defaultDatabase();
     database.open();
-    auto logs = database.arrayOfLogsByWorkoutNameFromDate(workoutName, fromDate);
+    auto read = database.arrayOfLogsByWorkoutNameFromDateChecked(workoutName, fromDate);
     database.close();
+    if (read.failed()) {
+        return read;
+    }
+    auto logs = *std::move(read);
     std::erase_if(logs, [&](const LogModel& log) {
         return !log.date || !SetLogRules::isLoggedSince(*log.date, fromDate) || *log.date > toDate;
     });
@@ -99,17 +107,17 @@ std::vector<LogModel> KVWorkoutSummaryTotalValue::arrayOfLogsWithWorkoutName(con
     return logs;
 }
 
-std::vector<Exercise> KVWorkoutSummaryTotalValue::arrayOfExercisesFromArrayOfLogs(
+ReadResult<std::vector<Exercise>> KVWorkoutSummaryTotalValue::arrayOfExercisesFromArrayOfLogs(
     const std::vector<LogModel>& logs) {
     const auto names = distinctExerciseNames(logs);
     if (names.empty()) {
-        return {};
+        return std::vector<Exercise>{};
     }
     auto& database = KVDatabase::defaultDatabase();
     database.open();
-    auto exercises = database.arrayOfExercisesFromArrayOfExerciseNames(names);
+    auto exercises = database.arrayOfExercisesFromArrayOfExerciseNamesChecked(names);
     database.close();
-    return exercises.value_or(std::vector<Exercise>{});
+    return exercises;
 }
 
 void KVWorkoutSummaryTotalValue::calculateTotalValuesFromArrayOfLogs(const std::vector<LogModel>& logs,

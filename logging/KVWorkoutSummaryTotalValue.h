@@ -7,23 +7,28 @@
 
 #include "core/Exercise.h"
 #include "core/LogModel.h"
+#include "core/ReadResult.h"
 #include "platform/foundation/Date.h"
 
 // The totals of one logged workout from its LOG rows: exercises, sets, repetitions, volume,
 // time, calories and the trained primary muscles. An absent list reads as empty.
 class KVWorkoutSummaryTotalValue {
 public:
+    // The calculations return whether the rows and their exercises could be read; totals of rows
+    // that could not be read are those of no rows.
     // The workout's rows of one day ("yyyy-MM-dd"); an empty name takes every row of the day.
-    void calculateWithWorkoutName(const std::string& workoutName, const std::string& forShortDateKey);
+    bool calculateWithWorkoutName(const std::string& workoutName, const std::string& forShortDateKey);
     // The workout's rows logged between the two instants, both included.
-    void calculateWithWorkoutName(const std::string& workoutName, platform::Date fromDate,
+    bool calculateWithWorkoutName(const std::string& workoutName, platform::Date fromDate,
                                   platform::Date toDate);
 
-    static std::vector<LogModel> arrayOfLogsWithWorkoutName(const std::string& workoutName,
-                                                            const std::string& forShortDateKey);
-    static std::vector<LogModel> arrayOfLogsWithWorkoutName(const std::string& workoutName,
-                                                            platform::Date fromDate, platform::Date toDate);
-    static std::vector<Exercise> arrayOfExercisesFromArrayOfLogs(const std::vector<LogModel>& logs);
+    static ReadResult<std::vector<LogModel>> arrayOfLogsWithWorkoutName(const std::string& workoutName,
+                                                                        const std::string& forShortDateKey);
+    static ReadResult<std::vector<LogModel>> arrayOfLogsWithWorkoutName(const std::string& workoutName,
+                                                                        platform::Date fromDate,
+                                                                        platform::Date toDate);
+    static ReadResult<std::vector<Exercise>> arrayOfExercisesFromArrayOfLogs(
+        const std::vector<LogModel>& logs);
     void calculateTotalValuesFromArrayOfLogs(const std::vector<LogModel>& logs,
                                              const std::vector<Exercise>& exercises);
 
@@ -57,5 +62,5 @@ public:
     std::vector<std::string> arrayOfBackMuscles;
 
 private:
-    void calculateFromArrayOfLogs(std::vector<LogModel> logs);
+    bool calculateFromArrayOfLogs(ReadResult<std::vector<LogModel>> logs);
 };

@@ -1,6 +1,8 @@
 #include "logging/KVWorkoutSummaryViewController.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/KVConstants.h"
 #include "core/KVDefaults.h"
@@ -32,6 +34,8 @@ namespace {
 using Tile = KVWorkoutSummaryViewController::Tile;
 
 constexpr double kSpacing = 4;
+constexpr double kFigureRowHeight = 200;
+constexpr double kLargeFigureRowHeight = 350;
 constexpr const char* kPlaceholderWorkoutName = "sommmmme workkkkkout";
 constexpr std::size_t kTileCount = 6;
 
@@ -435,11 +439,25 @@ void KVWorkoutSummaryViewController::layoutRow(platform::View& row, const std::v
 }
 
 double KVWorkoutSummaryViewController::contentHeight() const {
-    const double rowHeight = tileRowHeight();
-    const double row1 = tileRows_.row1.empty() ? 0 : rowHeight;
-    const double row2 = tileRows_.row2.empty() ? 0 : rowHeight;
-    const double row3 = willDoubleSize ? 350 : 200;
-    return headerBottom() + kSpacing + row1 + kSpacing + row2 + kSpacing + row3 + kSpacing;
+    return heightAboveFigures() + figureRowHeight_ + kSpacing;
+}
+
+double KVWorkoutSummaryViewController::heightOfRow(const std::vector<Tile>& tiles) const {
+    return tiles.empty() ? 0 : tileRowHeight();
+}
+
+double KVWorkoutSummaryViewController::heightAboveFigures() const {
+    return headerBottom() + kSpacing + heightOfRow(tileRows_.row1) + kSpacing + heightOfRow(tileRows_.row2) +
+           kSpacing;
+}
+
+// The large variant's figures are drawn smaller where its container is lower than the card (the
+// sheet on a landscape tablet), so that they show whole without scrolling, but never smaller than
+// the small variant's: below that the card scrolls.
+double KVWorkoutSummaryViewController::figureRowHeightFor(double shownHeight) const {
+    const double full = willDoubleSize ? kLargeFigureRowHeight : kFigureRowHeight;
+    const double room = shownHeight - heightAboveFigures() - kSpacing;
+    return std::clamp(room, std::min(full, kFigureRowHeight), full);
 }
 
 void KVWorkoutSummaryViewController::layoutView() {
@@ -451,10 +469,10 @@ void KVWorkoutSummaryViewController::layoutView() {
     const double width = sized || preferredWidth <= 0 ? frame.width() : preferredWidth;
     layoutHeader(width);
     const double inner = width - 2 * kSpacing;
-    const double rowHeight = tileRowHeight();
-    const double row1 = tileRows_.row1.empty() ? 0 : rowHeight;
-    const double row2 = tileRows_.row2.empty() ? 0 : rowHeight;
-    const double row3 = willDoubleSize ? 350 : 200;
+    const double row1 = heightOfRow(tileRows_.row1);
+    const double row2 = heightOfRow(tileRows_.row2);
+    figureRowHeight_ = figureRowHeightFor(sized ? frame.height() : std::numeric_limits<double>::infinity());
+    const double row3 = figureRowHeight_;
     const double top = headerBottom() + kSpacing;
     verticalStackView->setFrame(
         platform::Rect::make(kSpacing, top, inner, row1 + row2 + row3 + 2 * kSpacing));

@@ -76,7 +76,8 @@ public:
     platform::Image generateScreenshot();
     void showMessage(const std::string& message);
     void styleDidChangeNotification();
-    // The card's height for its width, from the header, the tile rows and the figures.
+    // The card's height for its width, from the header, the tile rows and the figures as last laid
+    // out.
     double contentHeight() const;
 
     std::string workoutName;
@@ -117,10 +118,14 @@ private:
     void layoutHeader(double width);
     double headerBottom() const;
     double tileRowHeight() const;
+    double heightOfRow(const std::vector<Tile>& tiles) const;
+    double heightAboveFigures() const;
+    double figureRowHeightFor(double shownHeight) const;
     void layoutRow(platform::View& row, const std::vector<Tile>& tiles, double width, double height);
 
     std::shared_ptr<platform::ScrollView> cardView();
 
     TileRows tileRows_;
+    double figureRowHeight_ = 0;
     std::vector<platform::ObservationToken> observations_;
 };

@@ -143,9 +143,11 @@ void LogExerciseViewController::styleDidChangeNotification() {
 void LogExerciseViewController::reloadTable() {
     logs.clear();
     exerciseNames.clear();
-    configureSummaryViewControllerAsHeaderForTableView();
+    const bool totalsRead = configureSummaryViewControllerAsHeaderForTableView();
     if (dateSelected) {
-        if (!getExerciseLogsFromTableLogForWorkout(shownWorkout(), LogDateTexts::dayKey(*dateSelected))) {
+        const bool setsRead =
+            getExerciseLogsFromTableLogForWorkout(shownWorkout(), LogDateTexts::dayKey(*dateSelected));
+        if (!totalsRead || !setsRead) {
             ReadFailure::tell();
         }
         groupIntoSections();
@@ -192,16 +194,18 @@ void LogExerciseViewController::groupIntoSections() {
     exerciseIcons.assign(exerciseNames.size(), "icon");
 }
 
-void LogExerciseViewController::configureSummaryViewControllerAsHeaderForTableView() {
+bool LogExerciseViewController::configureSummaryViewControllerAsHeaderForTableView() {
     summaryCard.reset();
     tableView()->setTableHeaderView(nullptr);
     if (!dateSelected) {
-        return;
+        return true;
     }
     KVWorkoutSummaryTotalValue totals;
-    totals.calculateWithWorkoutName(shownWorkout().value_or(""), LogDateTexts::dayKey(*dateSelected));
+    if (!totals.calculateWithWorkoutName(shownWorkout().value_or(""), LogDateTexts::dayKey(*dateSelected))) {
+        return false;
+    }
     if (totals.arrayOfLogs.empty() || totals.arrayOfExercises.empty()) {
-        return;
+        return true;
     }
     summaryCard = std::make_shared<KVWorkoutSummaryViewController>();
     summaryCard->hideHeader = true;
@@ -216,6 +220,7 @@ void LogExerciseViewController::configureSummaryViewControllerAsHeaderForTableVi
     card->setAutoresizingMask(platform::AutoresizingFlexibleWidth | platform::AutoresizingFlexibleHeight);
     holder->addSubview(card);
     tableView()->setTableHeaderView(holder);
+    return true;
 }
 
 LogExerciseViewController::DetailRow LogExerciseViewController::detailRow(

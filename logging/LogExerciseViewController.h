@@ -49,7 +49,8 @@ public:
     unsigned supportedInterfaceOrientations() const override;
 
     void reloadTable();
-    void configureSummaryViewControllerAsHeaderForTableView();
+    // Whether the day's totals were read; no card is shown after a failed read.
+    bool configureSummaryViewControllerAsHeaderForTableView();
     // Whether the day's sets were read; none are kept after a failed read.
     bool getExerciseLogsFromTableLogForWorkout(const std::optional<std::string>& workoutName,
                                                const std::string& dayKey);

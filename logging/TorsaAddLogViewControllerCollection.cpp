@@ -1,8 +1,11 @@
 #include "logging/TorsaAddLogViewControllerCollection.h"
 
+#include <algorithm>
+
 #include "core/KVDatabase.h"
 #include "core/KVStatusMessage.h"
 #include "core/KVStyle.h"
+#include "core/ReadFailure.h"
 #include "exercises/TorsaAddLogViewController.h"
 #include "platform/ui/View.h"
 
@@ -70,31 +73,39 @@ std::shared_ptr<TorsaAddLogViewController> TorsaAddLogViewControllerCollection::
 
 // MARK: Neighbours
 
-bool TorsaAddLogViewControllerCollection::isExercise(long index) const {
+ReadResult<bool> TorsaAddLogViewControllerCollection::isExercise(long index) const {
     auto& database = KVDatabase::defaultDatabase();
     database.open();
-    const bool found = database.searchExerciseByName(arrayOfExerciseNames[std::size_t(index)]).has_value();
+    const auto found = database.searchExerciseByNameChecked(arrayOfExerciseNames[std::size_t(index)]);
     database.close();
-    return found;
+    if (found.failed()) {
+        return ReadResult<bool>::failure();
+    }
+    return found->has_value();
 }
 
-std::optional<long> TorsaAddLogViewControllerCollection::hasNextExerciseIndexFromIndex(long index) const {
-    for (long next = index + 1; next >= 0 && std::size_t(next) < arrayOfExerciseNames.size(); ++next) {
-        if (isExercise(next)) {
-            return next;
+ReadResult<std::optional<long>> TorsaAddLogViewControllerCollection::firstExerciseFrom(long first,
+                                                                                       long step) const {
+    for (long index = first; index >= 0 && std::size_t(index) < arrayOfExerciseNames.size(); index += step) {
+        const auto found = isExercise(index);
+        if (found.failed()) {
+            return ReadResult<std::optional<long>>::failure();
+        }
+        if (*found) {
+            return std::optional<long>(index);
         }
     }
-    return std::nullopt;
+    return std::optional<long>();
 }
 
-std::optional<long> TorsaAddLogViewControllerCollection::hasPreviousExerciseIndexFromIndex(long index) const {
-    const long last = long(arrayOfExerciseNames.size());
-    for (long previous = std::min(index, last) - 1; previous >= 0; --previous) {
-        if (isExercise(previous)) {
-            return previous;
-        }
-    }
-    return std::nullopt;
+ReadResult<std::optional<long>> TorsaAddLogViewControllerCollection::hasNextExerciseIndexFromIndex(
+    long index) const {
+    return firstExerciseFrom(index + 1, 1);
+}
+
+ReadResult<std::optional<long>> TorsaAddLogViewControllerCollection::hasPreviousExerciseIndexFromIndex(
+    long index) const {
+    return firstExerciseFrom(std::min(index, long(arrayOfExerciseNames.size())) - 1, -1);
 }
 
 // MARK: Moving
@@ -130,13 +141,17 @@ void TorsaAddLogViewControllerCollection::addDynamicAddLogViewControllerForSide(
     dynamicAddLogViewController->didMoveToParentViewController(this);
 }
 
-void TorsaAddLogViewControllerCollection::moveTo(std::optional<long> index, Side side, const char* endKey,
-                                                 const char* endText) {
-    if (!index) {
+void TorsaAddLogViewControllerCollection::moveTo(const ReadResult<std::optional<long>>& index, Side side,
+                                                 const char* endKey, const char* endText) {
+    if (index.failed()) {
+        ReadFailure::tell();
+        return;
+    }
+    if (!*index) {
         KVStatusMessage::show(endKey, endText);
         return;
     }
-    selectedIndex = *index;
+    selectedIndex = **index;
     addDynamicAddLogViewControllerForSide(side);
     const double width = containerView->bounds().width();
     auto outgoing = staticAddLogViewController;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ReadResult.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/SwipeGestureRecognizer.h"
 #include "platform/ui/ViewController.h"
@@ -39,8 +40,9 @@ public:
 
     void handleLeftSwipeGestureRecognizer();
     void handleRightSwipeGestureRecognizer();
-    std::optional<long> hasNextExerciseIndexFromIndex(long index) const;
-    std::optional<long> hasPreviousExerciseIndexFromIndex(long index) const;
+    // The neighbour's index, nullopt at the end; a failure when the catalogue could not be read.
+    ReadResult<std::optional<long>> hasNextExerciseIndexFromIndex(long index) const;
+    ReadResult<std::optional<long>> hasPreviousExerciseIndexFromIndex(long index) const;
     void requestNextExercise();
     void requestPreviousExercise();
     void addDynamicAddLogViewControllerForSide(Side side);
@@ -61,9 +63,13 @@ public:
     std::shared_ptr<platform::SwipeGestureRecognizer> rightSwipeGestureRecognizer;
 
 private:
-    bool isExercise(long index) const;
+    ReadResult<bool> isExercise(long index) const;
+    // The first index from the first on, in steps, that names an exercise of the catalogue.
+    ReadResult<std::optional<long>> firstExerciseFrom(long first, long step) const;
     std::shared_ptr<TorsaAddLogViewController> makeCard() const;
-    void moveTo(std::optional<long> index, Side side, const char* endKey, const char* endText);
+    // A read that failed is told and the card stays.
+    void moveTo(const ReadResult<std::optional<long>>& index, Side side, const char* endKey,
+                const char* endText);
     void placeCard(const std::shared_ptr<TorsaAddLogViewController>& card, double offset);
 
     platform::ObservationToken styleObserver;

@@ -12,6 +12,7 @@
 #include "core/KVHealthWorkoutWriter.h"
 #include "core/KVReview.h"
 #include "core/KVStyle.h"
+#include "core/ReadFailure.h"
 #include "logging/KVWorkoutSummaryTotalValue.h"
 #include "logging/KVWorkoutSummaryViewController.h"
 #include "logging/LogStatements.h"
@@ -154,7 +155,10 @@ void WorkoutTimerControls::showSummary(const std::shared_ptr<platform::ViewContr
         return;
     }
     KVWorkoutSummaryTotalValue totals;
-    totals.calculateWithWorkoutName(workoutName, *start, *saved);
+    if (!totals.calculateWithWorkoutName(workoutName, *start, *saved)) {
+        ReadFailure::tell();
+        return;
+    }
     if (totals.arrayOfLogs.empty() || totals.arrayOfExercises.empty()) {
         return;
     }

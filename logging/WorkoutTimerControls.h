@@ -36,7 +36,8 @@ public:
     // keys, "iOSworkoutTimerStopped", then a running rest stopped with "iOSbreakTimerStopped".
     static void workoutTimerStoppedNotify(const std::shared_ptr<platform::ViewController>& presenting,
                                           const std::string& workoutName);
-    // The card of the sets saved since the training started; nothing when none were.
+    // The card of the sets saved since the training started; nothing when none were. Sets that
+    // could not be read are told instead.
     static void showSummary(const std::shared_ptr<platform::ViewController>& presenting,
                             const std::string& workoutName);
     // The health workout of the stored keys, then the keys cleared and the workout timer stopped.

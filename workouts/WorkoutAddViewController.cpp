@@ -398,9 +398,6 @@ void WorkoutAddViewController::viewDidLoad() {
     getAllWorkoutNamesFromTableWorkout();
     const bool descriptionRead = !workoutName || getWorkoutDescriptionFromTableWorkout(*workoutName);
     db.close();
-    if (!descriptionRead) {
-        ReadFailure::tell();
-    }
     workoutNameEmpty = workoutNameTextfield->text().empty();
     isApproved = !workoutNameEmpty;
     workoutNameTextfield->addAction(platform::ControlEvent::EditingChanged, [weak] {
@@ -414,19 +411,24 @@ void WorkoutAddViewController::viewDidLoad() {
         }
     });
     view()->addGestureRecognizer(tap);
-    showTrainedMuscles();
+    const bool musclesRead = showTrainedMuscles();
+    if (!descriptionRead || !musclesRead) {
+        ReadFailure::tell();
+    }
 }
 
-void WorkoutAddViewController::showTrainedMuscles() {
-    std::vector<std::string> muscles;
+bool WorkoutAddViewController::showTrainedMuscles() {
+    ReadResult<std::vector<std::string>> muscles = std::vector<std::string>{};
     if (workoutName) {
         auto& database = KVDatabase::defaultDatabase();
         database.open();
-        muscles = database.trainedMusclesForWorkoutWithName(*workoutName);
+        muscles = database.trainedMusclesForWorkoutWithNameChecked(*workoutName);
         database.close();
     }
-    muscleImageView->setImage(KVImageUtility::trainedMuscleFrontWithArray(muscles));
-    muscleImageView2->setImage(KVImageUtility::trainedMuscleBackWithArray(muscles));
+    const auto shown = muscles.valueOr({});
+    muscleImageView->setImage(KVImageUtility::trainedMuscleFrontWithArray(shown));
+    muscleImageView2->setImage(KVImageUtility::trainedMuscleBackWithArray(shown));
+    return !muscles.failed();
 }
 
 void WorkoutAddViewController::viewDidLayoutSubviews() {

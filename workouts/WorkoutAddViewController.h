@@ -76,7 +76,8 @@ public:
 private:
     void setFieldsEditable(bool editable);
     void applyStyle();
-    void showTrainedMuscles();
+    // Whether the workout's muscles could be read; none are marked when they could not.
+    bool showTrainedMuscles();
     // A save checks the name against, and renumbers, the stored workouts: when the screen could not
     // read them as it opened, they are read now and the name checked again. Whether they are read.
     bool readNamesIfUnread();

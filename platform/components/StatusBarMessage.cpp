@@ -5,6 +5,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/MainThread.h"
@@ -86,7 +87,12 @@ std::string StatusBarMessage::text() const {
 }
 
 void StatusBarMessage::enqueue(Message message) {
-    if (isShownOrWaiting(message.text)) {
+    if (current_ && !leaving_ && current_->text == message.text) {
+        hideAfter(message.duration);
+        return;
+    }
+    if (auto* same = waiting(message.text)) {
+        same->duration = std::max(same->duration, message.duration);
         return;
     }
     queue_.push_back(std::move(message));
@@ -95,12 +101,10 @@ void StatusBarMessage::enqueue(Message message) {
     }
 }
 
-bool StatusBarMessage::isShownOrWaiting(const std::string& text) const {
-    if (current_ && !leaving_ && current_->text == text) {
-        return true;
-    }
-    return std::any_of(queue_.begin(), queue_.end(),
-                       [&text](const Message& waiting) { return waiting.text == text; });
+StatusBarMessage::Message* StatusBarMessage::waiting(const std::string& text) {
+    auto found = std::find_if(queue_.begin(), queue_.end(),
+                              [&text](const Message& message) { return message.text == text; });
+    return found == queue_.end() ? nullptr : &*found;
 }
 
 // As tall as the status bar, or taller where the text needs more lines to show whole.
@@ -127,12 +131,29 @@ void StatusBarMessage::showNext() {
     setAlpha(1);
     setFrame(shownFrame());
     setNeedsLayout();
-    // The message's time counts from the end of the work that showed it (which may still wait for
-    // the database a while), when the screen can draw it, not from before.
-    RunLoop::main().whenCurrentTaskEnds([weak = weak_from_this(), duration = current_->duration] {
-        RunLoop::main().postDelayed(duration, [weak] {
-            if (auto self = std::static_pointer_cast<StatusBarMessage>(weak.lock())) {
-                self->hideCurrent();
+    hideDue_.reset();
+    tellingDuration_ = 0;
+    hideAfter(current_->duration);
+}
+
+// The message's time counts from the end of the work that told it (which may still wait for the
+// database a while), when the screen can draw it, not from before.
+void StatusBarMessage::hideAfter(double duration) {
+    const auto telling = ++telling_;
+    tellingDuration_ = std::max(tellingDuration_, duration);
+    RunLoop::main().whenCurrentTaskEnds([weak = weak_from_this(), telling] {
+        auto self = std::static_pointer_cast<StatusBarMessage>(weak.lock());
+        if (!self || self->telling_ != telling) {
+            return;
+        }
+        const Date now = Clock::now();
+        const Date due = std::max(now.addingSeconds(self->tellingDuration_), self->hideDue_.value_or(now));
+        self->hideDue_ = due;
+        self->tellingDuration_ = 0;
+        RunLoop::main().postDelayed(due.secondsSince(now), [weak, telling] {
+            auto shown = std::static_pointer_cast<StatusBarMessage>(weak.lock());
+            if (shown && shown->telling_ == telling) {
+                shown->hideCurrent();
             }
         });
     });

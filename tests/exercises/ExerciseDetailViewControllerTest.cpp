@@ -4,9 +4,11 @@
 #include "CatalogueScreenTest.h"
 #include "body/GraphController.h"
 #include "core/CustomTextField.h"
+#include "core/HeldWriteLock.h"
 #include "core/KVConstants.h"
 #include "core/KVReview.h"
 #include "core/KVStyle.h"
+#include "core/ReadFailure.h"
 #include "exercises/ExerciseAddViewController.h"
 #include "exercises/ExerciseDetailViewController.h"
 #include "logging/ExerciseAddLogViewController.h"
@@ -115,6 +117,33 @@ TEST_F(ExerciseDetailViewControllerTest, BuiltInExercisePlaysItsExistingFramesEn
     EXPECT_TRUE(picture.isAnimating());
     EXPECT_EQ(detail_->exerciseName->text(), "Curl");
     EXPECT_EQ(detail_->musclegroupName->text(), "Arms");
+}
+
+// Another program holds the file, readers shut out, as the detail opens: it says that it could not
+// read the exercise instead of showing an empty page, and its editor does not open on an empty
+// record (its save would store the exercise a second time). Once the lock has gone the editor
+// reads the record and opens on it, and the detail opened again shows the exercise.
+TEST_F(ExerciseDetailViewControllerTest, ADetailThatCouldNotReadItsExerciseSaysSo) {
+    insertExercise("Plain", "Legs", "PMMMMM", "id");
+    {
+        const HeldWriteLock lock(databaseFile(), HeldWriteLock::Readers::ShutOut);
+        ASSERT_TRUE(lock.isHeld());
+        showDetail("Plain", 0);
+        EXPECT_EQ(statusMessage(), ReadFailure::kDefaultText);
+        EXPECT_EQ(detail_->exerciseName->text(), "");
+        waitOutStatusMessages();
+        chooseMenuItem("Edit");
+        EXPECT_EQ(statusMessage(), ReadFailure::kDefaultText);
+        EXPECT_EQ(navigation_->topViewController(), detail_);
+    }
+    waitOutStatusMessages();
+    chooseMenuItem("Edit");
+    auto editor = std::dynamic_pointer_cast<ExerciseAddViewController>(navigation_->topViewController());
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->exerciseDetails.front(), "Plain");
+    showDetail("Plain", 0);
+    EXPECT_EQ(detail_->exerciseName->text(), "Plain");
+    EXPECT_EQ(statusMessage(), "");
 }
 
 TEST_F(ExerciseDetailViewControllerTest, UserMadeExerciseShowsItsOnePicture) {

@@ -339,6 +339,30 @@ TEST_F(ExerciseListTest, TappingARowWhileEditingOpensTheEditorAndEndsEditing) {
     EXPECT_FALSE(list->navigationItem()->leftBarButtonItem());
 }
 
+// Another program holds the file, readers shut out, as a row is tapped while the list is being
+// edited: the exercise's record cannot be read, so the editor does not open on an empty form (its
+// save would store the exercise a second time) and the list says so. Once the lock has gone the
+// same tap opens the editor on the record.
+TEST_F(ExerciseListTest, AnEditorWhoseExerciseCouldNotBeReadDoesNotOpen) {
+    insertExercise("Farmer's Walk", "Legs", "Quadriceps", "id");
+    auto list = showList("Legs", 0);
+    auto navigation = list->navigationController();
+    ASSERT_TRUE(driver_->tap(list->navigationItem()->rightBarButtonItem()->view()->id()));
+    {
+        const HeldWriteLock lock(databaseFile(), HeldWriteLock::Readers::ShutOut);
+        ASSERT_TRUE(lock.isHeld());
+        ASSERT_TRUE(driver_->tapRow(list->tableView()->id(), 0, 0)) << driver_->lastResult().reason;
+        EXPECT_EQ(statusMessage(), ReadFailure::kDefaultText);
+        EXPECT_EQ(navigation->topViewController(), list);
+    }
+    waitOutStatusMessages();
+    ASSERT_TRUE(driver_->tapRow(list->tableView()->id(), 0, 0)) << driver_->lastResult().reason;
+    auto editor = std::dynamic_pointer_cast<ExerciseAddViewController>(navigation->topViewController());
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->exerciseDetails.front(), "Farmer's Walk");
+    EXPECT_EQ(statusMessage(), "");
+}
+
 TEST_F(ExerciseListTest, ATapOpensTheDetailOfTheExercise) {
     insertExercise("Farmer's Walk", "Legs");
     auto list = showList("Legs", 0, "Leg Day");

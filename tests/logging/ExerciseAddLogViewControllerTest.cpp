@@ -24,11 +24,15 @@
 #include "logging/AddLogTableViewCell.h"
 #include "logging/BreakTimer.h"
 #include "logging/ExerciseEditLogViewController.h"
+#include "logging/KVWorkoutSummaryViewController.h"
 #include "logging/VXUnitTextField.h"
 #include "logging/WorkoutTimer.h"
 #include "logging/WorkoutTimerButton.h"
 #include "platform/components/FormSheetPresenter.h"
+#include "platform/components/ReadingTime.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Locale.h"
 #include "platform/graphics/Device.h"
 #include "platform/services/DeviceOutputs.h"
 #include "platform/services/HealthMetadataKeys.h"
@@ -316,6 +320,11 @@ TEST_F(SetLoggingTest, ASetIsNeverNumberedFromADayThatCouldNotBeRead) {
         waitOutStatusMessages();
         logSet(*screen, "60", "8", "last");
         EXPECT_EQ(statusMessage(), WriteFailure::kDefaultText);
+        // The next press waits for the lock past that message's time and is refused too.
+        platform::Clock::advance(
+            platform::ReadingTime::atLeast(WriteFailure::kMessageSeconds, WriteFailure::kDefaultText) + 1);
+        ASSERT_TRUE(driver_->tap(screen->addButton->id())) << driver_->lastResult().reason;
+        EXPECT_EQ(statusMessage(), WriteFailure::kDefaultText) << "the second press is told too";
     }
     EXPECT_THAT(rows("SELECT set_nr FROM LOG ORDER BY log_id"), ElementsAre("1", "2"));
     EXPECT_THAT(statementsHandedToWatch(), ElementsAre());
@@ -717,6 +726,77 @@ TEST_F(SetLoggingTest, EndingTheTrainingShowsTheCardAndTellsTheWatchWorkoutBefor
     EXPECT_FALSE(delegate_->workoutTimer->isActive());
     EXPECT_TRUE(driver_->shows("Repetitions"));
     EXPECT_TRUE(driver_->shows("00:01:00"));
+}
+
+// Another program holds the file, readers shut out, as a training with a set ends: its totals
+// cannot be read, so the end says so instead of ending without a card. The training has ended all
+// the same; once the lock has gone, the end of the next one shows its card.
+TEST_F(SetLoggingTest, ATrainingWhoseSetsCouldNotBeReadAtItsEndSaysSo) {
+    auto& group = KVDefaults::group();
+    auto screen = open(3);
+    const auto train = [&] {
+        ASSERT_TRUE(driver_->tap(screen->workoutTimerButton->id())) << driver_->lastResult().reason;
+        platform::Clock::advance(60);
+        logSet(*screen, "20", "10");
+    };
+    const auto end = [&] {
+        ASSERT_TRUE(driver_->tap(screen->workoutTimerButton->id())) << driver_->lastResult().reason;
+        settle();
+        ASSERT_TRUE(driver_->alertActionTitled("OK")) << driver_->lastResult().reason;
+        settle();
+    };
+    train();
+    {
+        const HeldWriteLock lock(databaseFile(), HeldWriteLock::Readers::ShutOut);
+        ASSERT_TRUE(lock.isHeld());
+        end();
+        EXPECT_EQ(statusMessage(), ReadFailure::kDefaultText);
+        EXPECT_FALSE(platform::FormSheetPresenter::topmostFormSheet());
+        EXPECT_FALSE(group.dateForKey("WKworkoutTimerStartDate"));
+        EXPECT_FALSE(delegate_->workoutTimer->isActive());
+    }
+    waitOutStatusMessages();
+    train();
+    end();
+    EXPECT_TRUE(platform::FormSheetPresenter::topmostFormSheet());
+    EXPECT_TRUE(driver_->shows("Repetitions"));
+    EXPECT_TRUE(driver_->shows("00:01:00"));
+    EXPECT_EQ(statusMessage(), "");
+}
+
+// On the landscape tablet the card of a training with two rows of tiles is taller than its sheet
+// can be (in German as in any language): it shows its figures whole all the same, without
+// scrolling.
+TEST_F(SetLoggingTest, OnALandscapeTabletTheTrainingsCardShowsItsFiguresWhole) {
+    platform::Locale::setSystemLanguages({"de"});
+    platform::Bundle::main().reloadStringTables();
+    auto screen = openOnTablet(3);
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(driver_->tap(screen->workoutTimerButton->id())) << driver_->lastResult().reason;
+    platform::Clock::advance(60);
+    logSet(*screen, "20", "10");
+    ASSERT_TRUE(driver_->tap(screen->workoutTimerButton->id())) << driver_->lastResult().reason;
+    settle();
+    ASSERT_TRUE(driver_->alertActionTitled("OK")) << driver_->lastResult().reason;
+    settle();
+
+    auto sheet = platform::FormSheetPresenter::topmostFormSheet();
+    ASSERT_TRUE(sheet);
+    auto navigation =
+        std::dynamic_pointer_cast<platform::NavigationController>(sheet->presentedFormSheetViewController());
+    ASSERT_TRUE(navigation);
+    auto card = std::dynamic_pointer_cast<KVWorkoutSummaryViewController>(navigation->topViewController());
+    ASSERT_TRUE(card);
+    window_->layoutIfNeeded();
+    EXPECT_FALSE(card->horizontalStackView2->subviews().empty()) << "two rows of tiles";
+    auto* window = window_.get();
+    const auto& figures = *card->horizontalStackView3;
+    const auto figuresShown = figures.convertRectToView(figures.bounds(), window);
+    const auto cardShown = card->view()->convertRectToView(card->view()->bounds(), window);
+    EXPECT_GE(figuresShown.minY(), cardShown.minY());
+    EXPECT_LE(figuresShown.maxY(), cardShown.maxY());
+    EXPECT_LE(cardShown.maxY(), window_->bounds().maxY());
+    EXPECT_GT(figuresShown.height(), 200);
 }
 
 TEST_F(SetLoggingTest, ATrainingTheWatchEndsIsWrittenToHealthOnceWithTheScreenOpen) {

@@ -94,9 +94,11 @@ TEST_F(SummaryCardTest, TheCardSizesItselfAndLeavesZeroValuesEmpty) {
     EXPECT_TRUE(embedded->dateLabel->isHidden());
 }
 
-// The tablet's card is taller than its sheet can be: it scrolls there, and the picture it shares
-// is the whole card, figures included, at the card's size.
-TEST_F(SummaryCardTest, ACardLowerThanItsContentScrollsAndSharesTheWholeCard) {
+// The tablet's card is taller than its sheet on a landscape screen: there it draws its figures
+// smaller, so that it shows whole without scrolling, and shares itself as shown. In a container
+// lower still the figures keep the phone card's size and the card scrolls; the picture it shares
+// is the whole card at its size.
+TEST_F(SummaryCardTest, ACardLowerThanItsContentShowsItsFiguresWholeAndSharesTheWholeCard) {
     auto card = std::make_shared<KVWorkoutSummaryViewController>();
     card->setWorkoutName("Push Day");
     card->exersicesValue = 3;
@@ -109,23 +111,33 @@ TEST_F(SummaryCardTest, ACardLowerThanItsContentScrollsAndSharesTheWholeCard) {
     card->willDoubleSize = true;
     card->view()->setFrame({});
     card->view()->layoutIfNeeded();
-    const double height = card->contentHeight();
-    ASSERT_GT(height, 700);
-
-    auto root = std::static_pointer_cast<platform::ScrollView>(card->view());
-    root->setFrame(platform::Rect::make(0, 44, 600, 640));
-    root->layoutIfNeeded();
-    EXPECT_EQ(root->contentSize(), (platform::Size{600, height}));
+    const double natural = card->contentHeight();
+    ASSERT_GT(natural, 700);
     EXPECT_EQ(card->horizontalStackView3->frame().height(), 350);
 
-    const auto picture = card->generateScreenshot();
-    EXPECT_EQ(picture.size(), (platform::Size{600, height}));
-    EXPECT_EQ(picture.scale(), platform::Device::current().scale);
-    const auto ground = KVStyle::backgroundColor();
-    const auto bottom = picture.pixelAt(picture.pixelWidth() / 2, picture.pixelHeight() - 2);
-    EXPECT_NEAR(bottom.red, ground.red, 0.02) << "the card's ground reaches the picture's foot";
-    EXPECT_EQ(bottom.alpha, 1);
-    EXPECT_EQ(root->frame(), platform::Rect::make(0, 44, 600, 640)) << "the card keeps its place";
+    struct Case {
+        double shown;
+        double figures;
+    };
+    for (const auto& [shown, figures] : {Case{640, 350 - (natural - 640)}, Case{500, 200}}) {
+        SCOPED_TRACE(shown);
+        auto root = std::static_pointer_cast<platform::ScrollView>(card->view());
+        root->setFrame(platform::Rect::make(0, 44, 600, shown));
+        root->layoutIfNeeded();
+        const double height = natural - 350 + figures;
+        EXPECT_EQ(card->horizontalStackView3->frame().height(), figures);
+        EXPECT_EQ(root->contentSize(), (platform::Size{600, height}));
+        EXPECT_EQ(card->verticalStackView->frame().maxY() + 4, height) << "the figures end the card";
+
+        const auto picture = card->generateScreenshot();
+        EXPECT_EQ(picture.size(), (platform::Size{600, height}));
+        EXPECT_EQ(picture.scale(), platform::Device::current().scale);
+        const auto ground = KVStyle::backgroundColor();
+        const auto bottom = picture.pixelAt(picture.pixelWidth() / 2, picture.pixelHeight() - 2);
+        EXPECT_NEAR(bottom.red, ground.red, 0.02) << "the card's ground reaches the picture's foot";
+        EXPECT_EQ(bottom.alpha, 1);
+        EXPECT_EQ(root->frame(), platform::Rect::make(0, 44, 600, shown)) << "the card keeps its place";
+    }
 }
 
 // Embedded in a table header, the card follows the width its container gets.

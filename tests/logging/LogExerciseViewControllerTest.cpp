@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "LogScreenTest.h"
+#include "body/CQGraphView.h"
 #include "body/GraphController.h"
 #include "body/TimeGraphController.h"
+#include "core/FailingColumnRead.h"
 #include "core/HeldWriteLock.h"
 #include "core/KVConstants.h"
 #include "core/KVDefaults.h"
@@ -11,12 +13,14 @@
 #include "logging/ExerciseAddLogViewController.h"
 #include "logging/KVWorkoutSummaryViewController.h"
 #include "logging/LogExerciseViewController.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/GregorianCalendar.h"
 #include "platform/graphics/Device.h"
 #include "platform/graphics/Image.h"
 #include "platform/services/ActivityViewController.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/PopoverPresentationController.h"
 #include "support/CoreTestSupport.h"
@@ -318,6 +322,69 @@ TEST_F(LogDetailsTest, SetsThatCouldNotBeReadSaySo) {
     showDetails("Push", gmt(2026, 3, 18, 12));
     EXPECT_EQ(statusMessage(), ReadFailure::kDefaultText);
     EXPECT_THAT(details_->logs, IsEmpty());
+}
+
+// The day's totals cannot be read while its sets can (a damaged page, a lock that came and went):
+// the list shows the sets and says that it could not read the rest instead of leaving the card out
+// without a word.
+TEST_F(LogDetailsTest, TotalsThatCouldNotBeReadSaySo) {
+    insertExercise("Bench", "Chest");
+    insertLog({.exercise = "Bench", .workout = "Push", .date = "2026-03-18 09:00:00 +0000"});
+    {
+        const FailingColumnRead failing(databaseFile(), "EXERCISE", "secondary_muscle");
+        ASSERT_TRUE(failing.isActive());
+        showDetails("Push", gmt(2026, 3, 18, 12));
+        EXPECT_EQ(statusMessage(), ReadFailure::kDefaultText);
+        EXPECT_FALSE(details_->summaryCard);
+        EXPECT_EQ(details_->logs.size(), 1u);
+    }
+    waitOutStatusMessages();
+    showDetails("Push", gmt(2026, 3, 18, 12));
+    EXPECT_TRUE(details_->summaryCard);
+    EXPECT_EQ(statusMessage(), "");
+}
+
+// Another program holds the file, readers shut out, as an exercise's graph opens from the day's
+// list, in each edition's graph: the graph says that it could not read the sets, instead of that
+// there are none. Opened again once the lock has gone, it shows them.
+TEST_F(LogDetailsTest, AGraphThatCouldNotReadItsSetsSaysSo) {
+    insertLog({.exercise = "Bench", .workout = "Push", .date = "2026-03-18 09:00:00 +0000"});
+    for (const char* edition : {KVConstants::kVeldeBundleID, KVConstants::kTorsaBundleID}) {
+        SCOPED_TRACE(edition);
+        useEdition(edition);
+        showDetails("Push", gmt(2026, 3, 18, 12));
+        const auto openGraph = [this]() -> std::shared_ptr<CQGraphController> {
+            if (!driver_->tapText("Bench")) {
+                return nullptr;
+            }
+            platform::Clock::advance(CQGraphController::kLoadingDelay);
+            settle();
+            const auto presented = window_->presentedControllers();
+            return presented.empty() ? nullptr
+                                     : std::dynamic_pointer_cast<CQGraphController>(presented.front());
+        };
+        std::shared_ptr<CQGraphController> graph;
+        {
+            const HeldWriteLock lock(databaseFile(), HeldWriteLock::Readers::ShutOut);
+            ASSERT_TRUE(lock.isHeld());
+            graph = openGraph();
+            ASSERT_TRUE(graph) << driver_->lastResult().reason;
+            EXPECT_EQ(graph->graph->title->text(), ReadFailure::kDefaultText);
+            EXPECT_EQ(statusMessage(), ReadFailure::kDefaultText);
+            EXPECT_FALSE(graph->graph->data);
+        }
+        ASSERT_TRUE(driver_->tap(graph->closeButton->id())) << driver_->lastResult().reason;
+        settle();
+        waitOutStatusMessages();
+        graph = openGraph();
+        ASSERT_TRUE(graph) << driver_->lastResult().reason;
+        EXPECT_EQ(graph->graph->title->text(), "Bench");
+        ASSERT_TRUE(graph->graph->data);
+        EXPECT_EQ(graph->graph->data->size(), 1u);
+        EXPECT_EQ(statusMessage(), "");
+        ASSERT_TRUE(driver_->tap(graph->closeButton->id())) << driver_->lastResult().reason;
+        settle();
+    }
 }
 
 }  // namespace

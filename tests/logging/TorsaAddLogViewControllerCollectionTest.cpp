@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include "LogScreenTest.h"
+#include "core/HeldWriteLock.h"
 #include "core/KVConstants.h"
 #include "core/KVStatusMessage.h"
+#include "core/ReadFailure.h"
 #include "exercises/TorsaAddLogViewController.h"
 #include "logging/TorsaAddLogViewControllerCollection.h"
 #include "platform/foundation/Clock.h"
+#include "platform/ui/Label.h"
 
 namespace {
 
@@ -71,6 +74,31 @@ TEST_F(TorsaPagerTest, SwipesDuringAMoveAreIgnored) {
     EXPECT_FALSE(pager_->isMoving());
     EXPECT_EQ(shownName(), "Plank");
     EXPECT_EQ(pager_->selectedIndex, 0);
+}
+
+// Another program holds the file, readers shut out, as the pager opens and as a person swipes on:
+// the card says that it could not read its exercise instead of showing an empty card, and the
+// swipe says so instead of that the list has ended. Once the lock has gone, the swipe shows the
+// next exercise.
+TEST_F(TorsaPagerTest, CardsAndSwipesThatCouldNotReadSaySo) {
+    {
+        const HeldWriteLock lock(databaseFile(), HeldWriteLock::Readers::ShutOut);
+        ASSERT_TRUE(lock.isHeld());
+        showPager({"Plank", "Lunge"}, 0);
+        EXPECT_EQ(statusMessage(), ReadFailure::kDefaultText);
+        EXPECT_EQ(pager_->staticAddLogViewController->exerciseNameLabel->text(), "");
+        waitOutStatusMessages();
+        ASSERT_TRUE(swipe("left"));
+        settle();
+        EXPECT_EQ(statusMessage(), ReadFailure::kDefaultText);
+        EXPECT_EQ(pager_->selectedIndex, 0);
+    }
+    waitOutStatusMessages();
+    ASSERT_TRUE(swipe("left"));
+    settle();
+    EXPECT_EQ(shownName(), "Lunge");
+    EXPECT_EQ(pager_->staticAddLogViewController->exerciseNameLabel->text(), "Lunge");
+    EXPECT_EQ(statusMessage(), "");
 }
 
 }  // namespace

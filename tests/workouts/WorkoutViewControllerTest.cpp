@@ -7,6 +7,7 @@
 #include "core/HeldWriteLock.h"
 #include "core/KVConstants.h"
 #include "core/KVDefaults.h"
+#include "core/KVImageUtility.h"
 #include "core/KVReview.h"
 #include "core/PhoneWritesFirst.h"
 #include "core/ReadFailure.h"
@@ -20,6 +21,7 @@
 #include "platform/services/Keychain.h"
 #include "platform/services/KeyedArchive.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextView.h"
@@ -224,6 +226,36 @@ TEST_F(WorkoutsListTest, AnEditorThatCouldNotReadTheDescriptionNeverStoresItEmpt
         EXPECT_EQ(editor->descriptionTextView->text(), "mine");
         EXPECT_EQ(value("SELECT workout_description FROM WORKOUT WHERE workout_name = 'Pull'"), "mine");
     }
+}
+
+// The workout's trained muscles cannot be read as its editor opens while the rest can (a read fails
+// between others that succeed): the editor says so instead of showing figures without muscles.
+// Opened again once they can be read, it marks them.
+TEST_F(WorkoutsListTest, AnEditorThatCouldNotReadTheTrainedMusclesSaysSo) {
+    insertExercise("Bench", "Chest", "Pectoralis Major", "101");
+    insertWorkout("Push", "1", "mine");
+    insertRow("Push", {.name = "Bench", .order = "1"});
+    auto workouts = showWorkouts();
+    const auto openEditor = [&]() -> std::shared_ptr<WorkoutAddViewController> {
+        return workouts->tableView()->userTapAccessory({1, 0}) ? editorOnTop() : nullptr;
+    };
+    {
+        const FailingColumnRead failing(databaseFile(), "EXERCISE", "primary_muscle");
+        ASSERT_TRUE(failing.isActive());
+        auto editor = openEditor();
+        ASSERT_TRUE(editor);
+        EXPECT_EQ(editor->descriptionTextView->text(), "mine");
+        EXPECT_EQ(statusMessage(), ReadFailure::kDefaultText);
+    }
+    ASSERT_TRUE(driver_->back()) << driver_->lastResult().reason;
+    settle();
+    waitOutStatusMessages();
+    auto editor = openEditor();
+    ASSERT_TRUE(editor);
+    const auto marked = KVImageUtility::trainedMuscleFrontWithArray({"Pectoralis Major"});
+    ASSERT_TRUE(marked && editor->muscleImageView->image());
+    EXPECT_EQ(editor->muscleImageView->image()->hash(), marked->hash());
+    EXPECT_EQ(statusMessage(), "");
 }
 
 TEST_F(WorkoutsListTest, RenamingANameWithADoubledQuoteCarriesItsRowsAndLogs) {

@@ -141,8 +141,9 @@ TEST_F(StatusBarMessageTest, ALongMessageShowsWholeOnAsManyLinesAsItNeeds) {
 }
 
 // Six refused presses within a second tell the same thing six times: it is shown once, for its
-// time, and the message that follows comes right after it instead of behind five copies.
-TEST_F(StatusBarMessageTest, AMessageRepeatedWhileItShowsIsShownOnce) {
+// whole time from the last press, and the message that follows comes right after it instead of
+// behind five copies.
+TEST_F(StatusBarMessageTest, AMessageRepeatedWhileItShowsIsShownOnceForItsTimeFromTheLastTelling) {
     for (int press = 0; press < 6; ++press) {
         if (press > 0) {
             advance(0.18);
@@ -151,9 +152,55 @@ TEST_F(StatusBarMessageTest, AMessageRepeatedWhileItShowsIsShownOnce) {
     }
     StatusBarMessage::show("List end", "grayOrange");
     EXPECT_EQ(StatusBarMessage::barOf(*window)->pendingCount(), 1u);
-    advance(0.1);
+    advance(0.99);
+    EXPECT_EQ(shownText(), "Please enter repetitions to save the log");
+    advance(0.01);
     EXPECT_EQ(shownText(), "List end");
     expectLastShownFor("List end", 1.0);
+}
+
+// The Logs tab's read gave up and told it; the Workouts tab's read then waited for the same lock
+// past that message's time, gave up too and told the same text: the hide that fell due during the
+// wait does not take the new telling away, which stays its whole time from the end of its work.
+TEST_F(StatusBarMessageTest, AMessageToldAgainAfterAWaitPastItsTimeStaysItsWholeTime) {
+    const std::string text = "Your data could not be read just now.";
+    StatusBarMessage::show(text, "grayOrange", 3.0);
+    RunLoop::main().post([&text] {
+        Clock::advance(5);
+        StatusBarMessage::show(text, "grayOrange", 3.0);
+    });
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(shownText(), text);
+    expectLastShownFor(text, 3.0);
+}
+
+// Told again, a message never loses time to the merging: on screen it stays until the later of
+// the two ends (told twice within the same work, the longer time from its end), and waiting it
+// keeps the longer of the two durations.
+TEST_F(StatusBarMessageTest, AMessageToldAgainKeepsTheLaterEndOfItsTwoTellings) {
+    StatusBarMessage::show("Nothing was saved", "grayOrange", 3.0);
+    advance(0.5);
+    StatusBarMessage::show("Nothing was saved", "grayOrange", 1.0);
+    advance(2.49);
+    EXPECT_EQ(shownText(), "Nothing was saved");
+    advance(0.01);
+    EXPECT_EQ(StatusBarMessage::barOf(*window), nullptr);
+
+    StatusBarMessage::show("List end", "grayOrange");
+    StatusBarMessage::show("Nothing was saved", "grayOrange", 1.0);
+    StatusBarMessage::show("Nothing was saved", "grayOrange", 3.0);
+    StatusBarMessage::show("Nothing was saved", "grayOrange", 2.0);
+    EXPECT_EQ(StatusBarMessage::barOf(*window)->pendingCount(), 1u);
+    advance(1.0);
+    EXPECT_EQ(shownText(), "Nothing was saved");
+    expectLastShownFor("Nothing was saved", 3.0);
+
+    RunLoop::main().post([] {
+        StatusBarMessage::show("Nothing was saved", "grayOrange", 3.0);
+        StatusBarMessage::show("Nothing was saved", "grayOrange", 1.0);
+    });
+    RunLoop::main().runUntilIdle();
+    expectLastShownFor("Nothing was saved", 3.0);
 }
 
 // Every different message is shown in turn, each once, however often it was asked for while it
