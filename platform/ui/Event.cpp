@@ -86,6 +86,7 @@ Event Event::fromJson(const nlohmann::json& json) {
     read(json, "direction", event.direction);
     read(json, "afterAnimation", event.afterAnimation);
     read(json, "keystroke", event.keystroke);
+    read(json, "typist", event.typist);
     std::optional<bool> commit;
     read(json, "commit", commit);
     event.commit = commit.value_or(false);
@@ -110,6 +111,7 @@ nlohmann::json Event::toJson() const {
     write(json, "direction", direction);
     write(json, "afterAnimation", afterAnimation);
     write(json, "keystroke", keystroke);
+    write(json, "typist", typist);
     if (commit) {
         json["commit"] = true;
     }

@@ -12,8 +12,9 @@ namespace platform {
 // {"type":"text","id":7,"text":"80"}, {"type":"move","id":3,"section":0,"row":2,"toSection":0,
 // "toRow":5}. x and y are a point in the target (tap, long press) or an offset (scroll, pan).
 // afterAnimation names an animation the page had drawn out when the person acted: the event
-// comes after the program's end of it. keystroke numbers a text event; the tree names the last
-// one taken, so the page knows which of its keystrokes a tree already holds.
+// comes after the program's end of it. keystroke numbers a text event among those of its typist
+// (the page that typed it); the tree names each typist's last one taken, so a page knows which of
+// its keystrokes a tree already holds whatever other pages type meanwhile.
 struct Event {
     std::string type;
     std::optional<ViewId> id;
@@ -32,6 +33,7 @@ struct Event {
     std::optional<std::string> direction;
     std::optional<long> afterAnimation;
     std::optional<long> keystroke;
+    std::optional<std::string> typist;
     bool commit = false;
 
     static Event of(std::string type, std::optional<ViewId> id = std::nullopt) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/foundation/RunLoop.h"
@@ -190,8 +191,11 @@ EventDispatcher::EventDispatcher(std::shared_ptr<Window> window) : window_(std::
 nlohmann::json EventDispatcher::snapshot() {
     window_->layoutIfNeeded();
     auto tree = window_->snapshotTree();
-    if (lastKeystroke_) {
-        tree["keystroke"] = *lastKeystroke_;
+    if (!keystrokesTaken_.empty()) {
+        auto& keystrokes = tree["keystrokes"] = nlohmann::json::object();
+        for (const auto& [typist, number] : keystrokesTaken_) {
+            keystrokes[typist] = number;
+        }
     }
     return tree;
 }
@@ -346,6 +350,18 @@ bool EventDispatcher::tapView(const std::shared_ptr<View>& view, std::string& re
     return tap(Event::of("tap", view->id()), reason);
 }
 
+void EventDispatcher::noteKeystrokeTaken(const Event& event) {
+    if (!event.keystroke) {
+        return;
+    }
+    const std::string typist = event.typist.value_or("");
+    std::erase_if(keystrokesTaken_, [&](const auto& taken) { return taken.first == typist; });
+    keystrokesTaken_.insert(keystrokesTaken_.begin(), {typist, *event.keystroke});
+    if (keystrokesTaken_.size() > typistsKept) {
+        keystrokesTaken_.pop_back();
+    }
+}
+
 bool EventDispatcher::tap(const Event& event, std::string& reason) {
     Point windowPoint;
     auto hit = touchTarget(event, windowPoint, reason);
@@ -430,9 +446,7 @@ bool EventDispatcher::dismissPreview(const Event&, std::string& reason) {
 }
 
 bool EventDispatcher::text(const Event& event, std::string& reason) {
-    if (event.keystroke) {
-        lastKeystroke_ = event.keystroke;
-    }
+    noteKeystrokeTaken(event);
     auto target = findTarget(event, reason);
     if (!target) {
         return false;

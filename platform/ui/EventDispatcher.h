@@ -1,10 +1,13 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/graphics/Geometry.h"
 #include "platform/ui/Event.h"
@@ -29,12 +32,15 @@ class Window;
 class EventDispatcher {
 public:
     static constexpr int idleIterations = 10000;
+    // How many pages typing at once keep their keystrokes told apart.
+    static constexpr std::size_t typistsKept = 16;
 
     explicit EventDispatcher(std::shared_ptr<Window> window);
 
     EventResult apply(const Event& event);
-    // The window's tree after pending layout, with the number of the last keystroke taken
-    // ("keystroke"), whether the input took or refused it.
+    // The window's tree after pending layout, with the number of the last keystroke taken from
+    // each of the latest typists ("keystrokes": {typist: number}), whether the input took or
+    // refused it.
     nlohmann::json snapshot();
 
 private:
@@ -75,12 +81,14 @@ private:
     std::shared_ptr<View> topmostOfType(const std::string& type,
                                         const std::function<bool(View&)>& accept = {}) const;
     bool tapView(const std::shared_ptr<View>& view, std::string& reason);
+    void noteKeystrokeTaken(const Event& event);
 
     std::shared_ptr<Window> window_;
     std::map<std::string, Handler> handlers_;
     std::weak_ptr<PreviewingContext> previewContext_;
     std::shared_ptr<ViewController> preview_;
-    std::optional<long> lastKeystroke_;
+    // The latest typists first, each with the number of its last keystroke taken.
+    std::vector<std::pair<std::string, long>> keystrokesTaken_;
 };
 
 }  // namespace platform

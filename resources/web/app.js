@@ -67,6 +67,8 @@
     // The number of the last keystroke typed.
     keystroke: 0,
   };
+  // Names this page's keystrokes apart from other pages' in the trees that name those taken.
+  const typist = Math.random().toString(36).slice(2) + Date.now().toString(36);
 
   const ERROR_SHOWN_MS = 5000;
   const STREAM_RETRY_MS = 2000;
@@ -1147,12 +1149,12 @@
     const field = typing.get(id) ||
       { text: entries.get(entryId).node.text || '', taken: keystrokeTaken(state.tree), edits: [] };
     typing.set(id, field);
-    const number = Math.max(state.keystroke, keystrokeTaken(state.tree)) + 1;
+    const number = state.keystroke + 1;
     state.keystroke = number;
     const edit = changeBetween(typedText(field), input.value, { ...selected, caret: input.selectionEnd });
     field.edits.push({ ...edit, number });
     reportScrollsAround(entryId);
-    send(() => ({ type: 'text', id, keystroke: number, text: typedText(field, number) }), {
+    send(() => ({ type: 'text', id, keystroke: number, typist, text: typedText(field, number) }), {
       onAnswer: (withTree) => {
         // Without a tree the keystroke is taken as refused: the text stays as it was before it.
         if (!withTree && number > field.taken) {
@@ -1163,7 +1165,7 @@
   }
 
   function keystrokeTaken(tree) {
-    return (tree && tree.keystroke) || 0;
+    return (tree && tree.keystrokes && tree.keystrokes[typist]) || 0;
   }
 
   // The text with the edits up to that keystroke made to it (all of them by default).

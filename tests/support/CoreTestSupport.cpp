@@ -191,7 +191,7 @@ platform::Date gmt(int year, int month, int day, int hour, int minute, int secon
 }
 
 void makeUnwritable(platform::UserDefaults& store) {
-    store.dictionaryRepresentation();
+    store.synchronize();
     std::filesystem::remove(store.filePath());
     std::filesystem::create_directories(store.filePath() / "in the way");
 }

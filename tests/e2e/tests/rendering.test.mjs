@@ -33,7 +33,7 @@ function cell(id, row, text, extra = {}) {
 function treeFor(state) {
   return {
     id: 1, type: 'Window', frame: [0, 0, 375, 667], statusBarHeight: 20, backgroundColor: 'rgba(255,255,255,1)',
-    keystroke: state.keystroke,
+    keystrokes: state.keystrokes,
     children: [
       { id: 2, type: 'NavigationBar', frame: [0, 20, 375, 44], title: 'Screen', translucent: true,
         tintColor: 'rgba(0,122,255,1)', children: [
@@ -99,7 +99,11 @@ function reduce(state, event) {
       return event.id === 5 ? { ...state, editing: true } : state;
     case 'text':
       // The field takes numbers only; a refused keystroke leaves its text as it was.
-      return { ...state, text: /^[0-9.]*$/.test(event.text) ? event.text : state.text, keystroke: event.keystroke };
+      return {
+        ...state,
+        text: /^[0-9.]*$/.test(event.text) ? event.text : state.text,
+        keystrokes: { ...state.keystrokes, [event.typist]: event.keystroke },
+      };
     case 'switch':
       return { ...state, on: event.on };
     case 'segment':
@@ -208,7 +212,9 @@ describe('the page draws the tree and sends events', () => {
     await field.click();
     assert.deepEqual(await lastEvent(), { type: 'tap', id: 5 });
     await page.keyboard.type('82.5', { delay: 20 });
-    assert.deepEqual(await lastEvent(), { type: 'text', id: 5, keystroke: 4, text: '82.5' });
+    const { typist, ...typed } = await lastEvent();
+    assert.deepEqual(typed, { type: 'text', id: 5, keystroke: 4, text: '82.5' });
+    assert.match(typist, /^[0-9a-z]+$/);
     assert.equal(await field.evaluate((input) => document.activeElement === input), true);
     assert.equal(await field.inputValue(), '82.5');
     await page.keyboard.press('Enter');

@@ -8,8 +8,8 @@ import { execFileSync } from 'node:child_process';
 import path from 'node:path';
 
 import {
-  addChestExercises, createWorkout, fingerAlong, fingerDrag, holdWriteLock, idle, middleOf, nodeWithIdentifier, nodesOfType,
-  openWorkoutMenu, rowTexts, tapNode, switchInRow, tapText, tapTextIn, textOnScreen, topLayer, turnWheelTo, typeBurst,
+  addChestExercises, createWorkout, fingerAlong, fingerDrag, holdRequests, holdWriteLock, idle, middleOf, nodeWithIdentifier, nodesOfType,
+  openPage, openWorkoutMenu, rowTexts, tapNode, switchInRow, tapText, tapTextIn, textOnScreen, topLayer, turnWheelTo, typeBurst,
   typeInto, waitForScrollReported, waitForText, wheelIn, withKelvaro,
 } from '../support/kelvaro.mjs';
 import { describe, test } from '../support/watchdog.mjs';
@@ -396,6 +396,35 @@ describe('set logging', { concurrency: true }, () => {
         await tapTextIn(page, editor, 'Save');
         await waitForText(page, '#1: 80.575 Kg x 99 reps.');
         assert.equal(sql(database, "SELECT weight || 'x' || reps FROM LOG"), '80.575x99');
+      });
+    });
+
+    test('keeps every accepted keystroke while another page types', async () => {
+      await withKelvaro({}, async (page, kelvaro) => {
+        await startSetLoggingInNewWorkout(page, 'Arm Day');
+        await chooseUnit(page, 'Kg');
+        const other = await openPage({ context: page.context() }, kelvaro, { passWizard: false });
+        const weight = page.locator('#screen input').nth(0);
+        const reps = page.locator('#screen input[placeholder="reps."]');
+        await weight.click();
+        await idle(page);
+        await weight.selectText();
+
+        // This page reads the tree the other page's keystrokes made while its own keystrokes wait
+        // for their answers: that tree names keystrokes of the other page, never this page's.
+        const releaseTree = await holdRequests(page, '**/api/tree');
+        await typeBurst(other, other.locator('#screen input[placeholder="reps."]'), '123');
+        const releaseEvents = await holdRequests(page, '**/api/event');
+        await weight.pressSequentially('70.25');
+        releaseTree();
+        await page.waitForFunction(() => document.querySelector('#screen input[placeholder="reps."]').value === '123');
+        releaseEvents();
+        await idle(page);
+        assert.equal(await weight.inputValue(), '70.25');
+        assert.equal(await reps.inputValue(), '123');
+        await tapNode(page, await nodeWithIdentifier(page, 'addLogButton'));
+        await waitForText(page, '#1: 70.25 Kg x 123 reps.');
+        await other.close();
       });
     });
 

@@ -345,41 +345,66 @@ TEST_F(EventDispatcherTest, TheTreeIsTheWindowWithTheScreensAndTheirState) {
     EXPECT_FALSE(driver->apply(Event::of("fly")).accepted);
 }
 
-// The page types ahead of the answers; each tree names the last keystroke the program took, so
-// the page knows which of its keystrokes the text already holds, a refused one included.
-TEST_F(EventDispatcherTest, TheTreeNamesTheLastKeystrokeTakenAcceptedOrRefused) {
+// Pages type ahead of the answers; each tree names the last keystroke the program took from each
+// page, so a page knows which of its keystrokes the text already holds, a refused one included,
+// whatever another page types meanwhile.
+TEST_F(EventDispatcherTest, TheTreeNamesEachPagesLastKeystrokeTakenAcceptedOrRefused) {
     auto field = TextField::create(Rect::make(10, 10, 100, 30));
     auto digits = std::make_shared<DigitsOnly>();
     field->setDelegate(digits);
     list->tableView()->setTableHeaderView(field);
     RunLoop::main().runUntilIdle();
-    EXPECT_FALSE(driver->tree().contains("keystroke"));
+    EXPECT_FALSE(driver->tree().contains("keystrokes"));
 
     struct Keystroke {
         std::optional<ViewId> id;
+        const char* typist;
         std::optional<long> number;
         const char* text;
         bool accepted;
         const char* shown;
-        long named;
+        nlohmann::json named;
     };
     const ViewId gone = 987654;
     for (const auto& keystroke : std::vector<Keystroke>{
-             {field->id(), 1, "7", true, "7", 1},
-             {field->id(), 2, "7x", true, "7", 2},
-             {field->id(), 3, "70", true, "70", 3},
-             {gone, 4, "700", false, "70", 4},
-             {field->id(), std::nullopt, "705", true, "705", 4},
+             {field->id(), "a", 1, "7", true, "7", {{"a", 1}}},
+             {field->id(), "a", 2, "7x", true, "7", {{"a", 2}}},
+             {field->id(), "b", 1, "70", true, "70", {{"a", 2}, {"b", 1}}},
+             {field->id(), "a", 3, "705", true, "705", {{"a", 3}, {"b", 1}}},
+             {gone, "b", 2, "7050", false, "705", {{"a", 3}, {"b", 2}}},
+             {field->id(), "a", std::nullopt, "7055", true, "7055", {{"a", 3}, {"b", 2}}},
          }) {
         Event typing = Event::of("text", keystroke.id);
         typing.text = keystroke.text;
         typing.keystroke = keystroke.number;
+        typing.typist = keystroke.typist;
         const auto result = driver->apply(Event::fromJson(typing.toJson()));
         EXPECT_EQ(result.accepted, keystroke.accepted) << keystroke.text;
         EXPECT_EQ(field->text(), keystroke.shown) << keystroke.text;
-        EXPECT_EQ(result.tree["keystroke"], keystroke.named) << keystroke.text;
-        EXPECT_EQ(driver->tree()["keystroke"], keystroke.named) << keystroke.text;
+        EXPECT_EQ(result.tree["keystrokes"], keystroke.named) << keystroke.text;
+        EXPECT_EQ(driver->tree()["keystrokes"], keystroke.named) << keystroke.text;
     }
+}
+
+TEST_F(EventDispatcherTest, OnlyTheLatestTypistsAreNamed) {
+    auto field = TextField::create(Rect::make(10, 10, 100, 30));
+    list->tableView()->setTableHeaderView(field);
+    RunLoop::main().runUntilIdle();
+    const auto typeAs = [&](const std::string& typist, long number) {
+        Event typing = Event::of("text", field->id());
+        typing.text = std::to_string(number);
+        typing.keystroke = number;
+        typing.typist = typist;
+        return driver->apply(typing).tree["keystrokes"];
+    };
+    for (std::size_t page = 0; page <= EventDispatcher::typistsKept; ++page) {
+        typeAs("page " + std::to_string(page), 1);
+    }
+    const auto named = typeAs("page 1", 2);
+    EXPECT_EQ(named.size(), EventDispatcher::typistsKept);
+    EXPECT_FALSE(named.contains("page 0"));
+    EXPECT_EQ(named["page 1"], 2);
+    EXPECT_EQ(named["page 2"], 1);
 }
 
 TEST_F(EventDispatcherTest, APickerInputViewTakesTheKeyboardsPlaceWhileTheFieldEdits) {
