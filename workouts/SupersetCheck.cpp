@@ -4,10 +4,12 @@
 
 #include "core/KVDatabase.h"
 #include "core/SQLiteConnection.h"
+#include "core/SQLiteStatement.h"
 #include "core/WatchedWrite.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "workouts/WorkoutEditorStyle.h"
+#include "workouts/WorkoutRowEntry.h"
 #include "workouts/WorkoutStatements.h"
 
 SupersetCheck::SupersetCheck(std::string workoutName, std::vector<std::string> exerciseNames,
@@ -44,11 +46,30 @@ bool SupersetCheck::write(const std::string& workoutName, const std::vector<std:
     return WatchedWrite::run(db, statements);
 }
 
+// A change stored since the move (a pair marked, another move, from any page) is part of what the
+// rule applies to; the rows as they stood after the move serve when they cannot be read.
+void SupersetCheck::takeStoredRows() {
+    SQLiteConnection db;
+    db.open(KVDatabase::databasePath());
+    auto stored = SQLiteStatement::checkedRows(db.handle(), WorkoutStatements::listQuery(workoutName_),
+                                               WorkoutRowEntry::fromListQuery);
+    if (stored.failed()) {
+        return;
+    }
+    exerciseNames_.clear();
+    marks_.clear();
+    for (const auto& row : *stored) {
+        exerciseNames_.push_back(row[WorkoutRowEntry::kName]);
+        marks_.push_back(row[WorkoutRowEntry::kSuperset]);
+    }
+}
+
 void SupersetCheck::runAfter(double seconds) const {
     platform::RunLoop::main().postDelayed(seconds, [check = *this]() mutable { check.run(); });
 }
 
 void SupersetCheck::run() {
+    takeStoredRows();
     if (marks_.size() < 2 || marks_.size() != exerciseNames_.size()) {
         return;
     }

@@ -5,7 +5,8 @@
 
 // The superset rule for one workout's rows: a mark stays only beside a marked neighbour. A check
 // carries the workout's name and its rows' names and marks as they stood when it was made, so it
-// runs the same after the screen that made it has gone or shows another workout.
+// runs the same after the screen that made it has gone or shows another workout; it applies the
+// rule to the rows stored when it runs.
 class SupersetCheck {
 public:
     // Posted with the workout's name after a delayed check wrote (or failed to write) its marks.
@@ -25,6 +26,7 @@ public:
 
 private:
     void run();
+    void takeStoredRows();
 
     std::string workoutName_;
     std::vector<std::string> exerciseNames_;

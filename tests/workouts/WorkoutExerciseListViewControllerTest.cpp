@@ -279,6 +279,26 @@ TEST_F(WorkoutListTest, TheSupersetRuleAfterAMoveHoldsWhenTheScreenIsLeftAtOnce)
     }
 }
 
+// The rule applies to the rows as they are stored when it runs: a pair marked between the move and
+// the check is a pair of neighbours and keeps its marks.
+TEST_F(WorkoutListTest, APairMarkedBetweenAMoveAndItsCheckKeepsItsMarks) {
+    auto list = showWorkout("Push");
+    chooseMenuItem(*list, 0);
+    ASSERT_TRUE(list->tableView->userMoveRow({0, 1}, {0, 3}));
+    tapBarButton(list->rightButton);
+    chooseMenuItem(*list, 5);
+    tapRow(*list, 1);
+    tapRow(*list, 2);
+    tapBarButton(list->rightButton);
+    ASSERT_THAT(namesIn(*list->tableView), ElementsAre("Day 1", "Fly", "Dip", "Bench"));
+    advance(1.0);
+    EXPECT_THAT(
+        rows("SELECT workout_exercise_name || '|' || superset FROM WORKOUT WHERE workout_name = 'Push' "
+             "AND workout_exercise_name IS NOT NULL ORDER BY order_nr"),
+        ElementsAre("Day 1|NO", "Fly|YES", "Dip|YES", "Bench|NO"));
+    EXPECT_THAT(*list->supersetArray, ElementsAre("NO", "YES", "YES", "NO"));
+}
+
 // Another connection holds the file, readers shut out too: the move is refused after the wait for
 // the lock. The list keeps its rows in their stored order, and the message stays on screen for
 // its whole time after the wait (here the clock moves on inside the move, as the wait would).
