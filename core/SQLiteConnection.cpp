@@ -6,6 +6,7 @@
 #include "core/PhoneWritesFirst.h"
 #include "core/SQLiteStatement.h"
 #include "core/StorageFailureWatch.h"
+#include "platform/services/SQLiteRegularFiles.h"
 
 namespace {
 
@@ -41,7 +42,11 @@ bool SQLiteConnection::open(const std::filesystem::path& path, int flags) {
         handle_ = lender_->handle_;
         return handle_ != nullptr;
     }
-    if (const int result = sqlite3_open_v2(path.c_str(), &handle_, flags, nullptr); result != SQLITE_OK) {
+    // Only regular files: a pipe or folder put beside the database fails a statement instead of
+    // holding the thread in an open.
+    if (const int result =
+            sqlite3_open_v2(path.c_str(), &handle_, flags, platform::SQLiteRegularFiles::vfsName());
+        result != SQLITE_OK) {
         StorageFailureWatch::note(result);
         close();
         return false;

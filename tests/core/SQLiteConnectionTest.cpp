@@ -3,7 +3,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdint>
+#include <filesystem>
+#include <future>
 #include <stdexcept>
 #include <thread>
 
@@ -50,6 +57,24 @@ TEST_F(SQLiteConnectionTest, ATransactionCommitsOnlyWhenItsWorkSucceedsAndRollsB
     // After each failure the connection is out of the transaction and writes again.
     EXPECT_TRUE(connection_.inTransaction([&] { return insert("f"); }));
     EXPECT_THAT(rows("SELECT v FROM T ORDER BY v"), ElementsAre("a", "b", "f"));
+}
+
+// A pipe put at the database's journal while the program runs fails the next statement at once;
+// an open of it would wait for the pipe's other end for good.
+TEST_F(SQLiteConnectionTest, APipeAtTheJournalFailsAStatementAtOnce) {
+    const std::filesystem::path journal = databaseFile().string() + "-journal";
+    ASSERT_EQ(::mkfifo(journal.c_str(), 0600), 0);
+    auto statement = std::async(std::launch::async, [this] { return insert("a"); });
+    const bool answered = statement.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    if (!answered) {
+        // Opened, the pipe has its other end: the waiting open goes on and reads it empty.
+        ::close(::open(journal.c_str(), O_RDWR));
+    }
+    EXPECT_TRUE(answered) << "the statement waited on the pipe";
+    EXPECT_FALSE(statement.get());
+    std::filesystem::remove(journal);
+    EXPECT_TRUE(insert("b"));
+    EXPECT_THAT(rows("SELECT v FROM T"), ElementsAre("b"));
 }
 
 TEST_F(SQLiteConnectionTest, AJoinedWorkThatFailsRollsBackTheOuterTransaction) {
