@@ -235,6 +235,8 @@ describe('set logging', { concurrency: true }, () => {
     await fingerDrag(page, await middleOf(name), -150, 0);
   }
 
+  const TAP_AFTER_SWIPE_MS = 600;
+
   describe('set logging by finger', () => {
     test('on a phone a finger swipe pages to the next exercise, and a finger tap then takes', async () => {
       await withKelvaro({ viewport: { width: 430, height: 932 }, touch: true }, async (page) => {
@@ -244,6 +246,9 @@ describe('set logging', { concurrency: true }, () => {
         assert.deepEqual(await pageSideways(page), { scrolled: 0, wider: 0 });
 
         const [restButton] = await nodesOfType(page, 'BreakTimerButton');
+        // Chromium at times makes no click of a finger's tap that comes about 0.3 s after a swipe's
+        // end (its pointer events still come); a person's next tap comes later than that.
+        await page.waitForTimeout(TAP_AFTER_SWIPE_MS);
         await fingerAlong(page, [await middleOf(page.locator(`#screen .node[data-id="${restButton.id}"]`))]);
         assert.equal(await restPickersShown(page), 1, 'the tap after the swipe takes');
       });
