@@ -94,6 +94,13 @@ protected:
         platform::Clock::advance(seconds);
         settle();
     }
+    // Push's rows in their first order, Bench and Fly marked as a pair.
+    void pairBenchAndFlyInPushsFirstOrder() {
+        execute(
+            "UPDATE WORKOUT SET superset = CASE WHEN workout_exercise_name IN ('Bench', 'Fly') THEN 'YES' "
+            "ELSE 'NO' END, order_nr = CASE workout_exercise_name WHEN 'Day 1' THEN 0 WHEN 'Bench' THEN 1 "
+            "WHEN 'Fly' THEN 2 ELSE 3 END WHERE workout_name = 'Push'");
+    }
     void chooseMenuItem(WorkoutExerciseListViewController& list, std::size_t index) {
         tapBarButton(list.rightButton);
         ASSERT_TRUE(list.menu && list.menu->isShown());
@@ -227,9 +234,6 @@ TEST_F(WorkoutListTest, TheSupersetRuleAfterAMoveHoldsWhenTheScreenIsLeftAtOnce)
     insertWorkout("Pull", "2");
     insertRow("Pull", {.name = "Row", .order = "0", .superset = "YES"});
     insertRow("Pull", {.name = "Curl", .order = "1"});
-    execute(
-        "UPDATE WORKOUT SET superset = 'YES' WHERE workout_name = 'Push' AND workout_exercise_name IN "
-        "('Bench', 'Fly')");
     struct Case {
         const char* name;
         std::function<void(std::shared_ptr<WorkoutExerciseListViewController>&)> leave;
@@ -250,13 +254,7 @@ TEST_F(WorkoutListTest, TheSupersetRuleAfterAMoveHoldsWhenTheScreenIsLeftAtOnce)
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
-        execute(
-            "UPDATE WORKOUT SET superset = 'YES' WHERE workout_name = 'Push' AND workout_exercise_name IN "
-            "('Bench', 'Fly')");
-        execute(
-            "UPDATE WORKOUT SET order_nr = CASE workout_exercise_name WHEN 'Day 1' THEN 0 WHEN 'Bench' THEN "
-            "1 "
-            "WHEN 'Fly' THEN 2 ELSE 3 END WHERE workout_name = 'Push'");
+        pairBenchAndFlyInPushsFirstOrder();
         auto list = showWorkout("Push");
         chooseMenuItem(*list, 0);
         ASSERT_TRUE(list->tableView->userMoveRow({0, 1}, {0, 9}));
@@ -396,10 +394,7 @@ TEST_F(WorkoutListTest, MarksClearedByTheCheckAfterAMoveLeaveTheRowsAtOnce) {
     for (const Case& test : {Case{"Done", 0, "pencil", "pencil_superset"},
                              Case{"superset mode", 5, "superset_unselected", "superset_selected"}}) {
         SCOPED_TRACE(test.name);
-        execute(
-            "UPDATE WORKOUT SET superset = CASE WHEN workout_exercise_name IN ('Bench', 'Fly') THEN 'YES' "
-            "ELSE 'NO' END, order_nr = CASE workout_exercise_name WHEN 'Day 1' THEN 0 WHEN 'Bench' THEN 1 "
-            "WHEN 'Fly' THEN 2 ELSE 3 END");
+        pairBenchAndFlyInPushsFirstOrder();
         auto list = showWorkout("Push");
         chooseMenuItem(*list, 0);
         ASSERT_TRUE(list->tableView->userMoveRow({0, 1}, {0, 3}));
