@@ -162,9 +162,10 @@ after(async () => {
 });
 
 // A browser of the test's own: a fresh context (profile, cookies, storage) in the file's Chromium.
-// touch gives it a touch screen, as a phone's or a tablet's browser has.
-export async function launchBrowser(viewport = { width: 1280, height: 900 }, { touch = false } = {}) {
-  const context = await (await sharedChromium()).newContext({ viewport, hasTouch: touch });
+// touch gives it a touch screen, as a phone's or a tablet's browser has; deviceScaleFactor draws
+// each CSS pixel with that many (a window zoomed to 200% is half its size in CSS pixels, with 2).
+export async function launchBrowser(viewport = { width: 1280, height: 900 }, { touch = false, deviceScaleFactor } = {}) {
+  const context = await (await sharedChromium()).newContext({ viewport, hasTouch: touch, deviceScaleFactor });
   trackContext(context);
   return { context, close: () => context.close() };
 }
@@ -399,6 +400,42 @@ export async function typeBurst(page, field, keys, { answerDelayMs = null, meanw
   }
   await idle(page);
   await page.unroute(pattern);
+}
+
+// Answers the page's API in place of the program: the tree is treeFor(state), each event the page
+// sends is kept and brings the state reduce(state, event) gives, and every picture is the PNG
+// given. Resolves to the list of the events sent, in order.
+export async function answerInPlaceOfProgram(page, { treeFor, state, reduce = (same) => same, picture = null }) {
+  const events = [];
+  let now = state;
+  let version = 1;
+  await page.route('**/api/**', async (route) => {
+    const url = new URL(route.request().url());
+    const answerTree = () => route.fulfill({
+      status: 200,
+      contentType: 'application/json',
+      headers: { 'X-Kelvaro-Tree-Version': String(version) },
+      body: JSON.stringify(treeFor(now)),
+    });
+    if (url.pathname === '/api/tree') {
+      return answerTree();
+    }
+    if (url.pathname === '/api/event') {
+      const event = JSON.parse(route.request().postData());
+      events.push(event);
+      now = reduce(now, event);
+      version += 1;
+      return answerTree();
+    }
+    if (url.pathname === '/api/updates') {
+      return route.fulfill({ status: 200, contentType: 'text/event-stream', body: 'retry: 600000\n\n' });
+    }
+    if (url.pathname.startsWith('/api/image/') && picture !== null) {
+      return route.fulfill({ status: 200, contentType: 'image/png', body: picture });
+    }
+    return route.fulfill({ status: 404 });
+  });
+  return events;
 }
 
 // Taps the middle of the view with that id in the tree.

@@ -3,8 +3,8 @@
 import assert from 'node:assert/strict';
 
 import {
-  fingerAlong, fingerDrag, launchBrowser, middleOf, restingRowHeight, startKelvaro, tapText, turnWheelTo, waitForText,
-  waitUntilStill,
+  answerInPlaceOfProgram, fingerAlong, fingerDrag, launchBrowser, middleOf, restingRowHeight, startKelvaro, tapText, turnWheelTo,
+  waitForText, waitUntilStill,
 } from '../support/kelvaro.mjs';
 import { after, afterEach, before, beforeEach, describe, test } from '../support/watchdog.mjs';
 
@@ -142,36 +142,9 @@ describe('the page draws the tree and sends events', () => {
 
   // Opens the page on the test screen in that state, in the browser given.
   async function open(changes = {}, on = browser) {
-    events = [];
-    let state = { text: '', editing: false, on: false, segment: 0, tab: 0, scrollY: 0, wheelRow: 0, pickerRow: 3, ...changes };
-    let version = 1;
+    const state = { text: '', editing: false, on: false, segment: 0, tab: 0, scrollY: 0, wheelRow: 0, pickerRow: 3, ...changes };
     page = await on.context.newPage();
-    await page.route('**/api/**', async (route) => {
-      const url = new URL(route.request().url());
-      const answerTree = () => route.fulfill({
-        status: 200,
-        contentType: 'application/json',
-        headers: { 'X-Kelvaro-Tree-Version': String(version) },
-        body: JSON.stringify(treeFor(state)),
-      });
-      if (url.pathname === '/api/tree') {
-        return answerTree();
-      }
-      if (url.pathname === '/api/event') {
-        const event = JSON.parse(route.request().postData());
-        events.push(event);
-        state = reduce(state, event);
-        version += 1;
-        return answerTree();
-      }
-      if (url.pathname === '/api/updates') {
-        return route.fulfill({ status: 200, contentType: 'text/event-stream', body: 'retry: 600000\n\n' });
-      }
-      if (url.pathname.startsWith('/api/image/')) {
-        return route.fulfill({ status: 200, contentType: 'image/png', body: RED_PIXEL });
-      }
-      return route.fulfill({ status: 404 });
-    });
+    events = await answerInPlaceOfProgram(page, { treeFor, state, reduce, picture: RED_PIXEL });
     await page.goto(kelvaro.url);
     await waitForText(page, 'Apple');
   }
