@@ -282,6 +282,7 @@
     const [, , width, height] = tree.frame || [0, 0, 375, 667];
     screen.style.width = width + 'px';
     screen.style.height = height + 'px';
+    fitDevice();
     drawStatusBar(tree, width);
     for (const [id, entry] of entries) {
       if (!seen.has(id)) {
@@ -299,6 +300,42 @@
     scrolling.forEach(letFingerScroll);
     scrolling.forEach((entry) => syncScroll(entry, entry.node));
   }
+
+  // ---- The device in the window ----
+  // A window smaller than the device shows it whole, drawn smaller as a device preview does, so
+  // that every part of the screen can be seen and clicked and the page never grows wider than the
+  // window. What the page sends stays in the screen's points (pointIn, inPoints).
+
+  const device = document.getElementById('device');
+  const stage = device.parentElement;
+  const DEVICE_MARGIN = 8;
+
+  function fitDevice() {
+    const { offsetWidth: width, offsetHeight: height } = device;
+    const across = stage.clientWidth - 2 * DEVICE_MARGIN;
+    const down = document.documentElement.clientHeight - 2 * DEVICE_MARGIN;
+    const scale = Math.min(1, across / width, down / height);
+    const shrinks = scale > 0 && scale < 1;
+    // The box the device takes in the page is as large as it is drawn.
+    device.style.transform = shrinks ? `scale(${scale})` : '';
+    device.style.marginRight = shrinks ? -(width * (1 - scale)) + 'px' : '';
+    device.style.marginBottom = shrinks ? -(height * (1 - scale)) + 'px' : '';
+  }
+
+  // How many window pixels the screen draws a point with.
+  function drawnScale() {
+    return screen.getBoundingClientRect().width / (screen.offsetWidth || 1) || 1;
+  }
+
+  // A distance the pointer moved in the window, in the screen's points.
+  function inPoints(distance) {
+    return distance / drawnScale();
+  }
+
+  window.addEventListener('resize', fitDevice);
+  // A scroll bar coming or going changes the room across.
+  new ResizeObserver(fitDevice).observe(stage);
+  fitDevice();
 
   const statusBar = document.getElementById('status-bar');
   const statusBarTime = document.getElementById('status-bar-time');
@@ -1553,7 +1590,7 @@
     });
     wheel.addEventListener('pointermove', (event) => {
       if (!drag) return;
-      const travel = event.clientY - drag.y;
+      const travel = inPoints(event.clientY - drag.y);
       drag.moved = drag.moved || Math.abs(travel) > PAN_DISTANCE;
       if (drag.moved) {
         wheel.classList.add('dragging');
@@ -1887,7 +1924,7 @@
     const startY = event.clientY;
     entry.el.classList.add('cell-dragging');
     const move = (moveEvent) => {
-      entry.el.style.transform = `translateY(${moveEvent.clientY - startY}px)`;
+      entry.el.style.transform = `translateY(${inPoints(moveEvent.clientY - startY)}px)`;
     };
     const drop = (upEvent) => {
       handle.removeEventListener('pointermove', move);
@@ -2287,8 +2324,9 @@
     return Array.isArray(entry.node.gestures) && entry.node.gestures.includes(kind);
   }
 
-  // In the view's own points, also where the page shows it scaled (the preview's card); a scroll
-  // view's content lies where the page shows it scrolled, which the program may not know yet.
+  // In the view's own points, also where the page shows it scaled (the whole device in a small
+  // window, the preview's card); a scroll view's content lies where the page shows it scrolled,
+  // which the program may not know yet.
   function pointIn(entry, clientX, clientY) {
     const box = entry.el.getBoundingClientRect();
     const scrolled = entry.scroller ? offsetOf(entry) : null;
@@ -2460,8 +2498,8 @@
     if (!active || active.done) {
       return;
     }
-    const dx = event.clientX - active.x;
-    const dy = event.clientY - active.y;
+    const dx = inPoints(event.clientX - active.x);
+    const dy = inPoints(event.clientY - active.y);
     if (Math.abs(dx) > PAN_DISTANCE || Math.abs(dy) > PAN_DISTANCE) {
       clearTimeout(active.timer);
     }
@@ -2527,8 +2565,8 @@
     if (event.type === 'pointercancel') {
       return;
     }
-    const dx = event.clientX - active.x;
-    const dy = event.clientY - active.y;
+    const dx = inPoints(event.clientX - active.x);
+    const dy = inPoints(event.clientY - active.y);
     if (active.done || (Math.abs(dx) <= PAN_DISTANCE && Math.abs(dy) <= PAN_DISTANCE)) {
       return;
     }

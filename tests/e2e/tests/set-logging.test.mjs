@@ -229,30 +229,38 @@ describe('set logging', { concurrency: true }, () => {
     return page.evaluate(() => ({ scrolled: window.scrollX, wider: document.documentElement.scrollWidth - window.innerWidth }));
   }
 
-  // Swipes a finger leftwards over the exercise's name.
-  async function swipeExerciseByFinger(page) {
+  // Swipes a finger leftwards over the exercise's name, by as many of the screen's points however
+  // small the window draws the screen.
+  async function swipeExerciseByFinger(page, points = 150) {
     const name = page.locator(`#screen .node[data-id="${await nodeWithIdentifier(page, 'exerciseNameLabel')}"]`);
-    await fingerDrag(page, await middleOf(name), -150, 0);
+    const drawnScale = await page.locator('#screen').evaluate((screen) => screen.getBoundingClientRect().width / screen.offsetWidth);
+    await fingerDrag(page, await middleOf(name), -points * drawnScale, 0);
   }
 
   const TAP_AFTER_SWIPE_MS = 600;
 
   describe('set logging by finger', () => {
-    test('on a phone a finger swipe pages to the next exercise, and a finger tap then takes', async () => {
-      await withKelvaro({ viewport: { width: 430, height: 932 }, touch: true }, async (page) => {
-        const exercises = await startSetLoggingInNewWorkout(page, 'Push Day', 2);
-        await swipeExerciseByFinger(page);
-        assert.equal(await exerciseOnScreen(page), exercises[1], 'the swipe pages to the next exercise');
-        assert.deepEqual(await pageSideways(page), { scrolled: 0, wider: 0 });
+    // A window of 320 x 568 draws the phone smaller; a swipe is 40 of the screen's points.
+    for (const { window, viewport, points } of [
+      { window: '430 x 932', viewport: { width: 430, height: 932 }, points: 150 },
+      { window: '320 x 568', viewport: { width: 320, height: 568 }, points: 50 },
+    ]) {
+      test(`on a phone in a window of ${window} a finger swipe of ${points} points pages to the next exercise, and a finger tap then takes`, async () => {
+        await withKelvaro({ viewport, touch: true }, async (page) => {
+          const exercises = await startSetLoggingInNewWorkout(page, 'Push Day', 2);
+          await swipeExerciseByFinger(page, points);
+          assert.equal(await exerciseOnScreen(page), exercises[1], 'the swipe pages to the next exercise');
+          assert.deepEqual(await pageSideways(page), { scrolled: 0, wider: 0 });
 
-        const [restButton] = await nodesOfType(page, 'BreakTimerButton');
-        // Chromium at times makes no click of a finger's tap that comes about 0.3 s after a swipe's
-        // end (its pointer events still come); a person's next tap comes later than that.
-        await page.waitForTimeout(TAP_AFTER_SWIPE_MS);
-        await fingerAlong(page, [await middleOf(page.locator(`#screen .node[data-id="${restButton.id}"]`))]);
-        assert.equal(await restPickersShown(page), 1, 'the tap after the swipe takes');
+          const [restButton] = await nodesOfType(page, 'BreakTimerButton');
+          // Chromium at times makes no click of a finger's tap that comes about 0.3 s after a swipe's
+          // end (its pointer events still come); a person's next tap comes later than that.
+          await page.waitForTimeout(TAP_AFTER_SWIPE_MS);
+          await fingerAlong(page, [await middleOf(page.locator(`#screen .node[data-id="${restButton.id}"]`))]);
+          assert.equal(await restPickersShown(page), 1, 'the tap after the swipe takes');
+        });
       });
-    });
+    }
 
     test('on a tablet in a window of 1280 x 900 the page never moves sideways', async () => {
       await withKelvaro({ args: ['--device', 'tablet'], viewport: { width: 1280, height: 900 }, touch: true }, async (page) => {
