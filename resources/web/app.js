@@ -312,8 +312,10 @@
 
   function fitDevice() {
     const { offsetWidth: width, offsetHeight: height } = device;
+    // The window's height in the page's own pixels, also where the page is zoomed with CSS.
+    const zoom = stage.getBoundingClientRect().width / (stage.offsetWidth || 1) || 1;
     const across = stage.clientWidth - 2 * DEVICE_MARGIN;
-    const down = document.documentElement.clientHeight - 2 * DEVICE_MARGIN;
+    const down = document.documentElement.clientHeight / zoom - 2 * DEVICE_MARGIN;
     const scale = Math.min(1, across / width, down / height);
     const shrinks = scale > 0 && scale < 1;
     // The box the device takes in the page is as large as it is drawn.

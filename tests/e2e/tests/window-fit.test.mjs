@@ -10,11 +10,13 @@ import {
 } from '../support/kelvaro.mjs';
 import { after, before, describe, test } from '../support/watchdog.mjs';
 
-// A window of 1280 x 900 at 200% zoom gives the page 640 x 450 CSS pixels, each drawn with two.
+// A window of 1280 x 900 at 200% zoom gives the page 640 x 450 CSS pixels, each drawn with two;
+// a page zoomed with CSS keeps the window's CSS pixels and draws its own twice as large.
 const WINDOWS = [
   { name: '320 x 568', viewport: { width: 320, height: 568 } },
   { name: '768 x 1024', viewport: { width: 768, height: 1024 } },
   { name: '1280 x 900 at 200% zoom', viewport: { width: 640, height: 450 }, deviceScaleFactor: 2 },
+  { name: '1280 x 900 with the page zoomed to 200% by CSS', viewport: { width: 1280, height: 900 }, cssZoom: 2 },
   { name: '1920 x 1080', viewport: { width: 1920, height: 1080 }, holdsTheDevice: true },
 ];
 
@@ -37,6 +39,7 @@ function screenPlacement(page) {
       pageWidth: root.scrollWidth,
       pageHeight: root.scrollHeight,
       windowWidth: root.clientWidth,
+      windowHeight: root.clientHeight,
       scrolledSideways: window.scrollX,
     };
   });
@@ -49,6 +52,7 @@ function assertScreenReachable(placement, name) {
     `the screen ends inside the page, ${where}`);
   assert.ok(placement.pageWidth <= placement.windowWidth, `the page is no wider than the window, ${where}`);
   assert.equal(placement.scrolledSideways, 0, `the page is not scrolled sideways, ${where}`);
+  assert.ok(placement.bottom <= placement.windowHeight + 0.5, `the whole screen shows in the window at once, ${where}`);
   const drawnAs = placement.drawnWidth / placement.width;
   assert.ok(Math.abs(placement.drawnHeight / placement.height - drawnAs) < 0.01, `the screen keeps its shape, ${where}`);
 }
@@ -120,12 +124,19 @@ for (const device of ['phone', 'tablet']) {
       kelvaro?.remove();
     });
 
-    for (const { name, viewport, deviceScaleFactor, holdsTheDevice } of WINDOWS) {
+    for (const { name, viewport, deviceScaleFactor, cssZoom, holdsTheDevice } of WINDOWS) {
       test(`in a window of ${name} the whole screen can be seen and its tabs clicked`, async () => {
         const browser = await launchBrowser(viewport, { deviceScaleFactor });
         try {
           const page = await openPage(browser, kelvaro);
           await waitForText(page, 'Exercises');
+          if (cssZoom) {
+            // The page lays itself out again by the frame after next.
+            await page.evaluate(async (zoom) => {
+              document.documentElement.style.zoom = String(zoom);
+              for (let frame = 0; frame < 2; frame += 1) await new Promise((resolve) => requestAnimationFrame(resolve));
+            }, cssZoom);
+          }
           const placement = await screenPlacement(page);
           assertScreenReachable(placement, name);
           if (holdsTheDevice) {
