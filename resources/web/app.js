@@ -280,9 +280,11 @@
       screen.replaceChildren(root);
     }
     const [, , width, height] = tree.frame || [0, 0, 375, 667];
-    screen.style.width = width + 'px';
-    screen.style.height = height + 'px';
-    fitDevice();
+    if (screen.style.width !== width + 'px' || screen.style.height !== height + 'px') {
+      screen.style.width = width + 'px';
+      screen.style.height = height + 'px';
+      fitDevice();
+    }
     drawStatusBar(tree, width);
     for (const [id, entry] of entries) {
       if (!seen.has(id)) {

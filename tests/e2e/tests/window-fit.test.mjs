@@ -201,9 +201,9 @@ function reorderedRow(id, row) {
       font: FONT, textColor: 'rgba(0,0,0,1)', textAlignment: 'left', numberOfLines: 1, userInteractionEnabled: false, children: [] }] };
 }
 
-function screenTree(pickerRow) {
+function screenTree({ pickerRow, sideways }) {
   return {
-    id: 1, type: 'Window', frame: [0, 0, ...SCREEN], statusBarHeight: 20, backgroundColor: 'rgba(255,255,255,1)',
+    id: 1, type: 'Window', frame: [0, 0, ...(sideways ? [...SCREEN].reverse() : SCREEN)], statusBarHeight: 20, backgroundColor: 'rgba(255,255,255,1)',
     children: [
       { id: 40, type: 'View', frame: [20, 30, 300, 90], gestures: ['pan'], backgroundColor: 'rgba(200,200,255,1)', children: [] },
       { id: 41, type: 'View', frame: [20, 130, 300, 90], gestures: ['swipe', 'longPress'], backgroundColor: 'rgba(200,255,200,1)',
@@ -236,8 +236,11 @@ describe('a screen drawn smaller than its points', () => {
     const page = await browser.context.newPage();
     const events = await answerInPlaceOfProgram(page, {
       treeFor: screenTree,
-      state: 3,
-      reduce: (pickerRow, event) => (event.type === 'pickerRow' ? event.row : pickerRow),
+      state: { pickerRow: 3, sideways: false },
+      reduce: (state, event) => {
+        if (event.type === 'pickerRow') return { ...state, pickerRow: event.row };
+        return event.type === 'turn' ? { ...state, sideways: true } : state;
+      },
     });
     await page.goto(kelvaro.url);
     await page.locator('#screen [data-id="40"]').waitFor();
@@ -326,6 +329,13 @@ describe('a screen drawn smaller than its points', () => {
         assert.deepEqual(
           await page.evaluate(() => [window.scrollX, document.documentElement.scrollWidth <= document.documentElement.clientWidth]),
           [0, true], 'the page never moved sideways');
+
+        // The screen turned sideways is fitted to the window anew.
+        await page.evaluate(() => window.kelvaro.send({ type: 'turn' }));
+        await page.evaluate(() => window.kelvaro.idle());
+        const turned = await screenPlacement(page);
+        assert.deepEqual([turned.width, turned.height], [...SCREEN].reverse());
+        assertScreenReachable(turned, `${name}, the screen turned sideways`);
         await page.close();
       } finally {
         await browser.close();
