@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app/Kelvaro2AppDelegate.h"
 #include "app/LaunchViewController.h"
 #include "app/TabBarViewController.h"
@@ -11,6 +13,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Locale.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Device.h"
 #include "platform/ui/Application.h"
@@ -158,6 +161,56 @@ TEST_P(CatalogueSearchWalkTest, ASecondSearchAfterALongScrollShowsItsMatchesInVi
     }
     EXPECT_DOUBLE_EQ(filled, std::min(seen.height(), results->contentSize().height));
     EXPECT_FALSE(driver_->shows(platform::LocalizedUI("No Results", "No Results")));
+}
+
+// In German every way into an exercise's detail shows a German back button: a tap in the list, a
+// search's result (the list shows no title meanwhile) and, where the device has it, a firm press.
+TEST_P(CatalogueSearchWalkTest, EveryWayIntoADetailShowsAGermanBackButton) {
+    platform::Locale::setSystemLanguages({"de"});
+    platform::Bundle::main().reloadStringTables();
+    launch();
+    ASSERT_TRUE(driver_->tapText("Alle Übungen")) << driver_->lastResult().reason;
+    auto list = listOfEveryExercise();
+    ASSERT_TRUE(list);
+    const auto firstCellOf = [](platform::TableView& table) {
+        return table.cellForRowAtIndexPath(platform::IndexPath{0, 0})->id();
+    };
+    struct Way {
+        std::string what;
+        std::function<bool()> open;
+        std::string back;
+    };
+    std::vector<Way> ways = {
+        {"a tap in the list", [&] { return driver_->tap(firstCellOf(*list->tableView())); }, "‹ Alle"},
+        {"a search's result",
+         [&] {
+             return driver_->typeInto(list->mySearchBar->id(), "Bank") &&
+                    driver_->tap(firstCellOf(*list->searchDisplayController->searchResultsTableView()));
+         },
+         "‹ Zurück"},
+    };
+    if (!GetParam()) {
+        ways.push_back({"a firm press in the list",
+                        [&] {
+                            auto press = platform::Event::of("longPress", firstCellOf(*list->tableView()));
+                            press.commit = true;
+                            return driver_->apply(press).accepted;
+                        },
+                        "‹ Alle"});
+    }
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        ASSERT_TRUE(way.open()) << driver_->lastResult().reason;
+        settle();
+        ASSERT_TRUE(driver_->shows("Übungsdetails"));
+        EXPECT_TRUE(driver_->shows(way.back));
+        EXPECT_FALSE(driver_->shows("‹ Back"));
+        ASSERT_TRUE(driver_->back());
+        settle();
+        if (list->searchDisplayController->isActive()) {
+            ASSERT_TRUE(driver_->tap(list->mySearchBar->cancelButton()->id()));
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(PhoneAndTablet, CatalogueSearchWalkTest, ::testing::Bool(),
