@@ -3,17 +3,21 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/Bundle.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/SnapshotFormat.h"
+#include "platform/ui/TypedText.h"
 
 namespace platform {
 
 namespace {
 
 constexpr double margin = 8;
+// A longer title of the screen below gives way to the word "Back".
+constexpr std::size_t longestBackTitle = 12;
 
 std::vector<std::shared_ptr<View>> viewsOf(const std::vector<std::shared_ptr<BarButtonItem>>& items,
                                            const std::weak_ptr<View>& owner) {
@@ -114,8 +118,11 @@ std::optional<std::string> NavigationBar::backTitle() const {
     if (auto& back = below->backBarButtonItem()) {
         return back->title().value_or("");
     }
-    std::string title = below->title().value_or("Back");
-    return title.size() > 12 ? "Back" : title;
+    const std::optional<std::string>& title = below->title();
+    if (!title || TypedText::characterCount(*title) > longestBackTitle) {
+        return LocalizedUI("BackButton", "Back");
+    }
+    return title;
 }
 
 void NavigationBar::placeItems(const std::vector<std::shared_ptr<View>>& views, bool fromLeft, double& edge) {

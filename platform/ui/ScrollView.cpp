@@ -17,20 +17,54 @@ std::shared_ptr<ScrollView> ScrollView::create(Rect frame) {
     return std::make_shared<ScrollView>(frame);
 }
 
+void ScrollView::setFrame(Rect frame) {
+    const Point end = endOffset();
+    View::setFrame(frame);
+    takeBackOffsetBeyondEnd(end);
+}
+
+void ScrollView::setBounds(Rect bounds) {
+    const Point end = endOffset();
+    View::setBounds(bounds);
+    takeBackOffsetBeyondEnd(end);
+}
+
 void ScrollView::setContentSize(Size size) {
     if (size == contentSize_) {
         return;
     }
+    const Point end = endOffset();
     contentSize_ = size;
+    takeBackOffsetBeyondEnd(end);
     setNeedsLayout();
 }
 
+Point ScrollView::startOffset() const {
+    return Point{-contentInset_.left, -contentInset_.top};
+}
+
+Point ScrollView::endOffset() const {
+    const Point start = startOffset();
+    return Point{std::max(start.x, contentSize_.width + contentInset_.right - bounds().width()),
+                 std::max(start.y, contentSize_.height + contentInset_.bottom - bounds().height())};
+}
+
 Point ScrollView::clampedOffset(Point offset) const {
-    double minX = -contentInset_.left;
-    double minY = -contentInset_.top;
-    double maxX = std::max(minX, contentSize_.width + contentInset_.right - bounds().width());
-    double maxY = std::max(minY, contentSize_.height + contentInset_.bottom - bounds().height());
-    return Point{std::clamp(offset.x, minX, maxX), std::clamp(offset.y, minY, maxY)};
+    const Point start = startOffset();
+    const Point end = endOffset();
+    return Point{std::clamp(offset.x, start.x, end.x), std::clamp(offset.y, start.y, end.y)};
+}
+
+void ScrollView::takeBackOffsetBeyondEnd(Point previousEnd) {
+    const Point end = endOffset();
+    Point offset = contentOffset();
+    if (end.x < previousEnd.x && offset.x > end.x) {
+        offset.x = end.x;
+    }
+    if (end.y < previousEnd.y && offset.y > end.y) {
+        offset.y = end.y;
+    }
+    applyOffset(offset);
 }
 
 void ScrollView::applyOffset(Point offset) {

@@ -13,6 +13,11 @@ public:
     static std::shared_ptr<ScrollView> create(Rect frame = {});
     std::string typeName() const override { return "ScrollView"; }
 
+    // A smaller content size, or a larger view, takes back the part of the offset that lies beyond
+    // the new end, so that what the view holds stays in view. Nothing else limits the offset a
+    // screen sets.
+    void setFrame(Rect frame) override;
+    void setBounds(Rect bounds) override;
     Size contentSize() const { return contentSize_; }
     virtual void setContentSize(Size size);
     Point contentOffset() const { return bounds().origin; }
@@ -48,6 +53,11 @@ protected:
 private:
     Point pagedOffset(Point offset) const;
     void applyOffset(Point offset);
+    Point startOffset() const;
+    // The greatest offsets: the content and its inset less the bounds' size, never below the start.
+    Point endOffset() const;
+    // On each axis whose end came nearer than previousEnd, an offset beyond the end comes back to it.
+    void takeBackOffsetBeyondEnd(Point previousEnd);
 
     Size contentSize_;
     EdgeInsets contentInset_;

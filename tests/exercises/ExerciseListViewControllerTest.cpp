@@ -221,6 +221,36 @@ TEST_F(ExerciseListTest, DeletingFromTheSearchResultsRemovesTheRowEverywhereAtOn
     EXPECT_THAT(rows("SELECT name FROM EXERCISE ORDER BY name"), ElementsAre("Fly", "Incline Press"));
 }
 
+// A delete at the far end of a long search keeps the results' last rows in view, in the list and in
+// its results.
+TEST_F(ExerciseListTest, ADeleteAtTheEndOfALongScrollKeepsTheLastRowsInView) {
+    for (int number = 10; number < 40; ++number) {
+        insertExercise("Press " + std::to_string(number), "Chest", "PMMMMM", std::to_string(100 + number));
+    }
+    const auto deleteAtTheFarEnd = [this](platform::TableView& table) {
+        auto scroll = platform::Event::of("scroll", table.id());
+        scroll.y = table.contentSize().height;
+        ASSERT_TRUE(driver_->apply(scroll).accepted) << driver_->lastResult().reason;
+        const long last = table.numberOfRowsInSection(0) - 1;
+        ASSERT_TRUE(deleteRow(table, 0, last)) << driver_->lastResult().reason;
+        const platform::Rect seen = table.bounds();
+        EXPECT_EQ(seen.maxY(), table.contentSize().height) << "the end of the rows shows at the bottom";
+        const auto lastCell = table.cellForRowAtIndexPath(platform::IndexPath{0, last - 1});
+        ASSERT_TRUE(lastCell);
+        EXPECT_EQ(lastCell->frame().maxY(), seen.maxY());
+        EXPECT_TRUE(driver_->shows(lastCell->textLabel()->text()));
+    };
+    auto list = showList("Chest", 0);
+    search(*list, "press");
+    {
+        SCOPED_TRACE("the results");
+        deleteAtTheFarEnd(*results(*list));
+    }
+    ASSERT_TRUE(driver_->tap(list->mySearchBar->cancelButton()->id()));
+    SCOPED_TRACE("the list");
+    deleteAtTheFarEnd(*list->tableView());
+}
+
 TEST_F(ExerciseListTest, SearchResultsLieOnTheLightPattern) {
     insertExercise("Bench Press", "Chest");
     auto list = showList("Chest", 0);

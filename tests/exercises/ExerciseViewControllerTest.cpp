@@ -134,6 +134,31 @@ TEST_F(MuscleGroupListTest, OnATabletTheExercisesDetailListIsRetargetedNotReplac
     EXPECT_THAT(namesIn(*detailList->tableView()), ElementsAre("Bench Press"));
 }
 
+// Another group chosen after a long scroll through the list on the right shows that group's rows.
+TEST_F(MuscleGroupListTest, OnATabletAnotherGroupAfterALongScrollShowsItsRows) {
+    platform::Device::setCurrent(platform::Device::tablet());
+    for (int number = 10; number < 60; ++number) {
+        insertExercise("Press " + std::to_string(number), "Chest", "PMMMMM", std::to_string(100 + number));
+    }
+    insertExercise("Rowing", "Cardio", "PMMMMM", "200");
+    auto groups = std::make_shared<ExerciseViewController>();
+    auto detailList = std::make_shared<ExerciseListViewController>();
+    showSplit(0, {groups}, {detailList});
+    ASSERT_TRUE(tapGroup(*groups, "Chest")) << driver_->lastResult().reason;
+    auto table = detailList->tableView();
+    auto scroll = platform::Event::of("scroll", table->id());
+    scroll.y = table->contentSize().height;
+    ASSERT_TRUE(driver_->apply(scroll).accepted) << driver_->lastResult().reason;
+    ASSERT_GT(table->contentOffset().y, table->bounds().height());
+
+    ASSERT_TRUE(tapGroup(*groups, "Cardio")) << driver_->lastResult().reason;
+    EXPECT_EQ(table->contentOffset().y, 0);
+    const auto cell = table->cellForRowAtIndexPath(platform::IndexPath{0, 0});
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->textLabel()->text(), "Rowing");
+    EXPECT_TRUE(driver_->shows("Rowing"));
+}
+
 TEST_F(MuscleGroupListTest, OnATabletTheWorkoutsTabPushesANewListOnTheDetailSide) {
     platform::Device::setCurrent(platform::Device::tablet());
     auto workoutList = std::make_shared<platform::ViewController>();

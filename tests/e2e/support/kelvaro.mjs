@@ -454,6 +454,15 @@ export async function typeInto(page, placeholder, text) {
   await idle(page);
 }
 
+// Clicks the search bar on screen and types the text in place of its own.
+export async function searchFor(page, text) {
+  const field = page.locator('#screen [data-type="SearchBar"] input').first();
+  await field.click();
+  await idle(page);
+  await field.fill(text);
+  await idle(page);
+}
+
 // Holds a finger on the text until a long press (the firm press) is recognised, then lets go.
 export async function longPress(page, text, holdMs = 800) {
   await waitForText(page, text);

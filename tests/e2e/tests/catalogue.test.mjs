@@ -6,8 +6,8 @@ import os from 'node:os';
 import path from 'node:path';
 
 import {
-  idle, launchBrowser, longPress, nodesOfType, openPage, pngPicture, startKelvaro, swipeLeft, tapNode, tapText,
-  tapTextIn, textOnScreen, topLayer, turnWheelTo, typeInto, waitForNoText, waitForText, waitUntilStill,
+  idle, launchBrowser, longPress, nodesOfType, openPage, pngPicture, searchFor, startKelvaro, swipeLeft, tapNode,
+  tapText, tapTextIn, textOnScreen, topLayer, turnWheelTo, typeInto, waitForNoText, waitForText, waitUntilStill,
   wheelIn,
 } from '../support/kelvaro.mjs';
 import { describe, test } from '../support/watchdog.mjs';
@@ -33,14 +33,6 @@ async function navigationTitle(page) {
   return bars.map((bar) => bar.title);
 }
 
-async function search(page, text) {
-  const field = page.locator('#screen [data-type="SearchBar"] input').first();
-  await field.click();
-  await idle(page);
-  await field.fill(text);
-  await idle(page);
-}
-
 // The picture view of the exercise editor: the one that takes taps.
 async function editorPicture(page) {
   const views = await nodesOfType(page, 'ImageView');
@@ -58,7 +50,7 @@ describe('the exercise catalogue on a phone', () => {
       await waitForText(page, 'Bench Press');
       assert.ok((await navigationTitle(page)).includes('Chest'));
 
-      await search(page, 'fly');
+      await searchFor(page, 'fly');
       await waitForText(page, 'Decline Cable Fly');
       const found = await rowTexts(page, 'searchResults');
       assert.ok(found.length > 1, JSON.stringify(found));
@@ -119,7 +111,7 @@ describe('the exercise catalogue on a phone', () => {
       await swipeLeft(page, 'Abbey Squeeze Press');
       await tapText(page, 'Delete');
       await waitForNoText(page, 'Abbey Squeeze Press');
-      await search(page, 'Abbey');
+      await searchFor(page, 'Abbey');
       assert.deepEqual(await rowTexts(page, 'searchResults'), []);
       assert.equal(await page.locator('#status.error').count(), 0);
       await page.close();
@@ -145,7 +137,7 @@ describe('the exercise catalogue on a tablet', () => {
       assert.ok(group.x + group.width < exercise.x, 'the groups are left of the exercises');
       await waitForText(page, 'Stretch');
 
-      await search(page, 'fly');
+      await searchFor(page, 'fly');
       await waitForText(page, 'Decline Cable Fly');
       assert.ok((await rowTexts(page, 'searchResults')).every((name) => /fly/i.test(name)));
       await tapText(page, 'Decline Cable Fly');

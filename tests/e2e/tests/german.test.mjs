@@ -5,8 +5,8 @@ import { readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 
 import {
-  idle, launchBrowser, nodesOfType, openPage, passSetupWizard, rowTexts, startKelvaro, swipeLeft, tapNode, tapText,
-  tapTextIn, topLayer, typeInto, waitForNoText, waitForText, withKelvaro,
+  idle, launchBrowser, nodesOfType, nodeWithIdentifier, openPage, passSetupWizard, rowTexts, searchFor, startKelvaro,
+  swipeLeft, tapNode, tapText, tapTextIn, topLayer, typeInto, waitForNoText, waitForText, withKelvaro,
 } from '../support/kelvaro.mjs';
 import { describe, test } from '../support/watchdog.mjs';
 
@@ -114,6 +114,24 @@ describe('the program in German', () => {
       await assertGerman(page, 'the workout settings');
     });
   });
+
+  for (const device of ['phone', 'tablet']) {
+    test(`an exercise opened from a search on a ${device} goes back in German`, async () => {
+      const tablet = device === 'tablet';
+      const args = tablet ? ['--device', 'tablet'] : [];
+      const viewport = tablet ? { width: 1100, height: 820 } : undefined;
+      await withKelvaro({ language: 'de', args, viewport }, async (page) => {
+        await tapText(page, 'Alle Übungen');
+        await searchFor(page, 'Bankdrücken');
+        const results = page.locator(`#screen .node[data-id="${await nodeWithIdentifier(page, 'searchResults')}"]`);
+        await tapTextIn(page, results, 'Bankdrücken');
+        await waitForText(page, 'Übungsdetails');
+        await assertGerman(page, 'an exercise opened from a search');
+        await tapText(page, '‹ Zurück');
+        await waitForNoText(page, 'Übungsdetails');
+      });
+    });
+  }
 
   test('what the page draws itself speaks German: the clock, a swiped row, the picture picker', async () => {
     await withKelvaro({ language: 'de', viewport: { width: 500, height: 800 } }, async (page) => {

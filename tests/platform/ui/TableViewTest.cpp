@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <functional>
 #include <stdexcept>
 
 #include "platform/ui/Label.h"
@@ -406,4 +407,64 @@ TEST_F(TableViewTest, TheContentKeepsClearOfTheReorderHandleExactlyWhereTheTreeS
     cell->layoutIfNeeded();
     EXPECT_TRUE(cell->snapshotTree().value("showsReorderControl", false)) << "a table set to edit later";
     EXPECT_DOUBLE_EQ(cell->contentView()->frame().maxX(), 320 - 38);
+}
+
+// A list that holds less after a long scroll shows what it now holds: its offset comes back within
+// the content before it chooses the cells, after a reload, a delete at its end or a taller table.
+TEST_F(TableViewTest, AfterALongScrollTheRowsLeftAreInView) {
+    struct Case {
+        std::string what;
+        std::function<void(Rows&, TableView&)> change;
+        double offset;
+        std::vector<IndexPath> firstAndLastShown;
+    };
+    const auto reloadWith = [](int count) {
+        return [count](Rows& source, TableView& list) {
+            source.sections = {numbered(count)};
+            list.reloadData();
+        };
+    };
+    const auto deleteLast = [](int count) {
+        return [count](Rows& source, TableView& list) {
+            std::vector<IndexPath> paths;
+            for (int row = 1000 - count; row < 1000; ++row) {
+                paths.push_back(IndexPath{0, row});
+            }
+            source.sections[0].resize(std::size_t(1000 - count));
+            list.deleteRowsAtIndexPaths(paths, TableViewRowAnimation::Fade);
+        };
+    };
+    // 1000 rows of 44 points in a table 440 high, scrolled to the last row: the offset is 43560.
+    const std::vector<Case> cases = {
+        {"a reload to fewer rows than fill the table", reloadWith(5), 0, {{0, 0}, {0, 4}}},
+        {"a reload to none", reloadWith(0), 0, {}},
+        {"a reload to rows beyond the table", reloadWith(30), 880, {{0, 18}, {0, 29}}},
+        {"a reload to rows beyond the offset", reloadWith(1200), 43560, {{0, 988}, {0, 1001}}},
+        {"a delete at the end", deleteLast(1), 43516, {{0, 987}, {0, 998}}},
+        {"a delete of the rows in view", deleteLast(12), 43032, {{0, 976}, {0, 987}}},
+        {"a taller table",
+         [](Rows&, TableView& list) { list.setFrame(Rect::make(0, 0, 320, 880)); },
+         43120,
+         {{0, 978}, {0, 999}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        rows->sections = {numbered(1000)};
+        table->setFrame(Rect::make(0, 0, 320, 440));
+        table->reloadData();
+        table->layoutIfNeeded();
+        ASSERT_TRUE(table->userScroll({0, 44000}));
+        ASSERT_EQ(table->contentOffset().y, 43560);
+        c.change(*rows, *table);
+        table->layoutIfNeeded();
+        EXPECT_EQ(table->contentOffset().y, c.offset);
+        const auto shown = table->indexPathsForVisibleRows();
+        if (c.firstAndLastShown.empty()) {
+            EXPECT_TRUE(shown.empty());
+        } else {
+            ASSERT_FALSE(shown.empty());
+            EXPECT_EQ(shown.front(), c.firstAndLastShown.front());
+            EXPECT_EQ(shown.back(), c.firstAndLastShown.back());
+        }
+    }
 }
