@@ -1,0 +1,376 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/LaunchedApplication.h"
+#include "core/KVReview.h"
+#include "platform/components/IntroView.h"
+#include "platform/graphics/Device.h"
+#include "platform/services/HealthStore.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Event.h"
+#include "settings/VXIntroPageView.h"
+#include "settings/VXSetupWelcomeContoller.h"
+
+namespace {
+
+using nlohmann::json;
+
+// How the page reaches a text input: its focus (the mouse's click, a finger's tap or the Tab key
+// on the input's element) sends a tap naming the input; a touch on the view sends the point too.
+enum class Reach { Focus, Point };
+
+const char* nameOf(Reach reach) {
+    return reach == Reach::Focus ? "focus" : "point";
+}
+
+class TextInputsTest;
+
+// One text input of the program: how its screen is opened, the placeholder that finds it, how the
+// screen saves, and where the typed text is stored and shown afterwards. mark tells the runs apart.
+struct TextInputCase {
+    const char* input;
+    std::function<void(TextInputsTest&, const std::string& mark)> open;
+    const char* placeholder;
+    std::function<std::string(const std::string& mark)> typed;
+    std::function<void(TextInputsTest&)> save;
+    std::function<std::string(TextInputsTest&, const std::string& mark)> stored;
+    std::function<bool(TextInputsTest&, const std::string& mark)> shown;
+};
+
+// The program started as the host starts it, on a phone (false) or a tablet (true), the first
+// start's wizard skipped; every event goes in as the page's JSON.
+class TextInputsTest : public LaunchedApplication, public ::testing::WithParamInterface<bool> {
+public:
+    static constexpr long kExercisesTab = 0;
+    static constexpr long kWorkoutsTab = 1;
+    static constexpr long kMusclePart = 1;
+    static constexpr long kDescriptionPart = 2;
+
+    void SetUp() override {
+        LaunchedApplication::SetUp();
+        platform::Device::setCurrent(GetParam() ? platform::Device::tablet() : platform::Device::phone());
+        // The health permission sheet would cover the lists; health has its own tests.
+        platform::HealthStore::setHealthDataAvailable(false);
+        launch();
+        // The first start's wizard finished from its last page, which takes a tablet's card and its
+        // dimming away too.
+        auto wizard = delegate_->setupWelcomeController;
+        ASSERT_TRUE(wizard);
+        wizard->finishViewDidSelectFinish(*std::static_pointer_cast<VXIntroPageView>(
+            wizard->welcomeView->subviews().front()->subviews().back()->subviews().front()));
+        platform::Clock::advance(1);
+        platform::RunLoop::main().runUntilIdle();
+        // The store review's question would come between the saves; it has its own tests.
+        KVReview::defaultReview().willBlockAlertMessages = true;
+        KVReview::defaultReview().save();
+        for (const auto& [name, order] : {std::pair{"Old focus", "1"}, {"Old point", "2"}, {"Legs", "3"}}) {
+            execute(
+                std::string("INSERT INTO WORKOUT (workout_name, order_nr, workout_description) VALUES ('") +
+                name + "', '" + order + "', '')");
+        }
+    }
+    void TearDown() override {
+        LaunchedApplication::TearDown();
+        platform::Device::setCurrent(platform::Device::phone());
+    }
+
+    bool send(const json& event) { return driver_->apply(platform::Event::fromJson(event)).accepted; }
+
+    // The node of that view in the tree the last event answered.
+    std::optional<json> nodeInAnswer(platform::ViewId id) const {
+        std::optional<json> found;
+        std::function<void(const json&)> visit = [&](const json& node) {
+            if (node.value("id", platform::ViewId{}) == id) {
+                found = node;
+            }
+            for (const auto& child : node.value("children", json::array())) {
+                visit(child);
+            }
+        };
+        visit(driver_->lastResult().tree);
+        return found;
+    }
+
+    bool editsInAnswer(platform::ViewId id) const {
+        const auto node = nodeInAnswer(id);
+        return node && node->value("editing", false);
+    }
+
+    platform::ViewId inputShowing(const std::string& placeholder) {
+        const auto id = driver_->idOfText(placeholder);
+        EXPECT_TRUE(id) << "no input shows \"" << placeholder << "\"";
+        return id.value_or(0);
+    }
+
+    // Reaches the input as the page does and types the text in place of its own, one keystroke at
+    // a time as the page sends them: the tree answers each with the input editing, which keeps
+    // the page's focus on it.
+    void typeAfterReaching(platform::ViewId id, Reach reach, const std::string& text) {
+        json tap = {{"type", "tap"}, {"id", id}};
+        if (reach == Reach::Point) {
+            tap["x"] = 6;
+            tap["y"] = 10;
+        }
+        ASSERT_TRUE(send(tap)) << driver_->lastResult().reason;
+        EXPECT_TRUE(editsInAnswer(id)) << "the tap begins editing";
+        for (std::size_t length = 1; length <= text.size(); ++length) {
+            ASSERT_TRUE(send({{"type", "text"},
+                              {"id", id},
+                              {"typist", "page"},
+                              {"keystroke", ++keystrokes_},
+                              {"text", text.substr(0, length)}}))
+                << driver_->lastResult().reason;
+            ASSERT_TRUE(editsInAnswer(id)) << "still editing after \"" << text.substr(0, length) << "\"";
+        }
+        EXPECT_EQ(nodeInAnswer(id).value_or(json::object()).value("text", ""), text);
+    }
+
+    bool shows(const std::string& text) { return driver_->shows(text); }
+    std::string stored(const std::string& sql) const { return value(sql); }
+
+    void tapText(const std::string& text) {
+        ASSERT_TRUE(driver_->tapText(text)) << driver_->lastResult().reason;
+    }
+    void tapTab(long index) { ASSERT_TRUE(driver_->tapTab(index)) << driver_->lastResult().reason; }
+
+    // The cell of the row that shows the text.
+    std::optional<json> rowShowing(const std::string& text) {
+        std::optional<json> cell;
+        std::function<void(const json&, const json*)> visit = [&](const json& node, const json* row) {
+            const json* inRow = node.value("type", "") == "TableViewCell" ? &node : row;
+            if (inRow && node.value("text", "") == text) {
+                cell = *inRow;
+            }
+            for (const auto& child : node.value("children", json::array())) {
+                visit(child, inRow);
+            }
+        };
+        visit(driver_->tree(), nullptr);
+        EXPECT_TRUE(cell) << "no row shows " << text;
+        return cell;
+    }
+
+    void tapRowShowing(const std::string& text) {
+        const auto cell = rowShowing(text);
+        ASSERT_TRUE(cell && driver_->tap(cell->at("id").get<platform::ViewId>()))
+            << driver_->lastResult().reason;
+    }
+
+    void tapDetailButtonOf(const std::string& text) {
+        const auto cell = rowShowing(text);
+        ASSERT_TRUE(cell && cell->contains("accessoryFrame")) << "no detail button beside " << text;
+        const auto& frame = (*cell)["accessoryFrame"];
+        ASSERT_TRUE(send({{"type", "tap"},
+                          {"id", (*cell)["id"]},
+                          {"x", frame[0].get<double>() + frame[2].get<double>() / 2},
+                          {"y", frame[1].get<double>() + frame[3].get<double>() / 2}}))
+            << driver_->lastResult().reason;
+    }
+
+    // Types into the input showing the placeholder without a tap, as a step on the way.
+    void typeName(const std::string& placeholder, const std::string& text) {
+        ASSERT_TRUE(driver_->typeInto(inputShowing(placeholder), text)) << driver_->lastResult().reason;
+    }
+
+    // The tab at its first screen.
+    void showTab(long index) {
+        tapTab(index);
+        while (driver_->back()) {
+        }
+    }
+
+    void openNewWorkout() {
+        showTab(kWorkoutsTab);
+        tapText("+");
+    }
+
+    // The stored workout's editor by its row's detail button, with Edit tapped.
+    void openStoredWorkout(const std::string& name) {
+        showTab(kWorkoutsTab);
+        tapDetailButtonOf(name);
+        tapText("Edit");
+    }
+
+    bool showsInEditor(const std::string& workout, const std::string& text) {
+        showTab(kWorkoutsTab);
+        tapDetailButtonOf(workout);
+        return showsAndLeaves(text);
+    }
+
+    // The header editor of the workout Legs, from its menu.
+    void openHeaderEditor() {
+        showTab(kWorkoutsTab);
+        tapRowShowing("Legs");
+        ASSERT_TRUE(driver_->tap(identified("workoutMenu"))) << driver_->lastResult().reason;
+        tapText("Add new header");
+    }
+
+    // A new exercise from the chest exercises' list.
+    void openNewExercise() {
+        showTab(kExercisesTab);
+        tapText("Chest");
+        tapText("Edit");
+        tapText("+");
+    }
+
+    // The part of the exercise editor with that index, where a phone shows one part at a time.
+    void showExercisePart(long index) {
+        const auto segments = driver_->findType("SegmentedControl");
+        if (!segments.empty()) {
+            ASSERT_TRUE(send({{"type", "segment"}, {"id", segments.back()["id"]}, {"index", index}}))
+                << driver_->lastResult().reason;
+        }
+    }
+
+    // The exercise saved in the first muscle group of the picker.
+    void saveExercise() {
+        showExercisePart(kMusclePart);
+        ASSERT_TRUE(driver_->tap(inputShowing("Choose a muscle group"))) << driver_->lastResult().reason;
+        const auto pickers = driver_->findType("PickerView");
+        ASSERT_FALSE(pickers.empty());
+        ASSERT_TRUE(send({{"type", "pickerRow"}, {"id", pickers.back()["id"]}, {"row", 0}}))
+            << driver_->lastResult().reason;
+        tapText("Done");
+        tapText("Save");
+    }
+
+    bool showsInDetail(const std::string& exercise, const std::string& text) {
+        showTab(kExercisesTab);
+        tapText("Abdominals");
+        tapText(exercise);
+        return showsAndLeaves(text);
+    }
+
+    bool showsAndLeaves(const std::string& text) {
+        const bool shown = shows(text);
+        showTab(kWorkoutsTab);
+        return shown;
+    }
+
+    platform::ViewId identified(const std::string& identifier) {
+        std::optional<platform::ViewId> found;
+        std::function<void(const json&)> visit = [&](const json& node) {
+            if (node.value("accessibilityIdentifier", "") == identifier && !node.value("hidden", false)) {
+                found = node["id"].get<platform::ViewId>();
+            }
+            for (const auto& child : node.value("children", json::array())) {
+                visit(child);
+            }
+        };
+        visit(driver_->tree());
+        EXPECT_TRUE(found) << "nothing is identified as " << identifier;
+        return found.value_or(0);
+    }
+
+private:
+    long keystrokes_ = 0;
+};
+
+std::string workoutColumn(const std::string& column, const std::string& name) {
+    return "SELECT " + column + " FROM WORKOUT WHERE workout_name = '" + name + "'";
+}
+
+std::vector<TextInputCase> textInputs() {
+    const auto save = [](TextInputsTest& test) { test.tapText("Save"); };
+    return {
+        {"the new workout's name", [](TextInputsTest& test, const std::string&) { test.openNewWorkout(); },
+         "enter workout name", [](const std::string& mark) { return "Push " + mark; }, save,
+         [](TextInputsTest& test, const std::string& mark) {
+             return test.stored(workoutColumn("workout_name", "Push " + mark));
+         },
+         [](TextInputsTest& test, const std::string& mark) { return test.shows("Push " + mark); }},
+        {"the new workout's description",
+         [](TextInputsTest& test, const std::string& mark) {
+             test.openNewWorkout();
+             test.typeName("enter workout name", "Plan " + mark);
+         },
+         "Add description here…", [](const std::string& mark) { return "Heavy presses by " + mark; }, save,
+         [](TextInputsTest& test, const std::string& mark) {
+             return test.stored(workoutColumn("workout_description", "Plan " + mark));
+         },
+         [](TextInputsTest& test, const std::string& mark) {
+             return test.showsInEditor("Plan " + mark, "Heavy presses by " + mark);
+         }},
+        {"a stored workout's name after Edit",
+         [](TextInputsTest& test, const std::string& mark) { test.openStoredWorkout("Old " + mark); },
+         "enter workout name", [](const std::string& mark) { return "Renamed " + mark; }, save,
+         [](TextInputsTest& test, const std::string& mark) {
+             return test.stored(workoutColumn("workout_name", "Renamed " + mark));
+         },
+         [](TextInputsTest& test, const std::string& mark) {
+             return test.shows("Renamed " + mark) && !test.shows("Old " + mark);
+         }},
+        {"a stored workout's description after Edit",
+         [](TextInputsTest& test, const std::string& mark) { test.openStoredWorkout("Renamed " + mark); },
+         "Add description here…", [](const std::string& mark) { return "Rows by " + mark; }, save,
+         [](TextInputsTest& test, const std::string& mark) {
+             return test.stored(workoutColumn("workout_description", "Renamed " + mark));
+         },
+         [](TextInputsTest& test, const std::string& mark) {
+             return test.showsInEditor("Renamed " + mark, "Rows by " + mark);
+         }},
+        {"a workout's header", [](TextInputsTest& test, const std::string&) { test.openHeaderEditor(); },
+         "enter header name", [](const std::string& mark) { return "Warm-up " + mark; }, save,
+         [](TextInputsTest& test, const std::string& mark) {
+             return test.stored(
+                 "SELECT workout_exercise_name FROM WORKOUT WHERE workout_name = 'Legs' AND "
+                 "is_separator = 'YES' AND workout_exercise_name = 'Warm-up " +
+                 mark + "'");
+         },
+         [](TextInputsTest& test, const std::string& mark) {
+             // The workout's list stays in its editing mode after a header is added.
+             test.tapText("Done");
+             return test.showsAndLeaves("Warm-up " + mark);
+         }},
+        {"the new exercise's name", [](TextInputsTest& test, const std::string&) { test.openNewExercise(); },
+         "Enter Exercise Name", [](const std::string& mark) { return "Abbey Press " + mark; },
+         [](TextInputsTest& test) { test.saveExercise(); },
+         [](TextInputsTest& test, const std::string& mark) {
+             return test.stored("SELECT name FROM EXERCISE WHERE name = 'Abbey Press " + mark + "'");
+         },
+         [](TextInputsTest& test, const std::string& mark) {
+             test.showTab(TextInputsTest::kExercisesTab);
+             test.tapText("Abdominals");
+             return test.showsAndLeaves("Abbey Press " + mark);
+         }},
+        {"the new exercise's description",
+         [](TextInputsTest& test, const std::string& mark) {
+             test.openNewExercise();
+             test.typeName("Enter Exercise Name", "Abbey Curl " + mark);
+             test.showExercisePart(TextInputsTest::kDescriptionPart);
+         },
+         "Add description here…", [](const std::string& mark) { return "Slowly by " + mark; },
+         [](TextInputsTest& test) { test.saveExercise(); },
+         [](TextInputsTest& test, const std::string& mark) {
+             return test.stored("SELECT description FROM EXERCISE WHERE name = 'Abbey Curl " + mark + "'");
+         },
+         [](TextInputsTest& test, const std::string& mark) {
+             return test.showsInDetail("Abbey Curl " + mark, "Slowly by " + mark);
+         }},
+    };
+}
+
+TEST_P(TextInputsTest, EveryTextInputTakesWhatIsTypedAfterATapAndStoresIt) {
+    for (const auto& input : textInputs()) {
+        for (const Reach reach : {Reach::Focus, Reach::Point}) {
+            const std::string mark = nameOf(reach);
+            SCOPED_TRACE(std::string(input.input) + ", reached by " + mark);
+            input.open(*this, mark);
+            const auto id = inputShowing(input.placeholder);
+            typeAfterReaching(id, reach, input.typed(mark));
+            input.save(*this);
+            EXPECT_EQ(input.stored(*this, mark), input.typed(mark));
+            EXPECT_TRUE(input.shown(*this, mark));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, TextInputsTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Tablet" : "Phone"; });
+
+}  // namespace
