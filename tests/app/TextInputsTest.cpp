@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/LaunchedApplication.h"
+#include "core/KVDefaults.h"
 #include "core/KVReview.h"
 #include "platform/components/IntroView.h"
 #include "platform/graphics/Device.h"
@@ -26,6 +29,20 @@ enum class Reach { Focus, Point };
 
 const char* nameOf(Reach reach) {
     return reach == Reach::Focus ? "focus" : "point";
+}
+
+// Calls visit on every node of the tree that shows (not hidden, not faded out), with the table
+// cell it lies in, if any.
+void visitShown(const json& node, const std::function<void(const json& node, const json* cell)>& visit,
+                const json* cell = nullptr) {
+    if (node.value("hidden", false) || node.value("alpha", 1.0) == 0) {
+        return;
+    }
+    const json* inCell = node.value("type", "") == "TableViewCell" ? &node : cell;
+    visit(node, inCell);
+    for (const auto& child : node.value("children", json::array())) {
+        visitShown(child, visit, inCell);
+    }
 }
 
 class TextInputsTest;
@@ -65,6 +82,8 @@ public:
             wizard->welcomeView->subviews().front()->subviews().back()->subviews().front()));
         platform::Clock::advance(1);
         platform::RunLoop::main().runUntilIdle();
+        // Weights in kilograms, the placeholder of set logging's weight field.
+        KVDefaults::group().setString("UnitWeight", "Kg");
         // The store review's question would come between the saves; it has its own tests.
         KVReview::defaultReview().willBlockAlertMessages = true;
         KVReview::defaultReview().save();
@@ -73,6 +92,10 @@ public:
                 std::string("INSERT INTO WORKOUT (workout_name, order_nr, workout_description) VALUES ('") +
                 name + "', '" + order + "', '')");
         }
+        execute(
+            "INSERT INTO WORKOUT (workout_name, workout_exercise_name, order_nr, is_separator, "
+            "exercise_musclegroup, target_set_nr, target_reps_nr, exercise_id, workout_description) VALUES "
+            "('Legs', 'Bench Press', '1', 'NO', 'Chest', '3', '10', 'id', '')");
     }
     void TearDown() override {
         LaunchedApplication::TearDown();
@@ -84,15 +107,11 @@ public:
     // The node of that view in the tree the last event answered.
     std::optional<json> nodeInAnswer(platform::ViewId id) const {
         std::optional<json> found;
-        std::function<void(const json&)> visit = [&](const json& node) {
+        visitShown(driver_->lastResult().tree, [&](const json& node, const json*) {
             if (node.value("id", platform::ViewId{}) == id) {
                 found = node;
             }
-            for (const auto& child : node.value("children", json::array())) {
-                visit(child);
-            }
-        };
-        visit(driver_->lastResult().tree);
+        });
         return found;
     }
 
@@ -140,19 +159,14 @@ public:
 
     // The cell of the row that shows the text.
     std::optional<json> rowShowing(const std::string& text) {
-        std::optional<json> cell;
-        std::function<void(const json&, const json*)> visit = [&](const json& node, const json* row) {
-            const json* inRow = node.value("type", "") == "TableViewCell" ? &node : row;
-            if (inRow && node.value("text", "") == text) {
-                cell = *inRow;
+        std::optional<json> row;
+        visitShown(driver_->tree(), [&](const json& node, const json* cell) {
+            if (cell && node.value("text", "") == text) {
+                row = *cell;
             }
-            for (const auto& child : node.value("children", json::array())) {
-                visit(child, inRow);
-            }
-        };
-        visit(driver_->tree(), nullptr);
-        EXPECT_TRUE(cell) << "no row shows " << text;
-        return cell;
+        });
+        EXPECT_TRUE(row) << "no row shows " << text;
+        return row;
     }
 
     void tapRowShowing(const std::string& text) {
@@ -202,12 +216,54 @@ public:
         return showsAndLeaves(text);
     }
 
-    // The header editor of the workout Legs, from its menu.
-    void openHeaderEditor() {
+    // An item of the workout Legs' menu.
+    void openWorkoutMenuItem(const std::string& item) {
         showTab(kWorkoutsTab);
         tapRowShowing("Legs");
         ASSERT_TRUE(driver_->tap(identified("workoutMenu"))) << driver_->lastResult().reason;
-        tapText("Add new header");
+        tapText(item);
+    }
+
+    // The target editor of the workout's bench press, the other of its two fields typed.
+    void openTargets(const std::string& otherField, const std::string& otherValue) {
+        openWorkoutMenuItem("Target sets and reps");
+        tapRowShowing("Bench Press");
+        typeName(otherField, otherValue);
+    }
+
+    // Set logging of the workout Legs, begun by its Start the first time and kept open for the
+    // next set; the fields before the one tried typed.
+    void openSetLogging(const std::vector<std::pair<std::string, std::string>>& typedBefore) {
+        if (!findIdentified("addLogButton")) {
+            showTab(kWorkoutsTab);
+            tapRowShowing("Legs");
+            const auto start = shownButton("Start");
+            ASSERT_TRUE(start && driver_->tap(*start)) << driver_->lastResult().reason;
+        }
+        for (const auto& [placeholder, text] : typedBefore) {
+            typeName(placeholder, text);
+        }
+    }
+
+    // The button with that title that shows (the workout timer view's Start lies faded out under
+    // the workout's own).
+    std::optional<platform::ViewId> shownButton(const std::string& title) {
+        std::optional<platform::ViewId> found;
+        visitShown(driver_->tree(), [&](const json& node, const json*) {
+            if (node.value("type", "") == "Button" && node.value("title", "") == title) {
+                found = node["id"].get<platform::ViewId>();
+            }
+        });
+        return found;
+    }
+
+    void logSet() { ASSERT_TRUE(driver_->tap(identified("addLogButton"))) << driver_->lastResult().reason; }
+
+    // Whether a text on the screen holds the part.
+    bool showsTextWith(const std::string& part) {
+        const auto texts = driver_->texts();
+        return std::any_of(texts.begin(), texts.end(),
+                           [&](const std::string& text) { return text.find(part) != std::string::npos; });
     }
 
     // A new exercise from the chest exercises' list.
@@ -252,17 +308,18 @@ public:
         return shown;
     }
 
-    platform::ViewId identified(const std::string& identifier) {
+    std::optional<platform::ViewId> findIdentified(const std::string& identifier) {
         std::optional<platform::ViewId> found;
-        std::function<void(const json&)> visit = [&](const json& node) {
-            if (node.value("accessibilityIdentifier", "") == identifier && !node.value("hidden", false)) {
+        visitShown(driver_->tree(), [&](const json& node, const json*) {
+            if (node.value("accessibilityIdentifier", "") == identifier) {
                 found = node["id"].get<platform::ViewId>();
             }
-            for (const auto& child : node.value("children", json::array())) {
-                visit(child);
-            }
-        };
-        visit(driver_->tree());
+        });
+        return found;
+    }
+
+    platform::ViewId identified(const std::string& identifier) {
+        const auto found = findIdentified(identifier);
         EXPECT_TRUE(found) << "nothing is identified as " << identifier;
         return found.value_or(0);
     }
@@ -273,6 +330,15 @@ private:
 
 std::string workoutColumn(const std::string& column, const std::string& name) {
     return "SELECT " + column + " FROM WORKOUT WHERE workout_name = '" + name + "'";
+}
+
+std::string benchPressColumn(const std::string& column) {
+    return "SELECT " + column +
+           " FROM WORKOUT WHERE workout_name = 'Legs' AND workout_exercise_name = 'Bench Press'";
+}
+
+std::string lastLogColumn(const std::string& column) {
+    return "SELECT " + column + " FROM LOG ORDER BY rowid DESC LIMIT 1";
 }
 
 std::vector<TextInputCase> textInputs() {
@@ -314,7 +380,8 @@ std::vector<TextInputCase> textInputs() {
          [](TextInputsTest& test, const std::string& mark) {
              return test.showsInEditor("Renamed " + mark, "Rows by " + mark);
          }},
-        {"a workout's header", [](TextInputsTest& test, const std::string&) { test.openHeaderEditor(); },
+        {"a workout's header",
+         [](TextInputsTest& test, const std::string&) { test.openWorkoutMenuItem("Add new header"); },
          "enter header name", [](const std::string& mark) { return "Warm-up " + mark; }, save,
          [](TextInputsTest& test, const std::string& mark) {
              return test.stored(
@@ -351,6 +418,58 @@ std::vector<TextInputCase> textInputs() {
          },
          [](TextInputsTest& test, const std::string& mark) {
              return test.showsInDetail("Abbey Curl " + mark, "Slowly by " + mark);
+         }},
+        {"a target's sets",
+         [](TextInputsTest& test, const std::string&) { test.openTargets("Repetitions", "12"); }, "Sets",
+         [](const std::string& mark) { return mark == "focus" ? "5" : "6"; }, save,
+         [](TextInputsTest& test, const std::string&) {
+             return test.stored(benchPressColumn("target_set_nr"));
+         },
+         [](TextInputsTest& test, const std::string& mark) {
+             const bool shown = test.showsTextWith((mark == "focus" ? "5" : "6") + std::string(" x 12"));
+             test.tapText("Done");
+             return shown;
+         }},
+        {"a target's repetitions",
+         [](TextInputsTest& test, const std::string&) { test.openTargets("Sets", "4"); }, "Repetitions",
+         [](const std::string& mark) { return mark == "focus" ? "15" : "20"; }, save,
+         [](TextInputsTest& test, const std::string&) {
+             return test.stored(benchPressColumn("target_reps_nr"));
+         },
+         [](TextInputsTest& test, const std::string& mark) {
+             const bool shown = test.showsTextWith("4 x " + std::string(mark == "focus" ? "15" : "20"));
+             test.tapText("Done");
+             return shown;
+         }},
+        {"a logged set's weight",
+         [](TextInputsTest& test, const std::string&) {
+             test.openSetLogging({{"reps.", "10"}});
+         },
+         "Kg", [](const std::string& mark) { return mark == "focus" ? "80" : "85"; },
+         [](TextInputsTest& test) { test.logSet(); },
+         [](TextInputsTest& test, const std::string&) { return test.stored(lastLogColumn("weight")); },
+         [](TextInputsTest& test, const std::string& mark) {
+             return test.showsTextWith((mark == "focus" ? "80" : "85") + std::string(" Kg x 10"));
+         }},
+        {"a logged set's repetitions",
+         [](TextInputsTest& test, const std::string&) {
+             test.openSetLogging({{"Kg", "60"}});
+         },
+         "reps.", [](const std::string& mark) { return mark == "focus" ? "8" : "9"; },
+         [](TextInputsTest& test) { test.logSet(); },
+         [](TextInputsTest& test, const std::string&) { return test.stored(lastLogColumn("reps")); },
+         [](TextInputsTest& test, const std::string& mark) {
+             return test.showsTextWith("60 Kg x " + std::string(mark == "focus" ? "8" : "9"));
+         }},
+        {"a logged set's notes",
+         [](TextInputsTest& test, const std::string&) {
+             test.openSetLogging({{"Kg", "70"}, {"reps.", "6"}});
+         },
+         "your notes…", [](const std::string& mark) { return "Slow descent by " + mark; },
+         [](TextInputsTest& test) { test.logSet(); },
+         [](TextInputsTest& test, const std::string&) { return test.stored(lastLogColumn("notes")); },
+         [](TextInputsTest& test, const std::string& mark) {
+             return test.showsTextWith("Slow descent by " + mark);
          }},
     };
 }
