@@ -52,6 +52,7 @@ class TextInputsTest;
 struct TextInputCase {
     const char* input;
     std::function<void(TextInputsTest&, const std::string& mark)> open;
+    // The placeholder that finds the input; none for the text field of the alert shown.
     const char* placeholder;
     std::function<std::string(const std::string& mark)> typed;
     std::function<void(TextInputsTest&)> save;
@@ -65,6 +66,7 @@ class TextInputsTest : public LaunchedApplication, public ::testing::WithParamIn
 public:
     static constexpr long kExercisesTab = 0;
     static constexpr long kWorkoutsTab = 1;
+    static constexpr long kBodyTab = 3;
     static constexpr long kMusclePart = 1;
     static constexpr long kDescriptionPart = 2;
 
@@ -150,6 +152,7 @@ public:
     }
 
     bool shows(const std::string& text) { return driver_->shows(text); }
+    bool tapAlertAction(const std::string& title) { return driver_->alertActionTitled(title); }
     std::string stored(const std::string& sql) const { return value(sql); }
 
     void tapText(const std::string& text) {
@@ -257,6 +260,35 @@ public:
         return found;
     }
 
+    // The set logged first, in its editor from the list's Edit.
+    void openFirstSetEditor() {
+        openSetLogging({});
+        tapText("Edit");
+
+        std::optional<platform::ViewId> first;
+        visitShown(driver_->tree(), [&](const json& node, const json*) {
+            if (node.value("text", "").starts_with("#1: ")) {
+                first = node["id"].get<platform::ViewId>();
+            }
+        });
+        ASSERT_TRUE(first && driver_->tap(*first)) << driver_->lastResult().reason;
+    }
+
+    // The field of the alert shown.
+    platform::ViewId alertField() {
+        const auto alerts = driver_->findType("Alert");
+        std::optional<platform::ViewId> field;
+        if (!alerts.empty()) {
+            visitShown(alerts.back(), [&](const json& node, const json*) {
+                if (node.value("type", "") == "TextField") {
+                    field = node["id"].get<platform::ViewId>();
+                }
+            });
+        }
+        EXPECT_TRUE(field) << "no alert with a field is shown";
+        return field.value_or(0);
+    }
+
     void logSet() { ASSERT_TRUE(driver_->tap(identified("addLogButton"))) << driver_->lastResult().reason; }
 
     // Whether a text on the screen holds the part.
@@ -335,6 +367,10 @@ std::string workoutColumn(const std::string& column, const std::string& name) {
 std::string benchPressColumn(const std::string& column) {
     return "SELECT " + column +
            " FROM WORKOUT WHERE workout_name = 'Legs' AND workout_exercise_name = 'Bench Press'";
+}
+
+std::string firstLogColumn(const std::string& column) {
+    return "SELECT " + column + " FROM LOG ORDER BY rowid LIMIT 1";
 }
 
 std::string lastLogColumn(const std::string& column) {
@@ -419,6 +455,19 @@ std::vector<TextInputCase> textInputs() {
          [](TextInputsTest& test, const std::string& mark) {
              return test.showsInDetail("Abbey Curl " + mark, "Slowly by " + mark);
          }},
+        {"the name in Body Stats",
+         [](TextInputsTest& test, const std::string&) {
+             // The list shows the name entered last by its time: the next comes a minute later.
+             platform::Clock::advance(60);
+             test.showTab(TextInputsTest::kBodyTab);
+             test.tapRowShowing("Name");
+         },
+         nullptr, [](const std::string& mark) { return "Joe by " + mark; },
+         [](TextInputsTest& test) { ASSERT_TRUE(test.tapAlertAction("OK")); },
+         [](TextInputsTest& test, const std::string&) {
+             return test.stored("SELECT lbm FROM TRACKER WHERE lbm IS NOT NULL ORDER BY rowid DESC LIMIT 1");
+         },
+         [](TextInputsTest& test, const std::string& mark) { return test.shows("Joe by " + mark); }},
         {"a target's sets",
          [](TextInputsTest& test, const std::string&) { test.openTargets("Repetitions", "12"); }, "Sets",
          [](const std::string& mark) { return mark == "focus" ? "5" : "6"; }, save,
@@ -471,6 +520,27 @@ std::vector<TextInputCase> textInputs() {
          [](TextInputsTest& test, const std::string& mark) {
              return test.showsTextWith("Slow descent by " + mark);
          }},
+        {"a logged set's weight in its editor",
+         [](TextInputsTest& test, const std::string&) { test.openFirstSetEditor(); }, "Kg",
+         [](const std::string& mark) { return mark == "focus" ? "90" : "95"; }, save,
+         [](TextInputsTest& test, const std::string&) { return test.stored(firstLogColumn("weight")); },
+         [](TextInputsTest& test, const std::string& mark) {
+             return test.showsTextWith("#1: " + std::string(mark == "focus" ? "90" : "95") + " Kg");
+         }},
+        {"a logged set's repetitions in its editor",
+         [](TextInputsTest& test, const std::string&) { test.openFirstSetEditor(); }, "reps.",
+         [](const std::string& mark) { return mark == "focus" ? "11" : "12"; }, save,
+         [](TextInputsTest& test, const std::string&) { return test.stored(firstLogColumn("reps")); },
+         [](TextInputsTest& test, const std::string& mark) {
+             return test.showsTextWith(" x " + std::string(mark == "focus" ? "11" : "12") + " reps.");
+         }},
+        {"a logged set's notes in its editor",
+         [](TextInputsTest& test, const std::string&) { test.openFirstSetEditor(); }, "your notes…",
+         [](const std::string& mark) { return "Paused reps by " + mark; }, save,
+         [](TextInputsTest& test, const std::string&) { return test.stored(firstLogColumn("notes")); },
+         [](TextInputsTest& test, const std::string& mark) {
+             return test.showsTextWith("Paused reps by " + mark);
+         }},
     };
 }
 
@@ -480,7 +550,7 @@ TEST_P(TextInputsTest, EveryTextInputTakesWhatIsTypedAfterATapAndStoresIt) {
             const std::string mark = nameOf(reach);
             SCOPED_TRACE(std::string(input.input) + ", reached by " + mark);
             input.open(*this, mark);
-            const auto id = inputShowing(input.placeholder);
+            const auto id = input.placeholder ? inputShowing(input.placeholder) : alertField();
             typeAfterReaching(id, reach, input.typed(mark));
             input.save(*this);
             EXPECT_EQ(input.stored(*this, mark), input.typed(mark));
