@@ -13,6 +13,7 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/AlertControllerView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/MainThread.h"
@@ -62,6 +63,13 @@ std::vector<std::shared_ptr<View>> chainFrom(const std::shared_ptr<View>& start)
         chain.push_back(view);
     }
     return chain;
+}
+
+// An enabled control, or a text input that can begin editing, takes a tap on it before the tap
+// recognizers of the views around it: a background's recognizer never cancels it.
+bool takesTapBeforeRecognizersAround(const View& view) {
+    const auto* control = dynamic_cast<const Control*>(&view);
+    return (control && control->isEnabled()) || view.canBecomeFirstResponder();
 }
 
 bool isRelated(const View& a, const View& b) {
@@ -301,10 +309,9 @@ std::shared_ptr<View> EventDispatcher::touchTarget(const Event& event, Point& lo
 
 bool EventDispatcher::deliverTap(const std::shared_ptr<View>& hit, Point windowPoint) {
     auto chain = chainFrom(hit);
-    auto control = std::dynamic_pointer_cast<Control>(hit);
-    bool controlWins = control && control->isEnabled();
+    const bool hitWins = takesTapBeforeRecognizersAround(*hit);
     for (auto& view : chain) {
-        if (controlWins && view != hit) {
+        if (hitWins && view != hit) {
             break;
         }
         for (auto& recognizer : std::vector<std::shared_ptr<GestureRecognizer>>(view->gestureRecognizers())) {

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -22,15 +23,18 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/PopoverPresentationController.h"
+#include "platform/ui/SearchBar.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/TableViewController.h"
+#include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextFieldDelegate.h"
 #include "platform/ui/TextRange.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/UITestDriver.h"
 #include "platform/ui/Window.h"
 #include "support/TestEnvironment.h"
@@ -639,4 +643,85 @@ TEST_F(EventDispatcherTest, TableEventsScrollSwipeDeleteAndMoveRows) {
     remove.row = 0;
     ASSERT_TRUE(driver->apply(remove).accepted);
     EXPECT_EQ(editable->fruit[0], "Fruit 0");
+}
+
+// A form whose whole view ends editing when its background is tapped, as forms with text inputs
+// do. A tap on a text input begins its editing however it comes (the page's focus names the input,
+// a touch a point in it), and the background's recognizer gets only the taps beside the inputs;
+// an input that takes no editing is background too.
+TEST_F(EventDispatcherTest, ATextInputUnderATapBeginsEditingWhereTheBackgroundsTapEndsIt) {
+    struct Case {
+        std::string input;
+        bool cancelsTouches;
+        bool byPoint;
+    };
+    std::vector<Case> cases;
+    for (const std::string input : {"TextField", "TextView", "SearchBar"}) {
+        for (bool cancelsTouches : {true, false}) {
+            for (bool byPoint : {false, true}) {
+                cases.push_back({input, cancelsTouches, byPoint});
+            }
+        }
+    }
+    for (const auto& [input, cancelsTouches, byPoint] : cases) {
+        SCOPED_TRACE(input + (cancelsTouches ? ", cancelling" : ", passing touches") +
+                     (byPoint ? ", touched at a point" : ", focused"));
+        auto form = std::make_shared<ViewController>();
+        auto field = TextField::create(Rect::make(20, 100, 200, 40));
+        auto textView = TextView::create(Rect::make(20, 160, 200, 120));
+        auto searchBar = SearchBar::create(Rect::make(0, 300, 375, 44));
+        auto locked = TextView::create(Rect::make(20, 360, 200, 60));
+        locked->setEditable(false);
+        for (const std::shared_ptr<View>& view :
+             std::vector<std::shared_ptr<View>>{field, textView, searchBar, locked}) {
+            form->view()->addSubview(view);
+        }
+        int backgroundTaps = 0;
+        auto background =
+            std::make_shared<TapGestureRecognizer>([&backgroundTaps, weak = std::weak_ptr(form)](auto&) {
+                ++backgroundTaps;
+                if (auto self = weak.lock()) {
+                    self->view()->endEditing(true);
+                }
+            });
+        background->setCancelsTouchesInView(cancelsTouches);
+        form->view()->addGestureRecognizer(background);
+        navigation->pushViewController(form, false);
+        RunLoop::main().runUntilIdle();
+
+        const std::map<std::string, std::shared_ptr<View>> inputs = {
+            {"TextField", field}, {"TextView", textView}, {"SearchBar", searchBar}};
+        const auto& target = inputs.at(input);
+        Event touch = Event::of("tap", target->id());
+        if (byPoint) {
+            touch.x = 12;
+            touch.y = 10;
+        }
+        ASSERT_TRUE(driver->apply(touch).accepted) << driver->lastResult().reason;
+        EXPECT_TRUE(target->isFirstResponder());
+        EXPECT_EQ(backgroundTaps, 0);
+        Event typing = Event::of("text", target->id());
+        typing.text = "Upper body";
+        ASSERT_TRUE(driver->apply(typing).accepted) << driver->lastResult().reason;
+        EXPECT_TRUE(target->isFirstResponder()) << "typing keeps the input editing";
+
+        ASSERT_TRUE(driver->tap(locked->id())) << driver->lastResult().reason;
+        EXPECT_EQ(backgroundTaps, 1) << "a text that takes no editing is background";
+        EXPECT_EQ(View::currentFirstResponder(), nullptr);
+        ASSERT_TRUE(driver->apply(touch).accepted) << driver->lastResult().reason;
+        Event beside = Event::of("tap", form->view()->id());
+        beside.x = 300;
+        beside.y = 600;
+        ASSERT_TRUE(driver->apply(beside).accepted) << driver->lastResult().reason;
+        EXPECT_EQ(backgroundTaps, 2);
+        EXPECT_EQ(View::currentFirstResponder(), nullptr) << "a tap on the background ends editing";
+
+        const std::map<std::string, std::string> typed = {
+            {"TextField", field->text()}, {"TextView", textView->text()}, {"SearchBar", searchBar->text()}};
+        for (const auto& [name, text] : typed) {
+            EXPECT_EQ(text, name == input ? "Upper body" : "") << name;
+        }
+        navigation->popViewController(false);
+        RunLoop::main().runUntilIdle();
+    }
 }
