@@ -117,7 +117,8 @@ void KVDatabase::recoverInterruptedRestore() {
 }
 
 std::optional<KVDatabase::FileInTheWay> KVDatabase::fileInTheWay() {
-    for (const auto& file : databaseFiles()) {
+    const auto files = databaseFiles();
+    for (const auto& file : files) {
         if (auto missing = platform::DanglingLink::missingTargetOf(file)) {
             return FileInTheWay{file, std::move(missing)};
         }
@@ -125,7 +126,12 @@ std::optional<KVDatabase::FileInTheWay> KVDatabase::fileInTheWay() {
         if (stands(file) && std::filesystem::status(file, error).type() == std::filesystem::file_type::none) {
             return FileInTheWay{file, std::nullopt};
         }
-        if (const auto companion = platform::DatabaseCompanions::firstNoFile(file)) {
+        // files.front() is the group container's database: opened, or where a fresh one is moved.
+        // The Documents one counts where it stands, or where the group container holds none (a
+        // fresh database is built there).
+        const bool opensOrMakes = file == files.front() || stands(file) || !stands(files.front());
+        if (const auto companion = platform::DatabaseCompanions::firstNoFile(file);
+            companion && opensOrMakes) {
             return FileInTheWay{*companion, std::nullopt};
         }
     }

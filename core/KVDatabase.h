@@ -46,8 +46,9 @@ public:
     };
     // What keeps a start from using the database, before anything opens it: at either place of
     // database.sql (the group container, Documents), a database.sql that is a link SQLite cannot
-    // follow (round in a loop, or to nothing), or a journal, WAL or -shm beside it that is no regular
-    // file itself (a folder, a FIFO, a device, a link). Nothing is opened, changed or removed.
+    // follow (round in a loop, or to nothing), or a journal, WAL or -shm that is no regular file
+    // itself (a folder, a FIFO, a device, a link) beside a database.sql this start opens or makes.
+    // Nothing is opened, changed or removed.
     static std::optional<FileInTheWay> fileInTheWay();
 
     void open();

@@ -2,7 +2,7 @@
 // is a link round in a loop, ends at once and says which file stands in the way; it never waits on a
 // pipe, never aborts, and leaves the entry where it is. With the entry gone, the program starts. A
 // database file that is a link to nothing ends the start likewise, and is used again once its
-// target is back.
+// target is back. A companion beside a database this start neither opens nor makes stops nothing.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -84,6 +84,25 @@ bool holdsThePersonsMark(const fs::path& database) {
            connection.run("SELECT x FROM persons_mark WHERE x = 7") == SQLITE_ROW;
 }
 
+// Kinds of entry where the program keeps a database's journal, WAL or -shm.
+struct CompanionKind {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+};
+
+std::vector<CompanionKind> companionKinds(const fs::path& elsewhere) {
+    fs::create_directories(elsewhere);
+    std::ofstream(elsewhere / "journal") << "mine";
+    return {
+        {"a pipe", [](const fs::path& at) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); }},
+        {"a folder", [](const fs::path& at) { fs::create_directory(at); }},
+        {"a link to a file",
+         [elsewhere](const fs::path& at) { fs::create_symlink(elsewhere / "journal", at); }},
+    };
+}
+
+constexpr const char* kSuffixes[] = {"-journal", "-wal", "-shm"};
+
 TEST_F(DatabaseFilesInTheWayTest, AStartSaysWhichFileStandsInTheDatabasesWayAndLeavesIt) {
     install();
     const fs::path elsewhere = dataDirectory() / "elsewhere";
@@ -162,6 +181,57 @@ TEST_F(DatabaseFilesInTheWayTest, ADatabaseFileLinkedToNothingEndsTheStartAndIsU
             fs::rename(target, file);
         }
         fs::remove_all(kept);
+    }
+}
+
+// An installation whose database is in the group container: the Documents companions belong to no
+// database this start opens.
+TEST_F(DatabaseFilesInTheWayTest, ACompanionBesideNoDocumentsDatabaseStopsNoStart) {
+    install();
+    for (const auto& kind : companionKinds(dataDirectory() / "elsewhere")) {
+        for (const std::string suffix : kSuffixes) {
+            SCOPED_TRACE(std::string(kind.what) + " as " + suffix);
+            const fs::path companion = documentsDatabase().string() + suffix;
+            kind.make(companion);
+            const auto standing = fs::symlink_status(companion).type();
+            expectServed();
+            EXPECT_EQ(fs::symlink_status(companion).type(), standing) << "the entry was left where it is";
+            EXPECT_FALSE(fs::exists(fs::symlink_status(documentsDatabase())));
+            fs::remove(companion);
+        }
+    }
+}
+
+// A Documents database beside the group container's is one a start may open.
+TEST_F(DatabaseFilesInTheWayTest, ACompanionThatIsNoFileBesideTheDocumentsDatabaseEndsTheStart) {
+    install();
+    fs::copy_file(groupDatabase(), documentsDatabase());
+    for (const auto& kind : companionKinds(dataDirectory() / "elsewhere")) {
+        for (const std::string suffix : kSuffixes) {
+            SCOPED_TRACE(std::string(kind.what) + " as " + suffix);
+            const fs::path companion = documentsDatabase().string() + suffix;
+            kind.make(companion);
+            expectRefusedFor(companion);
+            fs::remove(companion);
+        }
+    }
+}
+
+// A fresh installation builds its database in Documents and moves it to the group container.
+TEST_F(DatabaseFilesInTheWayTest, ACompanionThatIsNoFileWhereAFreshDatabaseGoesEndsTheFirstStart) {
+    for (const auto& kind : companionKinds(dataDirectory() / "elsewhere")) {
+        for (const fs::path& database : {documentsDatabase(), groupDatabase()}) {
+            for (const std::string suffix : kSuffixes) {
+                SCOPED_TRACE(std::string(kind.what) + " as " + database.string() + suffix);
+                const fs::path companion = database.string() + suffix;
+                fs::create_directories(database.parent_path());
+                kind.make(companion);
+                expectRefusedFor(companion);
+                EXPECT_FALSE(fs::exists(fs::symlink_status(documentsDatabase())));
+                EXPECT_FALSE(fs::exists(fs::symlink_status(groupDatabase())));
+                fs::remove(companion);
+            }
+        }
     }
 }
 
