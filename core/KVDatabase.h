@@ -49,7 +49,7 @@ public:
     // follow (round in a loop, or to nothing), or a journal, WAL or -shm that is no regular file
     // itself (a folder, a FIFO, a device, a link) beside a database.sql this start opens or makes.
     // Nothing is opened, changed or removed.
-    static std::optional<FileInTheWay> fileInTheWay();
+    [[nodiscard]] static std::optional<FileInTheWay> fileInTheWay();
 
     void open();
     void close();

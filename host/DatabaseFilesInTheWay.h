@@ -7,5 +7,5 @@
 // told for the person before anything opens one: which entry stands in the way and what to do.
 class DatabaseFilesInTheWay {
 public:
-    static std::optional<std::string> reason();
+    [[nodiscard]] static std::optional<std::string> reason();
 };
