@@ -188,7 +188,7 @@ void KVSchemaLadder::beginFromNothingWithoutDatabase() {
     auto& defaults = KVDefaults::standard();
     const bool ladderStarted = defaults.integerForKey("DBversion") != 0 || checkpoint().load() ||
                                defaults.boolForKey(kDatabaseBuiltKey);
-    if (!ladderStarted || std::filesystem::exists(KVDatabase::databasePath())) {
+    if (!ladderStarted || KVDatabase::stands(KVDatabase::databasePath())) {
         return;
     }
     for (const char* key : {"DBversion", "FirstLaunch", kDatabaseBuiltKey}) {
@@ -212,7 +212,7 @@ void KVSchemaLadder::beginFreshInstallation() {
 
 bool KVSchemaLadder::buildDatabase() {
     const auto database = KVDatabase::databasePath();
-    if (std::filesystem::exists(database)) {
+    if (KVDatabase::stands(database)) {
         return false;
     }
     auto& defaults = KVDefaults::standard();
@@ -572,7 +572,7 @@ bool KVSchemaLadder::moveDatabaseToGroupContainer() {
     const auto documentsFile = platform::FileLocations::documents() / kDatabaseFileName;
     const auto groupFile = *container / kDatabaseFileName;
     std::error_code error;
-    if (!std::filesystem::exists(documentsFile)) {
+    if (!KVDatabase::stands(documentsFile)) {
         return true;
     }
     // Opening it for the check also plays back a journal a crash left beside it.
@@ -580,7 +580,7 @@ bool KVSchemaLadder::moveDatabaseToGroupContainer() {
     if (documents == Verdict::Unreadable) {
         return false;
     }
-    if (std::filesystem::exists(groupFile)) {
+    if (KVDatabase::stands(groupFile)) {
         const Verdict group =
             documents == Verdict::Sound ? DatabaseFileCheck::judge(groupFile) : Verdict::Sound;
         if (group != Verdict::Damaged) {

@@ -18,6 +18,7 @@
 #include "core/SqlQuote.h"
 #include "core/TQRowModelExercise.h"
 #include "core/VXConvertUnitUtility.h"
+#include "platform/foundation/DanglingLink.h"
 #include "platform/foundation/DatabaseCompanions.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/FileLocations.h"
@@ -95,14 +96,18 @@ std::filesystem::path KVDatabase::databasePath() {
         // one that could not be read is no reason to take the other.
         using Verdict = DatabaseFileCheck::Verdict;
         std::error_code unreachable;
-        if (std::filesystem::exists(groupFile, unreachable) &&
-            (!std::filesystem::exists(documentsFile, unreachable) ||
-             DatabaseFileCheck::judgeRemembered(groupFile) != Verdict::Damaged ||
-             DatabaseFileCheck::judgeRemembered(documentsFile) != Verdict::Sound)) {
+        if (stands(groupFile) && (!std::filesystem::exists(documentsFile, unreachable) ||
+                                  DatabaseFileCheck::judgeRemembered(groupFile) != Verdict::Damaged ||
+                                  DatabaseFileCheck::judgeRemembered(documentsFile) != Verdict::Sound)) {
             return groupFile;
         }
     }
     return documentsFile;
+}
+
+bool KVDatabase::stands(const std::filesystem::path& database) {
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(database, error));
 }
 
 void KVDatabase::recoverInterruptedRestore() {
@@ -111,15 +116,23 @@ void KVDatabase::recoverInterruptedRestore() {
     }
 }
 
-std::optional<std::filesystem::path> KVDatabase::fileInTheWay() {
-    for (const auto& file : databaseFiles()) {
-        std::error_code error;
-        const bool stands = std::filesystem::exists(std::filesystem::symlink_status(file, error));
-        if (stands && std::filesystem::status(file, error).type() == std::filesystem::file_type::none) {
-            return file;
+std::optional<KVDatabase::FileInTheWay> KVDatabase::fileInTheWay() {
+    const auto files = databaseFiles();
+    for (const auto& file : files) {
+        if (auto missing = platform::DanglingLink::missingTargetOf(file)) {
+            return FileInTheWay{file, std::move(missing)};
         }
-        if (const auto companion = platform::DatabaseCompanions::firstNoFile(file)) {
-            return companion;
+        std::error_code error;
+        if (stands(file) && std::filesystem::status(file, error).type() == std::filesystem::file_type::none) {
+            return FileInTheWay{file, std::nullopt};
+        }
+        // files.front() is the group container's database: opened, or where a fresh one is moved.
+        // The Documents one counts where it stands, or where the group container holds none (a
+        // fresh database is built there).
+        const bool opensOrMakes = file == files.front() || stands(file) || !stands(files.front());
+        if (const auto companion = platform::DatabaseCompanions::firstNoFile(file);
+            companion && opensOrMakes) {
+            return FileInTheWay{*companion, std::nullopt};
         }
     }
     return std::nullopt;

@@ -28,17 +28,28 @@ public:
     using LogRow = std::vector<std::string>;
 
     static KVDatabase& defaultDatabase();
-    // The group container's database.sql when that file exists, else the Documents one.
+    // The group container's database.sql when anything stands there (a link to nothing included),
+    // else the Documents one.
     static std::filesystem::path databasePath();
+    // Whether anything stands at a database's name itself, a link whose target is away included:
+    // such a name is never taken for a missing database.
+    static bool stands(const std::filesystem::path& database);
     // Puts back a database.sql that a kill in the middle of a restore left missing, in the group
     // container and in Documents, and removes the copies of it that a kill left unfinished. Runs
     // at start, before anything opens the database.
     static void recoverInterruptedRestore();
+    // An entry that keeps a start from using the database; for a link to nothing, the name it
+    // leads to.
+    struct FileInTheWay {
+        std::filesystem::path entry;
+        std::optional<std::filesystem::path> missingTarget;
+    };
     // What keeps a start from using the database, before anything opens it: at either place of
     // database.sql (the group container, Documents), a database.sql that is a link SQLite cannot
-    // follow (round in a loop), or a journal, WAL or -shm beside it that is no regular file itself
-    // (a folder, a FIFO, a device, a link). Nothing is opened, changed or removed.
-    static std::optional<std::filesystem::path> fileInTheWay();
+    // follow (round in a loop, or to nothing), or a journal, WAL or -shm that is no regular file
+    // itself (a folder, a FIFO, a device, a link) beside a database.sql this start opens or makes.
+    // Nothing is opened, changed or removed.
+    [[nodiscard]] static std::optional<FileInTheWay> fileInTheWay();
 
     void open();
     void close();

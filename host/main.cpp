@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "app/Kelvaro2AppDelegate.h"
-#include "core/KVDatabase.h"
 #include "host/ApplicationHost.h"
+#include "host/DatabaseFilesInTheWay.h"
 #include "host/DescriptorLimit.h"
 #include "host/HostServer.h"
 #include "host/Options.h"
@@ -49,10 +49,8 @@ int main(int argc, char** argv) {
         std::cerr << "kelvaro: " << inUse->string() << " is in use by another Kelvaro\n";
         return 1;
     }
-    if (const auto inTheWay = KVDatabase::fileInTheWay()) {
-        std::cerr << "kelvaro: " << inTheWay->string()
-                  << " is no regular file, so the database beside it cannot be opened; move it away and "
-                     "start again\n";
+    if (const auto inTheWay = DatabaseFilesInTheWay::reason()) {
+        std::cerr << "kelvaro: " << *inTheWay << "\n";
         return 1;
     }
     PlatformConfiguration::startServices();

@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/DanglingLink.h"
 #include "platform/foundation/DatabaseCompanions.h"
 #include "platform/foundation/FileContents.h"
 #include "platform/foundation/FileError.h"
 #include "platform/foundation/FileLocations.h"
+#include "platform/foundation/StringFormat.h"
 
 namespace platform {
 
@@ -21,6 +23,15 @@ namespace fs = std::filesystem;
 namespace {
 
 FileError missing(const fs::path& item) {
+    if (const auto target = DanglingLink::missingTargetOf(item)) {
+        return {
+            FileError::describing(
+                "The file \u201c%@\u201d couldn\u2019t be opened because it is a link to an "
+                "item that is not there.",
+                {item}),
+            stringWithFormat(LocalizedSystem("The link leads to \u201c%@\u201d, which doesn\u2019t exist."),
+                             {target->string()})};
+    }
     return {FileError::describing(
                 "The file \u201c%@\u201d couldn\u2019t be opened because there is no such file.", {item}),
             LocalizedSystem("The file doesn\u2019t exist.")};

@@ -125,4 +125,17 @@ TEST_F(DatabaseMoveTest, AGroupFileThatCouldNotBeReadIsNeitherPassedOverNorSetAs
     EXPECT_THAT(rows("SELECT exercise_name FROM LOG ORDER BY log_id"), ElementsAre("Squat", "Group only"));
 }
 
+// The person links the group file to one of their own, on a folder that is away: the link is
+// neither passed over for the Documents file nor replaced, and the move waits for its target.
+TEST_F(DatabaseMoveTest, AGroupFileLinkedToNothingIsNeitherPassedOverNorReplaced) {
+    const fs::path target = platform::FileLocations::dataDirectory() / "away" / "database.sql";
+    fs::create_symlink(target, groupFile());
+    EXPECT_EQ(KVDatabase::databasePath(), groupFile());
+    EXPECT_FALSE(KVSchemaLadder::moveDatabaseToGroupContainer());
+    EXPECT_EQ(fs::read_symlink(groupFile()), target);
+    EXPECT_FALSE(fs::exists(target.parent_path()));
+    EXPECT_EQ(bytesOf(documentsFile()), original_);
+    EXPECT_THAT(groupFolder(), ElementsAre("database.sql"));
+}
+
 }  // namespace

@@ -259,6 +259,33 @@ TEST_F(StartUpTest, AnUpgradeLeavesTheWatchACopyEqualToThePhonesDatabase) {
     expectWatchCopyEqualsTheDatabase();
 }
 
+// The person keeps the database in a folder of their own and links it in: a start while that folder
+// is away neither resets the installation nor makes a database at or in place of the link, and
+// once the folder is back the program goes on with the person's data.
+TEST_F(StartUpTest, AStartWhileTheLinkedDatabaseIsAwayKeepsTheLinkAndThePersonsData) {
+    launch(KVConstants::kVeldeBundleID);
+    execute("INSERT INTO LOG (exercise_name) VALUES ('Persons squat')");
+    const fs::path groupFile = databaseFile();
+    const fs::path kept = platform::FileLocations::dataDirectory() / "kept";
+    const fs::path away = platform::FileLocations::dataDirectory() / "away";
+    fs::create_directories(kept);
+    fs::rename(groupFile, kept / "database.sql");
+    fs::create_symlink(kept / "database.sql", groupFile);
+    fs::rename(kept, away);
+
+    launch(KVConstants::kVeldeBundleID);
+    EXPECT_EQ(fs::read_symlink(groupFile), kept / "database.sql");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(platform::FileLocations::documents() / "database.sql")));
+    EXPECT_FALSE(fs::exists(kept));
+    EXPECT_EQ(standard().integerForKey("DBversion"), 43);
+
+    fs::rename(away, kept);
+    launch(KVConstants::kVeldeBundleID);
+    EXPECT_EQ(fs::read_symlink(groupFile), kept / "database.sql");
+    EXPECT_EQ(databaseFile(), groupFile);
+    EXPECT_THAT(rows("SELECT exercise_name FROM LOG"), ElementsAre("Persons squat"));
+}
+
 TEST_F(StartUpTest, AFreshStartLeavesTheWatchACopyEqualToThePhonesDatabase) {
     pairWatch();
     launch(KVConstants::kVeldeBundleID);

@@ -258,6 +258,25 @@ TEST_F(SettingsCloudBackupTest, ABackupThatIsNoFileIsRefusedUncopiedAndASoundOne
     EXPECT_TRUE(fs::is_fifo(elsewhere / "pipe"));
 }
 
+// The person links the backup to a file on a folder that is away: the restore says the link leads
+// to nothing (not that there is no such file), and the link and the data stay.
+TEST_F(SettingsCloudBackupTest, ARestoreFromABackupLinkedToNothingSaysWhereTheLinkLeads) {
+    namespace fs = std::filesystem;
+    const fs::path target = platform::FileLocations::dataDirectory() / "away" / "database.sql";
+    fs::create_symlink(target, files().cloud);
+    const auto failure = SettingsCloudBackup::restore(files());
+    ASSERT_TRUE(failure);
+    const auto& error = std::get<platform::FileError>(*failure);
+    EXPECT_EQ(error.localizedDescription,
+              "The file \u201cdatabase.sql\u201d couldn\u2019t be opened because it is a link to an item "
+              "that is not there.");
+    EXPECT_EQ(error.localizedFailureReason,
+              "The link leads to \u201c" + target.string() + "\u201d, which doesn\u2019t exist.");
+    EXPECT_EQ(fs::read_symlink(files().cloud), target);
+    EXPECT_THAT(leftovers(), ElementsAre());
+    EXPECT_EQ(value("SELECT weight FROM LOG WHERE log_id = 1"), "80");
+}
+
 // A folder, a pipe or a device in the backup's place (or a link to one) is no earlier backup: the
 // backup fails as a failed replacement does, the date of the last backup stays, and nothing in the
 // cloud folder or where a link leads changes. A link to a file is replaced itself.

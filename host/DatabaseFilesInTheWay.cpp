@@ -1,0 +1,31 @@
+#include "host/DatabaseFilesInTheWay.h"
+
+#include "core/KVDatabase.h"
+#include "platform/foundation/DanglingLink.h"
+#include "platform/services/HealthStoreDatabase.h"
+
+namespace {
+
+std::string linkToNothing(const std::filesystem::path& link, const std::filesystem::path& target) {
+    return link.string() + " is a link to " + target.string() +
+           ", which is not there, so the database cannot be opened; bring it back or remove the link, "
+           "and start again";
+}
+
+}  // namespace
+
+std::optional<std::string> DatabaseFilesInTheWay::reason() {
+    if (const auto inTheWay = KVDatabase::fileInTheWay()) {
+        if (inTheWay->missingTarget) {
+            return linkToNothing(inTheWay->entry, *inTheWay->missingTarget);
+        }
+        return inTheWay->entry.string() +
+               " is no regular file, so the database beside it cannot be opened; move it away and start "
+               "again";
+    }
+    const auto healthStore = platform::HealthStoreDatabase::defaultFile();
+    if (const auto missing = platform::DanglingLink::missingTargetOf(healthStore)) {
+        return linkToNothing(healthStore, *missing);
+    }
+    return std::nullopt;
+}
