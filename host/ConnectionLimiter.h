@@ -63,11 +63,11 @@ public:
     // it would leave less than the reserve free, or when its socket cannot be duplicated (at the
     // open-file limit): in the last two cases refuse is given the socket where it was found, to
     // answer it and shut it down.
-    int watchNewConnection(int port, const std::function<void(int socket)>& refuse);
+    [[nodiscard]] int watchNewConnection(int port, const std::function<void(int socket)>& refuse);
     // On the worker that serves the connection, before anything is read; false when it is to be
     // refused: it could not be watched (-1), or it is at the cap and none may be cut (it is then
     // answered and handed to turnAway). Every admitted connection is released on the same thread.
-    bool admit(int watched);
+    [[nodiscard]] bool admit(int watched);
     void release();
     // Forgets a refused connection once it has been answered.
     static void turnAway(int watched);
@@ -87,7 +87,7 @@ public:
     void cutCurrent();
     // Makes the current thread's connection an update stream; false when the streams are at
     // their cap, those whose clients went away ended.
-    bool beginStream();
+    [[nodiscard]] bool beginStream();
     void endStream();
 
     std::size_t connectionCount() const;
@@ -117,9 +117,9 @@ private:
         std::vector<int> unknownConnections;
     };
     // None when the descriptors could not be looked through.
-    std::optional<std::vector<int>> listOpenDescriptors();
+    [[nodiscard]] std::optional<std::vector<int>> listOpenDescriptors();
     // None when the descriptors could not be looked through. Forgets the sockets no longer open.
-    std::optional<OpenDescriptors> lookThroughDescriptors(int port);
+    [[nodiscard]] std::optional<OpenDescriptors> lookThroughDescriptors(int port);
     // Shrinks the limits to what the limit of open files leaves free beside the descriptors open
     // now and the server's listening socket; throws std::runtime_error when even the fewest do not
     // fit.
