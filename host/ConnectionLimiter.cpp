@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstddef>
@@ -21,6 +22,28 @@
 #include "host/RequestHead.h"
 #include "host/SocketState.h"
 
+namespace {
+
+// Each connection holds its socket and the duplicate that watches it.
+constexpr std::size_t descriptorsPerConnection = 2;
+
+std::runtime_error cannotLookThrough(const std::filesystem::path& descriptorFolder) {
+    return std::runtime_error("cannot look through the open descriptors in " + descriptorFolder.string() +
+                              " (" + std::error_code(errno, std::generic_category()).message() +
+                              "), which the server needs to tell its connections apart");
+}
+
+// None when the process may open any number of files.
+std::optional<std::size_t> openFileLimit() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+        return std::nullopt;
+    }
+    return std::size_t(limit.rlim_cur);
+}
+
+}  // namespace
+
 thread_local ConnectionLimiter::Connections::iterator ConnectionLimiter::current_;
 thread_local ConnectionLimiter* ConnectionLimiter::currentLimiter_ = nullptr;
 
@@ -30,10 +53,9 @@ ConnectionLimiter::ConnectionLimiter(Limits limits, std::function<void()> stream
       streamsEnded_(std::move(streamsEnded)),
       descriptors_(::opendir(descriptorFolder.c_str())) {
     if (!descriptors_) {
-        throw std::runtime_error("cannot look through the open descriptors in " + descriptorFolder.string() +
-                                 " (" + std::error_code(errno, std::generic_category()).message() +
-                                 "), which the server needs to tell its connections apart");
+        throw cannotLookThrough(descriptorFolder);
     }
+    fitToDescriptorLimit(descriptorFolder);
     sweeper_ = std::thread([this] {
         std::unique_lock lock(mutex_);
         while (!stopped_.wait_for(lock, limits_.readDeadline / 4, [this] { return stopping_; })) {
@@ -119,13 +141,9 @@ int ConnectionLimiter::watchNewConnection(int port, const std::function<void(int
     return -1;
 }
 
-// Every open descriptor is looked at: the one just accepted may stand above a long run of
-// descriptors that other threads closed meanwhile.
-std::optional<ConnectionLimiter::OpenDescriptors> ConnectionLimiter::lookThroughDescriptors(int port) {
+std::optional<std::vector<int>> ConnectionLimiter::listOpenDescriptors() {
     ::rewinddir(descriptors_.get());
-    OpenDescriptors descriptors;
-    std::set<unsigned long> open;
-    std::vector<std::pair<int, unsigned long>> unknown;
+    std::vector<int> listed;
     for (;;) {
         errno = 0;
         const dirent* entry = ::readdir(descriptors_.get());
@@ -134,10 +152,28 @@ std::optional<ConnectionLimiter::OpenDescriptors> ConnectionLimiter::lookThrough
         }
         const std::string_view name = entry->d_name;
         int descriptor = -1;
-        if (std::from_chars(name.data(), name.data() + name.size(), descriptor).ec != std::errc()) {
-            continue;
+        if (std::from_chars(name.data(), name.data() + name.size(), descriptor).ec == std::errc()) {
+            listed.push_back(descriptor);
         }
-        ++descriptors.count;
+    }
+    if (errno != 0) {
+        return std::nullopt;
+    }
+    return listed;
+}
+
+// Every open descriptor is looked at: the one just accepted may stand above a long run of
+// descriptors that other threads closed meanwhile.
+std::optional<ConnectionLimiter::OpenDescriptors> ConnectionLimiter::lookThroughDescriptors(int port) {
+    const auto listed = listOpenDescriptors();
+    if (!listed) {
+        return std::nullopt;
+    }
+    OpenDescriptors descriptors;
+    descriptors.count = listed->size();
+    std::set<unsigned long> open;
+    std::vector<std::pair<int, unsigned long>> unknown;
+    for (const int descriptor : *listed) {
         const auto inode = socketInode(descriptor);
         if (!inode) {
             continue;
@@ -146,9 +182,6 @@ std::optional<ConnectionLimiter::OpenDescriptors> ConnectionLimiter::lookThrough
         if (!knownSockets_.contains(*inode) && isConnectionOnPort(descriptor, port)) {
             unknown.emplace_back(descriptor, *inode);
         }
-    }
-    if (errno != 0) {
-        return std::nullopt;
     }
     std::erase_if(knownSockets_, [&open](unsigned long inode) { return !open.contains(inode); });
     for (const auto& [descriptor, inode] : unknown) {
@@ -159,11 +192,38 @@ std::optional<ConnectionLimiter::OpenDescriptors> ConnectionLimiter::lookThrough
 }
 
 bool ConnectionLimiter::leavesReserveFree(std::size_t openDescriptors) const {
-    rlimit limit{};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
-        return true;
+    const auto limit = openFileLimit();
+    return !limit || openDescriptors + 1 + limits_.reservedDescriptors <= *limit;
+}
+
+void ConnectionLimiter::fitToDescriptorLimit(const std::filesystem::path& descriptorFolder) {
+    const auto limit = openFileLimit();
+    if (!limit) {
+        return;
     }
-    return openDescriptors + 1 + limits_.reservedDescriptors <= limit.rlim_cur;
+    const auto open = listOpenDescriptors();
+    if (!open) {
+        throw cannotLookThrough(descriptorFolder);
+    }
+    const std::size_t held = open->size() + 1;
+    const std::size_t fewest =
+        limits_.fewestReservedDescriptors + descriptorsPerConnection * limits_.fewestConnections;
+    if (*limit < held + fewest) {
+        throw std::runtime_error(
+            "the open-file limit of " + std::to_string(*limit) + " is too low: the server needs " +
+            std::to_string(held + fewest) + " or more (the " + std::to_string(held) +
+            " descriptors open now, " + std::to_string(limits_.fewestReservedDescriptors) +
+            " kept free for the program's own files and " + std::to_string(descriptorsPerConnection) +
+            " for each of " + std::to_string(limits_.fewestConnections) +
+            " connections); raise it (ulimit -n) and start again");
+    }
+    const std::size_t free = *limit - held;
+    const std::size_t forConnections = descriptorsPerConnection * limits_.connections;
+    limits_.reservedDescriptors =
+        std::max(limits_.fewestReservedDescriptors,
+                 std::min(limits_.reservedDescriptors, free > forConnections ? free - forConnections : 0));
+    limits_.connections =
+        std::min(limits_.connections, (free - limits_.reservedDescriptors) / descriptorsPerConnection);
 }
 
 bool ConnectionLimiter::admit(int watched) {

@@ -30,7 +30,9 @@
 // library still reads from a connection once it was cut or refused is not served. A connection is
 // refused as soon as it is accepted when, with it watched, fewer descriptors than the reserve would
 // stay free under the process's limit of open files: a crowd on the port never takes the
-// descriptors that the program's own files need.
+// descriptors that the program's own files need. Each connection holds two descriptors; under a
+// limit too low for the reserve and the cap of connections beside the descriptors open when the
+// limiter is made, the reserve shrinks to its fewest, then the cap.
 class ConnectionLimiter {
 public:
     struct Limits {
@@ -38,13 +40,16 @@ public:
         std::size_t streams;
         std::chrono::milliseconds readDeadline;
         std::size_t reservedDescriptors = 0;
+        std::size_t fewestReservedDescriptors = reservedDescriptors;
+        std::size_t fewestConnections = connections;
     };
     // Where the process's open descriptors are listed.
     static constexpr const char* kOwnDescriptors = "/proc/self/fd";
 
     // streamsEnded is called, without the limiter's lock, once streams whose clients went away
     // were cut, so that what they wait for wakes them. Throws std::runtime_error, saying why, when
-    // the descriptors cannot be looked through in descriptorFolder (a system without /proc).
+    // the descriptors cannot be looked through in descriptorFolder (a system without /proc), or
+    // when the limit of open files leaves too few of them free for the fewest of the limits.
     ConnectionLimiter(Limits limits, std::function<void()> streamsEnded,
                       const std::filesystem::path& descriptorFolder = kOwnDescriptors);
     ~ConnectionLimiter();
@@ -58,11 +63,11 @@ public:
     // it would leave less than the reserve free, or when its socket cannot be duplicated (at the
     // open-file limit): in the last two cases refuse is given the socket where it was found, to
     // answer it and shut it down.
-    int watchNewConnection(int port, const std::function<void(int socket)>& refuse);
+    [[nodiscard]] int watchNewConnection(int port, const std::function<void(int socket)>& refuse);
     // On the worker that serves the connection, before anything is read; false when it is to be
     // refused: it could not be watched (-1), or it is at the cap and none may be cut (it is then
     // answered and handed to turnAway). Every admitted connection is released on the same thread.
-    bool admit(int watched);
+    [[nodiscard]] bool admit(int watched);
     void release();
     // Forgets a refused connection once it has been answered.
     static void turnAway(int watched);
@@ -82,7 +87,7 @@ public:
     void cutCurrent();
     // Makes the current thread's connection an update stream; false when the streams are at
     // their cap, those whose clients went away ended.
-    bool beginStream();
+    [[nodiscard]] bool beginStream();
     void endStream();
 
     std::size_t connectionCount() const;
@@ -111,8 +116,14 @@ private:
         // The connections on the port whose sockets were not known, by descriptor, now known.
         std::vector<int> unknownConnections;
     };
+    // None when the descriptors could not be looked through.
+    [[nodiscard]] std::optional<std::vector<int>> listOpenDescriptors();
     // None when the descriptors could not be looked through. Forgets the sockets no longer open.
-    std::optional<OpenDescriptors> lookThroughDescriptors(int port);
+    [[nodiscard]] std::optional<OpenDescriptors> lookThroughDescriptors(int port);
+    // Shrinks the limits to what the limit of open files leaves free beside the descriptors open
+    // now and the server's listening socket; throws std::runtime_error when even the fewest do not
+    // fit.
+    void fitToDescriptorLimit(const std::filesystem::path& descriptorFolder);
     // Whether one more descriptor leaves the reserve free.
     bool leavesReserveFree(std::size_t openDescriptors) const;
     // keptOpen: the connection has answered a request and stays open for the next.

@@ -18,7 +18,8 @@ public:
         std::string reason;
     };
 
-    static std::optional<Refusal> refusal(const httplib::Request& request, std::size_t maximumLength);
+    [[nodiscard]] static std::optional<Refusal> refusal(const httplib::Request& request,
+                                                        std::size_t maximumLength);
     // Whether a body follows the request's head: the server library reads one for these methods.
     static bool follows(const httplib::Request& request);
 };

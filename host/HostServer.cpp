@@ -56,7 +56,8 @@ HostServer::HostServer(HostApplication& application, std::filesystem::path webDi
       webDirectory_(std::move(webDirectory)),
       token_(std::move(token)),
       limiter_(
-          {maximumConnections, maximumUpdateStreams, readDeadline, reservedDescriptors},
+          {maximumConnections, maximumUpdateStreams, readDeadline, reservedDescriptors,
+           fewestReservedDescriptors, fewestConnections},
           [this] { feed_.wakeWaiters(); }, descriptorFolder) {
     // A browser that closes its connection makes a write fail; it must not end the program.
     std::signal(SIGPIPE, SIG_IGN);

@@ -45,8 +45,15 @@ public:
     static constexpr std::size_t threadCount = maximumConnections + 8;
     // Descriptors the server leaves free under the limit of open files for the program's own files
     // (the database and its journal, the watch's copy, the settings, pictures, logs): a connection
-    // that would leave fewer is closed as soon as it is accepted.
+    // that would leave fewer is closed as soon as it is accepted. Under a low limit the reserve
+    // shrinks to the fewest, then the connections: a backup or a restore with the watch's copy
+    // holds about ten files at once beyond those held at the start, and a browser opens six
+    // connections at once to one server, a client beside it a few more, while the files that stay
+    // open once the program runs (the health store with its journals) take some of their room.
+    // Below these the server is not made.
     static constexpr std::size_t reservedDescriptors = 128;
+    static constexpr std::size_t fewestReservedDescriptors = 32;
+    static constexpr std::size_t fewestConnections = 10;
     // Connections the system holds for the server before it accepts them: the page and its tests
     // open many at once, and one the system drops tries again only a second later.
     static constexpr int listenBacklog = 128;
@@ -76,7 +83,7 @@ public:
         "object-src 'none'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
 
     // descriptorFolder lists the process's open descriptors; throws std::runtime_error, saying
-    // why, when it cannot be looked through.
+    // why, when it cannot be looked through or the limit of open files is too low.
     HostServer(HostApplication& application, std::filesystem::path webDirectory,
                ApiToken token = ApiToken::random(),
                const std::filesystem::path& descriptorFolder = ConnectionLimiter::kOwnDescriptors);

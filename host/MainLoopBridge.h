@@ -15,7 +15,7 @@ class MainLoopBridge {
 public:
     // The work's result, or nullopt when the bridge was closed before the main loop ran it.
     template <typename Result>
-    std::optional<Result> call(std::function<Result()> work) {
+    [[nodiscard]] std::optional<Result> call(std::function<Result()> work) {
         if (closed_) {
             return std::nullopt;
         }
@@ -40,7 +40,7 @@ public:
 
 private:
     template <typename Result>
-    bool awaitReady(std::future<Result>& future) const {
+    [[nodiscard]] bool awaitReady(std::future<Result>& future) const {
         while (future.wait_for(pollInterval) != std::future_status::ready) {
             if (closed_) {
                 return false;

@@ -18,7 +18,7 @@ struct OutboxMessage {
     // the parts of a multipart body only.
     static OutboxMessage parse(std::string file, const std::string& text);
     // Nullopt when the file cannot be read.
-    static std::optional<OutboxMessage> read(const std::filesystem::path& file);
+    [[nodiscard]] static std::optional<OutboxMessage> read(const std::filesystem::path& file);
 
     nlohmann::json toJson() const;
 };

@@ -16,7 +16,8 @@ public:
     // Locks the data folder and the keychain folder for this program's life (each once, however
     // they are named). Answers the first folder another program holds, having taken nothing
     // then; a folder that cannot be locked at all is told on stderr and used unlocked.
-    static std::optional<std::filesystem::path> lockFolders(std::vector<platform::FolderLock>& locks);
+    [[nodiscard]] static std::optional<std::filesystem::path> lockFolders(
+        std::vector<platform::FolderLock>& locks);
     // Schedules the notifications that were pending when the program last ended.
     static void startServices();
     // The page's files: index.html, app.js, app.css.

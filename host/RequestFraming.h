@@ -34,10 +34,10 @@ public:
 
     // Waits until the next request's head has arrived whole (answers true), the connection ends or
     // is cut.
-    bool awaitHead();
+    [[nodiscard]] bool awaitHead();
     // The library has read the request, with a body of this length: answers whether the client
     // has sent anything beyond it, which the library may have read ahead.
-    bool readRequest(std::size_t bodyLength);
+    [[nodiscard]] bool readRequest(std::size_t bodyLength);
 
 private:
     std::string_view peek();

@@ -21,8 +21,8 @@ public:
     Dictionary infoDictionary() const;
 
     // The resource "name.type" in the resources folder; nullopt when missing.
-    std::optional<std::filesystem::path> pathForResource(const std::string& name,
-                                                         const std::string& type) const;
+    [[nodiscard]] std::optional<std::filesystem::path> pathForResource(const std::string& name,
+                                                                       const std::string& type) const;
 
     // String tables lie in resources/strings/<language>/<table>.json as {"key": "text"}.
     // Lookup order: the first preferred language (then its base language: "de-AT" -> "de"),

@@ -16,9 +16,8 @@ public:
     // folder / (name + suffix) when the name is plain and a regular file stands there, or a link
     // that leads to one inside the folder; nothing for a folder, FIFO, device, a link that leads
     // out, or no file at all.
-    static std::optional<std::filesystem::path> regularFileIn(const std::filesystem::path& folder,
-                                                              std::string_view name,
-                                                              std::string_view suffix = {});
+    [[nodiscard]] static std::optional<std::filesystem::path> regularFileIn(
+        const std::filesystem::path& folder, std::string_view name, std::string_view suffix = {});
 };
 
 }  // namespace platform

@@ -28,7 +28,7 @@ public:
                                         const Locale& locale);
 
     std::string stringFromDate(Date date) const;
-    std::optional<Date> dateFromString(const std::string& text) const;
+    [[nodiscard]] std::optional<Date> dateFromString(const std::string& text) const;
 
     const std::string& pattern() const { return pattern_; }
 

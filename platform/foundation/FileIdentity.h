@@ -14,7 +14,7 @@ struct FileIdentity {
     ino_t inode = 0;
 
     // Nothing when no file is there.
-    static std::optional<FileIdentity> of(const std::filesystem::path& path);
+    [[nodiscard]] static std::optional<FileIdentity> of(const std::filesystem::path& path);
     bool operator==(const FileIdentity&) const = default;
 };
 

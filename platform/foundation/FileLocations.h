@@ -24,7 +24,8 @@ public:
     static std::filesystem::path preferences();
     // The container shared with the watch under an application-group id; nullopt for an
     // empty id or one that contains "/" or "..".
-    static std::optional<std::filesystem::path> containerForAppGroup(const std::string& groupId);
+    [[nodiscard]] static std::optional<std::filesystem::path> containerForAppGroup(
+        const std::string& groupId);
 };
 
 }  // namespace platform

@@ -23,7 +23,7 @@ public:
 
     std::string stringFromNumber(double number) const;
     // The whole text must be a number in the locale's way; nullopt otherwise.
-    std::optional<double> numberFromString(const std::string& text) const;
+    [[nodiscard]] std::optional<double> numberFromString(const std::string& text) const;
 
 private:
     Locale locale_;

@@ -12,7 +12,7 @@ class PropertyList {
 public:
     static std::string xmlFromValue(const Value& value);
     // nullopt when the bytes are no property list.
-    static std::optional<Value> valueFromBytes(const std::string& bytes);
+    [[nodiscard]] static std::optional<Value> valueFromBytes(const std::string& bytes);
 };
 
 }  // namespace platform

@@ -233,7 +233,7 @@ TEST(ConnectionLimiterTest, UpdateStreamsHaveACapOfTheirOwn) {
     bool secondBegan = true;
     std::atomic<bool> secondTried = false;
     std::thread first([&] {
-        limiter.admit(::dup(one.ends[0]));
+        EXPECT_TRUE(limiter.admit(::dup(one.ends[0])));
         firstBegan = limiter.beginStream();
         eventually([&] { return secondTried.load(); });
         limiter.endStream();
@@ -241,7 +241,7 @@ TEST(ConnectionLimiterTest, UpdateStreamsHaveACapOfTheirOwn) {
     });
     EXPECT_TRUE(eventually([&] { return limiter.streamCount() == 1; }));
     std::thread second([&] {
-        limiter.admit(::dup(two.ends[0]));
+        EXPECT_TRUE(limiter.admit(::dup(two.ends[0])));
         secondBegan = limiter.beginStream();
         limiter.release();
     });
@@ -258,7 +258,7 @@ class StreamThread {
 public:
     StreamThread(ConnectionLimiter& limiter, SocketPair& pair)
         : thread_([&limiter, &pair, this] {
-              limiter.admit(::dup(pair.ends[0]));
+              EXPECT_TRUE(limiter.admit(::dup(pair.ends[0])));
               began = limiter.beginStream();
               tried = true;
               eventually([this] { return ending.load(); });

@@ -111,7 +111,7 @@ protected:
 TEST_F(DescriptorCrowdTest, ACrowdOnThePortLeavesTheReserveFreeAndEverySaveIsKept) {
     // A request that the program cuts off mid-write must not end the test.
     std::signal(SIGPIPE, SIG_IGN);
-    RunningProgram program(dataDirectory(), errorFile(), kDescriptorLimit);
+    RunningProgram program(dataDirectory(), errorFile(), rlimit{kDescriptorLimit, kDescriptorLimit});
     const auto saves = workoutSaves();
     std::vector<std::string> answered;
     std::size_t mostOpen = 0;

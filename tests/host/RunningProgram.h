@@ -41,10 +41,10 @@ public:
     }
 
     // Starts it and waits until it has printed its address; throws when it has not within the
-    // patience. With a descriptor limit, it starts with that hard limit of open files.
+    // patience. With descriptor limits, it starts with those limits of open files.
     RunningProgram(const std::filesystem::path& dataDirectory, const std::filesystem::path& errorFile,
-                   std::optional<rlim_t> descriptorLimit = std::nullopt)
-        : RunningProgram(arguments(dataDirectory), errorFile, descriptorLimit) {
+                   std::optional<rlimit> descriptorLimits = std::nullopt)
+        : RunningProgram(arguments(dataDirectory), errorFile, descriptorLimits) {
         readAddress();
     }
 
@@ -64,8 +64,9 @@ public:
     // Runs a start to its end and answers its wait status; nullopt when it had not ended within
     // the patience (it is killed then).
     static std::optional<int> runToEnd(const std::vector<std::string>& arguments,
-                                       const std::filesystem::path& errorFile) {
-        RunningProgram program(arguments, errorFile);
+                                       const std::filesystem::path& errorFile,
+                                       std::optional<rlimit> descriptorLimits = std::nullopt) {
+        RunningProgram program(arguments, errorFile, descriptorLimits);
         return program.awaitEnd();
     }
 
@@ -108,6 +109,7 @@ public:
     void signal(int signal) { kill(pid_, signal); }
     pid_t pid() const { return pid_; }
     int port() const { return port_; }
+    const std::string& token() const { return token_; }
 
     // Sends the signal and answers the wait status once the program has ended.
     int stop(int signal) {
@@ -121,7 +123,7 @@ public:
 
 private:
     RunningProgram(std::vector<std::string> arguments, const std::filesystem::path& errorFile,
-                   std::optional<rlim_t> descriptorLimit = std::nullopt) {
+                   std::optional<rlimit> descriptorLimits = std::nullopt) {
         int output[2];
         if (pipe2(output, O_CLOEXEC) != 0) {
             throw std::runtime_error("no pipe");
@@ -132,12 +134,11 @@ private:
         }
         argv.push_back(nullptr);
         const int errors = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        const rlimit limit{descriptorLimit.value_or(0), descriptorLimit.value_or(0)};
         pid_ = fork();
         if (pid_ == 0) {
             // Only calls that are safe between fork and exec in a process with threads.
             if (dup2(output[1], STDOUT_FILENO) < 0 || dup2(errors, STDERR_FILENO) < 0 ||
-                (descriptorLimit && setrlimit(RLIMIT_NOFILE, &limit) != 0)) {
+                (descriptorLimits && setrlimit(RLIMIT_NOFILE, &*descriptorLimits) != 0)) {
                 _exit(127);
             }
             execve(KELVARO_EXECUTABLE, argv.data(), environ);
