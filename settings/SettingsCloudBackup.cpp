@@ -6,6 +6,7 @@
 #include "core/CommittedDatabaseCopy.h"
 #include "core/DatabaseFileCheck.h"
 #include "core/DatabaseFileSwap.h"
+#include "core/KVConnectivityService.h"
 #include "core/KVDatabase.h"
 #include "core/KVEditionCatalogue.h"
 #include "core/KVTableLayout.h"
@@ -131,6 +132,8 @@ std::optional<SettingsCloudBackup::RestoreFailure> SettingsCloudBackup::restore(
     if (auto notTaken = checkedCopy(files)) {
         return notTaken;
     }
+    // The watch is owed the restored data from before it is in place.
+    KVConnectivityService::defaultService().markDatabaseDue();
     if (!DatabaseFileSwap::keepCopy(files.local, keptFile(files))) {
         DatabaseFileSwap::removeWithJournals(restoringFile(files));
         return platform::FileError{
