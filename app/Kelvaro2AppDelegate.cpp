@@ -284,11 +284,13 @@ void Kelvaro2AppDelegate::endBackgroundWork() {
     platform::HTTPClient::abandonRequests();
     KVHousePromotion::waitUntilChecksFinished();
     platform::DispatchQueue::waitUntilDrained();
+    KVConnectivityService::defaultService().forgetOwedStatementsWhenDelivered();
 }
 
 void Kelvaro2AppDelegate::loadInBackground() {
     const platform::Date now = platform::Clock::now();
     myDate = now.addingSeconds(static_cast<double>(platform::TimeZone::local().secondsFromGMT(now)));
+    KVConnectivityService::defaultService().keepWhatCommitsOweTheWatch();
     renewExerciseLoader();
     seedLocaleDefaults();
     ladder_->beginFromNothingWithoutDatabase();

@@ -2,10 +2,12 @@
 
 #include <random>
 
+#include "core/CommittedDatabaseCopy.h"
 #include "core/DatabaseFileCheck.h"
 #include "core/KVConnectivityServiceStrategyDictionary.h"
 #include "core/KVDatabase.h"
 #include "core/KVDefaults.h"
+#include "core/SQLiteConnection.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -199,6 +201,15 @@ void KVConnectivityService::sendUserInfo(const platform::Dictionary& userInfo) {
 
 std::shared_ptr<platform::WatchSessionFileTransfer> KVConnectivityService::sendFile(
     const fs::path& file, const std::optional<platform::Dictionary>& metadata) {
+    return sendPrivateCopy(metadata, [&file](const fs::path& copy) {
+        std::error_code error;
+        return fs::copy_file(file, copy, error);
+    });
+}
+
+std::shared_ptr<platform::WatchSessionFileTransfer> KVConnectivityService::sendPrivateCopy(
+    const std::optional<platform::Dictionary>& metadata,
+    const std::function<bool(const fs::path&)>& makeCopy) {
     auto* watchSession = session();
     if (!mayReachWatch(watchSession)) {
         return nullptr;
@@ -208,7 +219,7 @@ std::shared_ptr<platform::WatchSessionFileTransfer> KVConnectivityService::sendF
     const fs::path copy = copyFolder / kDatabaseFileName;
     std::error_code error;
     fs::create_directories(copyFolder, error);
-    if (error || !fs::copy_file(file, copy, error)) {
+    if (error || !makeCopy(copy)) {
         fs::remove_all(copyFolder, error);
         return nullptr;
     }
@@ -245,7 +256,9 @@ void KVConnectivityService::transferDatabaseIncludingUserDefaults() {
     {
         // Its end is told on another thread, which waits until the transfer is known here.
         std::lock_guard lock(databaseMutex_);
-        databaseTransfer_ = sendFile(database, std::nullopt);
+        databaseTransfer_ = sendPrivateCopy(std::nullopt, [&database](const fs::path& copy) {
+            return !CommittedDatabaseCopy::make(database, copy);
+        });
     }
     needExportUserDefaultsToWatchAsUserInfo();
 }
@@ -280,6 +293,54 @@ void KVConnectivityService::markDatabaseDue() {
     databaseTransfer_.reset();
     KVDefaults::standard().setBool(kDatabaseDueKey, true);
     KVDefaults::standard().synchronize();
+}
+
+void KVConnectivityService::keepWhatCommitsOweTheWatch() {
+    auto& standard = KVDefaults::standard();
+    {
+        std::lock_guard lock(databaseMutex_);
+        if (standard.boolForKey(kStatementsOwedKey)) {
+            databaseTransfer_.reset();
+            standard.setBool(kDatabaseDueKey, true);
+            standard.removeObjectForKey(kStatementsOwedKey);
+            standard.synchronize();
+        }
+    }
+    {
+        std::lock_guard lock(owedMutex_);
+        statementsOwedMarked_ = false;
+    }
+    SQLiteConnection::setBeforeCommit(
+        [this](const fs::path& file) { markStatementsOwedBeforeCommitTo(file); });
+}
+
+// A mark that cannot be written leaves the commit to go on (the person's data comes first) and is
+// tried again at the next one.
+void KVConnectivityService::markStatementsOwedBeforeCommitTo(const fs::path& file) {
+    std::lock_guard lock(owedMutex_);
+    if (statementsOwedMarked_ || !KVDatabase::isDatabaseFile(file)) {
+        return;
+    }
+    auto& standard = KVDefaults::standard();
+    standard.setBool(kStatementsOwedKey, true);
+    statementsOwedMarked_ = standard.synchronize();
+}
+
+void KVConnectivityService::forgetOwedStatementsWhenDelivered() {
+    auto* watchSession = session();
+    if (watchSession && (!watchSession->hasNothingOnItsWay() || !arrayOfMessageOrUserInfo().empty() ||
+                         !arrayOfMessageOrApplicationContext().empty())) {
+        return;
+    }
+    std::lock_guard lock(owedMutex_);
+    auto& standard = KVDefaults::standard();
+    if (!standard.boolForKey(kStatementsOwedKey)) {
+        return;
+    }
+    standard.removeObjectForKey(kStatementsOwedKey);
+    if (standard.synchronize()) {
+        statementsOwedMarked_ = false;
+    }
 }
 
 void KVConnectivityService::sendDueDatabase() {

@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -67,6 +68,10 @@ public:
     static constexpr const char* kFinishImportUserDefaults = "finishImportUserDefaults";
     // The standard-defaults key that is true while the whole database is due on the watch.
     static constexpr const char* kDatabaseDueKey = "WatchDatabaseDue";
+    // The standard-defaults key that is true from before a run's first commit to the database
+    // until a clean end with nothing left on its way to the watch: the statements of a run that
+    // ended otherwise may never have reached it.
+    static constexpr const char* kStatementsOwedKey = "WatchStatementsOwed";
 
     // The tables the watch mirrors; statements from the watch may change rows of these only.
     static const std::vector<std::string>& mirroredTables();
@@ -110,6 +115,11 @@ public:
     // Marks the database due and asks the watch to get ready for it.
     void forceExportDatabase();
     void markDatabaseDue();
+    // At the start: the whole database becomes due when the last run ended owing statements, and
+    // from now on the first commit to the database marks them owed before it commits.
+    void keepWhatCommitsOweTheWatch();
+    // At a clean end: clears the mark when nothing sent is still on its way to the watch.
+    void forgetOwedStatementsWhenDelivered();
     // Asks the watch to get ready for the database when it is due, unless the database is held or
     // a copy of it is on its way.
     void sendDueDatabase();
@@ -134,6 +144,10 @@ private:
 
     KVConnectivityService();
     void sendMessageOr(const platform::Dictionary& dictionary, Fallback fallback);
+    // Sends the copy that makeCopy makes (false when it could not) under a private name.
+    std::shared_ptr<platform::WatchSessionFileTransfer> sendPrivateCopy(
+        const std::optional<platform::Dictionary>& metadata,
+        const std::function<bool(const std::filesystem::path&)>& makeCopy);
     bool mayReachWatch(platform::WatchSession* session) const;
     void deliver(platform::WatchSession& session, const platform::Dictionary& dictionary, Fallback fallback);
     void sendByFallback(platform::WatchSession& session, const platform::Dictionary& dictionary,
@@ -145,6 +159,7 @@ private:
     void askWatchToPrepareForDatabase();
     bool isDatabaseHeld() const;
     void noteDelivered(const std::shared_ptr<platform::WatchSessionFileTransfer>& fileTransfer);
+    void markStatementsOwedBeforeCommitTo(const std::filesystem::path& file);
 
     mutable std::mutex pendingMutex_;
     std::deque<Pending> arrayOfMessageOrApplicationContext_;
@@ -154,4 +169,7 @@ private:
     mutable std::mutex databaseMutex_;
     int databaseHolds_ = 0;
     std::shared_ptr<platform::WatchSessionFileTransfer> databaseTransfer_;
+    std::mutex owedMutex_;
+    // The mark of this run is written.
+    bool statementsOwedMarked_ = false;
 };

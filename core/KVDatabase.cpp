@@ -138,6 +138,16 @@ std::optional<KVDatabase::FileInTheWay> KVDatabase::fileInTheWay() {
     return std::nullopt;
 }
 
+bool KVDatabase::isDatabaseFile(const std::filesystem::path& file) {
+    for (const auto& databaseFile : databaseFiles()) {
+        std::error_code error;
+        if (std::filesystem::equivalent(file, databaseFile, error)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::vector<std::filesystem::path> KVDatabase::databaseFiles() {
     std::vector<std::filesystem::path> files = {platform::FileLocations::documents() / kDatabaseFileName};
     if (const auto container =

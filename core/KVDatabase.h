@@ -153,6 +153,9 @@ public:
     // Reads a stored LOG date text ("yyyy-MM-dd HH:mm:ss +0000", also with AM/PM) as local time.
     static std::optional<platform::Date> dateFromLogDateText(const std::string& text);
 
+    // Whether the file is database.sql in the group container or in Documents.
+    static bool isDatabaseFile(const std::filesystem::path& file);
+
 private:
     // database.sql in the group container (when there is one) and in Documents.
     static std::vector<std::filesystem::path> databaseFiles();

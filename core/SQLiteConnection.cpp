@@ -2,6 +2,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <mutex>
+#include <utility>
 
 #include "core/PhoneWritesFirst.h"
 #include "core/SQLiteStatement.h"
@@ -17,6 +20,23 @@ std::filesystem::path comparable(const std::filesystem::path& file) {
 }
 
 thread_local SQLiteConnection::SharedOnThisThread* sharedConnection = nullptr;
+
+std::mutex commitObserverMutex;
+std::shared_ptr<const SQLiteConnection::CommitObserver> commitObserver;
+
+int beforeCommit(void* connection) {
+    std::shared_ptr<const SQLiteConnection::CommitObserver> observer;
+    {
+        std::lock_guard lock(commitObserverMutex);
+        observer = commitObserver;
+    }
+    if (observer) {
+        if (const char* file = sqlite3_db_filename(static_cast<sqlite3*>(connection), "main")) {
+            (*observer)(file);
+        }
+    }
+    return 0;
+}
 
 }  // namespace
 
@@ -51,10 +71,16 @@ bool SQLiteConnection::open(const std::filesystem::path& path, int flags) {
         close();
         return false;
     }
+    sqlite3_commit_hook(handle_, &beforeCommit, handle_);
     // While it waits for a lock, the watch's statements wait for it.
     sqlite3_busy_handler(handle_, &PhoneWritesFirst::busyHandler,
                          reinterpret_cast<void*>(static_cast<std::intptr_t>(busyTimeoutMilliseconds.load())));
     return true;
+}
+
+void SQLiteConnection::setBeforeCommit(CommitObserver observer) {
+    std::lock_guard lock(commitObserverMutex);
+    commitObserver = observer ? std::make_shared<const CommitObserver>(std::move(observer)) : nullptr;
 }
 
 void SQLiteConnection::setBusyTimeout(int milliseconds) {

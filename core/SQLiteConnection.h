@@ -57,6 +57,11 @@ public:
         SharedOnThisThread* outer_;
     };
 
+    // Heard before each commit of every connection, with the file committed to; the commit waits
+    // for it. Null hears nothing.
+    using CommitObserver = std::function<void(const std::filesystem::path&)>;
+    static void setBeforeCommit(CommitObserver observer);
+
     static constexpr int kBusyTimeoutMilliseconds = 5000;
     // The wait for a lock of every connection opened from now on.
     static void setBusyTimeout(int milliseconds);

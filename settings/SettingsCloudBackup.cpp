@@ -3,13 +3,14 @@
 #include <cstddef>
 #include <system_error>
 
+#include "core/CommittedDatabaseCopy.h"
 #include "core/DatabaseFileCheck.h"
 #include "core/DatabaseFileSwap.h"
+#include "core/KVConnectivityService.h"
 #include "core/KVDatabase.h"
 #include "core/KVEditionCatalogue.h"
 #include "core/KVTableLayout.h"
 #include "core/RZCSVParser.h"
-#include "core/ReadFailure.h"
 #include "core/SQLiteConnection.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DatabaseCompanions.h"
@@ -60,22 +61,6 @@ std::optional<platform::FileError> copyWithJournals(const fs::path& backup, cons
     return std::nullopt;
 }
 
-// The database as one committed state: SQLite rolls a hot journal back before the copy, and no
-// commit reaches the file while the read transaction lasts. A database that is not there fails at
-// the copy.
-std::optional<platform::FileError> copyCommittedState(const fs::path& database, const fs::path& copy) {
-    SQLiteConnection connection;
-    if (connection.open(database, SQLITE_OPEN_READWRITE) &&
-        (connection.run("BEGIN") != SQLITE_DONE ||
-         connection.run("SELECT count(*) FROM sqlite_master") != SQLITE_ROW)) {
-        return platform::FileError{
-            platform::FileError::describing("\u201c%@\u201d couldn\u2019t be copied to \u201c%@\u201d.",
-                                            {database, copy.parent_path()}),
-            platform::LocalizedUI(ReadFailure::kMessageKey, ReadFailure::kDefaultText)};
-    }
-    return platform::FileManager::copyItem(database, copy);
-}
-
 // A file from before the exercise number marks every exercise as the person's; the catalogue
 // makes the built-ins among them built-ins again.
 std::optional<KVImportedSchema::Completion> catalogueOfUnnumbered(const KVImportedSchema& schema,
@@ -118,7 +103,7 @@ std::optional<platform::FileError> SettingsCloudBackup::backup(const Files& file
     removeTemporaryCopy(files);
     // A copy cut short by a full disk goes at once: the room it took is the room the caller needs
     // to put the previous backup date back.
-    if (auto error = copyCommittedState(files.local, files.temporary)) {
+    if (auto error = CommittedDatabaseCopy::make(files.local, files.temporary)) {
         removeTemporaryCopy(files);
         return error;
     }
@@ -147,6 +132,8 @@ std::optional<SettingsCloudBackup::RestoreFailure> SettingsCloudBackup::restore(
     if (auto notTaken = checkedCopy(files)) {
         return notTaken;
     }
+    // The watch is owed the restored data from before it is in place.
+    KVConnectivityService::defaultService().markDatabaseDue();
     if (!DatabaseFileSwap::keepCopy(files.local, keptFile(files))) {
         DatabaseFileSwap::removeWithJournals(restoringFile(files));
         return platform::FileError{

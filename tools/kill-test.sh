@@ -2,7 +2,8 @@
 # Kills a program with SIGKILL at random moments of the database move, a save, a delete, an
 # import (also of a large database, whose backup copy takes a while), a restore (which waits inside
 # its file swap), a first start, a settings change (both settings files and the keychain), a
-# language change with the start that follows it, the watch's statements and deliveries to it, a
+# language change with the start that follows it, the watch's statements and deliveries to it, sets
+# saved and a restore with the watch (its copy equal to the phone's after the next start), a
 # cloud backup over an old backup that a kill left with its hot journal, and the writes of the
 # review file, the mail outbox and drafts, the shared outbox, the web image cache and the picture
 # handed to the watch, then starts as the next start would:
@@ -76,7 +77,7 @@ killed_run() {
   [[ -z "$OPERATIONS" || " $OPERATIONS " == *" ${name%-*} "* ]] || return 0
   local dir="$WORK/$name"
   mkdir -p "$dir"
-  [[ "$mode" == first-start || "$mode" == language ]] || "$TARGET" setup "$dir" "$rows"
+  [[ "$mode" == first-start || "$mode" == language || "$mode" == watch-* ]] || "$TARGET" setup "$dir" "$rows"
   local last
   last=$(run_and_kill "$mode" "$dir" "$low" "$high" "$after")
   [[ "$mode" == move || "$mode" == restore || "$mode" == watch ]] && last=$rows
@@ -95,6 +96,8 @@ for run in $(seq "$RUNS"); do
   killed_run "settings-$run" 0 settings 50 600 verify-settings
   killed_run "language-$run" 0 language 0 1500 verify-language changing
   killed_run "watch-$run" "$WATCH_ROWS" watch 50 1500 verify-watch
+  killed_run "watch-save-$run" 0 watch-save 0 300 verify-watch-equal started
+  killed_run "watch-restore-$run" 0 watch-restore 0 1000 verify-watch-equal restored
   killed_run "cloud-backup-$run" "$BACKUP_ROWS" cloud-backup 50 1500 verify-cloud-backup
   killed_run "review-$run" 0 review 50 600 verify-review
   killed_run "mail-$run" 0 mail 50 600 verify-mail

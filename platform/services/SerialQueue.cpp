@@ -35,6 +35,11 @@ public:
         startDrainLocked();
     }
 
+    bool isIdle() {
+        std::lock_guard lock(mutex_);
+        return tasks_.empty() && !draining_;
+    }
+
     void clear() {
         std::deque<Queued> dropped;
         std::lock_guard lock(mutex_);
@@ -99,6 +104,10 @@ void SerialQueue::resume() {
 
 void SerialQueue::clear() {
     state_->clear();
+}
+
+bool SerialQueue::isIdle() const {
+    return state_->isIdle();
 }
 
 }  // namespace platform

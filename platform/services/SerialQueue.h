@@ -18,6 +18,8 @@ public:
     void resume();
     // Drops the tasks that have not started (tests).
     void clear();
+    // No task is waiting or running (a suspended queue's tasks wait).
+    bool isIdle() const;
 
     class State;
 

@@ -12,6 +12,8 @@
 #include "platform/foundation/FileContents.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/TaskGroup.h"
 #include "platform/services/SQLiteFileReplacement.h"
 #include "platform/services/SQLiteRegularFiles.h"
 #include "platform/services/SQLiteResultCode.h"
@@ -101,11 +103,13 @@ void WatchPeer::askForCopyUnlessCurrent() {
     if (FileIdentity::of(databasePath()) && !isCopyStale()) {
         return;
     }
+    writeStaleMarkUnlessWritten();
     const Date now = Clock::now();
     std::optional<Date> previous;
     {
         std::lock_guard lock(mutex_);
         if (lastCopyRequest_ && now.secondsSince(*lastCopyRequest_) < kCopyRequestInterval) {
+            askAgainAfterLocked(*lastCopyRequest_);
             return;
         }
         previous = std::exchange(lastCopyRequest_, now);
@@ -114,9 +118,33 @@ void WatchPeer::askForCopyUnlessCurrent() {
     std::lock_guard lock(mutex_);
     if (asked) {
         ++state_.copiesRequested;
+        askAgainAfterLocked(now);
     } else {
+        // Becoming able to send asks at once.
         lastCopyRequest_ = previous;
     }
+}
+
+// One ask waits at a time; one the run loop dropped (a test's reset) is replaced once it is late.
+void WatchPeer::askAgainAfterLocked(Date request) {
+    constexpr double kPastTheInterval = 0.01;
+    const Date due = request.addingSeconds(kCopyRequestInterval + kPastTheInterval);
+    const Date now = Clock::now();
+    if (nextCopyRequest_ && now.secondsSince(*nextCopyRequest_) <= kPastTheInterval) {
+        return;
+    }
+    nextCopyRequest_ = due;
+    TaskGroup::Scope outsideAnyAction(nullptr);
+    RunLoop::main().postDelayed(due.secondsSince(now), [this, due] {
+        {
+            std::lock_guard lock(mutex_);
+            if (nextCopyRequest_ != due) {
+                return;
+            }
+            nextCopyRequest_.reset();
+        }
+        askForCopyUnlessCurrent();
+    });
 }
 
 WatchPeerState WatchPeer::state() const {
@@ -150,7 +178,9 @@ void WatchPeer::reset() {
     std::lock_guard lock(mutex_);
     state_ = WatchPeerState();
     lastCopyRequest_.reset();
+    nextCopyRequest_.reset();
     copyStale_ = false;
+    staleMarkWritten_ = false;
 }
 
 fs::path WatchPeer::folder() const {
@@ -174,8 +204,20 @@ void WatchPeer::markCopyStale() {
         std::lock_guard lock(mutex_);
         copyStale_ = true;
     }
+    writeStaleMarkUnlessWritten();
+}
+
+void WatchPeer::writeStaleMarkUnlessWritten() {
+    {
+        std::lock_guard lock(mutex_);
+        if (!copyStale_ || staleMarkWritten_) {
+            return;
+        }
+    }
     folder();
-    FileContents::replace(staleMarkPath(), "");
+    const bool written = FileContents::replace(staleMarkPath(), "");
+    std::lock_guard lock(mutex_);
+    staleMarkWritten_ = staleMarkWritten_ || written;
 }
 
 bool WatchPeer::isCopyStale() const {
@@ -437,6 +479,7 @@ void WatchPeer::takeDatabase(const fs::path& file) {
         fs::remove(staleMarkPath(), ignored);
         std::lock_guard lock(mutex_);
         copyStale_ = false;
+        staleMarkWritten_ = false;
         ++state_.databasesReceived;
     }
 }

@@ -30,17 +30,19 @@ class WatchSession;
 // stop its own timers and send settings and statements to the phone. A watch without a copy asks
 // for one on its own with "didPrepareForceExport": when the session comes up, when it becomes
 // able to take transfers, and when a statement finds no copy to run on; while no copy arrives it
-// asks again at most once every kCopyRequestInterval seconds. A received database it cannot write
+// asks again on its own every kCopyRequestInterval seconds, and never more often, since each ask
+// has the phone build a whole copy. A received database it cannot write
 // (its disk is full) leaves it without a copy, so that it asks again. A statement or a received
 // picture it could not store for a reason of storage (a full disk, an I/O error, a lock, a file it
 // could not open, memory) leaves its copy short of the phone's: it keeps the copy, marks it stale
-// (across its restarts) and asks for a new one in the same way until one arrives. A statement the
+// (across its restarts; a mark it could not write is tried again at each ask) and asks for a new one
+// in the same way until one arrives. A statement the
 // guard refuses or SQLite rejects for what it says is only counted. Its switches are set by tests
 // and by the watch panel of the page.
 class WatchPeer {
 public:
     static constexpr std::size_t kReceivedLimit = 500;
-    static constexpr double kCopyRequestInterval = 2;
+    static constexpr double kCopyRequestInterval = 6;
 
     explicit WatchPeer(WatchSession& session);
 
@@ -82,8 +84,10 @@ private:
     enum class CopyChange { Made, Refused, NotStored, WithoutCopy };
 
     void sessionDidActivate();
-    // Asks the phone for a copy when the watch has none or holds a stale one.
+    // Asks the phone for a copy when the watch has none or holds a stale one, and asks again later
+    // while it may still have none then.
     void askForCopyUnlessCurrent();
+    void askAgainAfterLocked(Date request);
     void apply(const Dictionary& message);
     void followTimer(const std::string& kind, const Dictionary& message);
     // Runs a statement on the copy and counts what became of it; the caller asks for a copy after.
@@ -99,6 +103,9 @@ private:
     sqlite3* copyLocked(int& openResult);
     std::filesystem::path staleMarkPath() const;
     void markCopyStale();
+    // Writes the mark beside a stale copy unless it is written; one it could not write is tried
+    // again at the next ask.
+    void writeStaleMarkUnlessWritten();
     bool isCopyStale() const;
 
     struct CopyCloser {
@@ -112,8 +119,11 @@ private:
     std::unique_ptr<sqlite3, CopyCloser> copy_;
     std::optional<FileIdentity> copyIdentity_;
     std::optional<Date> lastCopyRequest_;
+    // When the ask that follows the last one is due, while one is waiting on the main run loop.
+    std::optional<Date> nextCopyRequest_;
     // Set when a change could not be stored; the mark beside the copy keeps it across restarts.
     bool copyStale_ = false;
+    bool staleMarkWritten_ = false;
 };
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "platform/foundation/TaskGroup.h"
 #include "platform/graphics/Device.h"
 #include "platform/services/SerialQueue.h"
 #include "platform/services/WatchPeer.h"
@@ -71,10 +72,16 @@ public:
     std::optional<Dictionary> contextOnTheWay;
     std::vector<std::shared_ptr<WatchSessionFileTransfer>> fileTransfers;
     std::vector<std::shared_ptr<WatchSessionUserInfoTransfer>> userInfoTransfers;
-    // What goes to the watch, in order; suspended while the watch sleeps.
+    // What goes to the watch, in order; suspended while the watch sleeps. What the watch does
+    // with it (its waits for its copy's lock) is no part of the phone's action that sent it.
     SerialQueue link;
     // The delegate's calls and the handlers' answers.
     SerialQueue callbacks;
+
+    void toWatch(Task task) {
+        TaskGroup::Scope outsideAnyAction(nullptr);
+        link.async(std::move(task));
+    }
 
     WatchSessionDelegate* currentDelegate() {
         std::lock_guard lock(mutex);
@@ -127,7 +134,7 @@ public:
             outstanding.push_back(transfer);
         }
         transfer->setCancelHandler([finished] { finished(WatchSessionErrorCode::TransferCancelled); });
-        link.async([&peer, transfer, finished, deliver] {
+        toWatch([&peer, transfer, finished, deliver] {
             if (!transfer->beginDelivery()) {
                 return;
             }
@@ -192,7 +199,7 @@ void WatchSession::activate() {
         }
         impl_->activating = true;
     }
-    impl_->link.async([this] {
+    impl_->toWatch([this] {
         impl_->callbacks.async([this] {
             {
                 std::lock_guard lock(impl_->mutex);
@@ -227,7 +234,7 @@ void WatchSession::sendMessage(const Dictionary& message, ReplyHandler replyHand
         fail(WatchSessionErrorCode::NotReachable);
         return;
     }
-    impl_->link.async([this, message, replyHandler, fail] {
+    impl_->toWatch([this, message, replyHandler, fail] {
         const WatchPeerState peerNow = peer_->switches();
         if (!takesLiveMessages(peerNow) || peerNow.failsLiveMessages) {
             fail(WatchSessionErrorCode::DeliveryFailed);
@@ -256,7 +263,7 @@ std::optional<WatchSessionError> WatchSession::updateApplicationContext(
         impl_->contextOnTheWay = applicationContext;
     }
     if (!alreadyOnTheWay) {
-        impl_->link.async([this] {
+        impl_->toWatch([this] {
             std::optional<Dictionary> context;
             {
                 std::lock_guard lock(impl_->mutex);
@@ -325,6 +332,10 @@ std::vector<std::shared_ptr<WatchSessionUserInfoTransfer>> WatchSession::outstan
 
 WatchPeer& WatchSession::peer() {
     return *peer_;
+}
+
+bool WatchSession::hasNothingOnItsWay() const {
+    return impl_->link.isIdle() && impl_->callbacks.isIdle();
 }
 
 void WatchSession::reset() {

@@ -64,6 +64,8 @@ public:
     std::vector<std::shared_ptr<WatchSessionUserInfoTransfer>> outstandingUserInfoTransfers() const;
 
     WatchPeer& peer();
+    // Nothing sent is still on its way to the watch (nor waiting while it sleeps).
+    bool hasNothingOnItsWay() const;
 
     // Back to a new session with a peer in its first state and the device's own support; the
     // delegate stays (tests, with no delivery in flight).

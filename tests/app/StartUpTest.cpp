@@ -337,16 +337,18 @@ TEST_F(StartUpTest, AnExerciseNamedLikeABuiltInsTranslationKeepsEachExercisesSet
 }
 
 // A start that cannot write keeps the names and the flag, sends the watch nothing, and the next
-// start reloads the texts.
+// start reloads the texts. Each run ends cleanly, so that only the reload owes the watch a copy.
 TEST_F(StartUpTest, AReloadTheDatabaseRefusesIsTriedAgainAtTheNextStart) {
     launch(KVConstants::kVeldeBundleID);
     auto& watch = platform::WatchSession::defaultSession().peer();
     const int databasesSent = watch.state().databasesReceived;
     standard().setBool("LanguageChanged", true);
+    Kelvaro2AppDelegate::endBackgroundWork();
     {
         HeldWriteLock lock(databaseFile());
         ASSERT_TRUE(lock.isHeld());
         launch(KVConstants::kVeldeBundleID, "de-DE");
+        Kelvaro2AppDelegate::endBackgroundWork();
     }
     EXPECT_EQ(value("SELECT name FROM EXERCISE WHERE id = '100025'"), "Bench Press");
     EXPECT_TRUE(standard().boolForKey("LanguageChanged"));

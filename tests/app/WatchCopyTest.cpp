@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <functional>
@@ -11,14 +12,20 @@
 #include "core/HeldWriteLock.h"
 #include "core/KVConnectivityService.h"
 #include "core/KVLogRow.h"
+#include "core/SQLiteConnection.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/services/CloudDrive.h"
 #include "platform/services/HealthStoreDatabase.h"
+#include "platform/services/Reachability.h"
 #include "platform/services/WatchPeer.h"
 #include "platform/services/WatchSession.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "settings/SettingsCloudBackup.h"
+#include "settings/SettingsViewController.h"
 #include "support/EarlyVersionDatabase.h"
 #include "support/SmallFileSystem.h"
 
@@ -59,6 +66,30 @@ public:
         session().reset();
         platform::UserDefaults::resetAll();
         launch();
+    }
+
+    // The program is killed and opens again: nothing it had queued runs, not even the steps it set
+    // for later.
+    void restartAfterAKill() {
+        platform::RunLoop::main().reset();
+        restart();
+    }
+
+    // Time passes on the program's clock, a second at a time, with nothing more done.
+    static void wait(double seconds) {
+        for (double passed = 0; passed < seconds; passed += 1) {
+            platform::Clock::advance(1);
+            settle();
+        }
+    }
+
+    // A set saved on the phone and its statement handed to the watch, as the logging screen does.
+    void saveSet(const std::string& name, std::size_t noteBytes = 0) {
+        const std::string insert = "INSERT INTO LOG (exercise_name, workout_name) VALUES ('" + name + "', '" +
+                                   std::string(noteBytes, 'n') + "')";
+        execute(insert);
+        KVConnectivityService::defaultService().needExportQuery(insert, std::string("iOSaddLogChanges"));
+        settle();
     }
 
     // The person's activation of the program, after it was in the background.
@@ -314,6 +345,140 @@ TEST_F(WatchCopyTest, ADatabaseThatCannotBeReadJustNowKeepsTheCopyDue) {
     activateAgain();
     EXPECT_EQ(tablesOf(watch().databasePath()), phone);
     EXPECT_FALSE(isCopyDue());
+}
+
+// The watch's folder is full while sets are logged: the statements it could not store leave its
+// copy stale. With nothing more done it asks again on its own while the disk stays full, but never
+// more often than every five seconds, since each ask has the phone build a whole copy; once room
+// comes back its copy catches up within seconds, and then it asks no more.
+TEST_F(WatchCopyTest, AStaleCopyCatchesUpOnItsOwnOnceRoomComesBack) {
+    SmallFileSystem disk(dataDirectory() / "Watch", 16 << 20);
+    if (!disk.isMounted()) {
+        GTEST_SKIP() << "a file system cannot be mounted here";
+    }
+    launch();
+    settle();
+    expectWatchCopyEqualsTheDatabase();
+    disk.leaveFree(32 << 10);
+    for (int set = 1; set <= 12; ++set) {
+        saveSet("Set " + std::to_string(set), 100 << 10);
+    }
+    ASSERT_TRUE(watch().state().copyStale);
+    ASSERT_GT(watch().state().statementsNotStored, 0);
+
+    const int asked = watch().state().copiesRequested;
+    wait(60);
+    const int asks = watch().state().copiesRequested - asked;
+    EXPECT_GE(asks, 6) << "the watch asks at least every ten seconds";
+    EXPECT_LE(asks, 12) << "the watch asks at most every five seconds";
+    EXPECT_NE(tablesOf(watch().databasePath()), tablesOf(databaseFile())) << "no copy found room";
+
+    disk.freeSpace();
+    wait(10);
+    expectWatchCopyEqualsTheDatabase();
+    EXPECT_FALSE(watch().state().copyStale);
+    const int caughtUp = watch().state().copiesRequested;
+    wait(30);
+    EXPECT_EQ(watch().state().copiesRequested, caughtUp) << "a current copy asks for nothing";
+}
+
+// A set committed on the phone whose statement had not reached the watch when the program was
+// killed (not yet handed over, or waiting while the watch slept): the mark written before the commit
+// makes the next start give the watch the whole database. A clean end with everything delivered
+// leaves no mark, and the next start sends no copy.
+TEST_F(WatchCopyTest, AStatementAKillKeptFromTheWatchReachesItAtTheNextStart) {
+    const std::vector<std::pair<const char*, std::function<void(const std::string&)>>> kills = {
+        {"killed before the statement was handed over", [](const std::string&) {}},
+        {"killed while the statement waited for the sleeping watch",
+         [](const std::string& insert) {
+             watch().setAsleep(true);
+             settle();
+             KVConnectivityService::defaultService().needExportQuery(insert, std::nullopt);
+             settle();
+         }},
+    };
+    launch();
+    settle();
+    for (const auto& [how, handOver] : kills) {
+        SCOPED_TRACE(how);
+        expectWatchCopyEqualsTheDatabase();
+        KVConnectivityService::defaultService().forgetOwedStatementsWhenDelivered();
+        ASSERT_FALSE(platform::UserDefaults::standardUserDefaults().boolForKey(
+            KVConnectivityService::kStatementsOwedKey));
+        const std::string insert =
+            std::string("INSERT INTO LOG (exercise_name, weight) VALUES ('") + how + "', '70')";
+        SQLiteConnection phone;
+        ASSERT_TRUE(phone.open(databaseFile()) && phone.execute(insert));
+        phone.close();
+        handOver(insert);
+        restartAfterAKill();
+        expectWatchCopyEqualsTheDatabase();
+    }
+
+    saveSet("Delivered");
+    Kelvaro2AppDelegate::endBackgroundWork();
+    restart();
+    expectWatchCopyEqualsTheDatabase();
+    EXPECT_EQ(watch().state().databasesReceived, 0) << "nothing was owed";
+}
+
+// "Restore success" shows and the program is killed before the restore's own request for a new
+// copy: the next start gives the watch the restored data.
+TEST_F(WatchCopyTest, ARestoreKilledAfterItsSuccessReachesTheWatchAtTheNextStart) {
+    auto& drive = platform::CloudDrive::defaultDrive();
+    drive.setAvailable(true);
+    drive.setSignedIn(true);
+    platform::Reachability::setReachable(true);
+    launch();
+    settle();
+    ASSERT_FALSE(SettingsCloudBackup::backup(*SettingsCloudBackup::files()));
+    saveSet("After the backup");
+    expectWatchCopyEqualsTheDatabase();
+    KVConnectivityService::defaultService().forgetOwedStatementsWhenDelivered();
+
+    auto settings = std::make_shared<SettingsViewController>();
+    auto navigation = platform::NavigationController::create();
+    navigation->setViewControllers({settings}, false);
+    window()->setRootViewController(navigation);
+    settle();
+    settings->restoreFromIcloud();
+    settle();
+    wait(1);
+    ASSERT_TRUE(driver_->shows("Restore success"));
+    ASSERT_EQ(value("SELECT count(*) FROM LOG WHERE exercise_name = 'After the backup'"), "0");
+
+    restartAfterAKill();
+    expectWatchCopyEqualsTheDatabase();
+}
+
+// Another process holds a write lock on the watch's copy while a set is saved: the phone's action
+// and the next one end without waiting for the watch, and the set reaches the watch once the lock
+// is gone.
+TEST_F(WatchCopyTest, ASaveEndsWithoutWaitingForTheWatchsLockAndTheSetReachesItAfter) {
+    launch();
+    settle();
+    expectWatchCopyEqualsTheDatabase();
+    const auto handled = [] {
+        const auto state = watch().state();
+        return state.statementsApplied + state.statementsNotStored + state.statementsRefused;
+    };
+    const auto before = handled();
+    sqlite3* locker = nullptr;
+    sqlite3_open(watch().databasePath().c_str(), &locker);
+    ASSERT_EQ(sqlite3_exec(locker, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    auto& loop = platform::RunLoop::main();
+    loop.performAndAwaitItsWork([this] {
+        const std::string insert = "INSERT INTO LOG (exercise_name, weight) VALUES ('Locked', '70')";
+        execute(insert);
+        KVConnectivityService::defaultService().needExportQuery(insert, std::string("iOSaddLogChanges"));
+    });
+    EXPECT_EQ(handled(), before) << "the save ended while the watch still waited";
+    loop.performAndAwaitItsWork([] { platform::Application::shared().window(); });
+    EXPECT_EQ(handled(), before) << "so did the next action";
+    sqlite3_close(locker);
+
+    wait(15);
+    expectWatchCopyEqualsTheDatabase();
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "app/KVSchemaLadder.h"
 #include "app/Kelvaro2AppDelegate.h"
 #include "core/DatabaseFileSwap.h"
+#include "core/KVConnectivityService.h"
 #include "core/KVConstants.h"
 #include "core/KVDatabase.h"
 #include "core/KVDefaults.h"
@@ -328,6 +329,65 @@ int verifyWatch(long rows) {
         fault = wholeWatchCopy(copy, rows + 2);
     }
     return verdict(fault);
+}
+
+// The ids of LOG in file, in order; "" when the file does not open.
+std::string logIds(const fs::path& file) {
+    SQLiteConnection connection;
+    if (!connection.open(file, SQLITE_OPEN_READWRITE)) {
+        return "";
+    }
+    SQLiteStatement ids(connection.handle(),
+                        "SELECT group_concat(log_id) FROM (SELECT log_id FROM LOG ORDER BY log_id)");
+    return ids.stepRow() ? ids.textOrEmpty(0) : "";
+}
+
+// Sets saved as the logging screen saves them, each handed to the watch after its commit, again and
+// again: kills land between a commit and the watch's taking of its statement.
+void saveWithTheWatchForever() {
+    start();
+    tell("started", 0);
+    auto& watch = KVConnectivityService::defaultService();
+    for (long id = 1;; ++id) {
+        const std::string insert =
+            "INSERT INTO LOG (exercise_name, weight) VALUES ('Squat', '" + std::to_string(id) + "')";
+        SQLiteConnection phone;
+        if (phone.open(KVDatabase::databasePath()) && phone.execute(insert)) {
+            phone.close();
+            watch.needExportQuery(insert, std::string("iOSaddLogChanges"));
+            platform::RunLoop::main().runUntilIdle();
+            tell("committed", id);
+        }
+    }
+}
+
+// A restore as the Settings screen runs it, its own request for a new copy two seconds after the
+// success: kills land before that request.
+void restoreWithTheWatch() {
+    start();
+    const fs::path folder = platform::FileLocations::dataDirectory();
+    const SettingsCloudBackup::Files files{KVDatabase::databasePath(), SettingsCloudBackup::temporaryCopy(),
+                                           folder / "cloud.sql"};
+    execute(files.cloud, std::string(kTables) + rowsUpTo(20, 10));
+    if (!SettingsCloudBackup::restore(files) && SettingsCloudBackup::repairRestoredDatabase(files.local)) {
+        SettingsCloudBackup::confirmRestore(files);
+        tell("restored", 20);
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    KVConnectivityService::defaultService().forceExportDatabase();
+    for (;;) {
+        platform::RunLoop::main().runUntilIdle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
+// After the next start the watch's copy holds the sets the phone holds.
+int verifyWatchEqual() {
+    start();
+    const std::string phone = logIds(KVDatabase::databasePath());
+    const std::string watch = logIds(platform::WatchSession::defaultSession().peer().databasePath());
+    return verdict(phone == watch ? ""
+                                  : "the phone holds sets [" + phone + "], the watch's copy [" + watch + "]");
 }
 
 constexpr long kLanguageRows = 20;
@@ -687,6 +747,15 @@ int main(int argc, char** argv) {
     }
     if (mode == "verify-watch") {
         return verifyWatch(count);
+    }
+    if (mode == "watch-save") {
+        saveWithTheWatchForever();
+    }
+    if (mode == "watch-restore") {
+        restoreWithTheWatch();
+    }
+    if (mode == "verify-watch-equal") {
+        return verifyWatchEqual();
     }
     if (mode == "language") {
         changeLanguage();

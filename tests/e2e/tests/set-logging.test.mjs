@@ -532,5 +532,45 @@ describe('set logging', { concurrency: true }, () => {
         assert.equal(sql(database, 'SELECT weight || \'x\' || reps FROM LOG'), '42x8');
       });
     });
+
+    test("is answered at once while another process holds the watch's copy, and the set reaches the watch after", async () => {
+      await withKelvaro({}, async (page, kelvaro) => {
+        await startSetLoggingInNewWorkout(page, 'Leg Day');
+        const watchCopy = path.join(kelvaro.dataDirectory, 'Watch', 'database.sql');
+        const watchHolds = (query) => {
+          try {
+            return sql(watchCopy, query);
+          } catch {
+            return '';
+          }
+        };
+        for (let read = 0; read < 100 && watchHolds('SELECT count(*) FROM LOG') !== '0'; read += 1) {
+          await page.waitForTimeout(200);
+        }
+        await chooseUnit(page, 'Kg');
+        const weight = page.locator('#screen input').nth(0);
+        await weight.click();
+        await idle(page);
+        await weight.fill('42');
+        await idle(page);
+        await typeInto(page, 'reps.', '8');
+        const lock = await holdWriteLock(watchCopy);
+        try {
+          // The watch waits five seconds for its lock at each statement; the phone waits for none.
+          const saved = Date.now();
+          await tapNode(page, await nodeWithIdentifier(page, 'addLogButton'));
+          await waitForText(page, '#1: 42 Kg x 8 reps.', 4000);
+          await idle(page);
+          assert.ok(Date.now() - saved < 4000, `answered after ${Date.now() - saved} ms`);
+        } finally {
+          await lock.release();
+        }
+        assert.equal(sql(databaseOf(kelvaro), 'SELECT weight || \'x\' || reps FROM LOG'), '42x8');
+        for (let read = 0; read < 150 && watchHolds('SELECT weight || \'x\' || reps FROM LOG') !== '42x8'; read += 1) {
+          await page.waitForTimeout(200);
+        }
+        assert.equal(watchHolds('SELECT weight || \'x\' || reps FROM LOG'), '42x8');
+      });
+    });
   });
 });

@@ -743,6 +743,28 @@ TEST_F(WatchStorageFailureTest, AStaleCopyIsAskedForAgainAfterTheWatchRestarts) 
     EXPECT_EQ(copyRequests(), 2);
 }
 
+// The stale mark could not be written when the statement failed (no descriptor was left): the watch
+// writes it at its next ask, so that after a restart it still knows its copy is stale.
+TEST_F(WatchStorageFailureTest, AStaleMarkThatCouldNotBeWrittenIsWrittenAtTheNextAsk) {
+    const auto mark = peer().folder() / "database.sql.stale";
+    activate();
+    giveWatch("watch.sql", "");
+    send("INSERT INTO LOG (notes) VALUES ('open')");
+    if (!crowd()) {
+        GTEST_SKIP() << "this machine cannot make the failure";
+    }
+    send(largeInsert("lost"));
+    mend();
+    ASSERT_EQ(peer().state().statementsNotStored, 1);
+    ASSERT_FALSE(std::filesystem::exists(mark)) << "no descriptor was left for the mark";
+
+    platform::Clock::advance(platform::WatchPeer::kCopyRequestInterval + 1);
+    settle();
+    EXPECT_TRUE(std::filesystem::exists(mark));
+    session().reset();
+    EXPECT_TRUE(peer().state().copyStale);
+}
+
 // A received picture that could not be stored, or whose file could not be read, is missing from the
 // copy: the watch asks for a new one.
 TEST_F(WatchStorageFailureTest, APictureTheWatchCouldNotStoreGetsItANewCopy) {
