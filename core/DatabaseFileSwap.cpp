@@ -6,6 +6,7 @@
 #include "core/SQLiteConnection.h"
 #include "platform/foundation/DatabaseCompanions.h"
 #include "platform/foundation/FileContents.h"
+#include "platform/foundation/FileRename.h"
 
 namespace fs = std::filesystem;
 
@@ -82,8 +83,7 @@ std::error_code DatabaseFileSwap::putInPlace(const fs::path& database, const fs:
     }
     // A journal the replaced file left behind would be played back into the new one.
     platform::DatabaseCompanions::remove(database);
-    std::error_code error;
-    fs::rename(file, database, error);
+    const auto error = platform::FileRename::rename(file, database);
     platform::FileContents::flush(database.parent_path());
     return error;
 }

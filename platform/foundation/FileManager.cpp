@@ -13,6 +13,7 @@
 #include "platform/foundation/FileContents.h"
 #include "platform/foundation/FileError.h"
 #include "platform/foundation/FileLocations.h"
+#include "platform/foundation/FileRename.h"
 
 namespace platform {
 
@@ -72,12 +73,12 @@ std::error_code setAside(const fs::path& original, const fs::path& backup, bool 
     const bool originalStands = fs::exists(fs::symlink_status(original, ignored));
     std::error_code error;
     if (originalStands) {
-        fs::rename(original, backup, error);
+        error = FileRename::rename(original, backup);
     }
     if (!error && companions) {
         error = DatabaseCompanions::move(original, backup);
         if (error && originalStands) {
-            fs::rename(backup, original, ignored);
+            static_cast<void>(FileRename::rename(backup, original));
         }
     }
     return error;
@@ -90,7 +91,7 @@ void putBack(const fs::path& backup, const fs::path& original, bool companions) 
     }
     std::error_code ignored;
     if (fs::exists(fs::symlink_status(backup, ignored))) {
-        fs::rename(backup, original, ignored);
+        static_cast<void>(FileRename::rename(backup, original));
     }
 }
 
@@ -185,8 +186,7 @@ std::optional<FileError> FileManager::replaceItem(const fs::path& original, cons
     }
     if (!fs::exists(fs::symlink_status(original, error)) &&
         !(companions && DatabaseCompanions::anyStands(original))) {
-        fs::rename(newItem, original, error);
-        return replacementFailure(original, error);
+        return replacementFailure(original, FileRename::rename(newItem, original));
     }
     const auto backupFolder = makeBackupFolder(original, error);
     if (!backupFolder) {
@@ -195,7 +195,7 @@ std::optional<FileError> FileManager::replaceItem(const fs::path& original, cons
     const fs::path backup = *backupFolder / backupItemName;
     error = setAside(original, backup, companions);
     if (!error) {
-        fs::rename(newItem, original, error);
+        error = FileRename::rename(newItem, original);
         if (error) {
             putBack(backup, original, companions);
         } else {
