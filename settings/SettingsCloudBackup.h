@@ -28,10 +28,11 @@ public:
 
     // Copies the local database, as one committed state, through the temporary copy over the cloud
     // copy, removing a temporary copy (or folder) left from an earlier attempt first, and the
-    // temporary again when the copy fails. The journal, WAL and -shm beside the cloud copy belong
-    // to it: they are set aside and removed with it, and one that is no regular file fails the
-    // backup with nothing changed.
-    static std::optional<platform::FileError> backup(const Files& files);
+    // temporary again when the copy fails. The copy reaches the cloud folder's own file system
+    // before it replaces the cloud copy (platform::FileManager::replaceItem), wherever that folder
+    // lies. The journal, WAL and -shm beside the cloud copy belong to it: they are set aside and
+    // removed with it, and one that is no regular file fails the backup with nothing changed.
+    [[nodiscard]] static std::optional<platform::FileError> backup(const Files& files);
 
     // Why a restore left the local database as it was: the cloud copy was refused, or a file
     // operation failed.

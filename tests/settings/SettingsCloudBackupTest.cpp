@@ -15,6 +15,7 @@
 #include "core/HostileDatabaseFiles.h"
 #include "core/KVDatabase.h"
 #include "core/KVDefaults.h"
+#include "core/KVStyle.h"
 #include "core/KVTableLayout.h"
 #include "core/KVTableSettings.h"
 #include "core/RefusedOnce.h"
@@ -28,7 +29,9 @@
 #include "platform/foundation/FileContents.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/FileRename.h"
 #include "platform/foundation/Locale.h"
+#include "platform/foundation/PropertyList.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Image.h"
 #include "platform/services/CloudDrive.h"
@@ -37,6 +40,7 @@
 #include "platform/ui/TableViewCell.h"
 #include "settings/SettingsCloudBackup.h"
 #include "settings/SettingsViewController.h"
+#include "support/AnotherFileSystem.h"
 #include "support/CoreTestSupport.h"
 #include "support/EarlyVersionDatabase.h"
 #include "support/FolderEntries.h"
@@ -170,6 +174,27 @@ protected:
         EXPECT_FALSE(SettingsCloudBackup::restore(files()));
         SettingsCloudBackup::confirmRestore(files());
         return rows(kWeights);
+    }
+
+    // The date of the last backup as the next start reads it from the stored settings.
+    static std::optional<platform::Date> storedBackupDate() {
+        const auto bytes = platform::FileContents::read(KVDefaults::standard().filePath());
+        const auto stored =
+            bytes ? platform::PropertyList::valueFromBytes(std::string(bytes->begin(), bytes->end()))
+                  : std::nullopt;
+        const auto* settings = stored ? stored->asDictionary() : nullptr;
+        const auto date =
+            settings ? settings->find("icloudBackupDate") : platform::Dictionary::const_iterator{};
+        return settings && date != settings->end() && date->second.isDate()
+                   ? std::optional(*date->second.asDate())
+                   : std::nullopt;
+    }
+
+    // The cloud folder as a kill at this moment would leave it, kept in the folder.
+    static void copyCloudFolder(const std::filesystem::path& to) {
+        std::filesystem::copy(
+            files().cloud.parent_path(), to,
+            std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks);
     }
 
     // The weights of the backup file alone, as SQLite reads a copy of it without what is beside it.
@@ -1102,4 +1127,134 @@ TEST_F(SettingsCloudBackupTest, ABackupThatFailsForRoomLeavesThePreviousDateAcro
     EXPECT_EQ(KVDefaults::standard().dateForKey("icloudBackupDate"), lastBackup);
     EXPECT_THAT(leftovers(), ElementsAre());
     advance(2.5);
+}
+
+// With the cloud folder on a file system of its own (a tmpfs, another disk), the backup is written
+// there and takes the earlier backup's place as on one file system, also beside the earlier one's hot
+// journal; what the backup refuses stays refused; and the backup restores.
+TEST_F(SettingsCloudBackupTest, ABackupToACloudFolderOnAnotherFileSystemSucceedsAndRestores) {
+    namespace fs = std::filesystem;
+    const FolderOnAnotherFileSystem tmpfs(dataDirectory());
+    const struct {
+        const char* what;
+        std::function<bool()> place;
+    } fileSystems[] = {
+        {"renames into the cloud folder failing",
+         [] {
+             platform::FileRename::setBeforeEach(renamesApartFrom(files().cloud.parent_path()));
+             return true;
+         }},
+        {"a tmpfs",
+         [&] {
+             platform::FileRename::setBeforeEach(nullptr);
+             if (tmpfs.folder()) {
+                 platform::CloudDrive::setContainerDirectory(*tmpfs.folder());
+             }
+             return tmpfs.folder().has_value();
+         }},
+    };
+    execute(kMoreSets);
+    auto settings = showSettings();
+    for (const auto& fileSystem : fileSystems) {
+        SCOPED_TRACE(fileSystem.what);
+        if (!fileSystem.place()) {
+            std::cout << "/dev/shm is no file system of its own here: " << fileSystem.what << " left out\n";
+            continue;
+        }
+        const fs::path cloudFolder = files().cloud.parent_path();
+        execute("UPDATE LOG SET weight = '80'");
+        settings->backupToIcloud();
+        settle();
+        ASSERT_TRUE(driver_->shows("Backup success"));
+        EXPECT_THAT(entriesBelow(cloudFolder), ElementsAre(::testing::StartsWith("database.sql: ")));
+        EXPECT_THAT(leftovers(), ElementsAre());
+        advance(2.5);
+
+        leaveBackupAsAKillWould(Killed::DuringTheChange);
+        execute("UPDATE LOG SET weight = '100'");
+        settings->backupToIcloud();
+        settle();
+        EXPECT_TRUE(driver_->shows("Backup success"));
+        EXPECT_THAT(entriesBelow(cloudFolder), ElementsAre(::testing::StartsWith("database.sql: ")));
+        EXPECT_EQ(weightsAsSQLiteReadsTheCloudFolder(), (std::vector<std::string>{"100|2001"}));
+        EXPECT_THAT(leftovers(), ElementsAre());
+        advance(2.5);
+
+        ASSERT_EQ(mkfifo((files().cloud.string() + "-wal").c_str(), 0600), 0);
+        const auto inCloud = entriesBelow(cloudFolder);
+        settings->backupToIcloud();
+        settle();
+        EXPECT_TRUE(driver_->shows("Error during backup"));
+        EXPECT_EQ(entriesBelow(cloudFolder), inCloud);
+        EXPECT_THAT(leftovers(), ElementsAre());
+        fs::remove(files().cloud.string() + "-wal");
+        advance(2.5);
+
+        execute("UPDATE LOG SET weight = '110'");
+        settings->restoreFromIcloud();
+        settle();
+        advance(1);
+        EXPECT_TRUE(driver_->shows("Restore success"));
+        EXPECT_EQ(rows(kWeights), (std::vector<std::string>{"100|2001"}));
+        advance(2.5);
+    }
+    platform::CloudDrive::setContainerDirectory({});
+}
+
+// A kill at any step of a backup over an earlier one that is a link to a file elsewhere leaves, once
+// the next start has run, the link as it was or the new backup: a restore finds either, and the file
+// the link leads to stays as it is.
+TEST_F(SettingsCloudBackupTest, AKillAtAnyStepOfABackupOverALinkLeavesTheLinkOrTheNewBackupForTheRestore) {
+    namespace fs = std::filesystem;
+    ASSERT_FALSE(SettingsCloudBackup::backup(files()));
+    fs::create_directories(elsewhereFolder());
+    fs::rename(files().cloud, elsewhereFolder() / "backup.sql");
+    const auto linkTheEarlierBackup = [this] {
+        fs::remove_all(files().cloud.parent_path());
+        fs::create_directory(files().cloud.parent_path());
+        fs::create_symlink(elsewhereFolder() / "backup.sql", files().cloud);
+        writeText(files().cloud.string() + "-shm", "");
+    };
+    linkTheEarlierBackup();
+    const auto linked = entriesBelow(files().cloud.parent_path());
+    const auto inElsewhere = entriesBelow(elsewhereFolder());
+    const fs::path kills = dataDirectory() / "kills";
+    int taken = 0;
+    const platform::FileRename::Step keepCloudFolder = [&](const auto&, const auto&) {
+        copyCloudFolder(kills / std::to_string(taken++));
+        return std::error_code{};
+    };
+    const struct {
+        const char* what;
+        platform::FileRename::Step step;
+    } fileSystems[] = {
+        {"one file system", keepCloudFolder},
+        {"the cloud folder on another", renamesApartFrom(files().cloud.parent_path(), keepCloudFolder)},
+    };
+    for (const auto& fileSystem : fileSystems) {
+        SCOPED_TRACE(fileSystem.what);
+        execute("UPDATE LOG SET weight = '100'");
+        fs::remove_all(kills);
+        fs::create_directory(kills);
+        taken = 0;
+        platform::FileRename::setBeforeEach(fileSystem.step);
+        ASSERT_FALSE(SettingsCloudBackup::backup(files()));
+        platform::FileRename::setBeforeEach(nullptr);
+        ASSERT_GE(taken, 3);
+
+        for (int kill = 0; kill < taken; ++kill) {
+            SCOPED_TRACE("killed before rename " + std::to_string(kill));
+            fs::remove_all(files().cloud.parent_path());
+            fs::copy(kills / std::to_string(kill), files().cloud.parent_path(),
+                     fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+            SettingsCloudBackup::recoverInterruptedBackup();
+            const auto left = entriesBelow(files().cloud.parent_path());
+            const bool stillLinked = left == linked;
+            EXPECT_TRUE(stillLinked || (left.size() == 1 && left.front().starts_with("database.sql: ")))
+                << ::testing::PrintToString(left);
+            EXPECT_EQ(weightsRestoredOverNoSets(), std::vector<std::string>{stillLinked ? "80|1" : "100|1"});
+            EXPECT_EQ(entriesBelow(elsewhereFolder()), inElsewhere);
+        }
+        linkTheEarlierBackup();
+    }
 }
