@@ -1201,6 +1201,47 @@ TEST_F(SettingsCloudBackupTest, ABackupToACloudFolderOnAnotherFileSystemSucceeds
     platform::CloudDrive::setContainerDirectory({});
 }
 
+// The date of the last backup names no backup the cloud folder does not hold: at every step of a
+// backup (on one file system or across two), where a kill would end it, the stored date is the
+// earlier one; the new date is stored once the new backup is in place.
+TEST_F(SettingsCloudBackupTest, UntilTheNewBackupIsInPlaceTheStoredDateIsTheEarlierOne) {
+    ASSERT_FALSE(SettingsCloudBackup::backup(files()));
+    writeText(files().cloud.string() + "-journal", "");
+    const platform::Date earlier{1.4e9};
+    std::vector<std::optional<platform::Date>> storedAtEachStep;
+    const platform::FileRename::Step readStoredDate = [&](const auto&, const auto&) {
+        storedAtEachStep.push_back(storedBackupDate());
+        return std::error_code{};
+    };
+    const struct {
+        const char* what;
+        platform::FileRename::Step step;
+    } fileSystems[] = {
+        {"one file system", readStoredDate},
+        {"the cloud folder on another", renamesApartFrom(files().cloud.parent_path(), readStoredDate)},
+    };
+    auto settings = showSettings();
+    for (const auto& fileSystem : fileSystems) {
+        SCOPED_TRACE(fileSystem.what);
+        KVDefaults::standard().setObject("icloudBackupDate", platform::Value(earlier));
+        ASSERT_TRUE(KVDefaults::standard().synchronize());
+        storedAtEachStep.clear();
+        platform::FileRename::setBeforeEach(fileSystem.step);
+        const auto asked = KVStyle::currentDate();
+        settings->backupToIcloud();
+        settle();
+        platform::FileRename::setBeforeEach(nullptr);
+        EXPECT_TRUE(driver_->shows("Backup success"));
+        EXPECT_THAT(storedAtEachStep,
+                    AllOf(::testing::SizeIs(::testing::Ge(2u)), ::testing::Each(std::optional(earlier))));
+        const auto stored = storedBackupDate();
+        ASSERT_TRUE(stored);
+        // The settings keep a date to the second.
+        EXPECT_NEAR(stored->secondsSince1970, asked.secondsSince1970, 1);
+        advance(2.5);
+    }
+}
+
 // A kill at any step of a backup over an earlier one that is a link to a file elsewhere leaves, once
 // the next start has run, the link as it was or the new backup: a restore finds either, and the file
 // the link leads to stays as it is.
