@@ -3,9 +3,12 @@
 #include <regex>
 
 #include "core/DatabaseFileCheck.h"
+#include "core/ReadFailure.h"
 #include "core/SQLiteConnection.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/DatabaseCompanions.h"
 #include "platform/foundation/FileContents.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/FileRename.h"
 
 namespace fs = std::filesystem;
@@ -67,14 +70,29 @@ std::error_code DatabaseFileSwap::replace(const fs::path& database, const fs::pa
 
 bool DatabaseFileSwap::keepCopy(const fs::path& database, const fs::path& kept) {
     std::error_code ignored;
-    return !fs::exists(database, ignored) ||
-           platform::FileContents::replace(
-               kept,
-               [&database](const fs::path& temporary) {
-                   std::error_code error;
-                   return fs::copy_file(database, temporary, fs::copy_options::overwrite_existing, error);
-               },
-               platform::FileContents::Durability::Durable);
+    if (!fs::exists(database, ignored)) {
+        return true;
+    }
+    const auto copyInto = [&database](const fs::path& temporary) {
+        std::error_code error;
+        fs::remove(temporary, error);
+        return !copyCommittedState(database, temporary);
+    };
+    return platform::FileContents::replace(kept, copyInto, platform::FileContents::Durability::Durable);
+}
+
+std::optional<platform::FileError> DatabaseFileSwap::copyCommittedState(const fs::path& database,
+                                                                        const fs::path& copy) {
+    SQLiteConnection connection;
+    if (connection.open(database, SQLITE_OPEN_READWRITE) &&
+        (connection.run("BEGIN") != SQLITE_DONE ||
+         connection.run("SELECT count(*) FROM sqlite_master") != SQLITE_ROW)) {
+        return platform::FileError{
+            platform::FileError::describing("\u201c%@\u201d couldn\u2019t be copied to \u201c%@\u201d.",
+                                            {database, copy.parent_path()}),
+            platform::LocalizedUI(ReadFailure::kMessageKey, ReadFailure::kDefaultText)};
+    }
+    return platform::FileManager::copyItem(database, copy);
 }
 
 std::error_code DatabaseFileSwap::putInPlace(const fs::path& database, const fs::path& file) {
@@ -126,7 +144,8 @@ void DatabaseFileSwap::settleKilledRestore(const fs::path& database) {
             fs::remove(kept, ignored);
             break;
         case DatabaseFileCheck::Verdict::Damaged:
-            putInPlace(database, kept);
+            // Where the kept file cannot take its place, both stay for the next start.
+            static_cast<void>(putInPlace(database, kept));
             break;
         case DatabaseFileCheck::Verdict::Unreadable:
             break;

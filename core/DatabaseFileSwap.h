@@ -2,7 +2,10 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <system_error>
+
+#include "platform/foundation/FileError.h"
 
 // Puts a new database file in place of the one in use with a single rename, after a flushed copy
 // of the file it replaces has been kept beside it; builds a new database beside the one in use
@@ -22,17 +25,25 @@ public:
     // Runs the work in one transaction on a new file beside database; connections opened to
     // database on this thread meanwhile join that transaction. Once the work succeeded and the
     // transaction is committed, the new file takes database's place. Otherwise nothing changes.
-    static bool build(const std::filesystem::path& database, const std::function<bool()>& work);
+    [[nodiscard]] static bool build(const std::filesystem::path& database, const std::function<bool()>& work);
     // keepCopy, then putInPlace. On failure database is as it was and the error tells why.
-    static std::error_code replace(const std::filesystem::path& database,
-                                   const std::filesystem::path& incoming, const std::filesystem::path& kept);
-    // Copies database (when there is one) to kept and flushes the copy; an earlier kept file is
-    // replaced only once the copy is whole. False when the copy failed.
-    static bool keepCopy(const std::filesystem::path& database, const std::filesystem::path& kept);
+    [[nodiscard]] static std::error_code replace(const std::filesystem::path& database,
+                                                 const std::filesystem::path& incoming,
+                                                 const std::filesystem::path& kept);
+    // Copies database (when there is one) to kept as copyCommittedState does and flushes the copy;
+    // an earlier kept file is replaced only once the copy is whole. False when the copy failed.
+    [[nodiscard]] static bool keepCopy(const std::filesystem::path& database,
+                                       const std::filesystem::path& kept);
+    // Copies database, a database in use, to copy (which must not exist yet) as one committed state:
+    // SQLite rolls a hot journal back before the copy, and no commit reaches the file while the copy
+    // holds its read transaction. A database that cannot be read within the busy timeout (a change
+    // being written out) is not copied; one that is not there fails at the copy.
+    [[nodiscard]] static std::optional<platform::FileError> copyCommittedState(
+        const std::filesystem::path& database, const std::filesystem::path& copy);
     // Renames file over database in one step, dropping the journals database left, and flushes the
     // folder.
-    static std::error_code putInPlace(const std::filesystem::path& database,
-                                      const std::filesystem::path& file);
+    [[nodiscard]] static std::error_code putInPlace(const std::filesystem::path& database,
+                                                    const std::filesystem::path& file);
     // Where database is missing beside a restore's files: the kept file takes its place, and only
     // when there is none a sound restoring file. True when a file was put back.
     static bool recoverMissing(const std::filesystem::path& database);

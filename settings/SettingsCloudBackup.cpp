@@ -9,7 +9,6 @@
 #include "core/KVEditionCatalogue.h"
 #include "core/KVTableLayout.h"
 #include "core/RZCSVParser.h"
-#include "core/ReadFailure.h"
 #include "core/SQLiteConnection.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DatabaseCompanions.h"
@@ -60,22 +59,6 @@ std::optional<platform::FileError> copyWithJournals(const fs::path& backup, cons
     return std::nullopt;
 }
 
-// The database as one committed state: SQLite rolls a hot journal back before the copy, and no
-// commit reaches the file while the read transaction lasts. A database that is not there fails at
-// the copy.
-std::optional<platform::FileError> copyCommittedState(const fs::path& database, const fs::path& copy) {
-    SQLiteConnection connection;
-    if (connection.open(database, SQLITE_OPEN_READWRITE) &&
-        (connection.run("BEGIN") != SQLITE_DONE ||
-         connection.run("SELECT count(*) FROM sqlite_master") != SQLITE_ROW)) {
-        return platform::FileError{
-            platform::FileError::describing("\u201c%@\u201d couldn\u2019t be copied to \u201c%@\u201d.",
-                                            {database, copy.parent_path()}),
-            platform::LocalizedUI(ReadFailure::kMessageKey, ReadFailure::kDefaultText)};
-    }
-    return platform::FileManager::copyItem(database, copy);
-}
-
 // A file from before the exercise number marks every exercise as the person's; the catalogue
 // makes the built-ins among them built-ins again.
 std::optional<KVImportedSchema::Completion> catalogueOfUnnumbered(const KVImportedSchema& schema,
@@ -116,9 +99,8 @@ void SettingsCloudBackup::recoverInterruptedBackup() {
 
 std::optional<platform::FileError> SettingsCloudBackup::backup(const Files& files) {
     removeTemporaryCopy(files);
-    // A copy cut short by a full disk goes at once: the room it took is the room the caller needs
-    // to put the previous backup date back.
-    if (auto error = copyCommittedState(files.local, files.temporary)) {
+    // A copy cut short by a full disk goes at once, so that the room it took is free again.
+    if (auto error = DatabaseFileSwap::copyCommittedState(files.local, files.temporary)) {
         removeTemporaryCopy(files);
         return error;
     }
@@ -194,10 +176,10 @@ void SettingsCloudBackup::confirmRestore(const Files& files) {
     std::filesystem::remove(keptFile(files), ignored);
 }
 
-void SettingsCloudBackup::undoRestore(const Files& files) {
-    if (std::filesystem::exists(keptFile(files))) {
-        DatabaseFileSwap::putInPlace(files.local, keptFile(files));
-    }
+bool SettingsCloudBackup::undoRestore(const Files& files) {
+    std::error_code error;
+    return !std::filesystem::exists(keptFile(files), error) ||
+           !DatabaseFileSwap::putInPlace(files.local, keptFile(files));
 }
 
 // Earlier versions copied a folder backup whole into the temporary copy's place. A journal left

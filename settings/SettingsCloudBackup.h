@@ -45,17 +45,19 @@ public:
     // cloud folder. A cloud copy that is no file (a folder, a pipe, a device, or a link to one),
     // whose journal or WAL is none or a link, or whose journal names a super-journal that stands
     // anywhere, is refused before anything is copied.
-    static std::optional<RestoreFailure> restore(const Files& files);
+    [[nodiscard]] static std::optional<RestoreFailure> restore(const Files& files);
     // Whether the restored file opens with its tables; the copy that restore put in place already
     // has today's tables and columns, whichever version wrote the backup.
-    static bool repairRestoredDatabase(const std::filesystem::path& database);
+    [[nodiscard]] static bool repairRestoredDatabase(const std::filesystem::path& database);
     static void confirmRestore(const Files& files);
-    static void undoRestore(const Files& files);
+    // Puts the file that restore kept back in place of the local database; false when it could not
+    // be put back, and then it stays for the start to put back (DatabaseFileSwap::settleAtStart).
+    [[nodiscard]] static bool undoRestore(const Files& files);
     static std::filesystem::path keptFile(const Files& files);
 
 private:
     // The rows of the temporary copy, written beside the local database.
-    static std::optional<RestoreFailure> checkedCopy(const Files& files);
+    [[nodiscard]] static std::optional<RestoreFailure> checkedCopy(const Files& files);
     static std::filesystem::path restoringFile(const Files& files);
     static void removeTemporaryCopy(const Files& files);
 };

@@ -901,9 +901,12 @@ void SettingsViewController::restoreDownloadedCopy(const SettingsCloudBackup::Fi
         return;
     }
     if (!SettingsCloudBackup::repairRestoredDatabase(files.local)) {
-        SettingsCloudBackup::undoRestore(files);
-        showRestoreError({platform::LocalizedUI("RestoreNotOpened", "The backup could not be opened."),
-                          platform::LocalizedUI("RestorePreviousDataKept", "The previous data was kept.")});
+        const bool putBack = SettingsCloudBackup::undoRestore(files);
+        showRestoreError(
+            {platform::LocalizedUI("RestoreNotOpened", "The backup could not be opened."),
+             putBack ? platform::LocalizedUI("RestorePreviousDataKept", "The previous data was kept.")
+                     : platform::LocalizedUI("RestorePreviousDataNotPutBack",
+                                             "The previous data could not be put back.")});
         return;
     }
     SettingsCloudBackup::confirmRestore(files);

@@ -1098,8 +1098,8 @@ TEST_F(SettingsCloudBackupTest, ABackupWhoseJournalNamesASuperJournalThatStandsI
     EXPECT_EQ(weightsRestoredOverNoSets(), alone);
 }
 
-// A backup that fails for want of room removes its half-written copy before it puts the previous
-// backup date back, so that the date finds room: after a restart the last backup is the earlier one.
+// A backup that fails for want of room removes its half-written copy and leaves the date of the
+// previous backup stored: after a restart the last backup is the earlier one.
 TEST_F(SettingsCloudBackupTest, ABackupThatFailsForRoomLeavesThePreviousDateAcrossARestart) {
     namespace fs = std::filesystem;
     const platform::Date lastBackup{1.5e9};
@@ -1298,4 +1298,40 @@ TEST_F(SettingsCloudBackupTest, AKillAtAnyStepOfABackupOverALinkLeavesTheLinkOrT
         }
         linkTheEarlierBackup();
     }
+}
+
+// When the previous data cannot be put back after a restored file would not open, the screen says
+// so, never that it was kept, and the kept copy stays: the next start puts it back.
+TEST_F(SettingsCloudBackupTest, ARestoreWhoseUndoFailsSaysSoAndTheNextStartPutsThePreviousDataBack) {
+    namespace fs = std::filesystem;
+    ASSERT_FALSE(SettingsCloudBackup::backup(files()));
+    execute("UPDATE LOG SET weight = '100' WHERE log_id = 1");
+    const fs::path kept = SettingsCloudBackup::keptFile(files());
+    platform::FileRename::setBeforeEach([&](const fs::path& from, const fs::path& to) {
+        if (to != files().local) {
+            return std::error_code{};
+        }
+        if (from == kept) {
+            return std::make_error_code(std::errc::io_error);
+        }
+        // The restored file comes out without one of its tables.
+        SQLiteConnection restored;
+        restored.open(from);
+        EXPECT_EQ(restored.run("DROP TABLE WORKOUT"), SQLITE_DONE);
+        return std::error_code{};
+    });
+    auto settings = showSettings();
+    settings->restoreFromIcloud();
+    settle();
+    advance(1);
+    platform::FileRename::setBeforeEach(nullptr);
+    EXPECT_TRUE(driver_->shows("Error restoring backup"));
+    EXPECT_TRUE(driver_->shows(
+        "Please try again\nThe backup could not be opened.\nThe previous data could not be put back."));
+    EXPECT_TRUE(fs::exists(kept));
+    advance(2.5);
+
+    KVDatabase::recoverInterruptedRestore();
+    EXPECT_EQ(value("SELECT weight FROM LOG WHERE log_id = 1"), "100");
+    EXPECT_FALSE(fs::exists(kept));
 }
