@@ -1213,15 +1213,8 @@ TEST_F(SettingsCloudBackupTest, UntilTheNewBackupIsInPlaceTheStoredDateIsTheEarl
         storedAtEachStep.push_back(storedBackupDate());
         return std::error_code{};
     };
-    const struct {
-        const char* what;
-        platform::FileRename::Step step;
-    } fileSystems[] = {
-        {"one file system", readStoredDate},
-        {"the cloud folder on another", renamesApartFrom(files().cloud.parent_path(), readStoredDate)},
-    };
     auto settings = showSettings();
-    for (const auto& fileSystem : fileSystems) {
+    for (const auto& fileSystem : onOneFileSystemAndApart(files().cloud.parent_path(), readStoredDate)) {
         SCOPED_TRACE(fileSystem.what);
         KVDefaults::standard().setObject("icloudBackupDate", platform::Value(earlier));
         ASSERT_TRUE(KVDefaults::standard().synchronize());
@@ -1265,14 +1258,7 @@ TEST_F(SettingsCloudBackupTest, AKillAtAnyStepOfABackupOverALinkLeavesTheLinkOrT
         copyCloudFolder(kills / std::to_string(taken++));
         return std::error_code{};
     };
-    const struct {
-        const char* what;
-        platform::FileRename::Step step;
-    } fileSystems[] = {
-        {"one file system", keepCloudFolder},
-        {"the cloud folder on another", renamesApartFrom(files().cloud.parent_path(), keepCloudFolder)},
-    };
-    for (const auto& fileSystem : fileSystems) {
+    for (const auto& fileSystem : onOneFileSystemAndApart(files().cloud.parent_path(), keepCloudFolder)) {
         SCOPED_TRACE(fileSystem.what);
         execute("UPDATE LOG SET weight = '100'");
         fs::remove_all(kills);
@@ -1334,4 +1320,45 @@ TEST_F(SettingsCloudBackupTest, ARestoreWhoseUndoFailsSaysSoAndTheNextStartPutsT
     KVDatabase::recoverInterruptedRestore();
     EXPECT_EQ(value("SELECT weight FROM LOG WHERE log_id = 1"), "100");
     EXPECT_FALSE(fs::exists(kept));
+}
+
+// A cloud folder on a file system of its own that runs out of room while the new backup is written
+// there: the backup fails, the earlier backup stays whole with its date, and nothing of the copy is
+// left anywhere; once there is room again the backup succeeds.
+TEST_F(SettingsCloudBackupTest, ABackupIntoACloudFolderWithoutRoomLeavesTheEarlierBackupAndItsDate) {
+    namespace fs = std::filesystem;
+    execute(kMoreSets);
+    SmallFileSystem disk(dataDirectory() / "cloud-disk", 16 << 20);
+    if (!disk.isMounted()) {
+        GTEST_SKIP() << "a file system cannot be mounted here";
+    }
+    platform::CloudDrive::setContainerDirectory(dataDirectory() / "cloud-disk");
+    const fs::path cloudFolder = files().cloud.parent_path();
+    auto settings = showSettings();
+    settings->backupToIcloud();
+    settle();
+    ASSERT_TRUE(driver_->shows("Backup success"));
+    advance(2.5);
+    const auto date = storedBackupDate();
+    ASSERT_TRUE(date);
+
+    execute("UPDATE LOG SET weight = '100'");
+    advance(60);
+    disk.leaveFree(bytesOf(files().local).size() / 2);
+    const auto inCloud = entriesBelow(cloudFolder);
+    settings->backupToIcloud();
+    settle();
+    EXPECT_TRUE(driver_->shows("Error during backup"));
+    EXPECT_EQ(storedBackupDate(), date);
+    EXPECT_EQ(entriesBelow(cloudFolder), inCloud);
+    EXPECT_THAT(leftovers(), ElementsAre());
+    advance(2.5);
+
+    disk.freeSpace();
+    settings->backupToIcloud();
+    settle();
+    EXPECT_TRUE(driver_->shows("Backup success"));
+    EXPECT_EQ(weightsAsSQLiteReadsTheCloudFolder(), (std::vector<std::string>{"100|2001"}));
+    EXPECT_NE(storedBackupDate(), date);
+    platform::CloudDrive::setContainerDirectory({});
 }

@@ -32,6 +32,12 @@ platform::FileRename::Step renamesApartFrom(const fs::path& folder, platform::Fi
     };
 }
 
+std::vector<NamedRenameStep> onOneFileSystemAndApart(const fs::path& folder,
+                                                     const platform::FileRename::Step& step) {
+    return {{"on one file system", step},
+            {"with " + folder.filename().string() + " on another", renamesApartFrom(folder, step)}};
+}
+
 FolderOnAnotherFileSystem::FolderOnAnotherFileSystem(const fs::path& beside) {
     const fs::path shared = "/dev/shm";
     const auto here = deviceOf(beside);

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/foundation/FileRename.h"
 
@@ -10,6 +12,15 @@
 // kernel does. Every other rename is shown to next first, when one is given.
 platform::FileRename::Step renamesApartFrom(const std::filesystem::path& folder,
                                             platform::FileRename::Step next = {});
+
+// The step on one file system, and the step with the folder on a file system of its own
+// (renamesApartFrom), each named for a test's trace.
+struct NamedRenameStep {
+    std::string what;
+    platform::FileRename::Step step;
+};
+std::vector<NamedRenameStep> onOneFileSystemAndApart(const std::filesystem::path& folder,
+                                                     const platform::FileRename::Step& step);
 
 // A fresh folder on a file system other than the one beside holds (a tmpfs at /dev/shm), removed
 // with the object; none where /dev/shm lies on the same file system or cannot be written.

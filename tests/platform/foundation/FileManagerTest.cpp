@@ -299,8 +299,11 @@ protected:
     // The old database with each of its companions, their bytes naming them.
     void writeOldDatabase(const fs::path& at) const {
         write(at, "old");
+        writeOldCompanions(at);
+    }
+    static void writeOldCompanions(const fs::path& database) {
         for (const auto& suffix : kSuffixes) {
-            write(companion(at, suffix), "old" + suffix);
+            write(companion(database, suffix), "old" + suffix);
         }
     }
 };
@@ -317,16 +320,9 @@ TEST_F(FileManagerDatabaseReplaceTest, TheOldDatabasesCompanionsGoWithIt) {
          [this] {
              writeOldDatabase(elsewhere() / "linked.sql");
              fs::create_symlink(elsewhere() / "linked.sql", original());
-             for (const auto& suffix : kSuffixes) {
-                 write(companion(original(), suffix), "old" + suffix);
-             }
+             writeOldCompanions(original());
          }},
-        {"beside no database",
-         [this] {
-             for (const auto& suffix : kSuffixes) {
-                 write(companion(original(), suffix), "old" + suffix);
-             }
-         }},
+        {"beside no database", [this] { writeOldCompanions(original()); }},
     };
     for (const auto& database : cases) {
         SCOPED_TRACE(database.what);
@@ -545,9 +541,7 @@ TEST_F(FileManagerDatabaseReplaceTest,
         {"a link to a file elsewhere with companions beside it",
          [this] {
              fs::create_symlink(elsewhere() / "file.sql", original());
-             for (const auto& suffix : kSuffixes) {
-                 write(companion(original(), suffix), "old" + suffix);
-             }
+             writeOldCompanions(original());
          }},
     };
     const auto inElsewhere = entriesBelow(elsewhere());
@@ -600,28 +594,19 @@ TEST_F(FileManagerDatabaseReplaceTest, AKillBeforeAnyRenameLeavesTheOldItemWhole
     };
     const struct {
         const char* what;
-        platform::FileRename::Step step;
-    } fileSystems[] = {
-        {"one file system", beforeEachRename},
-        {"the folder on another", renamesApartFrom(folder(), beforeEachRename)},
-    };
-    const struct {
-        const char* what;
         std::function<void()> make;
     } originals[] = {
         {"a file", [this] { writeOldDatabase(original()); }},
         {"a link to a file elsewhere",
          [this] {
              fs::create_symlink(elsewhere() / "file.sql", original());
-             for (const auto& suffix : kSuffixes) {
-                 write(companion(original(), suffix), "old" + suffix);
-             }
+             writeOldCompanions(original());
          }},
         {"a link leading nowhere", [this] { fs::create_symlink(elsewhere() / "none.sql", original()); }},
     };
-    for (const auto& fileSystem : fileSystems) {
+    for (const auto& fileSystem : onOneFileSystemAndApart(folder(), beforeEachRename)) {
         for (const auto& old : originals) {
-            SCOPED_TRACE(std::string(fileSystem.what) + ", " + old.what);
+            SCOPED_TRACE(fileSystem.what + ", " + old.what);
             fs::remove_all(snapshots);
             fs::create_directory(snapshots);
             taken = 0;
