@@ -21,9 +21,10 @@ public:
     static std::optional<Files> files();
     // The temporary copy, in the temporary folder.
     static std::filesystem::path temporaryCopy();
-    // At start: puts back a cloud copy that a kill during the backup's replacement left aside,
-    // with its journal, WAL and -shm; removes the working folders the replacement left in the
-    // cloud folder (and nothing else there), and the temporary copy where earlier versions kept it.
+    // At start: puts back a cloud copy that a kill during the backup's replacement left aside (a
+    // link as the link it was), with its journal, WAL and -shm; removes the working folders the
+    // replacement left in the cloud folder, with a new copy on its way there (and nothing else
+    // there), and the temporary copy where earlier versions kept it.
     static void recoverInterruptedBackup();
 
     // Copies the local database, as one committed state, through the temporary copy over the cloud
