@@ -2,10 +2,12 @@
 
 #include <regex>
 
+#include "core/CommittedDatabaseCopy.h"
 #include "core/DatabaseFileCheck.h"
 #include "core/SQLiteConnection.h"
 #include "platform/foundation/DatabaseCompanions.h"
 #include "platform/foundation/FileContents.h"
+#include "platform/foundation/FileRename.h"
 
 namespace fs = std::filesystem;
 
@@ -66,14 +68,15 @@ std::error_code DatabaseFileSwap::replace(const fs::path& database, const fs::pa
 
 bool DatabaseFileSwap::keepCopy(const fs::path& database, const fs::path& kept) {
     std::error_code ignored;
-    return !fs::exists(database, ignored) ||
-           platform::FileContents::replace(
-               kept,
-               [&database](const fs::path& temporary) {
-                   std::error_code error;
-                   return fs::copy_file(database, temporary, fs::copy_options::overwrite_existing, error);
-               },
-               platform::FileContents::Durability::Durable);
+    if (!fs::exists(database, ignored)) {
+        return true;
+    }
+    const auto copyInto = [&database](const fs::path& temporary) {
+        std::error_code error;
+        fs::remove(temporary, error);
+        return !CommittedDatabaseCopy::make(database, temporary);
+    };
+    return platform::FileContents::replace(kept, copyInto, platform::FileContents::Durability::Durable);
 }
 
 std::error_code DatabaseFileSwap::putInPlace(const fs::path& database, const fs::path& file) {
@@ -82,8 +85,7 @@ std::error_code DatabaseFileSwap::putInPlace(const fs::path& database, const fs:
     }
     // A journal the replaced file left behind would be played back into the new one.
     platform::DatabaseCompanions::remove(database);
-    std::error_code error;
-    fs::rename(file, database, error);
+    const auto error = platform::FileRename::rename(file, database);
     platform::FileContents::flush(database.parent_path());
     return error;
 }
@@ -126,7 +128,8 @@ void DatabaseFileSwap::settleKilledRestore(const fs::path& database) {
             fs::remove(kept, ignored);
             break;
         case DatabaseFileCheck::Verdict::Damaged:
-            putInPlace(database, kept);
+            // Where the kept file cannot take its place, both stay for the next start.
+            static_cast<void>(putInPlace(database, kept));
             break;
         case DatabaseFileCheck::Verdict::Unreadable:
             break;

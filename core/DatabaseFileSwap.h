@@ -2,7 +2,10 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <system_error>
+
+#include "platform/foundation/FileError.h"
 
 // Puts a new database file in place of the one in use with a single rename, after a flushed copy
 // of the file it replaces has been kept beside it; builds a new database beside the one in use
@@ -22,17 +25,19 @@ public:
     // Runs the work in one transaction on a new file beside database; connections opened to
     // database on this thread meanwhile join that transaction. Once the work succeeded and the
     // transaction is committed, the new file takes database's place. Otherwise nothing changes.
-    static bool build(const std::filesystem::path& database, const std::function<bool()>& work);
+    [[nodiscard]] static bool build(const std::filesystem::path& database, const std::function<bool()>& work);
     // keepCopy, then putInPlace. On failure database is as it was and the error tells why.
-    static std::error_code replace(const std::filesystem::path& database,
-                                   const std::filesystem::path& incoming, const std::filesystem::path& kept);
-    // Copies database (when there is one) to kept and flushes the copy; an earlier kept file is
-    // replaced only once the copy is whole. False when the copy failed.
-    static bool keepCopy(const std::filesystem::path& database, const std::filesystem::path& kept);
+    [[nodiscard]] static std::error_code replace(const std::filesystem::path& database,
+                                                 const std::filesystem::path& incoming,
+                                                 const std::filesystem::path& kept);
+    // Copies database (when there is one) to kept as one committed state and flushes the copy;
+    // an earlier kept file is replaced only once the copy is whole. False when the copy failed.
+    [[nodiscard]] static bool keepCopy(const std::filesystem::path& database,
+                                       const std::filesystem::path& kept);
     // Renames file over database in one step, dropping the journals database left, and flushes the
     // folder.
-    static std::error_code putInPlace(const std::filesystem::path& database,
-                                      const std::filesystem::path& file);
+    [[nodiscard]] static std::error_code putInPlace(const std::filesystem::path& database,
+                                                    const std::filesystem::path& file);
     // Where database is missing beside a restore's files: the kept file takes its place, and only
     // when there is none a sound restoring file. True when a file was put back.
     static bool recoverMissing(const std::filesystem::path& database);

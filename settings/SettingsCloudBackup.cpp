@@ -181,10 +181,10 @@ void SettingsCloudBackup::confirmRestore(const Files& files) {
     std::filesystem::remove(keptFile(files), ignored);
 }
 
-void SettingsCloudBackup::undoRestore(const Files& files) {
-    if (std::filesystem::exists(keptFile(files))) {
-        DatabaseFileSwap::putInPlace(files.local, keptFile(files));
-    }
+bool SettingsCloudBackup::undoRestore(const Files& files) {
+    std::error_code error;
+    return !std::filesystem::exists(keptFile(files), error) ||
+           !DatabaseFileSwap::putInPlace(files.local, keptFile(files));
 }
 
 // Earlier versions copied a folder backup whole into the temporary copy's place. A journal left

@@ -21,17 +21,19 @@ public:
     static std::optional<Files> files();
     // The temporary copy, in the temporary folder.
     static std::filesystem::path temporaryCopy();
-    // At start: puts back a cloud copy that a kill during the backup's replacement left aside,
-    // with its journal, WAL and -shm; removes the working folders the replacement left in the
-    // cloud folder (and nothing else there), and the temporary copy where earlier versions kept it.
+    // At start: puts back a cloud copy that a kill during the backup's replacement left aside (a
+    // link as the link it was), with its journal, WAL and -shm; removes the working folders the
+    // replacement left in the cloud folder, with a new copy on its way there (and nothing else
+    // there), and the temporary copy where earlier versions kept it.
     static void recoverInterruptedBackup();
 
     // Copies the local database, as one committed state, through the temporary copy over the cloud
     // copy, removing a temporary copy (or folder) left from an earlier attempt first, and the
-    // temporary again when the copy fails. The journal, WAL and -shm beside the cloud copy belong
-    // to it: they are set aside and removed with it, and one that is no regular file fails the
-    // backup with nothing changed.
-    static std::optional<platform::FileError> backup(const Files& files);
+    // temporary again when the copy fails. The copy reaches the cloud folder's own file system
+    // before it replaces the cloud copy (platform::FileManager::replaceItem), wherever that folder
+    // lies. The journal, WAL and -shm beside the cloud copy belong to it: they are set aside and
+    // removed with it, and one that is no regular file fails the backup with nothing changed.
+    [[nodiscard]] static std::optional<platform::FileError> backup(const Files& files);
 
     // Why a restore left the local database as it was: the cloud copy was refused, or a file
     // operation failed.
@@ -44,17 +46,19 @@ public:
     // cloud folder. A cloud copy that is no file (a folder, a pipe, a device, or a link to one),
     // whose journal or WAL is none or a link, or whose journal names a super-journal that stands
     // anywhere, is refused before anything is copied.
-    static std::optional<RestoreFailure> restore(const Files& files);
+    [[nodiscard]] static std::optional<RestoreFailure> restore(const Files& files);
     // Whether the restored file opens with its tables; the copy that restore put in place already
     // has today's tables and columns, whichever version wrote the backup.
-    static bool repairRestoredDatabase(const std::filesystem::path& database);
+    [[nodiscard]] static bool repairRestoredDatabase(const std::filesystem::path& database);
     static void confirmRestore(const Files& files);
-    static void undoRestore(const Files& files);
+    // Puts the file that restore kept back in place of the local database; false when it could not
+    // be put back, and then it stays for the start to put back (DatabaseFileSwap::settleAtStart).
+    [[nodiscard]] static bool undoRestore(const Files& files);
     static std::filesystem::path keptFile(const Files& files);
 
 private:
     // The rows of the temporary copy, written beside the local database.
-    static std::optional<RestoreFailure> checkedCopy(const Files& files);
+    [[nodiscard]] static std::optional<RestoreFailure> checkedCopy(const Files& files);
     static std::filesystem::path restoringFile(const Files& files);
     static void removeTemporaryCopy(const Files& files);
 };

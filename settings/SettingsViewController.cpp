@@ -803,16 +803,18 @@ void SettingsViewController::showOverlayText(const std::string& label, const std
     }
 }
 
+// The date is stored once the new backup is in place, never before: until then, also after a kill,
+// the stored date is that of the backup the cloud folder holds.
 void SettingsViewController::backupFiles(const SettingsCloudBackup::Files& files) {
-    auto& defaults = KVDefaults::standard();
-    const auto previousDate = defaults.objectForKey("icloudBackupDate");
-    defaults.setObject("icloudBackupDate", platform::Value(KVStyle::currentDate()));
-    defaults.synchronize();
+    const auto date = KVStyle::currentDate();
     auto error = SettingsCloudBackup::backup(files);
     if (!error && platform::CloudDrive::defaultDrive().isUbiquitousItem(files.cloud) != true) {
         error = platform::FileError{};
     }
     if (!error) {
+        auto& defaults = KVDefaults::standard();
+        defaults.setObject("icloudBackupDate", platform::Value(date));
+        defaults.synchronize();
         showOverlayText(platform::LocalizedUI("BackupSuccess", "Backup success"));
         refreshBackupDetail();
         tableView()->reloadData();
@@ -821,13 +823,6 @@ void SettingsViewController::backupFiles(const SettingsCloudBackup::Files& files
     showOverlayText(platform::LocalizedUI("BackupErrorLabel", "Error during backup"),
                     platform::LocalizedUI("BackupErrorDetailLabel", "Please try again") + "\n" +
                         error->localizedDescription + "\n" + error->localizedFailureReason);
-    if (previousDate) {
-        defaults.setObject("icloudBackupDate", *previousDate);
-    } else {
-        defaults.removeObjectForKey("icloudBackupDate");
-    }
-    defaults.synchronize();
-    refreshBackupDetail();
 }
 
 void SettingsViewController::restoreFiles(const SettingsCloudBackup::Files& files) {
@@ -906,9 +901,12 @@ void SettingsViewController::restoreDownloadedCopy(const SettingsCloudBackup::Fi
         return;
     }
     if (!SettingsCloudBackup::repairRestoredDatabase(files.local)) {
-        SettingsCloudBackup::undoRestore(files);
-        showRestoreError({platform::LocalizedUI("RestoreNotOpened", "The backup could not be opened."),
-                          platform::LocalizedUI("RestorePreviousDataKept", "The previous data was kept.")});
+        const bool putBack = SettingsCloudBackup::undoRestore(files);
+        showRestoreError(
+            {platform::LocalizedUI("RestoreNotOpened", "The backup could not be opened."),
+             putBack ? platform::LocalizedUI("RestorePreviousDataKept", "The previous data was kept.")
+                     : platform::LocalizedUI("RestorePreviousDataNotPutBack",
+                                             "The previous data could not be put back.")});
         return;
     }
     SettingsCloudBackup::confirmRestore(files);

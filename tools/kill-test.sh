@@ -4,7 +4,9 @@
 # its file swap), a first start, a settings change (both settings files and the keychain), a
 # language change with the start that follows it, the watch's statements and deliveries to it, sets
 # saved and a restore with the watch (its copy equal to the phone's after the next start), a
-# cloud backup over an old backup that a kill left with its hot journal, and the writes of the
+# cloud backup over an old backup that a kill left with its hot journal (or over a link to it), into
+# a cloud folder beside the data and, where /dev/shm is a file system of its own, into one there,
+# and the writes of the
 # review file, the mail outbox and drafts, the shared outbox, the web image cache and the picture
 # handed to the watch, then starts as the next start would:
 # every committed row, setting and file must be there, integrity_check must answer ok (for the
@@ -19,7 +21,11 @@ OPERATIONS="${2:-}"
 TARGET="${CRASH_TARGET:-build/tests/crash_target}"
 [[ -x "$TARGET" ]] || { echo "build $TARGET first (cmake --build build --target crash_target)"; exit 2; }
 WORK="$(mktemp -d /tmp/kelvaro-kill-XXXXXX)"
-trap 'rm -rf "$WORK"' EXIT
+OTHER_FILE_SYSTEM=""
+if [[ -d /dev/shm && -w /dev/shm && "$(stat -f -c %i /dev/shm)" != "$(stat -f -c %i "$WORK")" ]]; then
+  OTHER_FILE_SYSTEM="$(mktemp -d /dev/shm/kelvaro-kill-XXXXXX)"
+fi
+trap 'rm -rf "$WORK" ${OTHER_FILE_SYSTEM:+"$OTHER_FILE_SYSTEM"}' EXIT
 MOVE_ROWS=5000
 RESTORE_ROWS=2000
 BACKUP_ROWS=3000
@@ -71,18 +77,33 @@ record() {
 
 # One run: set a data folder up with ROWS rows, run MODE and kill it after LOW to HIGH ms (from
 # when it tells AFTER, when given), then verify with VERIFY and the last number the run reported
-# (the rows set up for the move and the restore).
+# (the rows set up for the move and the restore). With CLOUD, the cloud folder is that folder.
 killed_run() {
-  local name=$1 rows=$2 mode=$3 low=$4 high=$5 verify=$6 after=${7:-}
+  local name=$1 rows=$2 mode=$3 low=$4 high=$5 verify=$6 after=${7:-} cloud=${8:-}
   [[ -z "$OPERATIONS" || " $OPERATIONS " == *" ${name%-*} "* ]] || return 0
   local dir="$WORK/$name"
   mkdir -p "$dir"
+  if [[ -n "$cloud" ]]; then
+    mkdir -p "$cloud"
+    ln -s "$cloud" "$dir/CloudDrive"
+  fi
   [[ "$mode" == first-start || "$mode" == language || "$mode" == watch-* ]] || "$TARGET" setup "$dir" "$rows"
   local last
   last=$(run_and_kill "$mode" "$dir" "$low" "$high" "$after")
   [[ "$mode" == move || "$mode" == restore || "$mode" == watch ]] && last=$rows
   record "$name" "$("$TARGET" "$verify" "$dir" "$last" | tail -n 1)"
-  rm -rf "$dir" "$dir-keychain"
+  rm -rf "$dir" "$dir-keychain" ${cloud:+"$cloud"}
+}
+
+# A cloud backup run: over an old backup that is a file or a link to one, into a cloud folder beside
+# the data or on a file system of its own, the four in turn.
+cloud_backup_run() {
+  local run=$1 mode=cloud-backup cloud=""
+  (( run % 2 == 0 )) && mode=cloud-backup-link
+  if [[ -n "$OTHER_FILE_SYSTEM" ]] && (( run / 2 % 2 == 1 )); then
+    cloud="$OTHER_FILE_SYSTEM/cloud-backup-$run"
+  fi
+  killed_run "cloud-backup-$run" "$BACKUP_ROWS" "$mode" 50 1500 verify-cloud-backup "" "$cloud"
 }
 
 for run in $(seq "$RUNS"); do
@@ -98,7 +119,7 @@ for run in $(seq "$RUNS"); do
   killed_run "watch-$run" "$WATCH_ROWS" watch 50 1500 verify-watch
   killed_run "watch-save-$run" 0 watch-save 0 300 verify-watch-equal started
   killed_run "watch-restore-$run" 0 watch-restore 0 1000 verify-watch-equal restored
-  killed_run "cloud-backup-$run" "$BACKUP_ROWS" cloud-backup 50 1500 verify-cloud-backup
+  cloud_backup_run "$run"
   killed_run "review-$run" 0 review 50 600 verify-review
   killed_run "mail-$run" 0 mail 50 600 verify-mail
   killed_run "share-$run" 0 share 50 800 verify-share

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/foundation/FileContents.h"
+#include "platform/foundation/FileRename.h"
 #include "platform/foundation/Value.h"
 
 namespace platform {
@@ -122,12 +123,11 @@ std::error_code DatabaseCompanions::move(const fs::path& from, const fs::path& t
         if (standingOf(targets[i]) != Standing::Absent) {
             error = std::make_error_code(std::errc::file_exists);
         } else {
-            fs::rename(sources[i], targets[i], error);
+            error = FileRename::rename(sources[i], targets[i]);
         }
         if (error) {
             for (const std::size_t back : moved) {
-                std::error_code ignored;
-                fs::rename(targets[back], sources[back], ignored);
+                static_cast<void>(FileRename::rename(targets[back], sources[back]));
             }
             return error;
         }

@@ -47,7 +47,8 @@ public:
 
     // Renames each companion standing beside from to the same name beside to, never over anything
     // there; when one cannot move, those moved go back and the error tells why.
-    static std::error_code move(const std::filesystem::path& from, const std::filesystem::path& to);
+    [[nodiscard]] static std::error_code move(const std::filesystem::path& from,
+                                              const std::filesystem::path& to);
     static void remove(const std::filesystem::path& database);
 };
 

@@ -14,6 +14,7 @@
 #include "platform/foundation/FileContents.h"
 #include "platform/foundation/FileError.h"
 #include "platform/foundation/FileLocations.h"
+#include "platform/foundation/FileRename.h"
 #include "platform/foundation/StringFormat.h"
 
 namespace platform {
@@ -62,6 +63,14 @@ bool holdsNoFile(const fs::path& item) {
     return fs::exists(status) && !fs::is_regular_file(status);
 }
 
+// What replaceItem takes out of original's place: a regular file, or a link itself (never what it
+// leads to) unless it leads to something that is no regular file.
+bool isReplaceable(const fs::path& item) {
+    std::error_code error;
+    const auto own = fs::symlink_status(item, error);
+    return fs::is_regular_file(own) || (fs::is_symlink(own) && !holdsNoFile(item));
+}
+
 // A folder made beside original under the first of the mark's numbers that nothing bears yet: an
 // entry already there, a link to a folder included, is never taken for it.
 std::optional<fs::path> makeBackupFolder(const fs::path& original, std::error_code& error) {
@@ -77,18 +86,38 @@ std::optional<fs::path> makeBackupFolder(const fs::path& original, std::error_co
     }
 }
 
+// The name the new item takes in the backup folder until it goes in original's place.
+std::string incomingName(const std::string& backupItemName) {
+    return FileContents::temporaryFor(backupItemName, "-copy").filename().string();
+}
+
+// Brings the new item into the backup folder, on original's file system: renamed there, or, from
+// another file system, copied (the new item stays until the replacement has succeeded).
+struct Incoming {
+    std::error_code error;
+    bool copied = false;
+};
+Incoming bringIn(const fs::path& newItem, const fs::path& incoming) {
+    Incoming brought{FileRename::rename(newItem, incoming)};
+    if (brought.error == std::errc::cross_device_link) {
+        brought = {{}, true};
+        fs::copy(newItem, incoming, fs::copy_options::recursive, brought.error);
+    }
+    return brought;
+}
+
 // Moves original, then its companions, into the backup; on failure everything is back in place.
 std::error_code setAside(const fs::path& original, const fs::path& backup, bool companions) {
     std::error_code ignored;
     const bool originalStands = fs::exists(fs::symlink_status(original, ignored));
     std::error_code error;
     if (originalStands) {
-        fs::rename(original, backup, error);
+        error = FileRename::rename(original, backup);
     }
     if (!error && companions) {
         error = DatabaseCompanions::move(original, backup);
         if (error && originalStands) {
-            fs::rename(backup, original, ignored);
+            static_cast<void>(FileRename::rename(backup, original));
         }
     }
     return error;
@@ -101,7 +130,7 @@ void putBack(const fs::path& backup, const fs::path& original, bool companions) 
     }
     std::error_code ignored;
     if (fs::exists(fs::symlink_status(backup, ignored))) {
-        fs::rename(backup, original, ignored);
+        static_cast<void>(FileRename::rename(backup, original));
     }
 }
 
@@ -111,18 +140,6 @@ void removeSetAside(const fs::path& backup, bool companions) {
     if (companions) {
         DatabaseCompanions::remove(backup);
     }
-}
-
-// The names that replaceItem sets aside in its backup folder.
-std::vector<std::string> namesSetAside(const std::string& backupItemName,
-                                       FileManager::ReplaceOptions options) {
-    std::vector<std::string> names = {backupItemName};
-    if (options == FileManager::ReplaceOptions::WithDatabaseCompanions) {
-        for (const auto& companion : DatabaseCompanions::of(backupItemName)) {
-            names.push_back(companion.string());
-        }
-    }
-    return names;
 }
 
 // "-replacing-" and a number: the mark of the folder replaceItem makes (FileContents::temporaryFor).
@@ -149,12 +166,25 @@ std::vector<fs::path> backupFoldersOf(const fs::path& original) {
     return folders;
 }
 
-// Whether every entry of the folder bears one of the names and is a regular file itself.
-bool holdsNothingBut(const fs::path& folder, const std::vector<std::string>& names) {
+// Whether the folder holds nothing but what replaceItem puts there: the item it set aside (a file
+// or a link, as isReplaceable), the new item on its way and, with companions, the companions set
+// aside, each of those a regular file itself.
+bool holdsNothingBut(const fs::path& folder, const std::string& backupItemName,
+                     FileManager::ReplaceOptions options) {
+    std::vector<std::string> files = {incomingName(backupItemName)};
+    if (options == FileManager::ReplaceOptions::WithDatabaseCompanions) {
+        for (const auto& companion : DatabaseCompanions::of(backupItemName)) {
+            files.push_back(companion.string());
+        }
+    }
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(folder, error)) {
-        if (std::find(names.begin(), names.end(), entry.path().filename().string()) == names.end() ||
-            !fs::is_regular_file(entry.symlink_status(error))) {
+        const std::string name = entry.path().filename().string();
+        const bool known = name == backupItemName
+                               ? isReplaceable(entry.path())
+                               : std::find(files.begin(), files.end(), name) != files.end() &&
+                                     fs::is_regular_file(entry.symlink_status(error));
+        if (!known) {
             return false;
         }
     }
@@ -194,26 +224,32 @@ std::optional<FileError> FileManager::replaceItem(const fs::path& original, cons
     if (holdsNoFile(original) || (companions && DatabaseCompanions::firstNoFile(original))) {
         return FileError{notReplaced(original), LocalizedSystem("The item is not a file.")};
     }
-    if (!fs::exists(fs::symlink_status(original, error)) &&
-        !(companions && DatabaseCompanions::anyStands(original))) {
-        fs::rename(newItem, original, error);
-        return replacementFailure(original, error);
-    }
     const auto backupFolder = makeBackupFolder(original, error);
     if (!backupFolder) {
         return replacementFailure(original, error);
     }
-    const fs::path backup = *backupFolder / backupItemName;
-    error = setAside(original, backup, companions);
+    const fs::path incoming = *backupFolder / incomingName(backupItemName);
+    const auto brought = bringIn(newItem, incoming);
+    error = brought.error;
     if (!error) {
-        fs::rename(newItem, original, error);
-        if (error) {
-            putBack(backup, original, companions);
-        } else {
-            removeSetAside(backup, companions);
+        const fs::path backup = *backupFolder / backupItemName;
+        error = setAside(original, backup, companions);
+        if (!error) {
+            error = FileRename::rename(incoming, original);
+            if (error) {
+                putBack(backup, original, companions);
+            } else {
+                removeSetAside(backup, companions);
+            }
         }
     }
     std::error_code ignored;
+    if (!error && brought.copied) {
+        fs::remove_all(newItem, ignored);
+    } else if (error && !brought.copied) {
+        static_cast<void>(FileRename::rename(incoming, newItem));
+    }
+    fs::remove_all(incoming, ignored);
     fs::remove(*backupFolder, ignored);
     return replacementFailure(original, error);
 }
@@ -224,10 +260,9 @@ void FileManager::recoverInterruptedReplacement(const fs::path& original, const 
     if (fs::exists(fs::symlink_status(original, error))) {
         return;
     }
-    const auto setAsideNames = namesSetAside(backupItemName, options);
     for (const auto& folder : backupFoldersOf(original)) {
         const fs::path kept = folder / backupItemName;
-        if (holdsNothingBut(folder, setAsideNames) && fs::is_regular_file(fs::symlink_status(kept, error))) {
+        if (holdsNothingBut(folder, backupItemName, options) && isReplaceable(kept)) {
             putBack(kept, original, options == ReplaceOptions::WithDatabaseCompanions);
             return;
         }
@@ -238,10 +273,9 @@ void FileManager::removeLeftBackupFolders(const fs::path& original, const std::s
                                           ReplaceOptions options) {
     std::error_code error;
     const bool originalStands = fs::exists(fs::symlink_status(original, error));
-    const auto setAsideNames = namesSetAside(backupItemName, options);
     for (const auto& folder : backupFoldersOf(original)) {
         const bool holdsOriginal = fs::exists(fs::symlink_status(folder / backupItemName, error));
-        if (holdsNothingBut(folder, setAsideNames) && (originalStands || !holdsOriginal)) {
+        if (holdsNothingBut(folder, backupItemName, options) && (originalStands || !holdsOriginal)) {
             fs::remove_all(folder, error);
         }
     }

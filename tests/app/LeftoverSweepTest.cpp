@@ -188,8 +188,9 @@ TEST_F(LeftoverSweepTest, AStartPutsBackNothingButTheCloudCopyABackupSetAside) {
 }
 
 // In the cloud folder the start removes only what the backup itself leaves there: its working folder
-// when it is empty or holds nothing but the set-aside backup with its journal, WAL or -shm beside a
-// backup in place. A person's folders and files with the working names stay, however they look.
+// when it is empty or holds nothing but the new backup on its way and the set-aside backup with its
+// journal, WAL or -shm beside a backup in place. A person's folders and files with the working names
+// stay, however they look.
 TEST_F(LeftoverSweepTest, AStartRemovesOnlyTheBackupsOwnLeftoversFromTheCloudFolder) {
     const fs::path cloud = platform::CloudDrive::containerDirectory();
     writeFile(cloud / "database.sql", "the backup");
@@ -198,6 +199,7 @@ TEST_F(LeftoverSweepTest, AStartRemovesOnlyTheBackupsOwnLeftoversFromTheCloudFol
         cloud / ".database.sql.tmp-replacing-2" / "database.sql",
         cloud / ".database.sql.tmp-replacing-2" / "notes.txt",
         cloud / ".database.sql.tmp-replacing-3" / "database.sql-journal" / "mine.txt",
+        cloud / ".database.sql.tmp-replacing-8" / ".database.sql.tmp-copy" / "mine.txt",
         cloud / ".database.sql.tmp7",
         cloud / ".database.sql.tmp-copy",
         cloud / ".database.sql.tmp-restoring-journal",
@@ -211,11 +213,14 @@ TEST_F(LeftoverSweepTest, AStartRemovesOnlyTheBackupsOwnLeftoversFromTheCloudFol
         cloud / ".database.sql.tmp-replacing-4",
         cloud / ".database.sql.tmp-replacing-5",
         cloud / ".database.sql.tmp-replacing-6",
+        cloud / ".database.sql.tmp-replacing-7",
     };
     fs::create_directories(left[0]);
     writeFile(left[1] / "database.sql", "the backup before");
     writeFile(left[1] / "database.sql-journal", "its journal");
+    writeFile(left[1] / ".database.sql.tmp-copy", "the new backup on its way");
     writeFile(left[2] / "database.sql-wal", "a WAL set aside beside no backup");
+    writeFile(left[3] / ".database.sql.tmp-copy", "the new backup on its way, in part");
 
     KVLeftoverSweep::runAtStart();
 

@@ -13,6 +13,7 @@
 #include "core/DatabaseFileSwap.h"
 #include "core/HeldWriteLock.h"
 #include "core/SQLiteConnection.h"
+#include "core/SQLiteStatement.h"
 #include "support/CoreTestSupport.h"
 
 namespace {
@@ -129,6 +130,48 @@ TEST_F(DatabaseFileSwapTest, TheNewFileTakesThePlaceInOneRenameAfterTheOldOneIsK
     EXPECT_FALSE(fs::exists(restoring()));
 }
 
+// The copy kept of the database in use is one committed state: while another connection is writing
+// a change out (its first pages already in the file, the journal that undoes them beside it), no
+// copy is kept and an earlier kept file stays; once the change has ended, the copy holds the
+// database as committed.
+TEST_F(DatabaseFileSwapTest, TheKeptCopyIsOneCommittedStateNeverAChangeHalfWrittenOut) {
+    writeDatabase(database(), "person");
+    writeDatabase(kept(), "kept by an earlier restore");
+    const auto sets = [](const std::string& notes) {
+        return "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 2000) "
+               "INSERT INTO LOG (notes) SELECT '" +
+               notes + "' FROM n";
+    };
+    {
+        SQLiteConnection setUp;
+        ASSERT_TRUE(setUp.open(database()));
+        ASSERT_EQ(setUp.run(sets("person")), SQLITE_DONE);
+    }
+    const auto notesOf = [](const fs::path& file) {
+        SQLiteConnection reader;
+        reader.open(file, SQLITE_OPEN_READONLY);
+        return SQLiteStatement::readRows(reader.handle(),
+                                         "SELECT notes || '|' || count(*) FROM LOG GROUP BY notes",
+                                         [](const SQLiteStatement& row) { return row.textOrEmpty(0); });
+    };
+    SQLiteConnection::setBusyTimeout(50);
+    {
+        SQLiteConnection writer;
+        ASSERT_TRUE(writer.open(database()));
+        ASSERT_EQ(
+            sqlite3_exec(writer.handle(), "PRAGMA cache_size = 2; BEGIN; UPDATE LOG SET notes = 'changed'",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        ASSERT_TRUE(fs::exists(database().string() + "-journal"));
+
+        EXPECT_FALSE(DatabaseFileSwap::keepCopy(database(), kept()));
+        EXPECT_EQ(markerOf(kept()), "kept by an earlier restore");
+    }
+    SQLiteConnection::setBusyTimeout(SQLiteConnection::kBusyTimeoutMilliseconds);
+    EXPECT_TRUE(DatabaseFileSwap::keepCopy(database(), kept()));
+    EXPECT_EQ(notesOf(kept()), std::vector<std::string>{"person|2001"});
+}
+
 // An earlier version's restore was killed between its renames and nothing put the database back.
 TEST_F(DatabaseFileSwapTest, AReplacementWithoutADatabaseLeavesTheKeptFileAlone) {
     writeDatabase(kept(), "person");
@@ -158,11 +201,11 @@ TEST_F(DatabaseFileSwapTest, ABuiltDatabaseTakesItsPlaceOnlyWhenWhole) {
         writeMarker("half", false);
         return true;
     }));
-    EXPECT_THROW(DatabaseFileSwap::build(database(),
-                                         [&]() -> bool {
-                                             writeMarker("half", true);
-                                             throw std::runtime_error("interrupted");
-                                         }),
+    EXPECT_THROW(static_cast<void>(DatabaseFileSwap::build(database(),
+                                                           [&]() -> bool {
+                                                               writeMarker("half", true);
+                                                               throw std::runtime_error("interrupted");
+                                                           })),
                  std::runtime_error);
     EXPECT_FALSE(fs::exists(database()));
 

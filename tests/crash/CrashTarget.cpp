@@ -523,22 +523,36 @@ void putCopyInPlace(const fs::path& file, const fs::path& target) {
     fs::rename(placing, target);
 }
 
-// Before each backup, the old backup with its hot journal stands in the cloud folder.
-void backUpForever() {
+// Puts a link to the target in place of the file, in one rename.
+void putLinkInPlace(const fs::path& target, const fs::path& link) {
+    const fs::path placing = link.parent_path() / "placing";
+    fs::remove(placing);
+    fs::create_symlink(target, placing);
+    fs::rename(placing, link);
+}
+
+// Before each backup, the old backup with its hot journal stands in the cloud folder, or, asLink, a
+// link to it stands there while the old backup and its journal lie in the data directory.
+void backUpForever(bool asLink) {
     fs::create_directories(platform::CloudDrive::containerDirectory());
     const fs::path old = oldBackupWithHotJournal();
     const fs::path cloud = cloudFiles().cloud;
     for (long round = 1;; ++round) {
-        putCopyInPlace(old, cloud);
-        putCopyInPlace(old.string() + "-journal", cloud.string() + "-journal");
+        if (asLink) {
+            putLinkInPlace(old, cloud);
+        } else {
+            putCopyInPlace(old, cloud);
+            putCopyInPlace(old.string() + "-journal", cloud.string() + "-journal");
+        }
         if (!SettingsCloudBackup::backup(cloudFiles())) {
             tell("committed", round);
         }
     }
 }
 
-// The cloud copy, once a backup was made, reads as SQLite reads the cloud folder: the person's rows
-// whole, or the old backup's.
+// The cloud copy, once a backup was made, reads as SQLite reads the cloud folder (through a link to
+// the old backup, the file it leads to with its journal): the person's rows whole, or the old
+// backup's.
 int verifyCloudBackup(long backups) {
     std::set<long> local;
     std::string fault = check(local);
@@ -764,8 +778,8 @@ int main(int argc, char** argv) {
     if (mode == "verify-language") {
         return verifyLanguage();
     }
-    if (mode == "cloud-backup") {
-        backUpForever();
+    if (mode == "cloud-backup" || mode == "cloud-backup-link") {
+        backUpForever(mode == "cloud-backup-link");
     }
     if (mode == "verify-cloud-backup") {
         return verifyCloudBackup(count);

@@ -15,6 +15,7 @@
 #include "core/HostileDatabaseFiles.h"
 #include "core/KVDatabase.h"
 #include "core/KVDefaults.h"
+#include "core/KVStyle.h"
 #include "core/KVTableLayout.h"
 #include "core/KVTableSettings.h"
 #include "core/RefusedOnce.h"
@@ -28,7 +29,9 @@
 #include "platform/foundation/FileContents.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/FileRename.h"
 #include "platform/foundation/Locale.h"
+#include "platform/foundation/PropertyList.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Image.h"
 #include "platform/services/CloudDrive.h"
@@ -37,6 +40,7 @@
 #include "platform/ui/TableViewCell.h"
 #include "settings/SettingsCloudBackup.h"
 #include "settings/SettingsViewController.h"
+#include "support/AnotherFileSystem.h"
 #include "support/CoreTestSupport.h"
 #include "support/EarlyVersionDatabase.h"
 #include "support/FolderEntries.h"
@@ -170,6 +174,27 @@ protected:
         EXPECT_FALSE(SettingsCloudBackup::restore(files()));
         SettingsCloudBackup::confirmRestore(files());
         return rows(kWeights);
+    }
+
+    // The date of the last backup as the next start reads it from the stored settings.
+    static std::optional<platform::Date> storedBackupDate() {
+        const auto bytes = platform::FileContents::read(KVDefaults::standard().filePath());
+        const auto stored =
+            bytes ? platform::PropertyList::valueFromBytes(std::string(bytes->begin(), bytes->end()))
+                  : std::nullopt;
+        const auto* settings = stored ? stored->asDictionary() : nullptr;
+        const auto date =
+            settings ? settings->find("icloudBackupDate") : platform::Dictionary::const_iterator{};
+        return settings && date != settings->end() && date->second.isDate()
+                   ? std::optional(*date->second.asDate())
+                   : std::nullopt;
+    }
+
+    // The cloud folder as a kill at this moment would leave it, kept in the folder.
+    static void copyCloudFolder(const std::filesystem::path& to) {
+        std::filesystem::copy(
+            files().cloud.parent_path(), to,
+            std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks);
     }
 
     // The weights of the backup file alone, as SQLite reads a copy of it without what is beside it.
@@ -1092,8 +1117,8 @@ TEST_F(SettingsCloudBackupTest, ABackupWhoseJournalNamesASuperJournalThatStandsI
     EXPECT_EQ(weightsRestoredOverNoSets(), alone);
 }
 
-// A backup that fails for want of room removes its half-written copy before it puts the previous
-// backup date back, so that the date finds room: after a restart the last backup is the earlier one.
+// A backup that fails for want of room removes its half-written copy and leaves the date of the
+// previous backup stored: after a restart the last backup is the earlier one.
 TEST_F(SettingsCloudBackupTest, ABackupThatFailsForRoomLeavesThePreviousDateAcrossARestart) {
     namespace fs = std::filesystem;
     const platform::Date lastBackup{1.5e9};
@@ -1121,4 +1146,238 @@ TEST_F(SettingsCloudBackupTest, ABackupThatFailsForRoomLeavesThePreviousDateAcro
     EXPECT_EQ(KVDefaults::standard().dateForKey("icloudBackupDate"), lastBackup);
     EXPECT_THAT(leftovers(), ElementsAre());
     advance(2.5);
+}
+
+// With the cloud folder on a file system of its own (a tmpfs, another disk), the backup is written
+// there and takes the earlier backup's place as on one file system, also beside the earlier one's hot
+// journal; what the backup refuses stays refused; and the backup restores.
+TEST_F(SettingsCloudBackupTest, ABackupToACloudFolderOnAnotherFileSystemSucceedsAndRestores) {
+    namespace fs = std::filesystem;
+    const FolderOnAnotherFileSystem tmpfs(dataDirectory());
+    const struct {
+        const char* what;
+        std::function<bool()> place;
+    } fileSystems[] = {
+        {"renames into the cloud folder failing",
+         [] {
+             platform::FileRename::setBeforeEach(renamesApartFrom(files().cloud.parent_path()));
+             return true;
+         }},
+        {"a tmpfs",
+         [&] {
+             platform::FileRename::setBeforeEach(nullptr);
+             if (tmpfs.folder()) {
+                 platform::CloudDrive::setContainerDirectory(*tmpfs.folder());
+             }
+             return tmpfs.folder().has_value();
+         }},
+    };
+    execute(kMoreSets);
+    auto settings = showSettings();
+    for (const auto& fileSystem : fileSystems) {
+        SCOPED_TRACE(fileSystem.what);
+        if (!fileSystem.place()) {
+            std::cout << "/dev/shm is no file system of its own here: " << fileSystem.what << " left out\n";
+            continue;
+        }
+        const fs::path cloudFolder = files().cloud.parent_path();
+        execute("UPDATE LOG SET weight = '80'");
+        settings->backupToIcloud();
+        settle();
+        ASSERT_TRUE(driver_->shows("Backup success"));
+        EXPECT_THAT(entriesBelow(cloudFolder), ElementsAre(::testing::StartsWith("database.sql: ")));
+        EXPECT_THAT(leftovers(), ElementsAre());
+        advance(2.5);
+
+        leaveBackupAsAKillWould(Killed::DuringTheChange);
+        execute("UPDATE LOG SET weight = '100'");
+        settings->backupToIcloud();
+        settle();
+        EXPECT_TRUE(driver_->shows("Backup success"));
+        EXPECT_THAT(entriesBelow(cloudFolder), ElementsAre(::testing::StartsWith("database.sql: ")));
+        EXPECT_EQ(weightsAsSQLiteReadsTheCloudFolder(), (std::vector<std::string>{"100|2001"}));
+        EXPECT_THAT(leftovers(), ElementsAre());
+        advance(2.5);
+
+        ASSERT_EQ(mkfifo((files().cloud.string() + "-wal").c_str(), 0600), 0);
+        const auto inCloud = entriesBelow(cloudFolder);
+        settings->backupToIcloud();
+        settle();
+        EXPECT_TRUE(driver_->shows("Error during backup"));
+        EXPECT_EQ(entriesBelow(cloudFolder), inCloud);
+        EXPECT_THAT(leftovers(), ElementsAre());
+        fs::remove(files().cloud.string() + "-wal");
+        advance(2.5);
+
+        execute("UPDATE LOG SET weight = '110'");
+        settings->restoreFromIcloud();
+        settle();
+        advance(1);
+        EXPECT_TRUE(driver_->shows("Restore success"));
+        EXPECT_EQ(rows(kWeights), (std::vector<std::string>{"100|2001"}));
+        advance(2.5);
+    }
+    platform::CloudDrive::setContainerDirectory({});
+}
+
+// The date of the last backup names no backup the cloud folder does not hold: at every step of a
+// backup (on one file system or across two), where a kill would end it, the stored date is the
+// earlier one; the new date is stored once the new backup is in place.
+TEST_F(SettingsCloudBackupTest, UntilTheNewBackupIsInPlaceTheStoredDateIsTheEarlierOne) {
+    ASSERT_FALSE(SettingsCloudBackup::backup(files()));
+    writeText(files().cloud.string() + "-journal", "");
+    const platform::Date earlier{1.4e9};
+    std::vector<std::optional<platform::Date>> storedAtEachStep;
+    const platform::FileRename::Step readStoredDate = [&](const auto&, const auto&) {
+        storedAtEachStep.push_back(storedBackupDate());
+        return std::error_code{};
+    };
+    auto settings = showSettings();
+    for (const auto& fileSystem : onOneFileSystemAndApart(files().cloud.parent_path(), readStoredDate)) {
+        SCOPED_TRACE(fileSystem.what);
+        KVDefaults::standard().setObject("icloudBackupDate", platform::Value(earlier));
+        ASSERT_TRUE(KVDefaults::standard().synchronize());
+        storedAtEachStep.clear();
+        platform::FileRename::setBeforeEach(fileSystem.step);
+        const auto asked = KVStyle::currentDate();
+        settings->backupToIcloud();
+        settle();
+        platform::FileRename::setBeforeEach(nullptr);
+        EXPECT_TRUE(driver_->shows("Backup success"));
+        EXPECT_THAT(storedAtEachStep,
+                    AllOf(::testing::SizeIs(::testing::Ge(2u)), ::testing::Each(std::optional(earlier))));
+        const auto stored = storedBackupDate();
+        ASSERT_TRUE(stored);
+        // The settings keep a date to the second.
+        EXPECT_NEAR(stored->secondsSince1970, asked.secondsSince1970, 1);
+        advance(2.5);
+    }
+}
+
+// A kill at any step of a backup over an earlier one that is a link to a file elsewhere leaves, once
+// the next start has run, the link as it was or the new backup: a restore finds either, and the file
+// the link leads to stays as it is.
+TEST_F(SettingsCloudBackupTest, AKillAtAnyStepOfABackupOverALinkLeavesTheLinkOrTheNewBackupForTheRestore) {
+    namespace fs = std::filesystem;
+    ASSERT_FALSE(SettingsCloudBackup::backup(files()));
+    fs::create_directories(elsewhereFolder());
+    fs::rename(files().cloud, elsewhereFolder() / "backup.sql");
+    const auto linkTheEarlierBackup = [this] {
+        fs::remove_all(files().cloud.parent_path());
+        fs::create_directory(files().cloud.parent_path());
+        fs::create_symlink(elsewhereFolder() / "backup.sql", files().cloud);
+        writeText(files().cloud.string() + "-shm", "");
+    };
+    linkTheEarlierBackup();
+    const auto linked = entriesBelow(files().cloud.parent_path());
+    const auto inElsewhere = entriesBelow(elsewhereFolder());
+    const fs::path kills = dataDirectory() / "kills";
+    int taken = 0;
+    const platform::FileRename::Step keepCloudFolder = [&](const auto&, const auto&) {
+        copyCloudFolder(kills / std::to_string(taken++));
+        return std::error_code{};
+    };
+    for (const auto& fileSystem : onOneFileSystemAndApart(files().cloud.parent_path(), keepCloudFolder)) {
+        SCOPED_TRACE(fileSystem.what);
+        execute("UPDATE LOG SET weight = '100'");
+        fs::remove_all(kills);
+        fs::create_directory(kills);
+        taken = 0;
+        platform::FileRename::setBeforeEach(fileSystem.step);
+        ASSERT_FALSE(SettingsCloudBackup::backup(files()));
+        platform::FileRename::setBeforeEach(nullptr);
+        ASSERT_GE(taken, 3);
+
+        for (int kill = 0; kill < taken; ++kill) {
+            SCOPED_TRACE("killed before rename " + std::to_string(kill));
+            fs::remove_all(files().cloud.parent_path());
+            fs::copy(kills / std::to_string(kill), files().cloud.parent_path(),
+                     fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+            SettingsCloudBackup::recoverInterruptedBackup();
+            const auto left = entriesBelow(files().cloud.parent_path());
+            const bool stillLinked = left == linked;
+            EXPECT_TRUE(stillLinked || (left.size() == 1 && left.front().starts_with("database.sql: ")))
+                << ::testing::PrintToString(left);
+            EXPECT_EQ(weightsRestoredOverNoSets(), std::vector<std::string>{stillLinked ? "80|1" : "100|1"});
+            EXPECT_EQ(entriesBelow(elsewhereFolder()), inElsewhere);
+        }
+        linkTheEarlierBackup();
+    }
+}
+
+// When the previous data cannot be put back after a restored file would not open, the screen says
+// so, never that it was kept, and the kept copy stays: the next start puts it back.
+TEST_F(SettingsCloudBackupTest, ARestoreWhoseUndoFailsSaysSoAndTheNextStartPutsThePreviousDataBack) {
+    namespace fs = std::filesystem;
+    ASSERT_FALSE(SettingsCloudBackup::backup(files()));
+    execute("UPDATE LOG SET weight = '100' WHERE log_id = 1");
+    const fs::path kept = SettingsCloudBackup::keptFile(files());
+    platform::FileRename::setBeforeEach([&](const fs::path& from, const fs::path& to) {
+        if (to != files().local) {
+            return std::error_code{};
+        }
+        if (from == kept) {
+            return std::make_error_code(std::errc::io_error);
+        }
+        // The restored file comes out without one of its tables.
+        SQLiteConnection restored;
+        restored.open(from);
+        EXPECT_EQ(restored.run("DROP TABLE WORKOUT"), SQLITE_DONE);
+        return std::error_code{};
+    });
+    auto settings = showSettings();
+    settings->restoreFromIcloud();
+    settle();
+    advance(1);
+    platform::FileRename::setBeforeEach(nullptr);
+    EXPECT_TRUE(driver_->shows("Error restoring backup"));
+    EXPECT_TRUE(driver_->shows(
+        "Please try again\nThe backup could not be opened.\nThe previous data could not be put back."));
+    EXPECT_TRUE(fs::exists(kept));
+    advance(2.5);
+
+    KVDatabase::recoverInterruptedRestore();
+    EXPECT_EQ(value("SELECT weight FROM LOG WHERE log_id = 1"), "100");
+    EXPECT_FALSE(fs::exists(kept));
+}
+
+// A cloud folder on a file system of its own that runs out of room while the new backup is written
+// there: the backup fails, the earlier backup stays whole with its date, and nothing of the copy is
+// left anywhere; once there is room again the backup succeeds.
+TEST_F(SettingsCloudBackupTest, ABackupIntoACloudFolderWithoutRoomLeavesTheEarlierBackupAndItsDate) {
+    namespace fs = std::filesystem;
+    execute(kMoreSets);
+    SmallFileSystem disk(dataDirectory() / "cloud-disk", 16 << 20);
+    if (!disk.isMounted()) {
+        GTEST_SKIP() << "a file system cannot be mounted here";
+    }
+    platform::CloudDrive::setContainerDirectory(dataDirectory() / "cloud-disk");
+    const fs::path cloudFolder = files().cloud.parent_path();
+    auto settings = showSettings();
+    settings->backupToIcloud();
+    settle();
+    ASSERT_TRUE(driver_->shows("Backup success"));
+    advance(2.5);
+    const auto date = storedBackupDate();
+    ASSERT_TRUE(date);
+
+    execute("UPDATE LOG SET weight = '100'");
+    advance(60);
+    disk.leaveFree(bytesOf(files().local).size() / 2);
+    const auto inCloud = entriesBelow(cloudFolder);
+    settings->backupToIcloud();
+    settle();
+    EXPECT_TRUE(driver_->shows("Error during backup"));
+    EXPECT_EQ(storedBackupDate(), date);
+    EXPECT_EQ(entriesBelow(cloudFolder), inCloud);
+    EXPECT_THAT(leftovers(), ElementsAre());
+    advance(2.5);
+
+    disk.freeSpace();
+    settings->backupToIcloud();
+    settle();
+    EXPECT_TRUE(driver_->shows("Backup success"));
+    EXPECT_EQ(weightsAsSQLiteReadsTheCloudFolder(), (std::vector<std::string>{"100|2001"}));
+    EXPECT_NE(storedBackupDate(), date);
+    platform::CloudDrive::setContainerDirectory({});
 }

@@ -11,6 +11,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileLocations.h"
+#include "platform/foundation/FileRename.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
@@ -29,6 +30,7 @@ std::filesystem::path runFolder() {
 void startFresh(const std::filesystem::path& dataDirectory) {
     platform::FileLocations::setDataDirectory(dataDirectory);
     platform::FileLocations::setResourcesDirectory(KELVARO_RESOURCES_DIR);
+    platform::FileRename::setBeforeEach(nullptr);
     platform::UserDefaults::resetAll();
     platform::Locale::setCurrent(platform::Locale::withIdentifier("en_US"));
     platform::Locale::setSystemLanguages({"en"});

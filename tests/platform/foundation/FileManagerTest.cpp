@@ -12,7 +12,9 @@
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileContents.h"
+#include "platform/foundation/FileRename.h"
 #include "platform/foundation/Locale.h"
+#include "support/AnotherFileSystem.h"
 #include "support/FolderEntries.h"
 #include "support/TestEnvironment.h"
 
@@ -187,14 +189,12 @@ TEST_F(FileManagerReplaceTest, AnEntryWithTheWorkingFoldersNameIsPassedByAndKept
     }
 }
 
-// After a kill during a replacement, only a file the replacement set aside is put back: anything else
-// under the working folder's name is no original of the program's.
-TEST_F(FileManagerReplaceTest, TheRecoveryPutsBackOnlyAFileSetAside) {
-    std::vector<Entry> entries = entriesThatAreNoFile();
-    entries.push_back({"a link to a file",
-                       [this](const fs::path& at) { fs::create_symlink(elsewhere() / "file.sql", at); }});
+// After a kill during a replacement, only what the replacement sets aside is put back: a file, or a
+// link itself (moved back as the link it is, never followed) that leads to a file or nowhere.
+// Anything else under the working folder's name is no original of the program's.
+TEST_F(FileManagerReplaceTest, TheRecoveryPutsBackOnlyWhatTheReplacementSetsAside) {
     const auto inElsewhere = entriesBelow(elsewhere());
-    for (const auto& entry : entries) {
+    for (const auto& entry : entriesThatAreNoFile()) {
         SCOPED_TRACE(entry.what);
         fs::create_directory(workingFolder(4));
         entry.make(workingFolder(4) / "database.sql");
@@ -206,11 +206,28 @@ TEST_F(FileManagerReplaceTest, TheRecoveryPutsBackOnlyAFileSetAside) {
         fs::remove_all(original());
     }
 
-    fs::create_directory(workingFolder(4));
-    write(workingFolder(4) / "database.sql", "set aside");
-    FileManager::recoverInterruptedReplacement(original(), "database.sql");
-    EXPECT_EQ(entriesBelow(folder()),
-              (std::vector<std::string>{".database.sql.tmp-replacing-4/", "database.sql: set aside"}));
+    const std::vector<Entry> setAside = {
+        {"a file", [](const fs::path& at) { write(at, "set aside"); }},
+        {"a link to a file",
+         [this](const fs::path& at) { fs::create_symlink(elsewhere() / "file.sql", at); }},
+        {"a link leading nowhere",
+         [this](const fs::path& at) { fs::create_symlink(elsewhere() / "none.sql", at); }},
+    };
+    for (const auto& entry : setAside) {
+        SCOPED_TRACE(entry.what);
+        fs::create_directory(workingFolder(4));
+        entry.make(workingFolder(4) / "database.sql");
+        const std::string folderEntry = ".database.sql.tmp-replacing-4/";
+        ASSERT_EQ(entriesBelow(folder()).size(), 2u);
+        const std::vector<std::string> expected = {folderEntry,
+                                                   entriesBelow(folder())[1].substr(folderEntry.size())};
+
+        FileManager::recoverInterruptedReplacement(original(), "database.sql");
+        EXPECT_EQ(entriesBelow(folder()), expected);
+        EXPECT_EQ(entriesBelow(elsewhere()), inElsewhere);
+        fs::remove_all(workingFolder(4));
+        fs::remove_all(original());
+    }
 }
 
 TEST_F(FileManagerTest, FailuresReadInThePersonsLanguage) {
@@ -282,8 +299,11 @@ protected:
     // The old database with each of its companions, their bytes naming them.
     void writeOldDatabase(const fs::path& at) const {
         write(at, "old");
+        writeOldCompanions(at);
+    }
+    static void writeOldCompanions(const fs::path& database) {
         for (const auto& suffix : kSuffixes) {
-            write(companion(at, suffix), "old" + suffix);
+            write(companion(database, suffix), "old" + suffix);
         }
     }
 };
@@ -300,16 +320,9 @@ TEST_F(FileManagerDatabaseReplaceTest, TheOldDatabasesCompanionsGoWithIt) {
          [this] {
              writeOldDatabase(elsewhere() / "linked.sql");
              fs::create_symlink(elsewhere() / "linked.sql", original());
-             for (const auto& suffix : kSuffixes) {
-                 write(companion(original(), suffix), "old" + suffix);
-             }
+             writeOldCompanions(original());
          }},
-        {"beside no database",
-         [this] {
-             for (const auto& suffix : kSuffixes) {
-                 write(companion(original(), suffix), "old" + suffix);
-             }
-         }},
+        {"beside no database", [this] { writeOldCompanions(original()); }},
     };
     for (const auto& database : cases) {
         SCOPED_TRACE(database.what);
@@ -359,8 +372,10 @@ TEST_F(FileManagerDatabaseReplaceTest, ACompanionThatIsNoFileRefusesTheReplaceme
 // A kill between any two steps of the replacement leaves the old database with its companions, whole,
 // once the start's recovery has run, or the new one; the working folder goes either way.
 TEST_F(FileManagerDatabaseReplaceTest, AfterAKillAtAnyStepTheStartLeavesTheOldDatabaseWholeOrTheNewOne) {
-    const auto setAside = [this](std::size_t companions) {
+    const fs::path incoming = workingFolder(0) / ".database.sql.tmp-copy";
+    const auto setAside = [&](std::size_t companions) {
         fs::create_directory(workingFolder(0));
+        write(incoming, "new");
         fs::rename(original(), workingFolder(0) / "database.sql");
         for (std::size_t i = 0; i < companions; ++i) {
             fs::rename(companion(original(), kSuffixes[i]),
@@ -378,6 +393,18 @@ TEST_F(FileManagerDatabaseReplaceTest, AfterAKillAtAnyStepTheStartLeavesTheOldDa
         std::vector<std::string> after;
     } steps[] = {
         {"with the working folder made", [this] { fs::create_directory(workingFolder(0)); }, old},
+        {"with the new file copied in part into the working folder",
+         [&] {
+             fs::create_directory(workingFolder(0));
+             write(incoming, "ne");
+         },
+         old},
+        {"with the new file in the working folder",
+         [&] {
+             fs::create_directory(workingFolder(0));
+             write(incoming, "new");
+         },
+         old},
         {"with the old file set aside", [&] { setAside(0); }, old},
         {"with its journal set aside too", [&] { setAside(1); }, old},
         {"with its journal and WAL set aside too", [&] { setAside(2); }, old},
@@ -385,13 +412,13 @@ TEST_F(FileManagerDatabaseReplaceTest, AfterAKillAtAnyStepTheStartLeavesTheOldDa
         {"with the new file in place",
          [&] {
              setAside(3);
-             write(original(), "new");
+             fs::rename(incoming, original());
          },
          {"database.sql: new"}},
         {"with the old file removed",
          [&] {
              setAside(3);
-             write(original(), "new");
+             fs::rename(incoming, original());
              fs::remove(workingFolder(0) / "database.sql");
          },
          {"database.sql: new"}},
@@ -436,9 +463,22 @@ TEST_F(FileManagerDatabaseReplaceTest, TheStartRemovesOnlyTheWorkingFoldersTheRe
              ASSERT_EQ(mkfifo(companion(at / "database.sql", "-journal").c_str(), 0600), 0);
          },
          true, false},
-        {"a link as the file",
+        {"the new file on its way", [](const fs::path& at) { write(at / ".database.sql.tmp-copy", "ne"); },
+         false, true},
+        {"the set-aside file beside the new file on its way",
+         [this](const fs::path& at) {
+             writeOldDatabase(at / "database.sql");
+             write(at / ".database.sql.tmp-copy", "new");
+         },
+         true, true},
+        {"a link set aside as the file",
          [this](const fs::path& at) { fs::create_symlink(elsewhere() / "file.sql", at / "database.sql"); },
+         true, true},
+        {"a link to a folder as the file",
+         [this](const fs::path& at) { fs::create_symlink(elsewhere() / "folder", at / "database.sql"); },
          true, false},
+        {"a folder as the new file on its way",
+         [](const fs::path& at) { fs::create_directories(at / ".database.sql.tmp-copy"); }, true, false},
         {"a folder of the file's name",
          [](const fs::path& at) { fs::create_directories(at / "database.sql"); }, true, false},
     };
@@ -463,6 +503,135 @@ TEST_F(FileManagerDatabaseReplaceTest, TheStartRemovesOnlyTheWorkingFoldersTheRe
         EXPECT_EQ(entriesBelow(elsewhere()), inElsewhere);
         fs::remove_all(folder());
         fs::create_directories(folder());
+    }
+}
+
+// With the original's folder on a file system of its own (a rename into it fails, as from a tmpfs or
+// another disk), the new file is written there, beside the original, and then replaces it as on one
+// file system; an original that is no file, or a companion that is none, refuses it all the same.
+TEST_F(FileManagerDatabaseReplaceTest,
+       IntoAFolderOnAnotherFileSystemTheNewFileTakesThePlaceAndTheRefusalsStay) {
+    const FolderOnAnotherFileSystem tmpfs(dataDirectory());
+    const struct {
+        const char* what;
+        std::function<bool()> placeFolder;
+    } fileSystems[] = {
+        {"renames into the folder failing",
+         [this] {
+             platform::FileRename::setBeforeEach(renamesApartFrom(folder()));
+             return true;
+         }},
+        {"a tmpfs",
+         [&] {
+             if (!tmpfs.folder()) {
+                 return false;
+             }
+             platform::FileRename::setBeforeEach(nullptr);
+             fs::remove_all(folder());
+             fs::create_directory_symlink(*tmpfs.folder(), folder());
+             return true;
+         }},
+    };
+    const struct {
+        const char* what;
+        std::function<void()> make;
+    } originals[] = {
+        {"no original", [] {}},
+        {"an original with its companions", [this] { writeOldDatabase(original()); }},
+        {"a link to a file elsewhere with companions beside it",
+         [this] {
+             fs::create_symlink(elsewhere() / "file.sql", original());
+             writeOldCompanions(original());
+         }},
+    };
+    const auto inElsewhere = entriesBelow(elsewhere());
+    for (const auto& fileSystem : fileSystems) {
+        SCOPED_TRACE(fileSystem.what);
+        if (!fileSystem.placeFolder()) {
+            continue;
+        }
+        for (const auto& old : originals) {
+            SCOPED_TRACE(old.what);
+            old.make();
+            write(newItem(), "new");
+            EXPECT_FALSE(FileManager::replaceItem(original(), newItem(), "database.sql", kWithCompanions));
+            EXPECT_EQ(entriesBelow(folder()), std::vector<std::string>{"database.sql: new"});
+            EXPECT_FALSE(fs::exists(newItem()));
+            EXPECT_EQ(entriesBelow(elsewhere()), inElsewhere);
+            fs::remove(original());
+        }
+
+        writeOldDatabase(original());
+        fs::remove(companion(original(), "-wal"));
+        ASSERT_EQ(mkfifo(companion(original(), "-wal").c_str(), 0600), 0);
+        write(newItem(), "new");
+        const auto inFolder = entriesBelow(folder());
+        const auto refused = FileManager::replaceItem(original(), newItem(), "database.sql", kWithCompanions);
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->localizedFailureReason, "The item is not a file.");
+        EXPECT_EQ(entriesBelow(folder()), inFolder);
+        EXPECT_EQ(read(newItem()), "new");
+        for (const auto& entry : fs::directory_iterator(folder())) {
+            fs::remove_all(entry.path());
+        }
+    }
+}
+
+// A kill before any rename of a replacement, into a folder on the same file system or another, with
+// the original a file or a link: once the start's recovery has run, the folder holds the old item
+// whole (a link as the link it was) with its companions, or the new file, and no working folder.
+TEST_F(FileManagerDatabaseReplaceTest, AKillBeforeAnyRenameLeavesTheOldItemWholeOrTheNewFile) {
+    const fs::path snapshots = dataDirectory() / "snapshots";
+    int taken = 0;
+    // What a kill at this moment would leave in the folder.
+    const auto snapshot = [&] {
+        fs::copy(folder(), snapshots / std::to_string(taken++),
+                 fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    };
+    const platform::FileRename::Step beforeEachRename = [&](const fs::path&, const fs::path&) {
+        snapshot();
+        return std::error_code{};
+    };
+    const struct {
+        const char* what;
+        std::function<void()> make;
+    } originals[] = {
+        {"a file", [this] { writeOldDatabase(original()); }},
+        {"a link to a file elsewhere",
+         [this] {
+             fs::create_symlink(elsewhere() / "file.sql", original());
+             writeOldCompanions(original());
+         }},
+        {"a link leading nowhere", [this] { fs::create_symlink(elsewhere() / "none.sql", original()); }},
+    };
+    for (const auto& fileSystem : onOneFileSystemAndApart(folder(), beforeEachRename)) {
+        for (const auto& old : originals) {
+            SCOPED_TRACE(fileSystem.what + ", " + old.what);
+            fs::remove_all(snapshots);
+            fs::create_directory(snapshots);
+            taken = 0;
+            old.make();
+            const auto oldEntries = entriesBelow(folder());
+            write(newItem(), "new");
+            platform::FileRename::setBeforeEach(fileSystem.step);
+            ASSERT_FALSE(FileManager::replaceItem(original(), newItem(), "database.sql", kWithCompanions));
+            platform::FileRename::setBeforeEach(nullptr);
+            snapshot();
+            ASSERT_GE(taken, 3);
+
+            for (const auto& left : fs::directory_iterator(snapshots)) {
+                SCOPED_TRACE("kill " + left.path().filename().string());
+                const fs::path at = left.path() / "database.sql";
+                FileManager::recoverInterruptedReplacement(at, "database.sql", kWithCompanions);
+                FileManager::removeLeftBackupFolders(at, "database.sql", kWithCompanions);
+                const auto after = entriesBelow(left.path());
+                EXPECT_TRUE(after == oldEntries || after == std::vector<std::string>{"database.sql: new"})
+                    << ::testing::PrintToString(after);
+            }
+            for (const auto& entry : fs::directory_iterator(folder())) {
+                fs::remove_all(entry.path());
+            }
+        }
     }
 }
 
