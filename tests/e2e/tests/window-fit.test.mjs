@@ -173,10 +173,13 @@ for (const device of ['phone', 'tablet']) {
           await page.setViewportSize(viewport);
           const name = `${viewport.width} x ${viewport.height}`;
           await page.waitForFunction((width) => document.documentElement.clientWidth === width, viewport.width);
-          await page.waitForFunction(() => {
-            const box = document.getElementById('screen').getBoundingClientRect();
-            return box.left >= 0 && box.right <= document.documentElement.clientWidth;
-          });
+          // The fit follows the resize a frame or more later: wait for the size this window takes.
+          await page.waitForFunction((fullSize) => {
+            const screen = document.getElementById('screen');
+            const box = screen.getBoundingClientRect();
+            const fits = box.left >= 0 && box.right <= document.documentElement.clientWidth;
+            return fits && (!fullSize || Math.abs(box.width - screen.offsetWidth) < 0.5);
+          }, viewport.width === 1920);
           const placement = await screenPlacement(page);
           assertScreenReachable(placement, name);
           if (viewport.width === 1920) assert.equal(placement.drawnWidth, placement.width, 'drawn at full size again');
