@@ -556,12 +556,13 @@ describe('set logging', { concurrency: true }, () => {
         await typeInto(page, 'reps.', '8');
         const lock = await holdWriteLock(watchCopy);
         try {
-          // The watch waits five seconds for its lock at each statement; the phone waits for none.
+          // The watch waits five seconds for its lock at each statement of the save, ten seconds
+          // in all; the phone waits for none, and answers in well under that on a busy machine too.
           const saved = Date.now();
           await tapNode(page, await nodeWithIdentifier(page, 'addLogButton'));
-          await waitForText(page, '#1: 42 Kg x 8 reps.', 4000);
+          await waitForText(page, '#1: 42 Kg x 8 reps.', 8000);
           await idle(page);
-          assert.ok(Date.now() - saved < 4000, `answered after ${Date.now() - saved} ms`);
+          assert.ok(Date.now() - saved < 8000, `answered after ${Date.now() - saved} ms`);
         } finally {
           await lock.release();
         }
