@@ -46,6 +46,7 @@ std::filesystem::path KVDatabaseImporter::backupPath() {
 
 bool KVDatabaseImporter::importDatabase(const std::optional<std::string>& encodedFile) {
     refusal_.reset();
+    databaseError_.reset();
     const auto bytes = encodedFile
                            ? platform::Base64::decodeURLSafe(KVCommandURL::percentDecoded(*encodedFile))
                            : std::nullopt;
@@ -54,6 +55,10 @@ bool KVDatabaseImporter::importDatabase(const std::optional<std::string>& encode
         return false;
     }
     const auto database = KVDatabase::databasePath();
+    if (!DatabaseFileSwap::fileBehind(database)) {
+        databaseError_ = platform::FileError::missing(database);
+        return false;
+    }
     const auto handedOver = temporaryName(database);
     if (!handedOver) {
         return false;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/KVImportedSchema.h"
+#include "platform/foundation/FileError.h"
 
 // Takes over a whole database handed over by another edition as URL-safe base64 text. The file
 // is accepted only when KVImportedSchema takes it; its rows are copied into a fresh file of
@@ -18,6 +19,9 @@ public:
     // Why the last import's file was refused; nullopt when it was taken or could not be decoded or
     // written.
     const std::optional<KVImportedSchema::Refusal>& refusal() const { return refusal_; }
+    // Why the database in use could not be replaced, known before anything was written: it is a
+    // link that leads nowhere. Where it is a link that leads to a file, that file takes the rows.
+    const std::optional<platform::FileError>& databaseError() const { return databaseError_; }
 
     // "database.sql.backup" beside the database in use.
     static std::filesystem::path backupPath();
@@ -30,4 +34,5 @@ private:
     static bool completeCopy(bool namesWereKeys);
 
     std::optional<KVImportedSchema::Refusal> refusal_;
+    std::optional<platform::FileError> databaseError_;
 };

@@ -83,14 +83,19 @@ void KVURLCommandHandler::openPendingURLs() {
 
 void KVURLCommandHandler::importDatabase(const KVCommandURL& url) {
     registerGreyOrangeStyle();
+    const auto showRefused = [](const std::string& reason) {
+        for (const auto& text :
+             {platform::LocalizedUI("TransferRefused", "The file was not imported."), reason}) {
+            showImportMessage(text, platform::ReadingTime::atLeast(kRefusalDuration, text));
+        }
+    };
     KVDatabaseImporter importer;
     if (importer.importDatabase(url.query())) {
         showImportMessage(platform::LocalizedUI("TransferSuccess", "Data successfully imported."));
     } else if (const auto refusal = importer.refusal()) {
-        for (const auto& text : {platform::LocalizedUI("TransferRefused", "The file was not imported."),
-                                 KVImportedSchema::reason(*refusal)}) {
-            showImportMessage(text, platform::ReadingTime::atLeast(kRefusalDuration, text));
-        }
+        showRefused(KVImportedSchema::reason(*refusal));
+    } else if (const auto& error = importer.databaseError()) {
+        showRefused(error->localizedFailureReason);
     } else {
         showImportMessage(
             platform::LocalizedUI("TransferError", "An error occurred during export. Please try again."));

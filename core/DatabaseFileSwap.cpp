@@ -8,6 +8,7 @@
 #include "platform/foundation/DatabaseCompanions.h"
 #include "platform/foundation/FileContents.h"
 #include "platform/foundation/FileRename.h"
+#include "platform/foundation/LinkChain.h"
 
 namespace fs = std::filesystem;
 
@@ -22,22 +23,51 @@ fs::path withSuffix(const fs::path& file, const char* suffix) {
     return file.string() + suffix;
 }
 
+// Where the files of a swap of database go.
+fs::path placeOf(const fs::path& database) {
+    return DatabaseFileSwap::fileBehind(database).value_or(database);
+}
+
+std::error_code linkLeadsNowhere() {
+    return std::make_error_code(std::errc::no_such_file_or_directory);
+}
+
+// Removes the temporaries of file that a kill left, where the file is not database itself.
+void removeTemporariesBeside(const fs::path& file, const fs::path& database) {
+    if (file == database) {
+        return;
+    }
+    const std::string name = file.filename().string();
+    platform::FileContents::removeTemporariesIn(
+        file.parent_path(), [&name](const std::string& target) { return target == name; },
+        [](const std::string&) { return false; });
+}
+
 }  // namespace
 
+std::optional<fs::path> DatabaseFileSwap::fileBehind(const fs::path& database) {
+    const auto end = platform::LinkChain::endOf(database);
+    std::error_code ignored;
+    if (!end || (*end != database && !fs::exists(fs::symlink_status(*end, ignored)))) {
+        return std::nullopt;
+    }
+    return end;
+}
+
 fs::path DatabaseFileSwap::keptFile(const fs::path& database) {
-    return withSuffix(database, ".before-restore");
+    return withSuffix(placeOf(database), ".before-restore");
 }
 
 fs::path DatabaseFileSwap::restoringFile(const fs::path& database) {
-    return platform::FileContents::temporaryFor(database, "-restoring");
+    return platform::FileContents::temporaryFor(placeOf(database), "-restoring");
 }
 
 fs::path DatabaseFileSwap::buildingFile(const fs::path& database) {
-    return platform::FileContents::temporaryFor(database, "-building");
+    return platform::FileContents::temporaryFor(placeOf(database), "-building");
 }
 
 fs::path DatabaseFileSwap::importFilePattern(const fs::path& database) {
-    return platform::FileContents::temporaryFor(database, "-import-XXXXXX");
+    return platform::FileContents::temporaryFor(placeOf(database), "-import-XXXXXX");
 }
 
 bool DatabaseFileSwap::build(const fs::path& database, const std::function<bool()>& work) {
@@ -67,14 +97,18 @@ std::error_code DatabaseFileSwap::replace(const fs::path& database, const fs::pa
 }
 
 bool DatabaseFileSwap::keepCopy(const fs::path& database, const fs::path& kept) {
+    const auto file = fileBehind(database);
+    if (!file) {
+        return false;
+    }
     std::error_code ignored;
-    if (!fs::exists(database, ignored)) {
+    if (!fs::exists(*file, ignored)) {
         return true;
     }
-    const auto copyInto = [&database](const fs::path& temporary) {
+    const auto copyInto = [&file](const fs::path& temporary) {
         std::error_code error;
         fs::remove(temporary, error);
-        return !CommittedDatabaseCopy::make(database, temporary);
+        return !CommittedDatabaseCopy::make(*file, temporary);
     };
     return platform::FileContents::replace(kept, copyInto, platform::FileContents::Durability::Durable);
 }
@@ -83,16 +117,21 @@ std::error_code DatabaseFileSwap::putInPlace(const fs::path& database, const fs:
     if (beforeRename()) {
         beforeRename()();
     }
+    const auto replaced = fileBehind(database);
+    if (!replaced) {
+        return linkLeadsNowhere();
+    }
     // A journal the replaced file left behind would be played back into the new one.
-    platform::DatabaseCompanions::remove(database);
-    const auto error = platform::FileRename::rename(file, database);
-    platform::FileContents::flush(database.parent_path());
+    platform::DatabaseCompanions::remove(*replaced);
+    const auto error = platform::FileRename::rename(file, *replaced);
+    platform::FileContents::flush(replaced->parent_path());
     return error;
 }
 
 bool DatabaseFileSwap::recoverMissing(const fs::path& database) {
+    const auto file = fileBehind(database);
     std::error_code ignored;
-    if (fs::exists(database, ignored)) {
+    if (!file || fs::exists(*file, ignored)) {
         return false;
     }
     const auto kept = keptFile(database);
@@ -109,27 +148,36 @@ bool DatabaseFileSwap::recoverMissing(const fs::path& database) {
 }
 
 void DatabaseFileSwap::settleAtStart(const fs::path& database) {
-    recoverMissing(database);
-    settleKilledRestore(database);
-    removeEarlierCopies(database);
+    const auto file = fileBehind(database);
+    if (!file) {
+        return;
+    }
+    recoverMissing(*file);
+    settleKilledRestore(*file);
+    removeEarlierCopies(*file);
+    removeTemporariesBeside(*file, database);
 }
 
 // The restore has succeeded once its file is in place; only a file that is not a sound database of
 // the program gives way to the person's again. One that could not be read leaves both files to the
 // next start.
 void DatabaseFileSwap::settleKilledRestore(const fs::path& database) {
-    const auto kept = keptFile(database);
-    std::error_code ignored;
-    if (!fs::exists(kept, ignored) || !fs::exists(database, ignored)) {
+    const auto file = fileBehind(database);
+    if (!file) {
         return;
     }
-    switch (DatabaseFileCheck::judge(database)) {
+    const auto kept = keptFile(*file);
+    std::error_code ignored;
+    if (!fs::exists(kept, ignored) || !fs::exists(*file, ignored)) {
+        return;
+    }
+    switch (DatabaseFileCheck::judge(*file)) {
         case DatabaseFileCheck::Verdict::Sound:
             fs::remove(kept, ignored);
             break;
         case DatabaseFileCheck::Verdict::Damaged:
             // Where the kept file cannot take its place, both stay for the next start.
-            static_cast<void>(putInPlace(database, kept));
+            static_cast<void>(putInPlace(*file, kept));
             break;
         case DatabaseFileCheck::Verdict::Unreadable:
             break;

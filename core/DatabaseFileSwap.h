@@ -11,9 +11,14 @@
 // of the file it replaces has been kept beside it; builds a new database beside the one in use
 // and puts it in place once whole; and, at start, brings back a database that a kill in the
 // middle of an earlier restore left missing. Every temporary file follows the naming rule of
-// platform::FileContents::temporaryFor.
+// platform::FileContents::temporaryFor. Where the database is a link, each of them works on the file
+// the link leads to, with every file of its own beside that one: the link stays.
 class DatabaseFileSwap {
 public:
+    // The file database names: where it is a link, the name its links end at. nullopt when the
+    // links loop or lead to nothing (a folder that is away).
+    static std::optional<std::filesystem::path> fileBehind(const std::filesystem::path& database);
+
     // The person's file kept by a restore, and the restored file before it is put in place.
     static std::filesystem::path keptFile(const std::filesystem::path& database);
     static std::filesystem::path restoringFile(const std::filesystem::path& database);
@@ -31,11 +36,12 @@ public:
                                                  const std::filesystem::path& incoming,
                                                  const std::filesystem::path& kept);
     // Copies database (when there is one) to kept as one committed state and flushes the copy;
-    // an earlier kept file is replaced only once the copy is whole. False when the copy failed.
+    // an earlier kept file is replaced only once the copy is whole. False when the copy failed or
+    // database is a link that leads nowhere.
     [[nodiscard]] static bool keepCopy(const std::filesystem::path& database,
                                        const std::filesystem::path& kept);
     // Renames file over database in one step, dropping the journals database left, and flushes the
-    // folder.
+    // folder; fails with nothing changed where database is a link that leads nowhere.
     [[nodiscard]] static std::error_code putInPlace(const std::filesystem::path& database,
                                                     const std::filesystem::path& file);
     // Where database is missing beside a restore's files: the kept file takes its place, and only
@@ -44,7 +50,8 @@ public:
 
     // What a start does after a kill: recoverMissing, then settleKilledRestore, then
     // removeEarlierCopies. The temporaries under the naming rule are left to the start's sweep
-    // (platform::FileContents::removeTemporariesIn), which comes after.
+    // (platform::FileContents::removeTemporariesIn), which comes after, except beside the file a
+    // link leads to, where the sweep does not look.
     static void settleAtStart(const std::filesystem::path& database);
     // A restore killed between putting its file in place and its confirmation: confirmed (the kept
     // file goes) when database is sound, else undone.

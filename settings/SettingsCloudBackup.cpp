@@ -115,6 +115,10 @@ std::optional<platform::FileError> SettingsCloudBackup::backup(const Files& file
 }
 
 std::optional<SettingsCloudBackup::RestoreFailure> SettingsCloudBackup::restore(const Files& files) {
+    // A link in the local database's place whose folder is away stays as the person made it.
+    if (!DatabaseFileSwap::fileBehind(files.local)) {
+        return platform::FileError::missing(files.local);
+    }
     const auto backup = fileSQLiteOpens(files.cloud);
     // SQLite cannot read a backup whose journal or WAL is no file, and would delete the
     // super-journal a hot journal names once it had played the journal back.

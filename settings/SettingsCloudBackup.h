@@ -45,7 +45,9 @@ public:
     // hot journal or a WAL beside it is copied with it and played into the copy, never into the
     // cloud folder. A cloud copy that is no file (a folder, a pipe, a device, or a link to one),
     // whose journal or WAL is none or a link, or whose journal names a super-journal that stands
-    // anywhere, is refused before anything is copied.
+    // anywhere, is refused before anything is copied. Where the local database is a link, the
+    // restored file and the kept one stand beside the file it leads to, which takes the rows; a link
+    // that leads nowhere fails the restore with nothing changed.
     [[nodiscard]] static std::optional<RestoreFailure> restore(const Files& files);
     // Whether the restored file opens with its tables; the copy that restore put in place already
     // has today's tables and columns, whichever version wrote the backup.

@@ -6,6 +6,8 @@
 # saved and a restore with the watch (its copy equal to the phone's after the next start), a
 # cloud backup over an old backup that a kill left with its hot journal (or over a link to it), into
 # a cloud folder beside the data and, where /dev/shm is a file system of its own, into one there,
+# an import and a restore over a database that is a link to a file in another folder (the link
+# must stay),
 # and the writes of the
 # review file, the mail outbox and drafts, the shared outbox, the web image cache and the picture
 # handed to the watch, then starts as the next start would:
@@ -77,9 +79,10 @@ record() {
 
 # One run: set a data folder up with ROWS rows, run MODE and kill it after LOW to HIGH ms (from
 # when it tells AFTER, when given), then verify with VERIFY and the last number the run reported
-# (the rows set up for the move and the restore). With CLOUD, the cloud folder is that folder.
+# (the rows set up for the move and the restore). With CLOUD, the cloud folder is that folder. With
+# LINKED, the database is moved into a folder of its own and linked from its place.
 killed_run() {
-  local name=$1 rows=$2 mode=$3 low=$4 high=$5 verify=$6 after=${7:-} cloud=${8:-}
+  local name=$1 rows=$2 mode=$3 low=$4 high=$5 verify=$6 after=${7:-} cloud=${8:-} linked=${9:-}
   [[ -z "$OPERATIONS" || " $OPERATIONS " == *" ${name%-*} "* ]] || return 0
   local dir="$WORK/$name"
   mkdir -p "$dir"
@@ -88,10 +91,20 @@ killed_run() {
     ln -s "$cloud" "$dir/CloudDrive"
   fi
   [[ "$mode" == first-start || "$mode" == language || "$mode" == watch-* ]] || "$TARGET" setup "$dir" "$rows"
-  local last
+  local database="$dir/Documents/database.sql" elsewhere="$dir/elsewhere/database.sql"
+  if [[ -n "$linked" ]]; then
+    mkdir -p "$dir/elsewhere"
+    mv "$database" "$elsewhere"
+    ln -s "$elsewhere" "$database"
+  fi
+  local last answer
   last=$(run_and_kill "$mode" "$dir" "$low" "$high" "$after")
   [[ "$mode" == move || "$mode" == restore || "$mode" == watch ]] && last=$rows
-  record "$name" "$("$TARGET" "$verify" "$dir" "$last" | tail -n 1)"
+  answer=$("$TARGET" "$verify" "$dir" "$last" | tail -n 1)
+  if [[ -n "$linked" && "$answer" == ok && "$(readlink "$database")" != "$elsewhere" ]]; then
+    answer="FAIL the link to $elsewhere is gone"
+  fi
+  record "$name" "$answer"
   rm -rf "$dir" "$dir-keychain" ${cloud:+"$cloud"}
 }
 
@@ -114,6 +127,8 @@ for run in $(seq "$RUNS"); do
   killed_run "restore-$run" "$RESTORE_ROWS" restore 0 1500 verify-restore swapping
   killed_run "first-start-$run" 0 first-start 0 160 verify-first-start starting
   killed_run "import-backup-$run" "$BACKUP_ROWS" import 0 800 verify-rows
+  killed_run "import-linked-$run" 0 import 100 2500 verify-rows "" "" linked
+  killed_run "restore-linked-$run" "$RESTORE_ROWS" restore 0 1500 verify-restore swapping "" linked
   killed_run "settings-$run" 0 settings 50 600 verify-settings
   killed_run "language-$run" 0 language 0 1500 verify-language changing
   killed_run "watch-$run" "$WATCH_ROWS" watch 50 1500 verify-watch

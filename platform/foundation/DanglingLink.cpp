@@ -5,14 +5,13 @@
 #include <cerrno>
 #include <system_error>
 
+#include "platform/foundation/LinkChain.h"
+
 namespace platform {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// As many links as the system follows in one name.
-constexpr int kMostLinks = 40;
 
 bool isLink(const fs::path& path) {
     std::error_code error;
@@ -31,16 +30,7 @@ std::optional<fs::path> DanglingLink::missingTargetOf(const fs::path& path) {
     if (!isLink(path) || !leadsToNothing(path)) {
         return std::nullopt;
     }
-    fs::path next = path;
-    for (int followed = 0; isLink(next); ++followed) {
-        std::error_code error;
-        const fs::path target = fs::read_symlink(next, error);
-        if (error || followed == kMostLinks) {
-            return std::nullopt;
-        }
-        next = (next.parent_path() / target).lexically_normal();
-    }
-    return next;
+    return LinkChain::endOf(path);
 }
 
 }  // namespace platform

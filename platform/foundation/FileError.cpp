@@ -1,6 +1,7 @@
 #include "platform/foundation/FileError.h"
 
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/DanglingLink.h"
 #include "platform/foundation/StringFormat.h"
 
 namespace platform {
@@ -13,6 +14,20 @@ std::string FileError::describing(const std::string& englishText,
         names.push_back(item.filename().string());
     }
     return stringWithFormat(LocalizedSystem(englishText), names);
+}
+
+FileError FileError::missing(const std::filesystem::path& item) {
+    if (const auto target = DanglingLink::missingTargetOf(item)) {
+        return {
+            describing("The file \u201c%@\u201d couldn\u2019t be opened because it is a link to an "
+                       "item that is not there.",
+                       {item}),
+            stringWithFormat(LocalizedSystem("The link leads to \u201c%@\u201d, which doesn\u2019t exist."),
+                             {target->string()})};
+    }
+    return {
+        describing("The file \u201c%@\u201d couldn\u2019t be opened because there is no such file.", {item}),
+        LocalizedSystem("The file doesn\u2019t exist.")};
 }
 
 std::string FileError::reasonOf(const std::error_code& error) {

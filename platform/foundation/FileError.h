@@ -16,6 +16,8 @@ struct FileError {
     // items' names.
     static std::string describing(const std::string& englishText,
                                   const std::vector<std::filesystem::path>& items);
+    // The item is not there: a link to nothing says where it leads.
+    static FileError missing(const std::filesystem::path& item);
     // What the system said of the failure, in the person's language: "No such file or directory."
     static std::string reasonOf(const std::error_code& error);
 };

@@ -9,34 +9,17 @@
 #include <vector>
 
 #include "platform/foundation/Bundle.h"
-#include "platform/foundation/DanglingLink.h"
 #include "platform/foundation/DatabaseCompanions.h"
 #include "platform/foundation/FileContents.h"
 #include "platform/foundation/FileError.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/FileRename.h"
-#include "platform/foundation/StringFormat.h"
 
 namespace platform {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-FileError missing(const fs::path& item) {
-    if (const auto target = DanglingLink::missingTargetOf(item)) {
-        return {
-            FileError::describing(
-                "The file \u201c%@\u201d couldn\u2019t be opened because it is a link to an "
-                "item that is not there.",
-                {item}),
-            stringWithFormat(LocalizedSystem("The link leads to \u201c%@\u201d, which doesn\u2019t exist."),
-                             {target->string()})};
-    }
-    return {FileError::describing(
-                "The file \u201c%@\u201d couldn\u2019t be opened because there is no such file.", {item}),
-            LocalizedSystem("The file doesn\u2019t exist.")};
-}
 
 FileError failure(const std::string& what, const std::error_code& error) {
     return {what, FileError::reasonOf(error)};
@@ -196,7 +179,7 @@ bool holdsNothingBut(const fs::path& folder, const std::string& backupItemName,
 std::optional<FileError> FileManager::copyItem(const fs::path& source, const fs::path& destination) {
     std::error_code error;
     if (!fs::exists(source, error)) {
-        return missing(source);
+        return FileError::missing(source);
     }
     if (fs::exists(fs::symlink_status(destination, error))) {
         return FileError{
@@ -219,7 +202,7 @@ std::optional<FileError> FileManager::replaceItem(const fs::path& original, cons
     const bool companions = options == ReplaceOptions::WithDatabaseCompanions;
     std::error_code error;
     if (!fs::exists(newItem, error)) {
-        return missing(newItem);
+        return FileError::missing(newItem);
     }
     if (holdsNoFile(original) || (companions && DatabaseCompanions::firstNoFile(original))) {
         return FileError{notReplaced(original), LocalizedSystem("The item is not a file.")};
@@ -284,7 +267,7 @@ void FileManager::removeLeftBackupFolders(const fs::path& original, const std::s
 std::optional<FileError> FileManager::removeItem(const fs::path& item) {
     std::error_code error;
     if (!fs::exists(fs::symlink_status(item, error))) {
-        return missing(item);
+        return FileError::missing(item);
     }
     fs::remove_all(item, error);
     if (error) {

@@ -428,3 +428,47 @@ TEST_F(DatabaseImportTest, TheRowsAreTakenIntoTheProgramsOwnTables) {
 }
 
 }  // namespace
+
+// The person keeps the database elsewhere and links the live one to it: the imported data goes where
+// the link leads and the link stays. A link that leads nowhere (its folder away) is refused, says
+// so, and stays as it was.
+TEST_F(DatabaseImportTest, AnImportOverALinkedDatabasePutsTheDataWhereTheLinkLeads) {
+    namespace fs = std::filesystem;
+    const fs::path database = KVDatabase::databasePath();
+    const fs::path elsewhere = platform::FileLocations::dataDirectory() / "elsewhere";
+    const fs::path target = elsewhere / "database.sql";
+    fs::create_directories(elsewhere);
+    fs::rename(database, target);
+    fs::create_symlink(target, database);
+    const auto namesIn = [](const fs::path& folder) {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            names.push_back(entry.path().filename().string());
+        }
+        return names;
+    };
+    const auto handedOver = "SELECT workout_name FROM WORKOUT WHERE workout_exercise_name IS NULL";
+
+    EXPECT_TRUE(importURL("kelvarovelde://localhost/importDatabase?" + encoded(earlyVersionDatabase())));
+    EXPECT_THAT(shownMessages_, ElementsAre(kImported));
+    EXPECT_EQ(fs::read_symlink(database), target);
+    EXPECT_EQ(valueIn(target, handedOver), "Handed over");
+    EXPECT_EQ(bytesOf(KVDatabaseImporter::backupPath()), original_);
+    EXPECT_THAT(leftovers(), ElementsAre());
+    EXPECT_THAT(namesIn(elsewhere), ElementsAre("database.sql"));
+    platform::Clock::advance(2.0);
+    platform::RunLoop::main().runUntilIdle();
+
+    fs::rename(elsewhere, platform::FileLocations::dataDirectory() / "away");
+    const std::string backup = bytesOf(KVDatabaseImporter::backupPath());
+    EXPECT_TRUE(importURL("kelvarovelde://localhost/importDatabase?" + encoded(earlyVersionDatabase())));
+    EXPECT_THAT(shownMessages_,
+                ElementsAre("The file was not imported.", "The link leads to \u201c" + target.string() +
+                                                              "\u201d, which doesn\u2019t exist."));
+    EXPECT_EQ(fs::read_symlink(database), target);
+    EXPECT_EQ(bytesOf(KVDatabaseImporter::backupPath()), backup);
+    EXPECT_THAT(leftovers(), ElementsAre());
+    fs::rename(platform::FileLocations::dataDirectory() / "away", elsewhere);
+    EXPECT_THAT(namesIn(elsewhere), ElementsAre("database.sql"));
+    EXPECT_EQ(valueIn(target, handedOver), "Handed over");
+}

@@ -14,6 +14,7 @@
 #include "core/HeldWriteLock.h"
 #include "core/SQLiteConnection.h"
 #include "core/SQLiteStatement.h"
+#include "platform/foundation/FileContents.h"
 #include "support/CoreTestSupport.h"
 
 namespace {
@@ -312,6 +313,66 @@ TEST_F(DatabaseFileSwapTest, AStartThatCannotReadTheRestoredFileReplacesNothing)
         EXPECT_TRUE(DatabaseFileSwap::recoverMissing(database()));
     }
     EXPECT_EQ(markerOf(database()), "restored");
+}
+
+// The person keeps the database elsewhere and links the one in use to it: every swap puts its file
+// where the link leads, with its working files beside that file, and the link stays. A link that
+// leads nowhere is replaced by nothing.
+TEST_F(DatabaseFileSwapTest, ASwapOverALinkPutsTheFileWhereTheLinkLeadsAndKeepsTheLink) {
+    const fs::path elsewhere = dataDirectory() / "elsewhere";
+    const fs::path target = elsewhere / "database.sql";
+    const auto linked = [&](const std::string& marker) {
+        fs::remove_all(folder());
+        fs::remove_all(elsewhere);
+        fs::create_directories(folder());
+        fs::create_directories(elsewhere);
+        writeDatabase(target, marker);
+        fs::create_symlink(target, database());
+    };
+    const auto linkStays = [&] {
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(database())));
+        EXPECT_EQ(fs::read_symlink(database()), target);
+    };
+
+    SCOPED_TRACE("a replacement");
+    linked("person");
+    EXPECT_EQ(kept().parent_path(), elsewhere);
+    EXPECT_EQ(restoring().parent_path(), elsewhere);
+    writeDatabase(restoring(), "restored");
+    EXPECT_FALSE(DatabaseFileSwap::replace(database(), restoring(), kept()));
+    linkStays();
+    EXPECT_EQ(markerOf(target), "restored");
+    EXPECT_EQ(markerOf(kept()), "person");
+
+    SCOPED_TRACE("a start after a kill left an unsound file where the link leads");
+    writeFile(target, "SQLite format 3 and nothing else");
+    writeFile(platform::FileContents::temporaryFor(target, "-restoring"), "cut short");
+    DatabaseFileSwap::settleAtStart(database());
+    linkStays();
+    EXPECT_EQ(markerOf(target), "person");
+    EXPECT_FALSE(fs::exists(kept()));
+    EXPECT_FALSE(fs::exists(platform::FileContents::temporaryFor(target, "-restoring")));
+
+    SCOPED_TRACE("a build");
+    EXPECT_TRUE(DatabaseFileSwap::build(database(), [] { return true; }));
+    linkStays();
+    EXPECT_EQ(markerOf(target), std::nullopt);
+    EXPECT_TRUE(fs::exists(target));
+
+    SCOPED_TRACE("a link that leads nowhere");
+    linked("person");
+    writeDatabase(folder() / "database.sql.before-restore", "kept beside the link");
+    fs::rename(elsewhere, dataDirectory() / "away");
+    writeDatabase(folder() / "incoming.sql", "restored");
+    EXPECT_TRUE(DatabaseFileSwap::replace(database(), folder() / "incoming.sql", kept()));
+    EXPECT_FALSE(DatabaseFileSwap::recoverMissing(database()));
+    DatabaseFileSwap::settleAtStart(database());
+    linkStays();
+    EXPECT_EQ(markerOf(folder() / "incoming.sql"), "restored");
+    EXPECT_EQ(markerOf(folder() / "database.sql.before-restore"), "kept beside the link");
+    fs::rename(dataDirectory() / "away", elsewhere);
+    EXPECT_EQ(markerOf(target), "person");
+    fs::remove_all(elsewhere);
 }
 
 }  // namespace

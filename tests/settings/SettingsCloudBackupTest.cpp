@@ -1381,3 +1381,45 @@ TEST_F(SettingsCloudBackupTest, ABackupIntoACloudFolderWithoutRoomLeavesTheEarli
     EXPECT_NE(storedBackupDate(), date);
     platform::CloudDrive::setContainerDirectory({});
 }
+
+// The person keeps the database elsewhere and links the live one to it: the restore puts the
+// backed-up data where the link leads, keeps the person's file beside it there, and the link stays.
+// A link that leads nowhere (its folder away) is refused and stays as it was.
+TEST_F(SettingsCloudBackupTest, ARestoreOverALinkedDatabasePutsTheDataWhereTheLinkLeads) {
+    namespace fs = std::filesystem;
+    ASSERT_FALSE(SettingsCloudBackup::backup(files()));
+    execute("UPDATE LOG SET weight = '100' WHERE log_id = 1");
+    const fs::path elsewhere = dataDirectory() / "elsewhere";
+    const fs::path target = elsewhere / "database.sql";
+    fs::create_directories(elsewhere);
+    fs::rename(files().local, target);
+    fs::create_symlink(target, files().local);
+    const auto namesIn = [](const fs::path& folder) {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            names.push_back(entry.path().filename().string());
+        }
+        return names;
+    };
+
+    ASSERT_FALSE(SettingsCloudBackup::restore(files()));
+    EXPECT_TRUE(fs::exists(elsewhere / "database.sql.before-restore"));
+    SettingsCloudBackup::confirmRestore(files());
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(files().local)));
+    EXPECT_EQ(fs::read_symlink(files().local), target);
+    EXPECT_EQ(valueIn(target, "SELECT weight FROM LOG WHERE log_id = 1"), "80");
+    EXPECT_THAT(leftovers(), ElementsAre());
+    EXPECT_THAT(namesIn(elsewhere), ElementsAre("database.sql"));
+
+    fs::rename(elsewhere, dataDirectory() / "away");
+    const auto failure = SettingsCloudBackup::restore(files());
+    ASSERT_TRUE(failure);
+    const auto& error = std::get<platform::FileError>(*failure);
+    EXPECT_EQ(error.localizedFailureReason,
+              "The link leads to \u201c" + target.string() + "\u201d, which doesn\u2019t exist.");
+    EXPECT_EQ(fs::read_symlink(files().local), target);
+    EXPECT_THAT(leftovers(), ElementsAre());
+    fs::rename(dataDirectory() / "away", elsewhere);
+    EXPECT_EQ(valueIn(target, "SELECT weight FROM LOG WHERE log_id = 1"), "80");
+    EXPECT_THAT(namesIn(elsewhere), ElementsAre("database.sql"));
+}
