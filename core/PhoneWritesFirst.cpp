@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -30,6 +31,7 @@ Waits& waits() {
     return instance;
 }
 
+std::atomic<std::uint64_t> begunWaitsOnAnyThread{0};
 thread_local std::uint64_t begunWaits = 0;
 thread_local int callDepth = 0;
 thread_local bool waitNoted = false;
@@ -67,6 +69,7 @@ int PhoneWritesFirst::busyHandler(void* milliseconds, int count) {
         }
         waitStart = now;
         ++begunWaits;
+        ++begunWaitsOnAnyThread;
     }
     const Clock::duration waited = now - waitStart;
     if (waited >= limit) {
@@ -89,6 +92,10 @@ void PhoneWritesFirst::waitWhilePhoneWaits() {
 
 std::uint64_t PhoneWritesFirst::waitsBegun() {
     return begunWaits;
+}
+
+std::uint64_t PhoneWritesFirst::waitsBegunOnAnyThread() {
+    return begunWaitsOnAnyThread;
 }
 
 PhoneWritesFirst::Call::Call() {

@@ -16,6 +16,8 @@ public:
     static void waitWhilePhoneWaits();
     // The waits for a lock that the phone's connections have begun on this thread.
     static std::uint64_t waitsBegun();
+    // The waits for a lock that the phone's connections have begun on any thread.
+    static std::uint64_t waitsBegunOnAnyThread();
 
     // One SQLite call of the phone's on this thread (a prepare or a step).
     class Call {

@@ -1,14 +1,18 @@
 #pragma once
 
-// Counts, while one lives, the waits for a lock held elsewhere of every connection opened from its
-// creation on: SQLite's busy handler begins each wait with a sleep of one millisecond, which the
-// default file system layer, wrapped for the purpose, counts.
+#include <cstdint>
+
+// Counts, while one lives, the waits for a lock held elsewhere that the phone's connections begin
+// on any thread, as their busy handler begins them: however its pauses are cut to the time left,
+// one wait counts once.
 class BusyWaits {
 public:
     BusyWaits();
-    ~BusyWaits();
     BusyWaits(const BusyWaits&) = delete;
     BusyWaits& operator=(const BusyWaits&) = delete;
 
     int count() const;
+
+private:
+    std::uint64_t before_;
 };

@@ -478,16 +478,52 @@ export async function longPress(page, text, holdMs = 800) {
 // it, holding it still first for holdMs: real touch events, which the browser also takes as its
 // own scrolling where the page lets it. The browser needs a touch screen (launchBrowser's touch).
 export async function fingerAlong(page, points, { holdMs = 0 } = {}) {
+  const touch = (type, point) => ({ type, touchPoints: point ? [point] : [] });
+  const press = touch('touchStart', points[0]);
+  const moves = [...points.slice(1).map((point) => touch('touchMove', point)), touch('touchEnd', null)];
+  await withInput(page, 'Input.dispatchTouchEvent', async (dispatchTogether) => {
+    if (holdMs > 0) {
+      await dispatchTogether(madeAsByHand([press]));
+      await page.waitForTimeout(holdMs);
+      await dispatchTogether(madeAsByHand(moves));
+    } else {
+      await dispatchTogether(madeAsByHand([press, ...moves]));
+    }
+  });
+  await idle(page);
+}
+
+// The finger's events stamped as made a frame apart up to now, as a hand makes them: sent close
+// together, the browser would take a swipe for a fling, and the next tap for the fling's stop.
+function madeAsByHand(events) {
+  const now = Date.now();
+  return events.map((event, index) => ({ ...event, timestamp: (now - (events.length - 1 - index) * FRAME_MS) / 1000 }));
+}
+
+const FRAME_MS = 16;
+
+// Does the work with a function that sends input events to the browser one right after another,
+// each without waiting for the answer to the one before: a gesture's moves then follow its press
+// as a hand's do, however long a loaded machine takes to answer each event. One by one, the
+// answers' round trips between a press and its first move could outlast the page's long press,
+// which takes the press as held. A gesture's events share one session, which keeps its touch.
+async function withInput(page, method, work) {
   const devTools = await page.context().newCDPSession(page);
   try {
-    const touch = (type, point) => devTools.send('Input.dispatchTouchEvent', { type, touchPoints: point ? [point] : [] });
-    await touch('touchStart', points[0]);
-    if (holdMs > 0) await page.waitForTimeout(holdMs);
-    for (const point of points.slice(1)) await touch('touchMove', point);
-    await touch('touchEnd', null);
+    await work((events) => Promise.all(events.map((event) => devTools.send(method, event))));
   } finally {
     await devTools.detach();
   }
+}
+
+// Presses the mouse at the point, draws it by dx and dy in steps and lets go, as a hand drags.
+export async function mouseDrag(page, { x, y }, dx, dy, steps = 10) {
+  const mouse = (type, step, buttons) =>
+    ({ type, x: x + (dx * step) / steps, y: y + (dy * step) / steps, button: 'left', buttons, clickCount: 1 });
+  const moves = Array.from({ length: steps }, (unused, index) => mouse('mouseMoved', index + 1, 1));
+  await page.mouse.move(x, y);
+  await withInput(page, 'Input.dispatchMouseEvent',
+    (dispatchTogether) => dispatchTogether([mouse('mousePressed', 0, 1), ...moves, mouse('mouseReleased', steps, 0)]));
   await idle(page);
 }
 
@@ -501,12 +537,7 @@ export function fingerDrag(page, { x, y }, dx, dy, steps = 10) {
 // Swipes from the text to the left, as over a table row to show its buttons.
 export async function swipeLeft(page, text, distance = 120) {
   await waitForText(page, text);
-  const { x, y } = await middleOf(textOnScreen(page, text));
-  await page.mouse.move(x, y);
-  await page.mouse.down();
-  await page.mouse.move(x - distance, y, { steps: 8 });
-  await page.mouse.up();
-  await idle(page);
+  await mouseDrag(page, await middleOf(textOnScreen(page, text)), -distance, 0, 8);
 }
 
 // The wheel of a picker (or date picker) inside a part of the screen, by its place from the left.

@@ -525,7 +525,11 @@ async function busyWorkoutAndLongNote(page, kelvaro, language, shot, { setSteps 
   await tapText(page, screen.edit);
   await tapText(page, set);
   const editor = topLayer(page);
-  await editor.locator(`input[placeholder="${screen.reps}"]`).fill('12');
+  // The field clears as it begins editing: the typing waits for the program to have begun.
+  const editedReps = editor.locator(`input[placeholder="${screen.reps}"]`);
+  await editedReps.click();
+  await idle(page);
+  await editedReps.fill('12');
   await idle(page);
   lock = await holdWriteLock(database);
   try {

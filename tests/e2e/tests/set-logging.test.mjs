@@ -8,7 +8,7 @@ import { execFileSync } from 'node:child_process';
 import path from 'node:path';
 
 import {
-  addChestExercises, createWorkout, fingerAlong, fingerDrag, holdRequests, holdWriteLock, idle, middleOf, nodeWithIdentifier, nodesOfType,
+  addChestExercises, createWorkout, fingerAlong, fingerDrag, holdRequests, holdWriteLock, idle, middleOf, mouseDrag, nodeWithIdentifier, nodesOfType,
   openPage, openWorkoutMenu, rowTexts, tapNode, switchInRow, tapText, tapTextIn, textOnScreen, topLayer, turnWheelTo, typeBurst,
   typeInto, waitForScrollReported, waitForText, wheelIn, withKelvaro,
 } from '../support/kelvaro.mjs';
@@ -137,7 +137,11 @@ describe('set logging', { concurrency: true }, () => {
         await tapText(page, 'Edit');
         await tapText(page, `#3: 50 ${unit} x 10 reps.`);
         const editor = topLayer(page);
-        await editor.locator('input[placeholder="reps."]').fill('12');
+        // The field clears as it begins editing: the typing waits for the program to have begun.
+        const editedReps = editor.locator('input[placeholder="reps."]');
+        await editedReps.click();
+        await idle(page);
+        await editedReps.fill('12');
         await idle(page);
         await tapTextIn(page, editor, 'Save');
         await waitForText(page, `#3: 50 ${unit} x 12 reps.`);
@@ -190,12 +194,7 @@ describe('set logging', { concurrency: true }, () => {
   // as a hand would, before letting go.
   async function dragFrom(page, id, dx) {
     const box = await page.locator(`#screen .node[data-id="${id}"]`).boundingBox();
-    const [x, y] = [box.x + box.width / 2, box.y + box.height / 2];
-    await page.mouse.move(x, y);
-    await page.mouse.down();
-    await page.mouse.move(x + dx, y, { steps: 10 });
-    await page.mouse.up();
-    await idle(page);
+    await mouseDrag(page, { x: box.x + box.width / 2, y: box.y + box.height / 2 }, dx, 0);
   }
 
   function restPickersShown(page) {
@@ -466,7 +465,11 @@ describe('set logging', { concurrency: true }, () => {
         await tapText(page, 'Edit');
         await tapText(page, '#1: 15.747 st. x 10 reps.');
         const editor = topLayer(page);
-        await editor.locator('input[placeholder="reps."]').fill('12');
+        // The field clears as it begins editing: the typing waits for the program to have begun.
+        const editedReps = editor.locator('input[placeholder="reps."]');
+        await editedReps.click();
+        await idle(page);
+        await editedReps.fill('12');
         await idle(page);
         await tapTextIn(page, editor, 'Save');
         await waitForText(page, '#1: 15.747 st. x 12 reps.');
