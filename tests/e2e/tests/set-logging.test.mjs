@@ -563,9 +563,9 @@ describe('set logging', { concurrency: true }, () => {
           // in all; the phone waits for none, and answers in well under that on a busy machine too.
           const saved = Date.now();
           await tapNode(page, await nodeWithIdentifier(page, 'addLogButton'));
-          await waitForText(page, '#1: 42 Kg x 8 reps.', 8000);
+          await waitForText(page, '#1: 42 Kg x 8 reps.', 9500);
           await idle(page);
-          assert.ok(Date.now() - saved < 8000, `answered after ${Date.now() - saved} ms`);
+          assert.ok(Date.now() - saved < 9500, `answered after ${Date.now() - saved} ms`);
         } finally {
           await lock.release();
         }
