@@ -505,19 +505,26 @@ describe('set logging', { concurrency: true }, () => {
     return execFileSync('sqlite3', [database, query]).toString().trim();
   }
 
+  // Types a set of that weight in kilograms and those repetitions into the set editor; the weight's
+  // input.
+  async function typeSetInKilograms(page, kilograms, repetitions) {
+    await chooseUnit(page, 'Kg');
+    const weight = page.locator('#screen input').nth(0);
+    await weight.click();
+    await idle(page);
+    await weight.fill(kilograms);
+    await idle(page);
+    await typeInto(page, 'reps.', repetitions);
+    return weight;
+  }
+
   describe('set logging while the database refuses writes', () => {
     test('says nothing was saved and keeps the typed set, which saves once the lock is gone', async () => {
       await withKelvaro({}, async (page, kelvaro) => {
         const [exercise] = await startSetLoggingInNewWorkout(page, 'Leg Day');
 
         const database = databaseOf(kelvaro);
-        await chooseUnit(page, 'Kg');
-        const weight = page.locator('#screen input').nth(0);
-        await weight.click();
-        await idle(page);
-        await weight.fill('42');
-        await idle(page);
-        await typeInto(page, 'reps.', '8');
+        const weight = await typeSetInKilograms(page, '42', '8');
         const lock = await holdWriteLock(database);
         try {
           await tapNode(page, await nodeWithIdentifier(page, 'addLogButton'));
@@ -550,13 +557,7 @@ describe('set logging', { concurrency: true }, () => {
         for (let read = 0; read < 100 && watchHolds('SELECT count(*) FROM LOG') !== '0'; read += 1) {
           await page.waitForTimeout(200);
         }
-        await chooseUnit(page, 'Kg');
-        const weight = page.locator('#screen input').nth(0);
-        await weight.click();
-        await idle(page);
-        await weight.fill('42');
-        await idle(page);
-        await typeInto(page, 'reps.', '8');
+        const weight = await typeSetInKilograms(page, '42', '8');
         const lock = await holdWriteLock(watchCopy);
         try {
           // The watch waits five seconds for its lock at each statement of the save, ten seconds
