@@ -93,9 +93,11 @@ async function withPanel(page, work) {
   await page.evaluate(() => window.scrollTo(0, 0));
 }
 
-// The developer panel's switch between the application in the background and active.
+// The developer panel's switch between the application in the background and active. A panel read
+// still on its way may show the switch as it was for a moment, so the program's state is awaited.
 async function putInBackground(page, background) {
-  await page.getByRole('switch', { name: 'In background' }).setChecked(background);
+  const toggle = page.getByRole('switch', { name: 'In background' });
+  if ((await toggle.isChecked()) !== background) await toggle.click();
   await page.waitForFunction((wanted) => window.kelvaro.panel().device.applicationState === wanted,
     background ? 'background' : 'active');
 }
