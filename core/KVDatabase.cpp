@@ -18,10 +18,10 @@
 #include "core/SqlQuote.h"
 #include "core/TQRowModelExercise.h"
 #include "core/VXConvertUnitUtility.h"
-#include "platform/foundation/DanglingLink.h"
 #include "platform/foundation/DatabaseCompanions.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/FileLocations.h"
+#include "platform/foundation/LinkChain.h"
 #include "platform/foundation/UserDefaults.h"
 
 namespace {
@@ -119,7 +119,7 @@ void KVDatabase::recoverInterruptedRestore() {
 std::optional<KVDatabase::FileInTheWay> KVDatabase::fileInTheWay() {
     const auto files = databaseFiles();
     for (const auto& file : files) {
-        if (auto missing = platform::DanglingLink::missingTargetOf(file)) {
+        if (auto missing = platform::LinkChain::missingEndOf(file)) {
             return FileInTheWay{file, std::move(missing)};
         }
         std::error_code error;

@@ -1,7 +1,7 @@
 #include "host/DatabaseFilesInTheWay.h"
 
 #include "core/KVDatabase.h"
-#include "platform/foundation/DanglingLink.h"
+#include "platform/foundation/LinkChain.h"
 #include "platform/services/HealthStoreDatabase.h"
 
 namespace {
@@ -24,7 +24,7 @@ std::optional<std::string> DatabaseFilesInTheWay::reason() {
                "again";
     }
     const auto healthStore = platform::HealthStoreDatabase::defaultFile();
-    if (const auto missing = platform::DanglingLink::missingTargetOf(healthStore)) {
+    if (const auto missing = platform::LinkChain::missingEndOf(healthStore)) {
         return linkToNothing(healthStore, *missing);
     }
     return std::nullopt;

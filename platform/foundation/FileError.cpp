@@ -1,7 +1,7 @@
 #include "platform/foundation/FileError.h"
 
 #include "platform/foundation/Bundle.h"
-#include "platform/foundation/DanglingLink.h"
+#include "platform/foundation/LinkChain.h"
 #include "platform/foundation/StringFormat.h"
 
 namespace platform {
@@ -17,7 +17,7 @@ std::string FileError::describing(const std::string& englishText,
 }
 
 FileError FileError::missing(const std::filesystem::path& item) {
-    if (const auto target = DanglingLink::missingTargetOf(item)) {
+    if (const auto target = LinkChain::missingEndOf(item)) {
         return {
             describing("The file \u201c%@\u201d couldn\u2019t be opened because it is a link to an "
                        "item that is not there.",

@@ -1,5 +1,8 @@
 #include "platform/foundation/LinkChain.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <system_error>
 
 namespace platform {
@@ -16,6 +19,12 @@ bool isLink(const fs::path& path) {
     return fs::is_symlink(fs::symlink_status(path, error));
 }
 
+// Whether following path ends at a name where nothing stands (not in a loop).
+bool leadsToNothing(const fs::path& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
+
 }  // namespace
 
 std::optional<fs::path> LinkChain::endOf(const fs::path& path) {
@@ -29,6 +38,13 @@ std::optional<fs::path> LinkChain::endOf(const fs::path& path) {
         next = (next.parent_path() / target).lexically_normal();
     }
     return next;
+}
+
+std::optional<fs::path> LinkChain::missingEndOf(const fs::path& path) {
+    if (!isLink(path) || !leadsToNothing(path)) {
+        return std::nullopt;
+    }
+    return endOf(path);
 }
 
 }  // namespace platform

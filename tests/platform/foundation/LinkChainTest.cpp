@@ -1,4 +1,4 @@
-#include "platform/foundation/DanglingLink.h"
+#include "platform/foundation/LinkChain.h"
 
 #include <filesystem>
 #include <fstream>
@@ -7,17 +7,17 @@
 
 #include "support/TestEnvironment.h"
 
-using platform::DanglingLink;
+using platform::LinkChain;
 
 namespace {
 
 namespace fs = std::filesystem;
 
-using DanglingLinkTest = FreshInstallation;
+using LinkChainTest = FreshInstallation;
 
 // The name a link to nothing ends at, through relative links and links to links; nothing for what
 // is no link, a link that leads somewhere, or a loop.
-TEST_F(DanglingLinkTest, TellsTheNameWhereNothingStandsAtTheEndOfTheLinks) {
+TEST_F(LinkChainTest, TellsTheNameWhereNothingStandsAtTheEndOfTheLinks) {
     const fs::path folder = dataDirectory();
     fs::create_directories(folder / "kept");
     std::ofstream(folder / "kept" / "database.sql") << "mine";
@@ -45,7 +45,7 @@ TEST_F(DanglingLinkTest, TellsTheNameWhereNothingStandsAtTheEndOfTheLinks) {
     };
     for (const auto& link : cases) {
         SCOPED_TRACE(link.name);
-        EXPECT_EQ(DanglingLink::missingTargetOf(folder / link.name), link.missing);
+        EXPECT_EQ(LinkChain::missingEndOf(folder / link.name), link.missing);
     }
 }
 
