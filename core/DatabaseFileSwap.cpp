@@ -46,12 +46,7 @@ void removeTemporariesBeside(const fs::path& file, const fs::path& database) {
 }  // namespace
 
 std::optional<fs::path> DatabaseFileSwap::fileBehind(const fs::path& database) {
-    const auto end = platform::LinkChain::endOf(database);
-    std::error_code ignored;
-    if (!end || (*end != database && !fs::exists(fs::symlink_status(*end, ignored)))) {
-        return std::nullopt;
-    }
-    return end;
+    return platform::LinkChain::endOf(database);
 }
 
 fs::path DatabaseFileSwap::keptFile(const fs::path& database) {

@@ -16,6 +16,7 @@
 #include "platform/foundation/DatabaseCompanions.h"
 #include "platform/foundation/FileContents.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/LinkChain.h"
 #include "platform/services/CloudDrive.h"
 #include "platform/services/SQLiteFileReplacement.h"
 
@@ -28,9 +29,7 @@ constexpr auto kWithCompanions = platform::FileManager::ReplaceOptions::WithData
 
 // SQLite names a database's journal and WAL after the file that a link to it leads to.
 fs::path fileSQLiteOpens(const fs::path& backup) {
-    std::error_code error;
-    auto file = fs::canonical(backup, error);
-    return error ? backup : file;
+    return platform::LinkChain::realName(backup).value_or(backup);
 }
 
 // A folder, a pipe or a device is no backup: a folder would be copied whole, and a pipe would keep

@@ -4,6 +4,8 @@
 #include <string>
 #include <system_error>
 
+#include "platform/foundation/LinkChain.h"
+
 namespace platform {
 
 namespace fs = std::filesystem;
@@ -11,16 +13,10 @@ namespace fs = std::filesystem;
 namespace {
 
 bool leadsInside(const fs::path& folder, const fs::path& link) {
-    std::error_code error;
-    const fs::path root = fs::canonical(folder, error);
-    if (error) {
-        return false;
-    }
-    const fs::path target = fs::canonical(link, error);
-    if (error) {
-        return false;
-    }
-    return std::mismatch(root.begin(), root.end(), target.begin(), target.end()).first == root.end();
+    const auto root = LinkChain::realName(folder);
+    const auto target = LinkChain::realName(link);
+    return root && target &&
+           std::mismatch(root->begin(), root->end(), target->begin(), target->end()).first == root->end();
 }
 
 }  // namespace

@@ -2,18 +2,39 @@
 
 #include <filesystem>
 #include <optional>
+#include <system_error>
 
 namespace platform {
 
-// The links a name leads through, one after the other, as the system follows them.
+// Where a name leads as the system follows it for open(2): one step at a time, each from the real
+// folder the step before reached, ".." going up from that folder, a link's absolute target starting
+// again at "/", and at most 40 links in one name.
 class LinkChain {
 public:
-    // The name the links at path end at: path itself when it is no link; nullopt when they loop
-    // (or are more than the system follows in one name).
+    struct End {
+        // With no error, the real name reached, with no link on its way. Otherwise the real name of
+        // the step where the way broke off, followed by the steps still to go.
+        std::filesystem::path path;
+        // What open(2) fails with: ENOENT or ENOTDIR where nothing stands, ELOOP where the links go
+        // round (or are more than the system follows), else what the system said of a step.
+        std::error_code error;
+
+        bool leadsToNothing() const;
+    };
+
+    static End follow(const std::filesystem::path& path);
+    // The real name of what stands at path; nullopt when nothing reachable stands there.
+    static std::optional<std::filesystem::path> realName(const std::filesystem::path& path);
+
+    static bool isLink(const std::filesystem::path& path);
+    // The name the links at path end at: path itself when it is no link; nullopt when they lead to
+    // nothing or loop.
     static std::optional<std::filesystem::path> endOf(const std::filesystem::path& path);
     // The name the links at path end at where nothing stands, as for a link to a file on a folder
     // that is away; nullopt when path is no link, leads to something or loops.
     static std::optional<std::filesystem::path> missingEndOf(const std::filesystem::path& path);
+    // Whether path is a link the system cannot follow to an end: it leads back round.
+    static bool loops(const std::filesystem::path& path);
 };
 
 }  // namespace platform

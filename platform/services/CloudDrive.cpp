@@ -5,6 +5,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileError.h"
 #include "platform/foundation/FileLocations.h"
+#include "platform/foundation/LinkChain.h"
 #include "platform/services/Reachability.h"
 #include "platform/services/ServiceStateFile.h"
 
@@ -101,9 +102,10 @@ std::optional<std::string> CloudDrive::nameInContainer(const fs::path& item) con
     if (!fs::exists(item, error)) {
         return std::nullopt;
     }
-    const fs::path container = fs::weakly_canonical(containerDirectory(), error);
-    const fs::path relative = fs::weakly_canonical(item, error).lexically_relative(container);
-    if (error || relative.empty() || *relative.begin() == "..") {
+    const auto container = LinkChain::realName(containerDirectory());
+    const auto file = LinkChain::realName(item);
+    const fs::path relative = container && file ? file->lexically_relative(*container) : fs::path();
+    if (relative.empty() || *relative.begin() == "..") {
         return std::string();
     }
     return relative.generic_string();

@@ -27,6 +27,7 @@
 #include "platform/ui/TypedText.h"
 #include "settings/VXSetupWelcomeContoller.h"
 #include "support/CoreTestSupport.h"
+#include "support/DatabaseBehindLinks.h"
 #include "support/EarlyVersionDatabase.h"
 
 namespace {
@@ -428,6 +429,22 @@ TEST_F(DatabaseImportTest, TheRowsAreTakenIntoTheProgramsOwnTables) {
 }
 
 }  // namespace
+
+// The person keeps the database behind links, one with ".." in it: the import puts its data in the
+// file the system opens through them before it says so, and the person's file where the link's
+// letters lead from the folder its name lies in stays as it was.
+TEST_F(DatabaseImportTest, AnImportFollowsALinkUpFromTheFolderItReallyLiesIn) {
+    const DatabaseBehindLinks links(KVDatabase::databasePath(),
+                                    platform::FileLocations::dataDirectory() / "big");
+    const auto handedOver = "SELECT workout_name FROM WORKOUT WHERE workout_exercise_name IS NULL";
+
+    EXPECT_TRUE(importURL("kelvarovelde://localhost/importDatabase?" + encoded(earlyVersionDatabase())));
+    EXPECT_THAT(shownMessages_, ElementsAre(kImported));
+    EXPECT_EQ(valueIn(KVDatabase::databasePath(), handedOver), "Handed over");
+    EXPECT_EQ(valueIn(links.target(), handedOver), "Handed over");
+    EXPECT_EQ(bytesOf(KVDatabaseImporter::backupPath()), original_);
+    EXPECT_TRUE(links.untouched());
+}
 
 // The person keeps the database elsewhere and links the live one to it: the imported data goes where
 // the link leads and the link stays. A link that leads nowhere (its folder away) is refused, says

@@ -16,6 +16,7 @@
 #include "core/SQLiteStatement.h"
 #include "platform/foundation/FileContents.h"
 #include "support/CoreTestSupport.h"
+#include "support/DatabaseBehindLinks.h"
 
 namespace {
 
@@ -373,6 +374,36 @@ TEST_F(DatabaseFileSwapTest, ASwapOverALinkPutsTheFileWhereTheLinkLeadsAndKeepsT
     fs::rename(dataDirectory() / "away", elsewhere);
     EXPECT_EQ(markerOf(target), "person");
     fs::remove_all(elsewhere);
+}
+
+// The person keeps the database behind links, one with ".." in it: every swap works on the file the
+// system opens through them, never on the file the link's letters spell from the folder its name
+// lies in.
+TEST_F(DatabaseFileSwapTest, ASwapFollowsALinkUpFromTheFolderItReallyLiesIn) {
+    writeDatabase(database(), "person");
+    const DatabaseBehindLinks links(database(), dataDirectory() / "big");
+    const fs::path target = links.target();
+
+    EXPECT_EQ(DatabaseFileSwap::fileBehind(database()), target);
+    EXPECT_EQ(kept(), fs::path(target.string() + ".before-restore"));
+    writeDatabase(restoring(), "restored");
+    EXPECT_FALSE(DatabaseFileSwap::replace(database(), restoring(), kept()));
+    EXPECT_TRUE(links.untouched());
+    EXPECT_EQ(markerOf(database()), "restored");
+    EXPECT_EQ(markerOf(kept()), "person");
+
+    SCOPED_TRACE("a start after a kill left an unsound file where the link leads");
+    writeFile(target, "SQLite format 3 and nothing else");
+    DatabaseFileSwap::settleAtStart(database());
+    EXPECT_TRUE(links.untouched());
+    EXPECT_EQ(markerOf(database()), "person");
+    EXPECT_FALSE(fs::exists(kept()));
+
+    SCOPED_TRACE("a build");
+    EXPECT_TRUE(DatabaseFileSwap::build(database(), [] { return true; }));
+    EXPECT_TRUE(links.untouched());
+    EXPECT_EQ(markerOf(database()), std::nullopt);
+    EXPECT_TRUE(fs::exists(target));
 }
 
 }  // namespace

@@ -42,6 +42,7 @@
 #include "settings/SettingsViewController.h"
 #include "support/AnotherFileSystem.h"
 #include "support/CoreTestSupport.h"
+#include "support/DatabaseBehindLinks.h"
 #include "support/EarlyVersionDatabase.h"
 #include "support/FolderEntries.h"
 #include "support/HotJournals.h"
@@ -1380,6 +1381,25 @@ TEST_F(SettingsCloudBackupTest, ABackupIntoACloudFolderWithoutRoomLeavesTheEarli
     EXPECT_EQ(weightsAsSQLiteReadsTheCloudFolder(), (std::vector<std::string>{"100|2001"}));
     EXPECT_NE(storedBackupDate(), date);
     platform::CloudDrive::setContainerDirectory({});
+}
+
+// The person keeps the database behind links, one with ".." in it: the restore puts the backed-up
+// data in the file the system opens through them before it says so, and the person's file where the
+// link's letters lead from the folder its name lies in stays as it was.
+TEST_F(SettingsCloudBackupTest, ARestoreFollowsALinkUpFromTheFolderItReallyLiesIn) {
+    auto settings = showSettings();
+    ASSERT_FALSE(SettingsCloudBackup::backup(files()));
+    execute("UPDATE LOG SET weight = '100' WHERE log_id = 1");
+    const DatabaseBehindLinks links(files().local, dataDirectory() / "big");
+
+    settings->restoreFromIcloud();
+    settle();
+    advance(1);
+    EXPECT_TRUE(driver_->shows("Restore success"));
+    EXPECT_EQ(value("SELECT weight FROM LOG WHERE log_id = 1"), "80");
+    EXPECT_EQ(valueIn(links.target(), "SELECT weight FROM LOG WHERE log_id = 1"), "80");
+    EXPECT_FALSE(std::filesystem::exists(SettingsCloudBackup::keptFile(files())));
+    EXPECT_TRUE(links.untouched());
 }
 
 // The person keeps the database elsewhere and links the live one to it: the restore puts the
