@@ -122,6 +122,9 @@ std::optional<KVDatabase::FileInTheWay> KVDatabase::fileInTheWay() {
         if (auto missing = platform::LinkChain::missingEndOf(file)) {
             return FileInTheWay{file, std::move(missing)};
         }
+        if (platform::LinkChain::loops(file)) {
+            return FileInTheWay{file, std::nullopt, true};
+        }
         std::error_code error;
         if (stands(file) && std::filesystem::status(file, error).type() == std::filesystem::file_type::none) {
             return FileInTheWay{file, std::nullopt};

@@ -39,10 +39,11 @@ public:
     // at start, before anything opens the database.
     static void recoverInterruptedRestore();
     // An entry that keeps a start from using the database; for a link to nothing, the name it
-    // leads to.
+    // leads to; whether it is a link that leads back round to itself.
     struct FileInTheWay {
         std::filesystem::path entry;
         std::optional<std::filesystem::path> missingTarget;
+        bool leadsBackRound = false;
     };
     // What keeps a start from using the database, before anything opens it: at either place of
     // database.sql (the group container, Documents), a database.sql that is a link SQLite cannot

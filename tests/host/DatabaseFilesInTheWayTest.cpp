@@ -1,8 +1,9 @@
-// A start whose database has a journal, WAL or -shm that is no regular file, or whose database.sql
-// is a link round in a loop, ends at once and says which file stands in the way; it never waits on a
-// pipe, never aborts, and leaves the entry where it is. With the entry gone, the program starts. A
-// database file that is a link to nothing ends the start likewise, and is used again once its
-// target is back. A companion beside a database this start neither opens nor makes stops nothing.
+// A start whose database has a journal, WAL or -shm that is no regular file ends at once and says
+// which file stands in the way; it never waits on a pipe, never aborts, and leaves the entry where
+// it is. With the entry gone, the program starts. A database file that is a link to nothing or a
+// link round in a loop ends the start likewise, saying so, and is used again once its target is
+// back or the link gone. A companion beside a database this start neither opens nor makes stops
+// nothing.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -130,14 +131,51 @@ TEST_F(DatabaseFilesInTheWayTest, AStartSaysWhichFileStandsInTheDatabasesWayAndL
         }
     }
 
-    const fs::path aside = installation() / "database.sql.aside";
-    fs::rename(groupDatabase(), aside);
-    fs::create_symlink(groupDatabase().filename(), groupDatabase());
-    expectRefusedFor(groupDatabase());
-    fs::remove(groupDatabase());
-    fs::rename(aside, groupDatabase());
-
     expectServed();
+}
+
+// A database file, or the health store, that is a link leading back round to itself (directly or
+// through another link) ends the start, saying which and what to do; the link stays, and once it
+// is gone the program starts with the person's data.
+TEST_F(DatabaseFilesInTheWayTest, ALinkThatLeadsBackToItselfEndsTheStartSayingSo) {
+    install();
+    markAsThePersons(groupDatabase());
+    const struct {
+        fs::path file;
+        const char* opened;
+    } files[] = {
+        {groupDatabase(), "the database"},
+        {documentsDatabase(), "the database"},
+        {healthStore(), "the health store"},
+    };
+    const fs::path aside = installation() / "aside";
+    for (const auto& [file, opened] : files) {
+        for (const bool throughAnother : {false, true}) {
+            SCOPED_TRACE(file.string() + (throughAnother ? " through another link" : " to itself"));
+            const bool stood = fs::exists(file);
+            if (stood) {
+                fs::rename(file, aside);
+            }
+            const fs::path other = file.parent_path() / "other";
+            fs::create_symlink(throughAnother ? other.filename() : file.filename(), file);
+            if (throughAnother) {
+                fs::create_symlink(file.filename(), other);
+            }
+
+            expectRefusedSaying(file, "kelvaro: " + file.string() +
+                                          " is a link that leads back to itself, so " + opened +
+                                          " cannot be opened; remove the link, and start again\n");
+            EXPECT_EQ(fs::read_symlink(file), throughAnother ? other.filename() : file.filename());
+
+            fs::remove(file);
+            fs::remove(other);
+            if (stood) {
+                fs::rename(aside, file);
+            }
+            expectServed();
+            EXPECT_TRUE(holdsThePersonsMark(groupDatabase()));
+        }
+    }
 }
 
 // The person keeps each database file in a folder of their own and links it in; while that folder
