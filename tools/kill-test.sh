@@ -7,7 +7,8 @@
 # cloud backup over an old backup that a kill left with its hot journal (or over a link to it), into
 # a cloud folder beside the data and, where /dev/shm is a file system of its own, into one there,
 # an import and a restore over a database that is a link to a file in another folder (the link
-# must stay),
+# must stay), also where the database's folder is a link and the database a link up from it with
+# ".." (a file where the link's letters lead from the folder its name spells must stay untouched),
 # and the writes of the
 # review file, the mail outbox and drafts, the shared outbox, the web image cache and the picture
 # handed to the watch, then starts as the next start would:
@@ -80,7 +81,9 @@ record() {
 # One run: set a data folder up with ROWS rows, run MODE and kill it after LOW to HIGH ms (from
 # when it tells AFTER, when given), then verify with VERIFY and the last number the run reported
 # (the rows set up for the move and the restore). With CLOUD, the cloud folder is that folder. With
-# LINKED, the database is moved into a folder of its own and linked from its place.
+# LINKED "linked", the database is moved into a folder of its own and linked from its place; with
+# LINKED "up", Documents becomes a link to big/kv and the database there the link ../db/database.sql
+# (to big/db), while db/database.sql beside Documents holds a copy the run must leave alone.
 killed_run() {
   local name=$1 rows=$2 mode=$3 low=$4 high=$5 verify=$6 after=${7:-} cloud=${8:-} linked=${9:-}
   [[ -z "$OPERATIONS" || " $OPERATIONS " == *" ${name%-*} "* ]] || return 0
@@ -92,10 +95,20 @@ killed_run() {
   fi
   [[ "$mode" == first-start || "$mode" == language || "$mode" == watch-* ]] || "$TARGET" setup "$dir" "$rows"
   local database="$dir/Documents/database.sql" elsewhere="$dir/elsewhere/database.sql"
-  if [[ -n "$linked" ]]; then
+  local other="$dir/db/database.sql" otherCopy="$dir-other.sql"
+  if [[ "$linked" == linked ]]; then
     mkdir -p "$dir/elsewhere"
     mv "$database" "$elsewhere"
     ln -s "$elsewhere" "$database"
+  elif [[ "$linked" == up ]]; then
+    mkdir -p "$dir/big/db" "$dir/db"
+    mv "$dir/Documents" "$dir/big/kv"
+    ln -s big/kv "$dir/Documents"
+    mv "$dir/big/kv/database.sql" "$dir/big/db/database.sql"
+    elsewhere=../db/database.sql
+    ln -s "$elsewhere" "$database"
+    cp "$dir/big/db/database.sql" "$other"
+    cp "$other" "$otherCopy"
   fi
   local last answer
   last=$(run_and_kill "$mode" "$dir" "$low" "$high" "$after")
@@ -104,8 +117,12 @@ killed_run() {
   if [[ -n "$linked" && "$answer" == ok && "$(readlink "$database")" != "$elsewhere" ]]; then
     answer="FAIL the link to $elsewhere is gone"
   fi
+  if [[ "$linked" == up && "$answer" == ok ]] &&
+     ! { cmp -s "$other" "$otherCopy" && [[ "$(ls -A "$dir/db")" == database.sql ]]; }; then
+    answer="FAIL $other or its folder was changed"
+  fi
   record "$name" "$answer"
-  rm -rf "$dir" "$dir-keychain" ${cloud:+"$cloud"}
+  rm -rf "$dir" "$dir-keychain" "$otherCopy" ${cloud:+"$cloud"}
 }
 
 # A cloud backup run: over an old backup that is a file or a link to one, into a cloud folder beside
@@ -129,6 +146,8 @@ for run in $(seq "$RUNS"); do
   killed_run "import-backup-$run" "$BACKUP_ROWS" import 0 800 verify-rows
   killed_run "import-linked-$run" 0 import 100 2500 verify-rows "" "" linked
   killed_run "restore-linked-$run" "$RESTORE_ROWS" restore 0 1500 verify-restore swapping "" linked
+  killed_run "import-linked-up-$run" 0 import 100 2500 verify-rows "" "" up
+  killed_run "restore-linked-up-$run" "$RESTORE_ROWS" restore 0 1500 verify-restore swapping "" up
   killed_run "settings-$run" 0 settings 50 600 verify-settings
   killed_run "language-$run" 0 language 0 1500 verify-language changing
   killed_run "watch-$run" "$WATCH_ROWS" watch 50 1500 verify-watch
