@@ -113,7 +113,8 @@ killed_run() {
   local last answer
   last=$(run_and_kill "$mode" "$dir" "$low" "$high" "$after")
   [[ "$mode" == move || "$mode" == restore || "$mode" == watch ]] && last=$rows
-  answer=$("$TARGET" "$verify" "$dir" "$last" | tail -n 1)
+  # A verification that fails ends with a non-zero status; its last line is the answer all the same.
+  answer=$("$TARGET" "$verify" "$dir" "$last" | tail -n 1) || true
   if [[ -n "$linked" && "$answer" == ok && "$(readlink "$database")" != "$elsewhere" ]]; then
     answer="FAIL the link to $elsewhere is gone"
   fi
