@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -105,11 +107,21 @@ void WatchPeer::askForCopyUnlessCurrent() {
     }
     writeStaleMarkUnlessWritten();
     const Date now = Clock::now();
+    if (!hasRoomForCopy()) {
+        std::lock_guard lock(mutex_);
+        roomWasShort_ = true;
+        askAgainAtLocked(now.addingSeconds(kCopyRequestInterval));
+        return;
+    }
     std::optional<Date> previous;
     {
         std::lock_guard lock(mutex_);
-        if (lastCopyRequest_ && now.secondsSince(*lastCopyRequest_) < kCopyRequestInterval) {
-            askAgainAfterLocked(*lastCopyRequest_);
+        // A copy that found no room may find it now, whatever the asks before it came to.
+        if (std::exchange(roomWasShort_, false)) {
+            asksSinceCopy_ = 0;
+        }
+        if (lastCopyRequest_ && now.secondsSince(*lastCopyRequest_) < intervalAfterAsksLocked()) {
+            askAgainAtLocked(lastCopyRequest_->addingSeconds(intervalAfterAsksLocked()));
             return;
         }
         previous = std::exchange(lastCopyRequest_, now);
@@ -118,19 +130,41 @@ void WatchPeer::askForCopyUnlessCurrent() {
     std::lock_guard lock(mutex_);
     if (asked) {
         ++state_.copiesRequested;
-        askAgainAfterLocked(now);
+        ++asksSinceCopy_;
+        askAgainAtLocked(now.addingSeconds(intervalAfterAsksLocked()));
     } else {
-        // Becoming able to send asks at once.
+        // Becoming able to send asks at once, where the interval allows.
         lastCopyRequest_ = previous;
     }
 }
 
-// One ask waits at a time; one the run loop dropped (a test's reset) is replaced once it is late.
-void WatchPeer::askAgainAfterLocked(Date request) {
+double WatchPeer::intervalAfterAsksLocked() const {
+    return std::min(kCopyRequestCeiling, std::ldexp(kCopyRequestInterval, std::max(asksSinceCopy_ - 1, 0)));
+}
+
+// Looking costs the watch nothing, where an ask costs the phone a whole copy.
+bool WatchPeer::hasRoomForCopy() const {
+    std::optional<std::uintmax_t> needed;
+    {
+        std::lock_guard lock(mutex_);
+        needed = roomNeeded_;
+    }
+    if (!needed) {
+        return true;
+    }
+    std::error_code error;
+    const auto space = fs::space(folder(), error);
+    return error || space.available >= *needed;
+}
+
+// One ask waits at a time, the earliest due; one the run loop dropped (a test's reset) is replaced
+// once it is late.
+void WatchPeer::askAgainAtLocked(Date due) {
     constexpr double kPastTheInterval = 0.01;
-    const Date due = request.addingSeconds(kCopyRequestInterval + kPastTheInterval);
+    due = due.addingSeconds(kPastTheInterval);
     const Date now = Clock::now();
-    if (nextCopyRequest_ && now.secondsSince(*nextCopyRequest_) <= kPastTheInterval) {
+    if (nextCopyRequest_ && now.secondsSince(*nextCopyRequest_) <= kPastTheInterval &&
+        due.secondsSince(*nextCopyRequest_) >= 0) {
         return;
     }
     nextCopyRequest_ = due;
@@ -179,6 +213,9 @@ void WatchPeer::reset() {
     state_ = WatchPeerState();
     lastCopyRequest_.reset();
     nextCopyRequest_.reset();
+    asksSinceCopy_ = 0;
+    roomNeeded_.reset();
+    roomWasShort_ = false;
     copyStale_ = false;
     staleMarkWritten_ = false;
 }
@@ -474,14 +511,25 @@ void WatchPeer::takeDatabase(const fs::path& file) {
             fs::remove(databasePath(), ignored);
         }
     }
-    if (taken) {
-        std::error_code ignored;
-        fs::remove(staleMarkPath(), ignored);
-        std::lock_guard lock(mutex_);
-        copyStale_ = false;
-        staleMarkWritten_ = false;
-        ++state_.databasesReceived;
+    if (!taken) {
+        std::error_code error;
+        const auto size = fs::file_size(file, error);
+        {
+            std::lock_guard lock(mutex_);
+            roomNeeded_ = error ? std::nullopt : std::optional<std::uintmax_t>(size);
+        }
+        askForCopyUnlessCurrent();
+        return;
     }
+    std::error_code ignored;
+    fs::remove(staleMarkPath(), ignored);
+    std::lock_guard lock(mutex_);
+    copyStale_ = false;
+    staleMarkWritten_ = false;
+    asksSinceCopy_ = 0;
+    roomNeeded_.reset();
+    roomWasShort_ = false;
+    ++state_.databasesReceived;
 }
 
 void WatchPeer::writeDefaults(const Dictionary& userDefaults) {

@@ -24,25 +24,28 @@ class WatchSession;
 
 // The companion watch, in this process. It keeps a mirrored copy in its own folder of the data
 // directory: it runs every received "query" statement on its copy of database.sql (reading and
-// changing rows of EXERCISE, WORKOUT, LOG and TRACKER only), takes a received database file as
-// its new copy, keeps the received "userDefaults" as its defaults and follows the phone's timer
-// events. It answers "willPrepareForceExport" with "didPrepareForceExport", and it can start and
-// stop its own timers and send settings and statements to the phone. A watch without a copy asks
-// for one on its own with "didPrepareForceExport": when the session comes up, when it becomes
-// able to take transfers, and when a statement finds no copy to run on; while no copy arrives it
-// asks again on its own every kCopyRequestInterval seconds, and never more often, since each ask
-// has the phone build a whole copy. A received database it cannot write
-// (its disk is full) leaves it without a copy, so that it asks again. A statement or a received
-// picture it could not store for a reason of storage (a full disk, an I/O error, a lock, a file it
-// could not open, memory) leaves its copy short of the phone's: it keeps the copy, marks it stale
-// (across its restarts; a mark it could not write is tried again at each ask) and asks for a new one
-// in the same way until one arrives. A statement the
-// guard refuses or SQLite rejects for what it says is only counted. Its switches are set by tests
-// and by the watch panel of the page.
+// changing rows of EXERCISE, WORKOUT, LOG and TRACKER only), takes a received database file as its
+// new copy, keeps the received "userDefaults" as its defaults and follows the phone's timer events.
+// It answers "willPrepareForceExport" with "didPrepareForceExport", and it can start and stop its
+// own timers and send settings and statements to the phone. A watch without a copy asks for one on
+// its own with "didPrepareForceExport": when the session comes up, when it becomes able to take
+// transfers, and when a statement finds no copy to run on. Each ask has the phone build a whole
+// copy, so while none arrives it asks again on its own after kCopyRequestInterval seconds, then
+// after twice as long at each ask up to kCopyRequestCeiling, and never more often. A received
+// database it cannot write (its disk is full) leaves it without a copy, so that it asks again, but
+// only once its folder has room for a copy of that size: it looks for room every
+// kCopyRequestInterval seconds and asks within as long once room has come back. A statement or a
+// received picture it could not store for a reason of storage (a full disk, an I/O error, a lock, a
+// file it could not open, memory) leaves its copy short of the phone's: it keeps the copy, marks it
+// stale (across its restarts; a mark it could not write is tried again at each ask) and asks for a
+// new one in the same way until one arrives. A statement the guard refuses or SQLite rejects for
+// what it says is only counted. Its switches are set by tests and by the watch panel of the page.
 class WatchPeer {
 public:
     static constexpr std::size_t kReceivedLimit = 500;
     static constexpr double kCopyRequestInterval = 6;
+    // Asks the phone cannot answer (its database damaged) cost it at most one every few minutes.
+    static constexpr double kCopyRequestCeiling = 192;
 
     explicit WatchPeer(WatchSession& session);
 
@@ -87,7 +90,11 @@ private:
     // Asks the phone for a copy when the watch has none or holds a stale one, and asks again later
     // while it may still have none then.
     void askForCopyUnlessCurrent();
-    void askAgainAfterLocked(Date request);
+    // Seconds from the last ask to the next one.
+    double intervalAfterAsksLocked() const;
+    // Room in the watch's folder for a copy as large as the last one it could not write.
+    bool hasRoomForCopy() const;
+    void askAgainAtLocked(Date due);
     void apply(const Dictionary& message);
     void followTimer(const std::string& kind, const Dictionary& message);
     // Runs a statement on the copy and counts what became of it; the caller asks for a copy after.
@@ -121,6 +128,12 @@ private:
     std::optional<Date> lastCopyRequest_;
     // When the ask that follows the last one is due, while one is waiting on the main run loop.
     std::optional<Date> nextCopyRequest_;
+    // The asks since the last copy was taken.
+    int asksSinceCopy_ = 0;
+    // The size of the last received copy it could not write, until one is taken.
+    std::optional<std::uintmax_t> roomNeeded_;
+    // The last look found no room for it.
+    bool roomWasShort_ = false;
     // Set when a change could not be stored; the mark beside the copy keeps it across restarts.
     bool copyStale_ = false;
     bool staleMarkWritten_ = false;

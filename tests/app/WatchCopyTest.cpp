@@ -27,6 +27,7 @@
 #include "settings/SettingsCloudBackup.h"
 #include "settings/SettingsViewController.h"
 #include "support/EarlyVersionDatabase.h"
+#include "support/ProcessIOCounters.h"
 #include "support/SmallFileSystem.h"
 
 namespace {
@@ -294,6 +295,38 @@ TEST_P(DamagedDatabaseTest, NeverReplacesTheWatchsSoundCopy) {
     EXPECT_FALSE(isCopyDue());
 }
 
+// A watch without a copy keeps asking for one while the phone's database is damaged: its asks come
+// less and less often. Once the database is sound again, the next activation hands it over.
+TEST_P(DamagedDatabaseTest, LeavesAWatchWithoutACopyAskingLessAndLessOften) {
+    launch();
+    settle();
+    const fs::path database = databaseFile();
+    const std::string soundBytes = bytesOf(database);
+    GetParam().damage(database);
+    restart();
+    fs::remove(watch().databasePath());
+    watch().setAsleep(true);
+    watch().setAsleep(false);
+    settle();
+    const auto asks = [] { return watch().state().copiesRequested; };
+    const int first = asks();
+    ASSERT_GT(first, 0);
+
+    wait(60);
+    EXPECT_LE(asks() - first, 4) << "in the first minute";
+    const int afterAMinute = asks();
+    wait(540);
+    EXPECT_LE(asks() - afterAMinute, 6) << "in the nine minutes after";
+    EXPECT_GT(asks(), afterAMinute) << "it still asks";
+    EXPECT_TRUE(isCopyDue());
+
+    fs::remove(database);
+    writeFile(database, soundBytes);
+    activateAgain();
+    expectWatchCopyEqualsTheDatabase();
+    EXPECT_FALSE(isCopyDue());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Forms, DamagedDatabaseTest,
     ::testing::Values(DamagedDatabaseCase{"CutInHalf",
@@ -348,9 +381,10 @@ TEST_F(WatchCopyTest, ADatabaseThatCannotBeReadJustNowKeepsTheCopyDue) {
 }
 
 // The watch's folder is full while sets are logged: the statements it could not store leave its
-// copy stale. With nothing more done it asks again on its own while the disk stays full, but never
-// more often than every five seconds, since each ask has the phone build a whole copy; once room
-// comes back its copy catches up within seconds, and then it asks no more.
+// copy stale. A copy it has no room for costs the phone a whole copy at each ask, so while the disk
+// stays full a quiet minute, and the sets saved meanwhile, cost at most a few copies' worth of
+// writes; once room comes back its copy catches up within seconds, with nothing done by the person,
+// and then it asks no more.
 TEST_F(WatchCopyTest, AStaleCopyCatchesUpOnItsOwnOnceRoomComesBack) {
     SmallFileSystem disk(dataDirectory() / "Watch", 16 << 20);
     if (!disk.isMounted()) {
@@ -366,11 +400,13 @@ TEST_F(WatchCopyTest, AStaleCopyCatchesUpOnItsOwnOnceRoomComesBack) {
     ASSERT_TRUE(watch().state().copyStale);
     ASSERT_GT(watch().state().statementsNotStored, 0);
 
-    const int asked = watch().state().copiesRequested;
-    wait(60);
-    const int asks = watch().state().copiesRequested - asked;
-    EXPECT_GE(asks, 6) << "the watch asks at least every ten seconds";
-    EXPECT_LE(asks, 12) << "the watch asks at most every five seconds";
+    const auto copySize = fs::file_size(databaseFile());
+    const auto written = ProcessIOCounters::bytesWritten();
+    for (int set = 1; set <= 4; ++set) {
+        wait(15);
+        saveSet("Meanwhile " + std::to_string(set));
+    }
+    EXPECT_LE(ProcessIOCounters::bytesWritten() - written, 6 * copySize) << "a few copies' worth";
     EXPECT_NE(tablesOf(watch().databasePath()), tablesOf(databaseFile())) << "no copy found room";
 
     disk.freeSpace();

@@ -511,6 +511,12 @@ TEST_F(WatchSessionTest, AWatchWithoutACopyAsksForOneUntilItHasOne) {
              statement();
          },
          2},
+        {"a statement before twice the interval passed",
+         [&statement] {
+             platform::Clock::advance(platform::WatchPeer::kCopyRequestInterval);
+             statement();
+         },
+         2},
         {"an asleep watch cannot ask",
          [&statement] {
              peer().setAsleep(true);
@@ -535,7 +541,7 @@ TEST_F(WatchSessionTest, AWatchWithoutACopyAsksForOneUntilItHasOne) {
         EXPECT_EQ(peer().state().copiesRequested, step.requests) << step.what;
     }
     EXPECT_THAT(watchRows("SELECT notes FROM LOG"), ElementsAre("x"));
-    EXPECT_EQ(peer().state().statementsWithoutCopy, 3);
+    EXPECT_EQ(peer().state().statementsWithoutCopy, 4);
     EXPECT_EQ(peer().state().statementsRefused, 0);
     EXPECT_EQ(peer().state().statementsApplied, 1);
     platform::Clock::useRealTime();
@@ -543,8 +549,10 @@ TEST_F(WatchSessionTest, AWatchWithoutACopyAsksForOneUntilItHasOne) {
 
 // A copy the watch could not write (its disk is full) leaves it asking for one at its next
 // activation, as a watch without a copy does, although the transfer itself ended without an error.
+// A watch that knows of the copy it could not write asks only once its folder has room for one of
+// that size; a session that starts anew knows nothing of it.
 TEST_F(WatchSessionTest, AWatchThatCouldNotWriteASentCopyAsksForOneAtItsNextActivation) {
-    SmallFileSystem disk(peer().folder(), 128 << 10);
+    SmallFileSystem disk(peer().folder(), 1 << 20);
     if (!disk.isMounted()) {
         GTEST_SKIP() << "a file system cannot be mounted here";
     }
@@ -555,21 +563,31 @@ TEST_F(WatchSessionTest, AWatchThatCouldNotWriteASentCopyAsksForOneAtItsNextActi
         const auto events = delegate_.events();
         return std::count(events.begin(), events.end(), "message didPrepareForceExport");
     };
-    const std::vector<std::pair<const char*, std::function<void()>>> activations = {
-        {"it wakes", [] { peer().setAsleep(true), peer().setAsleep(false), settle(); }},
-        {"its session starts anew", [this] { session().reset(), activate(); }},
+    struct Activation {
+        const char* how;
+        std::function<void()> activateAgain;
+        long requestsWithoutRoom;
     };
-    for (const auto& [how, activateAgain] : activations) {
+    const std::vector<Activation> activations = {
+        {"it wakes", [] { peer().setAsleep(true), peer().setAsleep(false), settle(); }, 0},
+        {"its session starts anew", [this] { session().reset(), activate(); }, 1},
+    };
+    for (const auto& [how, activateAgain, requestsWithoutRoom] : activations) {
         session().reset();
+        disk.freeSpace();
         std::ofstream(peer().databasePath());
         activate();
+        disk.leaveFree(128 << 10);
         session().transferFile(large, std::nullopt);
         settle();
         EXPECT_EQ(peer().state().databasesReceived, 0) << how;
         EXPECT_EQ(delegate_.events().back(), "file finished") << how;
         const auto before = requests();
         activateAgain();
-        EXPECT_EQ(requests(), before + 1) << how;
+        EXPECT_EQ(requests(), before + requestsWithoutRoom) << how << ", without room";
+        disk.freeSpace();
+        activateAgain();
+        EXPECT_EQ(requests(), before + requestsWithoutRoom + 1) << how << ", with room";
     }
 }
 
@@ -719,6 +737,38 @@ INSTANTIATE_TEST_SUITE_P(
         StorageFailureCase{"NoDescriptorIsLeftForTheJournal", true, &WatchStorageFailureTest::crowd},
         StorageFailureCase{"AnotherConnectionHoldsTheCopy", true, &WatchStorageFailureTest::lockCopy}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// While no copy comes, the watch asks less and less often. A copy that then finds no room waits for
+// room, and once room comes back the watch asks within seconds, however long it asked before.
+TEST_F(WatchStorageFailureTest, AWatchAsksSoonOnceRoomComesBackHoweverLongItAskedBefore) {
+    if (!disk_->isMounted()) {
+        GTEST_SKIP() << "a file system cannot be mounted here";
+    }
+    platform::Clock::useVirtualTime(platform::Clock::now());
+    const auto wait = [](int seconds) {
+        for (int passed = 0; passed < seconds; ++passed) {
+            platform::Clock::advance(1);
+            settle();
+        }
+    };
+    activate();
+    wait(400);
+    const long asked = copyRequests();
+    EXPECT_GE(asked, 3);
+    EXPECT_LE(asked, 8) << "a watch asking every six seconds asks 67 times";
+
+    fillDisk();
+    giveWatch("phone.sql", largeInsert("large"));
+    EXPECT_EQ(peer().state().databasesReceived, 0);
+    wait(30);
+    EXPECT_EQ(copyRequests(), asked) << "no room for such a copy";
+    mend();
+    wait(10);
+    EXPECT_EQ(copyRequests(), asked + 1);
+    giveWatch("phone.sql", largeInsert("large"));
+    EXPECT_EQ(peer().state().databasesReceived, 1);
+    platform::Clock::useRealTime();
+}
 
 // The copy stays marked stale across the watch's restarts until a new one has arrived.
 TEST_F(WatchStorageFailureTest, AStaleCopyIsAskedForAgainAfterTheWatchRestarts) {
