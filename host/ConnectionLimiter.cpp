@@ -11,8 +11,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstddef>
 #include <limits>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -26,6 +28,11 @@ namespace {
 
 // Each connection holds its socket and the duplicate that watches it.
 constexpr std::size_t descriptorsPerConnection = 2;
+// The socket of the one connection at a time that was accepted and waits for room.
+constexpr std::size_t waitingDescriptors = 1;
+// How often a connection that waits for room counts the open descriptors again: the program's own
+// files and connections turned away give theirs back without telling the limiter.
+constexpr auto recountInterval = std::chrono::milliseconds(50);
 // Files the launch's own background work (the watch's first copy, the settings written out) may
 // hold at the moment the descriptors are counted: the limit a refused start names leaves room for
 // them, so that a start at that limit serves however that moment falls.
@@ -81,6 +88,14 @@ ConnectionLimiter::~ConnectionLimiter() {
     sweeper_.join();
 }
 
+void ConnectionLimiter::close() {
+    {
+        const std::lock_guard lock(mutex_);
+        closed_ = true;
+    }
+    roomMade_.notify_all();
+}
+
 namespace {
 
 std::optional<unsigned long> socketInode(int descriptor) {
@@ -128,13 +143,13 @@ bool isConnectionOnPort(int descriptor, int port) {
 int ConnectionLimiter::watchNewConnection(int port, const std::function<void(int socket)>& refuse) {
     int found = -1;
     {
-        const std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
         const auto open = lookThroughDescriptors(port);
         if (!open || open->unknownConnections.size() != 1) {
             return -1;
         }
         found = open->unknownConnections.front();
-        if (leavesReserveFree(open->count)) {
+        if (awaitRoom(lock, open->count)) {
             const int watched = ::fcntl(found, F_DUPFD_CLOEXEC, 0);
             if (watched >= 0) {
                 return watched;
@@ -143,6 +158,36 @@ int ConnectionLimiter::watchNewConnection(int port, const std::function<void(int
     }
     refuse(found);
     return -1;
+}
+
+bool ConnectionLimiter::awaitRoom(std::unique_lock<std::mutex>& lock, std::size_t openDescriptors) {
+    while (!leavesReserveFree(openDescriptors)) {
+        if (closed_ || !makeRoom()) {
+            return false;
+        }
+        roomMade_.wait_for(lock, recountInterval);
+        const auto listed = listOpenDescriptors();
+        if (!listed) {
+            return false;
+        }
+        openDescriptors = listed->size();
+    }
+    return true;
+}
+
+// One connection at a time is cut for room: it gives back as many descriptors as the one waiting
+// takes.
+bool ConnectionLimiter::makeRoom() {
+    const auto givesRoomBack = [](const Connection& connection) {
+        return connection.state != State::Streaming;
+    };
+    if (std::ranges::none_of(connections_, &Connection::cut)) {
+        const auto oldest = longestAwaitingThatMayBeCut();
+        if (oldest != connections_.end()) {
+            cut(*oldest);
+        }
+    }
+    return std::ranges::any_of(connections_, givesRoomBack);
 }
 
 std::optional<std::vector<int>> ConnectionLimiter::listOpenDescriptors() {
@@ -197,7 +242,7 @@ std::optional<ConnectionLimiter::OpenDescriptors> ConnectionLimiter::lookThrough
 
 bool ConnectionLimiter::leavesReserveFree(std::size_t openDescriptors) const {
     const auto limit = openFileLimit();
-    return !limit || openDescriptors + 1 + limits_.reservedDescriptors <= *limit;
+    return !limit || openDescriptors + 1 + waitingDescriptors + limits_.reservedDescriptors <= *limit;
 }
 
 void ConnectionLimiter::fitToDescriptorLimit(const std::filesystem::path& descriptorFolder) {
@@ -210,19 +255,20 @@ void ConnectionLimiter::fitToDescriptorLimit(const std::filesystem::path& descri
         throw cannotLookThrough(descriptorFolder);
     }
     const std::size_t held = open->size() + 1;
-    const std::size_t fewest =
-        limits_.fewestReservedDescriptors + descriptorsPerConnection * limits_.fewestConnections;
+    const std::size_t fewest = limits_.fewestReservedDescriptors + waitingDescriptors +
+                               descriptorsPerConnection * limits_.fewestConnections;
     if (*limit < held + fewest) {
         throw std::runtime_error(
             "the open-file limit of " + std::to_string(*limit) + " is too low: the server needs " +
             std::to_string(held + passingDescriptors + fewest) + " or more (the " + std::to_string(held) +
             " descriptors open now, " + std::to_string(passingDescriptors) +
             " for files the start may still open, " + std::to_string(limits_.fewestReservedDescriptors) +
-            " kept free for the program's own files and " + std::to_string(descriptorsPerConnection) +
-            " for each of " + std::to_string(limits_.fewestConnections) +
-            " connections); raise it (ulimit -n) and start again");
+            " kept free for the program's own files, " + std::to_string(descriptorsPerConnection) +
+            " for each of " + std::to_string(limits_.fewestConnections) + " connections and " +
+            std::to_string(waitingDescriptors) +
+            " for one that waits for room); raise it (ulimit -n) and start again");
     }
-    const std::size_t free = *limit - held;
+    const std::size_t free = *limit - held - waitingDescriptors;
     const std::size_t forConnections = descriptorsPerConnection * limits_.connections;
     limits_.reservedDescriptors =
         std::max(limits_.fewestReservedDescriptors,
@@ -260,6 +306,7 @@ void ConnectionLimiter::release() {
     ::close(current_->socket);
     connections_.erase(current_);
     currentLimiter_ = nullptr;
+    roomMade_.notify_all();
 }
 
 void ConnectionLimiter::turnAway(int watched) {
@@ -284,6 +331,7 @@ void ConnectionLimiter::receiveBody() {
 
 void ConnectionLimiter::awaitNextRequest() {
     enter(State::AwaitingRequest, true);
+    roomMade_.notify_all();
 }
 
 void ConnectionLimiter::cutCurrent() {

@@ -27,12 +27,17 @@
 // Update streams have a cap of their own; a stream whose client went away is ended when the sweep
 // comes by or a new stream finds the streams at their cap. Cutting means shutting the socket down,
 // which ends the worker's wait on it; a stream that is cut gives its slot back at once. What the
-// library still reads from a connection once it was cut or refused is not served. A connection is
-// refused as soon as it is accepted when, with it watched, fewer descriptors than the reserve would
+// library still reads from a connection once it was cut or refused is not served. A connection
+// just accepted waits for room while, with it watched, fewer descriptors than the reserve would
 // stay free under the process's limit of open files: a crowd on the port never takes the
-// descriptors that the program's own files need. Each connection holds two descriptors; under a
-// limit too low for the reserve and the cap of connections beside the descriptors open when the
-// limiter is made, the reserve shrinks to its fewest, then the cap.
+// descriptors that the program's own files need. Meanwhile the connection that has awaited a
+// request the longest of those that may be cut at the cap is cut, one at a time, so that a client
+// holding idle kept-open connections does not keep another waiting. The wait ends in a refusal
+// when no connection would give its descriptors back (update streams give theirs back only when
+// they end) or once the limiter is closed. Each connection holds two descriptors, and the one that
+// waits holds its socket beside the reserve; under a limit too low for the reserve and the cap of
+// connections beside the descriptors open when the limiter is made, the reserve shrinks to its
+// fewest, then the cap.
 class ConnectionLimiter {
 public:
     struct Limits {
@@ -56,13 +61,17 @@ public:
     ConnectionLimiter(const ConnectionLimiter&) = delete;
     ConnectionLimiter& operator=(const ConnectionLimiter&) = delete;
 
+    // Ends the wait of a connection that waits for room, and refuses instead of waiting from now on.
+    void close();
+
     // On the thread that accepted it: finds the connection just accepted on the port (the server
     // library does not hand its socket out) and answers a duplicate of its socket to watch it by.
-    // The duplicate keeps the socket's number from being reused while it is watched. Answers -1
-    // when the connection cannot be told for certain from others not yet watched, when watching
-    // it would leave less than the reserve free, or when its socket cannot be duplicated (at the
-    // open-file limit): in the last two cases refuse is given the socket where it was found, to
-    // answer it and shut it down.
+    // The duplicate keeps the socket's number from being reused while it is watched. Waits while
+    // watching it would leave less than the reserve free and another connection will give room
+    // back. Answers -1 when the connection cannot be told for certain from others not yet watched,
+    // when no room was made for it, or when its socket cannot be duplicated (at the open-file
+    // limit): in the last two cases refuse is given the socket where it was found, to answer it and
+    // shut it down.
     [[nodiscard]] int watchNewConnection(int port, const std::function<void(int socket)>& refuse);
     // On the worker that serves the connection, before anything is read; false when it is to be
     // refused: it could not be watched (-1), or it is at the cap and none may be cut (it is then
@@ -124,8 +133,15 @@ private:
     // now and the server's listening socket; throws std::runtime_error when even the fewest do not
     // fit.
     void fitToDescriptorLimit(const std::filesystem::path& descriptorFolder);
-    // Whether one more descriptor leaves the reserve free.
+    // Whether one more descriptor, and the socket of the next connection accepted, leave the
+    // reserve free.
     bool leavesReserveFree(std::size_t openDescriptors) const;
+    // Waits, making room, until one more descriptor leaves the reserve free (answers true), or
+    // until no connection will give room back or the limiter is closed.
+    [[nodiscard]] bool awaitRoom(std::unique_lock<std::mutex>& lock, std::size_t openDescriptors);
+    // Cuts a connection that may be cut for room unless one cut is still to give its room back;
+    // answers whether any connection will give room back.
+    bool makeRoom();
     // keptOpen: the connection has answered a request and stays open for the next.
     void enter(State state, bool keptOpen = false);
     void cut(Connection& connection);
@@ -140,6 +156,8 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable stopped_;
     bool stopping_ = false;
+    std::condition_variable roomMade_;
+    bool closed_ = false;
     Connections connections_;
     // The process's open descriptors, kept open so that they can be looked through at the
     // open-file limit.

@@ -14,9 +14,10 @@
 #include "host/RequestFraming.h"
 
 // The server's workers: each accepted connection is watched by the limiter from the moment it
-// is accepted until the library has closed it, and served by one worker; one that the limiter
-// refuses is answered that the server is busy and ended without keeping a worker: at once where it
-// was accepted, or, at the cap, once its client has let go. The library reads each
+// is accepted until the library has closed it, and served by one worker; the next connection is
+// accepted once the limiter has made room for this one. One that the limiter refuses is answered
+// that the server is busy and ended without keeping a worker: at once where it was accepted, or,
+// at the cap, once its client has let go. The library reads each
 // request only once its head has arrived whole (see RequestFraming). A refused connection is
 // still handed to the library, which closes its socket; what the library reads from it then is
 // not served (see ConnectionLimiter::servesCurrent).

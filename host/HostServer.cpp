@@ -98,6 +98,7 @@ void HostServer::stop() {
     }
     bridge_.close();
     feed_.close();
+    limiter_.close();
     server_.stop();
     if (thread_.joinable()) {
         thread_.join();

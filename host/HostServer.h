@@ -45,7 +45,8 @@ public:
     static constexpr std::size_t threadCount = maximumConnections + 8;
     // Descriptors the server leaves free under the limit of open files for the program's own files
     // (the database and its journal, the watch's copy, the settings, pictures, logs): a connection
-    // that would leave fewer is closed as soon as it is accepted. Under a low limit the reserve
+    // that would leave fewer waits, before the next is accepted, until another gives its room back;
+    // idle kept-open connections are closed to make it. Under a low limit the reserve
     // shrinks to the fewest, then the connections: a backup or a restore with the watch's copy
     // holds about ten files at once beyond those held at the start, and a browser opens six
     // connections at once to one server, a client beside it a few more, while the files that stay

@@ -15,6 +15,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <future>
+#include <optional>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -191,11 +193,12 @@ TEST(ConnectionPoolTest, AtTheDescriptorLimitANewConnectionIsWatchedByItsOwnSock
 
 // A crowd of connections took every descriptor, and the program's own files could not be opened:
 // a connection that, once watched, would leave fewer descriptors free than the reserve is refused
-// where it was found.
+// where it was found when no other connection will give room back.
 TEST(ConnectionPoolTest, AConnectionThatWouldLeaveLessThanTheReserveFreeIsRefused) {
     constexpr std::size_t reserve = 16;
-    // The duplicate that watches the connection takes a third of those left free.
-    for (const auto& [leftFree, watched] : {std::pair{reserve + 3, true}, std::pair{reserve + 2, false}}) {
+    // The duplicate that watches the connection takes a third of those left free, and a fourth is
+    // left for the socket of the next connection, which may have to wait.
+    for (const auto& [leftFree, watched] : {std::pair{reserve + 4, true}, std::pair{reserve + 3, false}}) {
         LoopbackListener listener;
         ConnectionLimiter limiter({4, 0, 5s, reserve}, [] {});
         const auto connection = acceptAtTheLimit(listener, limiter, leftFree);
@@ -207,5 +210,104 @@ TEST(ConnectionPoolTest, AConnectionThatWouldLeaveLessThanTheReserveFreeIsRefuse
         }
         ::close(connection.accepted);
         listener.closeClients();
+    }
+}
+
+namespace {
+
+constexpr std::size_t kReserve = 16;
+// Left free before a connection is accepted: once watched, it would leave one fewer than the
+// reserve free beside the socket of the next connection.
+constexpr std::size_t kShortOfRoom = kReserve + 3;
+
+// A connection admitted on a thread of its own, as a worker serves it; its thread releases it once
+// its socket was shut down or its client went away.
+class ServedConnection {
+public:
+    enum class State { Idle, Busy, Streaming };
+
+    ServedConnection(LoopbackListener& listener, ConnectionLimiter& limiter, State state)
+        : socket_(listener.connectAndAccept()),
+          watched_(limiter.watchNewConnection(listener.port(), refuseNone)),
+          thread_([this, &limiter, state] { serve(limiter, state); }) {
+        admitted_.get_future().wait();
+    }
+    ~ServedConnection() { thread_.join(); }
+    ServedConnection(const ServedConnection&) = delete;
+    ServedConnection& operator=(const ServedConnection&) = delete;
+
+private:
+    void serve(ConnectionLimiter& limiter, State state) {
+        EXPECT_TRUE(limiter.admit(watched_));
+        switch (state) {
+            case State::Idle:
+                limiter.awaitNextRequest();
+                break;
+            case State::Busy:
+                limiter.requestArrived();
+                break;
+            case State::Streaming:
+                EXPECT_TRUE(limiter.beginStream());
+                break;
+        }
+        admitted_.set_value();
+        char byte = 0;
+        ::recv(socket_, &byte, 1, 0);
+        ::close(socket_);
+        limiter.release();
+    }
+
+    int socket_;
+    int watched_;
+    std::promise<void> admitted_;
+    std::thread thread_;
+};
+
+}  // namespace
+
+// Under a low limit of open files, a second browser's connections were refused while the first
+// one's, idle between its requests, held the room: a connection short of room now waits while the
+// idle one is cut for it, and is watched by its own socket.
+TEST(ConnectionPoolTest, AConnectionShortOfRoomWaitsWhileAnIdleKeptOpenOneIsCutForIt) {
+    LoopbackListener listener;
+    ConnectionLimiter limiter({4, 0, 5s, kReserve}, [] {});
+    {
+        const ServedConnection idle(listener, limiter, ServedConnection::State::Idle);
+        const auto connection = acceptAtTheLimit(listener, limiter, kShortOfRoom);
+        EXPECT_FALSE(connection.refused);
+        EXPECT_TRUE(connection.watching >= 0 && sameSocket(connection.watching, connection.accepted));
+        ::close(connection.watching);
+        ::close(connection.accepted);
+        // Ends the idle connection's wait where it was not cut.
+        listener.closeClients();
+    }
+    EXPECT_EQ(limiter.connectionCount(), 0u);
+}
+
+// Short of room, a connection waits only for what will give room back: an update stream gives its
+// room back only when it ends, and a closed limiter (the server stopping) makes no more room while
+// a connection whose request has arrived is served.
+TEST(ConnectionPoolTest, AConnectionShortOfRoomIsRefusedWhenNoRoomWillBeMade) {
+    for (const bool stopping : {false, true}) {
+        LoopbackListener listener;
+        ConnectionLimiter limiter({4, 2, 5s, kReserve}, [] {});
+        {
+            const ServedConnection stream(listener, limiter, ServedConnection::State::Streaming);
+            std::optional<ServedConnection> busy;
+            std::thread closing;
+            if (stopping) {
+                busy.emplace(listener, limiter, ServedConnection::State::Busy);
+                closing = std::thread([&limiter] { limiter.close(); });
+            }
+            const auto connection = acceptAtTheLimit(listener, limiter, kShortOfRoom);
+            EXPECT_TRUE(connection.refused) << stopping;
+            EXPECT_LT(connection.watching, 0) << stopping;
+            ::close(connection.accepted);
+            if (closing.joinable()) {
+                closing.join();
+            }
+            listener.closeClients();
+        }
+        EXPECT_EQ(limiter.connectionCount(), 0u) << stopping;
     }
 }

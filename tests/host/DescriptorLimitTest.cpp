@@ -1,9 +1,14 @@
 // The real kelvaro started under low limits of open files.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -35,23 +40,77 @@ std::pair<std::string, std::string> openFileLimits(pid_t pid) {
     return {};
 }
 
-// Six connections held open at once, as many as a browser opens to one server: on each, the page
-// and a tree read are answered.
-void expectServedAsByABrowser(const RunningProgram& program, const std::string& limits) {
-    constexpr int browserConnections = 6;
-    std::vector<std::unique_ptr<httplib::Client>> connections;
-    for (int index = 0; index < browserConnections; ++index) {
-        connections.push_back(std::make_unique<httplib::Client>("127.0.0.1", program.port()));
-        connections.back()->set_keep_alive(true);
+// What a window of the page loads: the page, its style sheets and scripts, and the tree.
+const std::vector<std::string> kPageFiles = {"/",         "/app.css",          "/panel.css", "/app.js",
+                                             "/panel.js", "/panel-sharing.js", "/device.js"};
+
+// A browser window on the program: its update stream, held open, and six kept-open connections,
+// as many as a browser opens to one server.
+class BrowserWindow {
+public:
+    explicit BrowserWindow(const RunningProgram& program) : program_(program) {
+        constexpr int browserConnections = 6;
+        for (int index = 0; index < browserConnections; ++index) {
+            connections_.push_back(std::make_unique<httplib::Client>("127.0.0.1", program.port()));
+            connections_.back()->set_keep_alive(true);
+        }
     }
-    for (int round = 0; round < 2; ++round) {
-        for (const auto& connection : connections) {
-            const auto page = connection->Get("/");
-            EXPECT_TRUE(page && page->status == 200) << limits << " " << (page ? page->status : -1);
-            const auto tree = connection->Get("/api/tree", {{RequestGuard::tokenHeader, program.token()}});
+    ~BrowserWindow() {
+        if (updates_ >= 0) {
+            ::close(updates_);
+        }
+    }
+    BrowserWindow(const BrowserWindow&) = delete;
+    BrowserWindow& operator=(const BrowserWindow&) = delete;
+
+    // Opens the update stream on a connection of its own; answers its status line.
+    std::string openUpdates() {
+        updates_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(program_.port()));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const std::string request =
+            "GET /api/updates HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(program_.port()) + "\r\n" +
+            RequestGuard::tokenHeader + ": " + program_.token() + "\r\n\r\n";
+        if (::connect(updates_, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
+            ::send(updates_, request.data(), request.size(), MSG_NOSIGNAL) != ssize_t(request.size())) {
+            return "not sent";
+        }
+        std::string answer;
+        char received[512];
+        for (ssize_t length = 0; answer.find("\r\n") == std::string::npos &&
+                                 (length = ::recv(updates_, received, sizeof(received), 0)) > 0;) {
+            answer.append(received, std::size_t(length));
+        }
+        return answer.substr(0, answer.find("\r\n"));
+    }
+
+    // Loads the page's files over each connection in turn; each is expected to be answered.
+    void expectLoaded(const std::string& limits) {
+        for (const auto& connection : connections_) {
+            for (const auto& file : kPageFiles) {
+                const auto answer = connection->Get(file);
+                EXPECT_TRUE(answer && answer->status == 200)
+                    << limits << " " << file << " " << (answer ? answer->status : -1);
+            }
+            const auto tree = connection->Get("/api/tree", {{RequestGuard::tokenHeader, program_.token()}});
             EXPECT_TRUE(tree && tree->status == 200) << limits << " " << (tree ? tree->status : -1);
         }
     }
+
+private:
+    const RunningProgram& program_;
+    std::vector<std::unique_ptr<httplib::Client>> connections_;
+    int updates_ = -1;
+};
+
+// Six connections held open at once, as many as a browser opens to one server: on each, the page's
+// files and a tree read are answered, twice.
+void expectServedAsByABrowser(const RunningProgram& program, const std::string& limits) {
+    BrowserWindow window(program);
+    window.expectLoaded(limits);
+    window.expectLoaded(limits);
 }
 
 std::string described(const rlimit& limits) {
@@ -120,4 +179,21 @@ TEST_F(DescriptorLimitTest, UnderALimitOfOpenFilesTooLowToServeTheStartSaysSoAnd
         const RunningProgram program(dataDirectoryFor(enough), errorFile(), enough);
         expectServedAsByABrowser(program, described(enough));
     }
+}
+
+// Under a limit of 64 open files, which the start accepts, a second browser window was answered
+// that the server was busy for most of the page's files: the first window's connections, idle
+// between requests, held the room the server leaves connections beside the program's own files.
+// A connection short of room now waits while an idle one is closed for it, and each window, the
+// first again after the second, loads the whole page beside both update streams.
+TEST_F(DescriptorLimitTest, UnderALimitOf64OpenFilesTwoBrowserWindowsLoadTheWholePage) {
+    const rlimit limits{64, 64};
+    const RunningProgram program(dataDirectoryFor(limits), errorFile(), limits);
+    BrowserWindow first(program);
+    EXPECT_EQ(first.openUpdates(), "HTTP/1.1 200 OK");
+    first.expectLoaded("first window");
+    BrowserWindow second(program);
+    EXPECT_EQ(second.openUpdates(), "HTTP/1.1 200 OK");
+    second.expectLoaded("second window");
+    first.expectLoaded("first window again");
 }

@@ -23,11 +23,14 @@ const READY_LINE = /^Kelvaro: (http:\/\/127\.0\.0\.1:(\d+)\/\?token=([0-9a-f]{64
 // Starts kelvaro with --port 0 and a fresh data directory (or, for a restart, the one an earlier
 // start made); resolves once it printed its address. The data directory lies in a temporary
 // folder of its own, so remove() also removes what kelvaro keeps beside it (its keychain folder).
-export async function startKelvaro({ args = [], dataDirectory } = {}) {
+// With openFileLimit, kelvaro runs under that soft and hard limit of open files.
+export async function startKelvaro({ args = [], dataDirectory, openFileLimit } = {}) {
   const folder = dataDirectory ? temporaryFolderOf(dataDirectory) : mkdtempSync(path.join(os.tmpdir(), 'kelvaro-e2e-'));
   const directory = dataDirectory || path.join(folder, 'data');
   mkdirSync(directory, { recursive: true });
-  const child = spawn(kelvaroPath(), ['--data-dir', directory, '--port', '0', ...args], {
+  const command = [kelvaroPath(), '--data-dir', directory, '--port', '0', ...args];
+  const limited = openFileLimit ? ['prlimit', `--nofile=${openFileLimit}:${openFileLimit}`, '--', ...command] : command;
+  const child = spawn(limited[0], limited.slice(1), {
     stdio: ['ignore', 'pipe', 'pipe'],
   });
   trackProcess(child);
