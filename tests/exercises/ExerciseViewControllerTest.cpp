@@ -91,6 +91,25 @@ TEST_F(MuscleGroupListTest, TheTabDecidesBetweenAddAndDone) {
               platform::BarButtonSystemItem::Done);
 }
 
+// The groups are fixed: a swipe across a row offers no Delete, in either tab.
+TEST_F(MuscleGroupListTest, ASwipeOffersNoDelete) {
+    for (long tag : {0L, 1L}) {
+        SCOPED_TRACE(tag);
+        auto groups = showGroups(tag, tag == 1 ? std::optional<std::string>("Push Day") : std::nullopt);
+        auto swipe = platform::Event::of("swipeRow", groups->tableView()->id());
+        swipe.section = 0;
+        swipe.row = 2;
+        EXPECT_FALSE(driver_->apply(swipe).accepted);
+        EXPECT_TRUE(groups->tableView()->swipeActionsForRow(platform::IndexPath{0, 2}).empty());
+        EXPECT_FALSE(driver_->shows(platform::LocalizedSystem("Delete")));
+        auto remove = platform::Event::of("delete", groups->tableView()->id());
+        remove.section = 0;
+        remove.row = 2;
+        EXPECT_FALSE(driver_->apply(remove).accepted);
+        EXPECT_EQ(groups->tableView()->numberOfRowsInSection(0), 9);
+    }
+}
+
 TEST_F(MuscleGroupListTest, AllExercisesOpensTheListOfEveryGroupTitledAll) {
     auto groups = showGroups(0);
     ASSERT_TRUE(tapGroup(*groups, "AllExercises")) << driver_->lastResult().reason;
