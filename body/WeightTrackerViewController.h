@@ -52,6 +52,7 @@ public:
     long numberOfRowsInSection(platform::TableView&, long section) override;
     std::shared_ptr<platform::TableViewCell> cellForRowAtIndexPath(
         platform::TableView& table, const platform::IndexPath& indexPath) override;
+    bool canEditRowAtIndexPath(platform::TableView&, const platform::IndexPath&) override { return true; }
     bool canMoveRowAtIndexPath(platform::TableView&, const platform::IndexPath&) override { return false; }
     void commitEditingStyle(platform::TableView& table, platform::TableViewCellEditingStyle style,
                             const platform::IndexPath& indexPath) override;

@@ -232,6 +232,13 @@ void ExerciseDetailViewController::viewWillAppear(bool) {
     showRecord();
 }
 
+// The menu lies over the navigation controller's view: it goes with the screen.
+void ExerciseDetailViewController::viewWillDisappear(bool) {
+    if (dropDownMenu) {
+        dropDownMenu->dismissWithoutAnimation();
+    }
+}
+
 void ExerciseDetailViewController::showRecord() {
     const bool found = exerciseArray.size() == kRecordColumns;
     descriptionTextView->setText(found ? exerciseArray[kDescription] : "");

@@ -288,7 +288,8 @@ void ExerciseAddLogViewController::setupPlaceholders() {
     }
 }
 
-// A double tap on the weight field, or a press held on it, opens the unit menu.
+// A double tap on the weight field, or a press held on it, opens the unit menu. A held press
+// starts editing the field first, as a touch held on a field does, so the first one offers units.
 void ExerciseAddLogViewController::setupUnitMenu() {
     platform::MenuController::sharedMenuController().setMenuItems(unitMenuItems());
     std::weak_ptr<ExerciseAddLogViewController> weak = self();
@@ -303,6 +304,7 @@ void ExerciseAddLogViewController::setupUnitMenu() {
         std::make_shared<platform::LongPressGestureRecognizer>([weak](platform::GestureRecognizer& press) {
             auto strong = weak.lock();
             if (strong && press.state() == platform::GestureRecognizerState::Began) {
+                strong->weightTextField->becomeFirstResponder();
                 strong->showUnitMenu();
             }
         }));

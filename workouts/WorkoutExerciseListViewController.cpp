@@ -985,6 +985,14 @@ void WorkoutExerciseListViewController::viewDidAppear(bool animated) {
     tableView->reloadData();
 }
 
+// The menu lies over the navigation controller's view: it goes with the list.
+void WorkoutExerciseListViewController::viewWillDisappear(bool animated) {
+    platform::ViewController::viewWillDisappear(animated);
+    if (menu) {
+        menu->dismissWithoutAnimation();
+    }
+}
+
 unsigned WorkoutExerciseListViewController::supportedInterfaceOrientations() const {
     return KVStyle::isTablet() ? platform::InterfaceOrientationMaskLandscape
                                : platform::InterfaceOrientationMaskPortrait;

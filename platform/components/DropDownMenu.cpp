@@ -106,12 +106,23 @@ void DropDownMenu::dismiss(std::function<void()> completion) {
     View::animate(
         animationDuration, [this] { setAlpha(0); },
         [keepAlive, completion = std::move(completion)](bool) {
-            keepAlive->removeFromSuperview();
-            keepAlive->giveBackBarButton();
+            keepAlive->takeAway();
             if (completion) {
                 completion();
             }
         });
+}
+
+void DropDownMenu::dismissWithoutAnimation() {
+    if (isShown()) {
+        takeAway();
+    }
+}
+
+void DropDownMenu::takeAway() {
+    auto keepAlive = shared_from_this();
+    removeFromSuperview();
+    giveBackBarButton();
 }
 
 void DropDownMenu::choose(std::size_t index) {

@@ -53,6 +53,8 @@ public:
                                       std::function<void()> completion = {});
     // Takes the menu away; the completion runs once it has gone.
     void dismiss(std::function<void()> completion = {});
+    // Takes the menu away at once, as its screen goes (another tab, another screen of the stack).
+    void dismissWithoutAnimation();
     bool isShown() const { return superview() != nullptr; }
 
     std::shared_ptr<Button> buttonForItem(std::size_t index) const;
@@ -72,6 +74,7 @@ private:
     double widestRow() const;
     void standInForBarButton(const std::shared_ptr<NavigationController>& navigationController);
     void giveBackBarButton();
+    void takeAway();
 
     std::vector<Item> items_;
     std::vector<std::shared_ptr<Button>> buttons_;

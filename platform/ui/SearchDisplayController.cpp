@@ -1,28 +1,14 @@
 #include "platform/ui/SearchDisplayController.h"
 
-#include "platform/foundation/Bundle.h"
-#include "platform/ui/Label.h"
+#include <algorithm>
+
 #include "platform/ui/SearchBar.h"
+#include "platform/ui/SearchResultsTableView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/ViewController.h"
 
 namespace platform {
-
-namespace {
-
-constexpr double kNoResultsTop = 50;
-constexpr double kNoResultsHeight = 30;
-
-long rowCount(TableView& table) {
-    long rows = 0;
-    for (long section = 0; section < table.numberOfSections(); ++section) {
-        rows += table.numberOfRowsInSection(section);
-    }
-    return rows;
-}
-
-}  // namespace
 
 SearchDisplayController::SearchDisplayController(std::shared_ptr<SearchBar> searchBar,
                                                  std::weak_ptr<ViewController> contentsController)
@@ -38,7 +24,7 @@ std::shared_ptr<SearchDisplayController> SearchDisplayController::create(
 
 std::shared_ptr<TableView> SearchDisplayController::searchResultsTableView() {
     if (!resultsTable_) {
-        resultsTable_ = TableView::create();
+        resultsTable_ = SearchResultsTableView::create();
         resultsTable_->setAccessibilityIdentifier("searchResults");
         resultsTable_->setDataSource(resultsDataSource_);
         resultsTable_->setDelegate(resultsDelegate_);
@@ -112,9 +98,6 @@ void SearchDisplayController::placeOverlays() {
     if (!active_ || !host) {
         results->removeFromSuperview();
         dimmingView_->removeFromSuperview();
-        if (noResultsLabel_) {
-            noResultsLabel_->removeFromSuperview();
-        }
         return;
     }
     Rect area = contentsView->frame();
@@ -127,30 +110,6 @@ void SearchDisplayController::placeOverlays() {
     shown->setFrame(below);
     if (shown->superview() != host) {
         host->insertSubviewAbove(shown, contentsView);
-    }
-    placeNoResultsLabel(host, below, showResults);
-}
-
-void SearchDisplayController::placeNoResultsLabel(const std::shared_ptr<View>& host, Rect area,
-                                                  bool showResults) {
-    if (!showResults || rowCount(*searchResultsTableView()) > 0) {
-        if (noResultsLabel_) {
-            noResultsLabel_->removeFromSuperview();
-        }
-        return;
-    }
-    if (!noResultsLabel_) {
-        noResultsLabel_ = Label::create();
-        noResultsLabel_->setText(LocalizedUI("No Results", "No Results"));
-        noResultsLabel_->setTextAlignment(TextAlignment::Center);
-        noResultsLabel_->setTextColor(Color::white(0.56));
-        noResultsLabel_->setFont(Font{"HelveticaNeue-Bold", 20});
-        noResultsLabel_->setUserInteractionEnabled(false);
-    }
-    noResultsLabel_->setFrame(
-        Rect::make(area.minX(), area.minY() + kNoResultsTop, area.width(), kNoResultsHeight));
-    if (noResultsLabel_->superview() != host) {
-        host->insertSubviewAbove(noResultsLabel_, resultsTable_);
     }
 }
 

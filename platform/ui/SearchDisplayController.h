@@ -8,7 +8,6 @@
 
 namespace platform {
 
-class Label;
 class SearchBar;
 class TableView;
 class TableViewDataSource;
@@ -42,14 +41,11 @@ public:
 
 private:
     void placeOverlays();
-    void placeNoResultsLabel(const std::shared_ptr<View>& host, Rect area, bool showResults);
 
     std::shared_ptr<SearchBar> searchBar_;
     std::weak_ptr<ViewController> contents_;
     std::shared_ptr<TableView> resultsTable_;
     std::shared_ptr<View> dimmingView_;
-    // "No Results" over an empty results table, as the platform says a search found nothing.
-    std::shared_ptr<Label> noResultsLabel_;
     std::weak_ptr<TableViewDataSource> resultsDataSource_;
     std::weak_ptr<TableViewDelegate> resultsDelegate_;
     std::weak_ptr<SearchDisplayDelegate> delegate_;

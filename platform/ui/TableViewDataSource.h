@@ -15,7 +15,9 @@ class TableViewCell;
 enum class TableViewCellEditingStyle { None, Delete, Insert };
 
 // What a table shows: sections, rows and their cells; optional hooks have default bodies. A
-// table offers moving a row only where canMoveRowAtIndexPath answers true.
+// table offers deleting a row (a swipe's Delete, the delete control while editing) only where
+// canEditRowAtIndexPath answers true, as the platform offers it only to a data source that commits
+// edits; moving a row only where canMoveRowAtIndexPath answers true.
 class TableViewDataSource {
 public:
     virtual ~TableViewDataSource() = default;
@@ -28,7 +30,7 @@ public:
     virtual std::optional<std::string> titleForFooterInSection(TableView&, long /*section*/) {
         return std::nullopt;
     }
-    virtual bool canEditRowAtIndexPath(TableView&, const IndexPath&) { return true; }
+    virtual bool canEditRowAtIndexPath(TableView&, const IndexPath&) { return false; }
     virtual bool canMoveRowAtIndexPath(TableView&, const IndexPath&) { return false; }
     virtual void commitEditingStyle(TableView&, TableViewCellEditingStyle, const IndexPath&) {}
     virtual void moveRowAtIndexPath(TableView&, const IndexPath& /*from*/, const IndexPath& /*to*/) {}

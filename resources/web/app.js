@@ -2188,21 +2188,36 @@
     entry.scroller.style.touchAction = [x ? 'pan-x' : '', y ? 'pan-y' : ''].join(' ').trim() || 'none';
   }
 
+  // The program may set an offset the browser's scroller cannot take, before the content's start
+  // or past its end (a graph holds its first or last point at one place): the scroller goes as
+  // far as it can and the content is moved the rest of the way, so the page shows the offset set.
   function syncScroll(entry, node) {
     const { top, left } = entry.insets;
     const [offsetX, offsetY] = node.contentOffset || [0, 0];
-    const wantedX = offsetX + left;
-    const wantedY = offsetY + top;
     const settling = performance.now() - entry.userScrollAt < SCROLL_SETTLE_MS;
     const reporting = outbox.some((item) => item.event.type === 'scroll' && String(item.event.id) === entry.id);
     if (settling || reporting || entry.reportTimer) {
       return;
     }
-    if (Math.abs(entry.scroller.scrollLeft - wantedX) > 1 || Math.abs(entry.scroller.scrollTop - wantedY) > 1) {
+    const scroller = entry.scroller;
+    const wantedX = withinReach(offsetX + left, scroller.scrollWidth - scroller.clientWidth);
+    const wantedY = withinReach(offsetY + top, scroller.scrollHeight - scroller.clientHeight);
+    moveContentBeyond(entry, offsetX + left - wantedX, offsetY + top - wantedY);
+    if (Math.abs(scroller.scrollLeft - wantedX) > 1 || Math.abs(scroller.scrollTop - wantedY) > 1) {
       entry.expectedScroll = { x: wantedX, y: wantedY };
-      entry.scroller.scrollLeft = wantedX;
-      entry.scroller.scrollTop = wantedY;
+      scroller.scrollLeft = wantedX;
+      scroller.scrollTop = wantedY;
     }
+  }
+
+  function withinReach(position, farthest) {
+    return Math.min(Math.max(0, farthest), Math.max(0, position));
+  }
+
+  // The part of the program's offset beyond what the scroller reaches.
+  function moveContentBeyond(entry, x, y) {
+    entry.beyond = { x, y };
+    entry.kids.style.transform = x || y ? `translate(${-x}px, ${-y}px)` : '';
   }
 
   const INDICATOR_SHOWN_MS = 800;
@@ -2264,6 +2279,9 @@
     }
     entry.expectedScroll = null;
     entry.userScrollAt = performance.now();
+    // The person's scroll brings the content back within the scroller's reach, as the program's
+    // own scroll view takes a drag.
+    moveContentBeyond(entry, 0, 0);
     if (entry.reportTimer) {
       return;
     }
@@ -2275,7 +2293,11 @@
 
   function offsetOf(entry) {
     const insets = entry.insets || { top: 0, left: 0 };
-    return { x: entry.scroller.scrollLeft - insets.left, y: entry.scroller.scrollTop - insets.top };
+    const beyond = entry.beyond || { x: 0, y: 0 };
+    return {
+      x: entry.scroller.scrollLeft - insets.left + beyond.x,
+      y: entry.scroller.scrollTop - insets.top + beyond.y,
+    };
   }
 
   // What the person sees is what the program must judge an event by: scrolls of the views

@@ -279,6 +279,36 @@ TEST_F(GraphScreensTest, TheProgressGraphOrdersSetsByDateAndSetNumberInTheDispla
     EXPECT_TRUE(graph->graph->legend2->superview());
 }
 
+// The progress graph keeps the offset it scrolled to once it is shown and drawn, on either device:
+// past the content's end for many sets, before its start for one.
+TEST_F(GraphScreensTest, TheProgressGraphKeepsTheOffsetItScrolledTo) {
+    struct Case {
+        bool tablet;
+        int sets;
+        double offset;
+    };
+    const std::vector<Case> cases = {
+        {false, 160, 9180}, {false, 1, -360}, {true, 160, 9180}, {true, 1, -360}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(std::to_string(test.tablet) + " " + std::to_string(test.sets));
+        platform::Device::setCurrent(test.tablet ? platform::Device::tablet() : platform::Device::phone());
+        execute("DELETE FROM LOG");
+        for (int set = 1; set <= test.sets; ++set) {
+            insertSet("Press", "2020-01-01 10:00:00 +0000", std::to_string(set), "80", "8");
+        }
+        auto graph = std::make_shared<GraphController>();
+        graph->setExerciseName("Press");
+        present(graph);
+        driver_->tree();
+        settle();
+        const auto& scroll = *graph->graph->scrollView;
+        EXPECT_EQ(scroll.contentSize().width, (test.sets + 1) * 60 + 80);
+        EXPECT_EQ(scroll.contentOffset().x, test.offset);
+        graph->dismissViewController(false);
+        settle();
+    }
+}
+
 TEST_F(GraphScreensTest, CardioSetsShowDistanceAndMinutes) {
     KVDefaults::group().setString("UnitDistance", "Km");
     insertSet("Run", "2020-01-01 10:00:00 +0000", "1", "5,5", "30", "Cardio");

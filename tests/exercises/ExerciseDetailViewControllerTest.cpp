@@ -1,6 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "CatalogueScreenTest.h"
 #include "body/GraphController.h"
 #include "core/CustomTextField.h"
@@ -267,6 +271,57 @@ TEST_F(ExerciseDetailViewControllerTest, MenuOffersItsActionsByEditionAndAddToWo
     showDetail("Curl", 0);
     ASSERT_TRUE(driver_->tap(detail_->rightButton->view()->id()));
     EXPECT_THAT(menuTitles(), ElementsAre("Edit", "Add to workout", "Graph"));
+}
+
+// The menu goes with the screen that opened it, at once, and gives its bar button back: after a
+// switch to another tab and back, and over the screen the stack shows next.
+TEST_F(ExerciseDetailViewControllerTest, TheMenuGoesWhenItsScreenGoes) {
+    insertExercise("Curl", "Arms");
+    struct Case {
+        std::string what;
+        std::function<void(platform::TabBarController&)> leave;
+        std::function<void(platform::TabBarController&)> comeBack;
+    };
+    const std::vector<Case> cases = {
+        {"another tab", [this](auto&) { ASSERT_TRUE(driver_->tapTab(1)); },
+         [this](auto&) { ASSERT_TRUE(driver_->tapTab(0)); }},
+        {"another tab chosen by the program", [](auto& tabs) { tabs.setSelectedIndex(1); },
+         [](auto& tabs) { tabs.setSelectedIndex(0); }},
+        {"a screen pushed over it",
+         [this](auto&) {
+             navigation_->pushViewController(std::make_shared<platform::ViewController>(), false);
+         },
+         [this](auto&) { navigation_->popViewController(false); }},
+        {"the stack back at its root", [this](auto&) { navigation_->popToRootViewController(false); },
+         [this](auto&) { navigation_->pushViewController(detail_, false); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        delegate_->exerciseNameForDB = "Curl";
+        detail_ = std::make_shared<ExerciseDetailViewController>();
+        navigation_ = platform::NavigationController::create();
+        navigation_->setViewControllers({std::make_shared<platform::ViewController>(), detail_}, false);
+        navigation_->setTabBarItem(platform::TabBarItem::create("Tab", std::nullopt, std::nullopt, 0));
+        auto other = platform::NavigationController::create(std::make_shared<platform::ViewController>());
+        other->setTabBarItem(platform::TabBarItem::create("Other", std::nullopt, std::nullopt, 1));
+        auto tabs = std::make_shared<platform::TabBarController>();
+        tabs->setViewControllers({navigation_, other});
+        window_->setRootViewController(tabs);
+        settle();
+        ASSERT_TRUE(driver_->tap(detail_->rightButton->view()->id()));
+        ASSERT_TRUE(detail_->dropDownMenu->isShown());
+
+        c.leave(*tabs);
+        EXPECT_TRUE(driver_->findType("DropDownMenu").empty());
+        EXPECT_FALSE(detail_->dropDownMenu->isShown());
+        settle();
+        c.comeBack(*tabs);
+        settle();
+        EXPECT_TRUE(driver_->findType("DropDownMenu").empty());
+        EXPECT_FALSE(detail_->rightButton->view()->isHidden()) << "the menu button is back in the bar";
+        EXPECT_TRUE(driver_->tap(detail_->rightButton->view()->id())) << driver_->lastResult().reason;
+        EXPECT_TRUE(detail_->dropDownMenu->isShown()) << "the menu opens again";
+    }
 }
 
 TEST_F(ExerciseDetailViewControllerTest, OpenedFromSetLoggingOffersOnlyDone) {

@@ -13,6 +13,7 @@
 #include "exercises/ExerciseAddViewController.h"
 #include "exercises/ExerciseDetailViewController.h"
 #include "platform/foundation/Base64.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/Device.h"
@@ -219,6 +220,12 @@ TEST_F(ExerciseListTest, DeletingFromTheSearchResultsRemovesTheRowEverywhereAtOn
     EXPECT_THAT(namesIn(*results(*list)), ElementsAre("Incline Press"));
     EXPECT_THAT(namesIn(*list->tableView()), ElementsAre("Fly", "Incline Press"));
     EXPECT_THAT(rows("SELECT name FROM EXERCISE ORDER BY name"), ElementsAre("Fly", "Incline Press"));
+    ASSERT_FALSE(driver_->shows(platform::LocalizedUI("No Results", "No Results")));
+
+    ASSERT_TRUE(deleteRow(*results(*list), 0, 0)) << driver_->lastResult().reason;
+    EXPECT_TRUE(namesIn(*results(*list)).empty());
+    EXPECT_TRUE(driver_->shows(platform::LocalizedUI("No Results", "No Results")))
+        << "the last match deleted leaves the search without results";
 }
 
 // A delete at the far end of a long search keeps the results' last rows in view, in the list and in

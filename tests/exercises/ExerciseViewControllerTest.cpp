@@ -14,6 +14,8 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/SearchBar.h"
+#include "platform/ui/SearchDisplayController.h"
 #include "platform/ui/SplitViewController.h"
 #include "platform/ui/TabBarItem.h"
 
@@ -91,6 +93,25 @@ TEST_F(MuscleGroupListTest, TheTabDecidesBetweenAddAndDone) {
               platform::BarButtonSystemItem::Done);
 }
 
+// The groups are fixed: a swipe across a row offers no Delete, in either tab.
+TEST_F(MuscleGroupListTest, ASwipeOffersNoDelete) {
+    for (long tag : {0L, 1L}) {
+        SCOPED_TRACE(tag);
+        auto groups = showGroups(tag, tag == 1 ? std::optional<std::string>("Push Day") : std::nullopt);
+        auto swipe = platform::Event::of("swipeRow", groups->tableView()->id());
+        swipe.section = 0;
+        swipe.row = 2;
+        EXPECT_FALSE(driver_->apply(swipe).accepted);
+        EXPECT_TRUE(groups->tableView()->swipeActionsForRow(platform::IndexPath{0, 2}).empty());
+        EXPECT_FALSE(driver_->shows(platform::LocalizedSystem("Delete")));
+        auto remove = platform::Event::of("delete", groups->tableView()->id());
+        remove.section = 0;
+        remove.row = 2;
+        EXPECT_FALSE(driver_->apply(remove).accepted);
+        EXPECT_EQ(groups->tableView()->numberOfRowsInSection(0), 9);
+    }
+}
+
 TEST_F(MuscleGroupListTest, AllExercisesOpensTheListOfEveryGroupTitledAll) {
     auto groups = showGroups(0);
     ASSERT_TRUE(tapGroup(*groups, "AllExercises")) << driver_->lastResult().reason;
@@ -157,6 +178,37 @@ TEST_F(MuscleGroupListTest, OnATabletAnotherGroupAfterALongScrollShowsItsRows) {
     ASSERT_TRUE(cell);
     EXPECT_EQ(cell->textLabel()->text(), "Rowing");
     EXPECT_TRUE(driver_->shows("Rowing"));
+}
+
+// A search carried to another group says that group holds no match, and stops saying so once a
+// group with matches is chosen again; the words leave with the list when a screen covers it.
+TEST_F(MuscleGroupListTest, OnATabletASearchCarriedToAGroupWithoutMatchesSaysNoResults) {
+    platform::Device::setCurrent(platform::Device::tablet());
+    insertExercise("Bench Press", "Chest");
+    insertExercise("Rowing", "Cardio", "PMMMMM", "200");
+    auto groups = std::make_shared<ExerciseViewController>();
+    auto detailList = std::make_shared<ExerciseListViewController>();
+    showSplit(0, {groups}, {detailList});
+    const std::string noResults = platform::LocalizedUI("No Results", "No Results");
+    ASSERT_TRUE(tapGroup(*groups, "Chest")) << driver_->lastResult().reason;
+    ASSERT_TRUE(driver_->typeInto(detailList->mySearchBar->id(), "press")) << driver_->lastResult().reason;
+    ASSERT_TRUE(driver_->shows("Bench Press"));
+    ASSERT_FALSE(driver_->shows(noResults));
+
+    ASSERT_TRUE(tapGroup(*groups, "Cardio")) << driver_->lastResult().reason;
+    settle();
+    ASSERT_TRUE(detailList->searchDisplayController->isActive());
+    EXPECT_EQ(detailList->searchDisplayController->searchResultsTableView()->numberOfRowsInSection(0), 0);
+    EXPECT_TRUE(driver_->shows(noResults));
+
+    ASSERT_TRUE(driver_->tap(groups->navigationItem()->leftBarButtonItem()->view()->id()));
+    settle();
+    EXPECT_FALSE(driver_->shows(noResults)) << "the new exercise's screen covers the list";
+
+    ASSERT_TRUE(tapGroup(*groups, "Chest")) << driver_->lastResult().reason;
+    settle();
+    EXPECT_TRUE(driver_->shows("Bench Press"));
+    EXPECT_FALSE(driver_->shows(noResults));
 }
 
 TEST_F(MuscleGroupListTest, OnATabletTheWorkoutsTabPushesANewListOnTheDetailSide) {

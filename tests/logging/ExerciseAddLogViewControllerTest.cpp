@@ -1040,6 +1040,35 @@ TEST_F(SetLoggingTest, AHeldPressOnTheWeightFieldOpensTheUnitMenuAsADoubleTapDoe
     }
 }
 
+// The first press held on a weight field that is not being edited starts editing it and opens the
+// menu, whether no field or another field was being edited.
+TEST_F(SetLoggingTest, TheFirstHeldPressOnAWeightFieldNotBeingEditedOpensTheUnitMenu) {
+    auto screen = open(3);
+    auto& menu = platform::MenuController::sharedMenuController();
+    const std::vector<std::pair<std::string, std::shared_ptr<platform::TextField>>> editedBefore = {
+        {"no field", nullptr},
+        {"the repetitions", screen->repsTextField},
+        {"the notes", screen->notesTextField}};
+    for (const auto& [what, field] : editedBefore) {
+        SCOPED_TRACE(what);
+        screen->view()->endEditing(true);
+        if (field) {
+            ASSERT_TRUE(driver_->tap(field->id())) << driver_->lastResult().reason;
+            ASSERT_TRUE(field->isEditing());
+        }
+        ASSERT_FALSE(screen->weightTextField->isEditing());
+        ASSERT_TRUE(driver_->apply(platform::Event::of("longPress", screen->weightTextField->id())).accepted)
+            << driver_->lastResult().reason;
+        EXPECT_TRUE(screen->weightTextField->isEditing());
+        EXPECT_THAT(menu.visibleTitles(), ElementsAre("Kg", "Lb", "st."));
+    }
+
+    screen->view()->endEditing(true);
+    EXPECT_FALSE(menu.isMenuVisible());
+    driver_->apply(platform::Event::of("longPress", screen->repsTextField->id()));
+    EXPECT_FALSE(menu.isMenuVisible()) << "a held press on the repetitions offers no unit";
+}
+
 TEST_F(SetLoggingTest, AWeightTypedBeforeAUnitChangeInSettingsIsShownConvertedAndSavedAsTyped) {
     struct Case {
         std::string typedUnit;

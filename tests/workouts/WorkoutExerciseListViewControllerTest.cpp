@@ -127,6 +127,26 @@ protected:
     }
 };
 
+// The menu leaves with the list, at once, whether a screen covers the list or the list is left.
+TEST_F(WorkoutListTest, TheMenuGoesWhenTheListGoes) {
+    const std::vector<std::pair<std::string, std::function<void(platform::NavigationController&)>>> ways = {
+        {"a screen pushed over the list",
+         [](auto& stack) { stack.pushViewController(std::make_shared<platform::ViewController>(), false); }},
+        {"back to the workouts", [](auto& stack) { stack.popViewController(false); }},
+    };
+    for (const auto& [what, leave] : ways) {
+        SCOPED_TRACE(what);
+        auto list = showWorkout("Push");
+        tapBarButton(list->rightButton);
+        ASSERT_TRUE(list->menu && list->menu->isShown());
+        leave(*navigation_);
+        EXPECT_FALSE(list->menu->isShown());
+        EXPECT_TRUE(driver_->findType("DropDownMenu").empty());
+        settle();
+        EXPECT_FALSE(list->rightButton->view()->isHidden()) << "the menu button is back in the bar";
+    }
+}
+
 TEST_F(WorkoutListTest, MenuListsItsSevenItemsInOrder) {
     auto list = showWorkout("Push");
     tapBarButton(list->rightButton);

@@ -10,7 +10,7 @@ import path from 'node:path';
 import {
   addChestExercises, createWorkout, fingerAlong, fingerDrag, holdRequests, holdWriteLock, idle, middleOf, mouseDrag, nodeWithIdentifier, nodesOfType,
   openPage, openWorkoutMenu, rowTexts, tapNode, switchInRow, tapText, tapTextIn, textOnScreen, topLayer, turnWheelTo, typeBurst,
-  typeInto, waitForScrollReported, waitForText, wheelIn, withKelvaro,
+  typeInto, waitForNoText, waitForScrollReported, waitForText, wheelIn, withKelvaro,
 } from '../support/kelvaro.mjs';
 import { describe, test } from '../support/watchdog.mjs';
 
@@ -262,6 +262,19 @@ describe('set logging', { concurrency: true }, () => {
         });
       });
     }
+
+    test('on a phone the first finger held on the weight field, not yet edited, brings up the unit menu', async () => {
+      await withKelvaro({ viewport: { width: 430, height: 932 }, touch: true }, async (page) => {
+        await startSetLoggingInNewWorkout(page, 'Leg Day');
+        const weight = page.locator('#screen input').nth(0);
+        assert.equal(await weight.evaluate((input) => document.activeElement === input), false);
+        await fingerAlong(page, [await middleOf(weight)], { holdMs: 800 });
+        await waitForText(page, 'Lb');
+        await tapText(page, 'st.');
+        await waitForNoText(page, 'Lb');
+        assert.equal(await weight.getAttribute('placeholder'), 'st.');
+      });
+    });
 
     test('on a tablet in a window of 1280 x 900 the page never moves sideways', async () => {
       await withKelvaro({ args: ['--device', 'tablet'], viewport: { width: 1280, height: 900 }, touch: true }, async (page) => {

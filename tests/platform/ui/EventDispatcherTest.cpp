@@ -594,6 +594,7 @@ TEST_F(EventDispatcherTest, AScrollReportIsTakenUnderAViewButNotUnderAModalLayer
 
 TEST_F(EventDispatcherTest, TableEventsScrollSwipeDeleteAndMoveRows) {
     struct Editable : FruitList {
+        bool canEditRowAtIndexPath(TableView&, const IndexPath&) override { return true; }
         bool canMoveRowAtIndexPath(TableView&, const IndexPath&) override { return true; }
         void moveRowAtIndexPath(TableView&, const IndexPath& from, const IndexPath& to) override {
             std::string moved = fruit[std::size_t(from.row)];

@@ -23,6 +23,7 @@ public:
     std::vector<std::string> calls;
     int cellsMade = 0;
     bool movable = false;
+    bool editable = true;
 
     long numberOfSections(TableView&) override { return long(sections.size()); }
     long numberOfRowsInSection(TableView&, long section) override {
@@ -38,6 +39,7 @@ public:
         cell->textLabel()->setText(sections[std::size_t(path.section)][std::size_t(path.row)]);
         return cell;
     }
+    bool canEditRowAtIndexPath(TableView&, const IndexPath&) override { return editable; }
     bool canMoveRowAtIndexPath(TableView&, const IndexPath&) override { return movable; }
     void moveRowAtIndexPath(TableView&, const IndexPath& from, const IndexPath& to) override {
         auto& source = sections[std::size_t(from.section)];
@@ -176,6 +178,29 @@ TEST_F(TableViewTest, SwipeDeleteAndEditingMovesGoThroughTheDataSource) {
     EXPECT_EQ(rows->sections[0], (std::vector<std::string>{"Row 2", "Row 3", "Row 0"}));
     EXPECT_EQ(shownTexts(*table), rows->sections[0]);
     EXPECT_FALSE(table->userCommitEditingStyle({0, 0}, TableViewCellEditingStyle::Insert));
+}
+
+// A data source that does not say its rows can be edited is offered no Delete: no swipe button, no
+// delete, no delete control while the table edits.
+TEST_F(TableViewTest, ADataSourceThatEditsNothingIsOfferedNoDelete) {
+    struct Fixed : TableViewDataSource {
+        long numberOfRowsInSection(TableView&, long) override { return 3; }
+        std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView&, const IndexPath&) override {
+            return TableViewCell::create(TableViewCellStyle::Default, "Cell");
+        }
+    };
+    auto fixed = std::make_shared<Fixed>();
+    table->setDataSource(fixed);
+    table->visibleCells();
+    EXPECT_TRUE(table->swipeActionsForRow({0, 1}).empty());
+    EXPECT_FALSE(table->userSwipeRow({0, 1}));
+    EXPECT_FALSE(table->userCommitEditingStyle({0, 1}, TableViewCellEditingStyle::Delete));
+    table->setEditing(true);
+    for (const auto& child : table->snapshotTree()["children"]) {
+        if (child.contains("indexPath")) {
+            EXPECT_EQ(child.value("editingStyle", ""), "none");
+        }
+    }
 }
 
 // A scroll asked for right after a reload reaches rows the reload added: the table lays itself out
