@@ -210,3 +210,7 @@ double BodyTracker::decimalValue(const std::string& text) {
     std::from_chars(normalized.data(), normalized.data() + normalized.size(), value);
     return value;
 }
+
+bool BodyTracker::isKnownWeight(const std::string& lastWeight) {
+    return decimalValue(lastWeight) > 0;
+}

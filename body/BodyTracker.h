@@ -71,6 +71,9 @@ public:
 
     // The leading number of a text with a decimal comma or point; 0 when it has none.
     static double decimalValue(const std::string& text);
+    // Whether a stored body weight ("lastWeight") is one to count calories with: a number above
+    // 0. "0", "0.0", "0.000000" and the empty text are no weight known.
+    static bool isKnownWeight(const std::string& lastWeight);
     // The current instant as "yyyy-MM-dd HH:mm:ss +0000" in UTC.
     static std::string utcDateText();
 };

@@ -330,7 +330,8 @@ void WeightTrackerAddEntryViewController::save() {
     if (!rowsRemembered) {
         tellKeychainFailed();
     }
-    if (caloriesCheck) {
+    // A zero weight is stored as picked but is none to count calories with.
+    if (caloriesCheck && BodyTracker::isKnownWeight(kilograms)) {
         switchCaloriesOn();
     }
     if (saveBlock) {

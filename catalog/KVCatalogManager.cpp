@@ -212,11 +212,37 @@ void KVCatalogManager::writeExercises(const std::vector<KVInlineExercise>& exerc
             rows.push_back(rowOf(*row, exercise));
         }
     }
+    writeExerciseRows(std::move(rows));
+}
+
+void KVCatalogManager::writeExerciseRows(std::vector<KVExerciseRow> rows) {
+    for (auto& row : rows) {
+        keepStoredDescription(row);
+    }
     for (const auto& row : rows) {
         updateTableExercise("Exercise", row);
     }
     for (const auto& row : rows) {
         insertRecordIntoTableExercise("Exercise", row);
+    }
+}
+
+void KVCatalogManager::keepStoredDescription(KVExerciseRow& row) {
+    if (failed_ || !row.description.empty()) {
+        return;
+    }
+    SQLiteStatement statement(
+        connection_.handle(),
+        "SELECT description FROM EXERCISE WHERE (id = ?1 OR name = ?2) AND description <> '' "
+        "ORDER BY id = ?1 DESC LIMIT 1");
+    statement.bindText(1, row.id);
+    statement.bindText(2, row.name);
+    const auto stored =
+        statement.firstRowChecked([](const SQLiteStatement& found) { return found.textOrEmpty(0); });
+    if (stored.failed()) {
+        failed_ = true;
+    } else if (*stored) {
+        row.description = **stored;
     }
 }
 
@@ -514,13 +540,11 @@ bool KVCatalogManager::makePersonalWorkout() {
 }
 
 void KVCatalogManager::writePersonalWorkoutExercises(const KVPersonalWorkoutPicks& picks) {
-    const auto all = picks.allPicks();
-    for (const auto* pick : all) {
-        updateTableExercise("Exercise", pick->row());
+    std::vector<KVExerciseRow> rows;
+    for (const auto* pick : picks.allPicks()) {
+        rows.push_back(pick->row());
     }
-    for (const auto* pick : all) {
-        insertRecordIntoTableExercise("Exercise", pick->row());
-    }
+    writeExerciseRows(std::move(rows));
 }
 
 void KVCatalogManager::writePersonalWorkoutDayPlan(const std::string& name, const std::string& description,

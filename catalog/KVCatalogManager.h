@@ -102,6 +102,11 @@ private:
     void installFromFiles(const KVCatalogInstallation& installation);
     void writeWorkoutsFromFiles(RZCSVParser& parser, const std::vector<const KVCatalogWorkout*>& workouts);
     void writeExercises(const std::vector<KVInlineExercise>& exercises);
+    // The update pass by number, then the insert pass by name, over the same rows.
+    void writeExerciseRows(std::vector<KVExerciseRow> rows);
+    // A row given without a description takes the text stored for its exercise (under its number,
+    // else under its name), so that writing it again never empties a text; a new row stays without.
+    void keepStoredDescription(KVExerciseRow& row);
     void writeRows(const KVCatalogWorkout& workout, bool withExerciseRows);
     // Runs the work in one transaction; true when it was committed without a failed write.
     bool inTransaction(const std::function<void()>& work);

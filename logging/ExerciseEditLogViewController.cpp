@@ -13,6 +13,7 @@
 #include "core/KVStyle.h"
 #include "core/SQLiteConnection.h"
 #include "core/SQLiteStatement.h"
+#include "core/TrimmingZero.h"
 #include "core/VXConvertUnitUtility.h"
 #include "core/WriteFailure.h"
 #include "logging/LogStatements.h"
@@ -137,7 +138,7 @@ void ExerciseEditLogViewController::viewDidLoad() {
     repsTextField->setText(repsString);
     timeTextField->setText(timeString.empty() ? "00:00:00" : timeString);
     notesTextField->setText(notesString);
-    caloriesTextField->setText(caloriesString);
+    showCalories(caloriesString);
     notesTextField->setClearButtonMode(platform::TextFieldViewMode::Always);
     const bool cardio = musclegroup == VXConvertUnitUtility::kCardioMuscleGroup;
     weightLabel->setText(cardio ? platform::LocalizedUI("Distance", "Distance")
@@ -278,7 +279,31 @@ std::string ExerciseEditLogViewController::caloriesCalculate() {
         double(time->totalSeconds()));
     char text[64];
     std::snprintf(text, sizeof text, "%.0f", kcal);
-    return text;
+    shownCalories_ = {caloriesInShownUnit(text), text};
+    return shownCalories_.shown;
+}
+
+std::string ExerciseEditLogViewController::caloriesInShownUnit(const std::string& kilocalories) {
+    const auto converted = VXConvertUnitUtility::convertCaloriesValueFromDatabase(kilocalories);
+    if (kilocalories.empty() || !converted || *converted == kilocalories) {
+        return kilocalories;
+    }
+    return TrimmingZero::stringByTrimmingZero(*converted);
+}
+
+void ExerciseEditLogViewController::showCalories(const std::string& kilocalories) {
+    shownCalories_ = {caloriesInShownUnit(kilocalories), kilocalories};
+    caloriesTextField->setText(shownCalories_.shown);
+}
+
+std::string ExerciseEditLogViewController::caloriesForDatabase(const std::string& shown) const {
+    if (shown == KVStyle::normalizeValue(shownCalories_.shown)) {
+        return KVStyle::normalizeValue(shownCalories_.kilocalories);
+    }
+    if (shown.empty()) {
+        return shown;
+    }
+    return VXConvertUnitUtility::convertCaloriesValueToDatabase(shown).value_or(shown);
 }
 
 void ExerciseEditLogViewController::didBeginEditing(platform::TextField& field) {
@@ -335,10 +360,11 @@ void ExerciseEditLogViewController::saveLogEdit() {
     const std::string repsValue = stored && reps == repsString ? stored->reps : KVStyle::normalizeValue(reps);
     const std::string time =
         SetLogRules::workoutTimeParts(timeTextField->text()) ? timeTextField->text() : timeString;
-    std::string calories = KVStyle::normalizeValue(SetLogRules::withoutNulBytes(caloriesCalculate()));
-    if (!SetLogRules::isAcceptedNumberText(calories)) {
-        calories = KVStyle::normalizeValue(caloriesString);
-    }
+    const std::string shownCalories =
+        KVStyle::normalizeValue(SetLogRules::withoutNulBytes(caloriesCalculate()));
+    const std::string calories = SetLogRules::isAcceptedNumberText(shownCalories)
+                                     ? caloriesForDatabase(shownCalories)
+                                     : KVStyle::normalizeValue(caloriesString);
     const bool written = UpdateTableLogWithweightValue(
         weight, repsValue, KVStyle::normalizeString(SetLogRules::withoutNulBytes(notesTextField->text())),
         KVStyle::normalizeString(time), calories);

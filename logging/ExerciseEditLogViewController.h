@@ -44,6 +44,7 @@ public:
 
     void saveLogEdit();
     void cancelLogEdit();
+    // The calories to show, in the energy unit the field names (the estimate while a wheel moved).
     std::string caloriesCalculate();
     // Writes the row, then hands the statement to the watch; false (and nothing sent) when it did not run.
     bool UpdateTableLogWithweightValue(const std::string& weight, const std::string& reps,
@@ -91,8 +92,22 @@ private:
     };
     // The row's stored values; nullopt when the row is gone; a failure when it cannot be read.
     ReadResult<std::optional<StoredEntry>> storedEntry() const;
+    // Stored kilocalories in the chosen energy unit, without trailing zeros; kilocalories, and a
+    // unit the conversion does not know, as stored.
+    static std::string caloriesInShownUnit(const std::string& kilocalories);
+    void showCalories(const std::string& kilocalories);
+    // The calories the field shows (decimal point), in kilocalories: the value last put into the
+    // field while it still shows it, else the typed value taken from the chosen unit.
+    std::string caloriesForDatabase(const std::string& shown) const;
     static void adjustTrainingCalories(double difference);
     void layoutFields();
     void applyTimeToPicker();
     void addTimePickerDecorations();
+
+    // The calories last put into the field: as shown, and in kilocalories.
+    struct ShownCalories {
+        std::string shown;
+        std::string kilocalories;
+    };
+    ShownCalories shownCalories_;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "body/BodyTracker.h"
 #include "core/KVConnectivityService.h"
 #include "core/KVConstants.h"
 #include "core/KVDefaults.h"
@@ -355,7 +356,8 @@ void SettingsWorkoutViewContoller::lastBreaktimerSwitchChanged() {
 void SettingsWorkoutViewContoller::caloriesSwitchChanged() {
     platform::Analytics::logEvent("Selected View: Settings -> Units Switch");
     const auto lastWeight = KVDefaults::group().stringForKey("lastWeight");
-    const bool noWeightKnown = lastWeight && (*lastWeight == "0" || *lastWeight == "0.0");
+    // Without any weight stored, calories are counted at once.
+    const bool noWeightKnown = lastWeight && !BodyTracker::isKnownWeight(*lastWeight);
     if (!noWeightKnown || !caloriesSwitchCell->switchView()->isOn()) {
         storeSwitch(Row::Calories);
         return;

@@ -1,5 +1,6 @@
 #include "settings/VXSetupWelcomeContoller.h"
 
+#include "body/BodyTracker.h"
 #include "core/KVDefaults.h"
 #include "core/SettingsChange.h"
 #include "platform/components/IntroView.h"
@@ -64,7 +65,7 @@ void VXSetupWelcomeContoller::countCaloriesViewDidSelectYes(VXIntroPageView& pag
 
 bool VXSetupWelcomeContoller::checkLastWeight() {
     const auto lastWeight = KVDefaults::group().stringForKey("lastWeight");
-    if (lastWeight && *lastWeight != "0") {
+    if (lastWeight && BodyTracker::isKnownWeight(*lastWeight)) {
         return answerCalories(true);
     }
     VXWeightEntryForm::present(rootViewController, {});

@@ -133,6 +133,30 @@ TEST_F(WeightTrackerScreensTest, AValueTheDatabaseRefusesSaysNothingWasSavedAndK
     EXPECT_FALSE(platform::FormSheetPresenter::topmostFormSheet());
 }
 
+// The form opens at 0.0 and saves it, but a zero weight turns no calorie counting on: it is no
+// weight to count with.
+TEST_F(WeightTrackerScreensTest, AZeroWeightIsStoredButTurnsNoCaloriesOn) {
+    for (const char* unit : {"Kg", "Lb"}) {
+        SCOPED_TRACE(unit);
+        setUnits(unit, "Centimeter");
+        execute("DELETE FROM TRACKER");
+        int entered = 0;
+        auto observation = platform::NotificationCenter::defaultCenter().addObserver(
+            "CaloriesWeightEntered", [&entered](const platform::Notification&) { ++entered; });
+        auto history = showHistory("weight");
+        auto form = openForm(history, "weight");
+        form->setCaloriesCheck(true);
+        tapBarButton(form->navigationItem()->rightBarButtonItem());
+        settle();
+        observation.reset();
+        EXPECT_THAT(rows("SELECT count(*) FROM TRACKER WHERE weight IS NOT NULL"), ElementsAre("1"));
+        EXPECT_FALSE(platform::FormSheetPresenter::topmostFormSheet());
+        EXPECT_FALSE(KVDefaults::group().boolForKey("settingCalories"));
+        EXPECT_FALSE(KVDefaults::standard().boolForKey("settingCalories"));
+        EXPECT_EQ(entered, 0);
+    }
+}
+
 TEST_F(WeightTrackerScreensTest, AKilogramWeightWithADecimalCommaKeepsAPointInLastWeight) {
     platform::Locale locale = platform::Locale::withIdentifier("de_DE");
     platform::Locale::setCurrent(locale);

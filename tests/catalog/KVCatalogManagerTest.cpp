@@ -10,7 +10,9 @@
 
 #include "catalog/CatalogueTestSupport.h"
 #include "core/FailingColumnRead.h"
+#include "core/KVEditionCatalogue.h"
 #include "core/KVStyle.h"
+#include "core/RZCSVParser.h"
 #include "platform/foundation/FileLocations.h"
 
 namespace {
@@ -229,6 +231,11 @@ TEST_F(KVCatalogManagerTest, EveryInstallationWritesItsRowsOnceAndTellsTheWatchI
 
 TEST_F(KVCatalogManagerTest, RowsCarryTheirTargetsUnitsHeadingsAndDescriptions) {
     catalogue().insertRoutine1();
+    // A timed machine a workout brings anew has no text; the text of the exercise files stays.
+    EXPECT_THAT(
+        rows("SELECT * FROM EXERCISE WHERE id = '100065'"),
+        ElementsAre("Treadmill|Cardio|Quadriceps Femoris|Gluteus Maximus|Treadmill|Treadmill|video||skill|"
+                    "100065"));
     catalogue().weightLossGymNEW();
     catalogue().beachBodyWorkout();
     catalogue().insertHSTworkout();
@@ -241,10 +248,9 @@ TEST_F(KVCatalogManagerTest, RowsCarryTheirTargetsUnitsHeadingsAndDescriptions) 
     };
     EXPECT_THAT(row("Abs Routine", "7"), ElementsAre("Treadmill|NO|Cardio||20 Min.|100065|NO|1"));
     EXPECT_THAT(row("Abs Routine", "1"), ElementsAre("Crunch|NO|Abdominals|2|12 reps.|10003|NO|60"));
-    EXPECT_THAT(
-        rows("SELECT * FROM EXERCISE WHERE id = '100065'"),
-        ElementsAre("Treadmill|Cardio|Quadriceps Femoris|Gluteus Maximus|Treadmill|Treadmill|video||skill|"
-                    "100065"));
+    EXPECT_THAT(rows("SELECT * FROM EXERCISE WHERE id = '100065'"),
+                ElementsAre("Treadmill|Cardio|Quadriceps Femoris|Gluteus Maximus|Treadmill|Treadmill|video|" +
+                            platform::LocalizedCatalogue("TreadmillD") + "|skill|100065"));
     EXPECT_THAT(row("Fat Burner at the Gym", "1"),
                 ElementsAre("Exercise Bike|NO|Cardio||5 Min.|100066|NO|90"));
     EXPECT_THAT(row("Fat Burner at the Gym", "3"),
@@ -457,6 +463,68 @@ TEST_F(KVCatalogManagerTest, NothingIsInstalledWhileTheInstalledNamesCannotBeRea
             (catalogue().*install)();
         }
         EXPECT_EQ(rows("SELECT * FROM WORKOUT ORDER BY workout_id"), stored);
+    }
+}
+
+// The exercise files give every built-in exercise its text; the workouts write the timed cardio
+// machines without one. Installing a workout leaves every text as it was, here and on the watch,
+// in either language.
+TEST_F(KVCatalogManagerTest, InstallingAWorkoutKeepsTheTextsOfTheExercisesItWrites) {
+    const std::vector<std::pair<const char*, Installation>> installations = {
+        {"insertRoutine1", &KVCatalogManager::insertRoutine1},
+        {"insertRoutine2", &KVCatalogManager::insertRoutine2},
+        {"insert4dayssplithome", &KVCatalogManager::insert4dayssplithome},
+        {"insertRoutineChest", &KVCatalogManager::insertRoutineChest},
+        {"insertRoutineBack", &KVCatalogManager::insertRoutineBack},
+        {"insertRoutineShoulders", &KVCatalogManager::insertRoutineShoulders},
+        {"insertRoutineLegs", &KVCatalogManager::insertRoutineLegs},
+        {"insertFatLossWorkout", &KVCatalogManager::insertFatLossWorkout},
+        {"insertHSTworkout", &KVCatalogManager::insertHSTworkout},
+        {"beachBodyWorkout", &KVCatalogManager::beachBodyWorkout},
+    };
+    const std::vector<std::pair<const char*, const char*>> machines = {
+        {"100065", "TreadmillD"}, {"100066", "BikingD"}, {"100070", "EllipticalD"}};
+    const auto idOf = [](const std::string& row) { return row.substr(0, row.find('|')); };
+    for (const char* language : {"en", "de"}) {
+        for (const auto& [operation, install] : installations) {
+            SCOPED_TRACE(std::string(operation) + " in " + language);
+            execute("DELETE FROM WORKOUT; DELETE FROM EXERCISE");
+            useLanguage(language);
+            RZCSVParser parser;
+            KVEditionCatalogue::loadWhole(parser, false);
+            // The watch holds a copy of the catalogue as loaded.
+            KVConnectivityService::defaultService().transferDatabaseIncludingUserDefaults();
+            platform::RunLoop::main().runUntilIdle();
+            ASSERT_EQ(valueIn(platform::WatchSession::defaultSession().peer().databasePath(),
+                              "SELECT count(*) FROM EXERCISE"),
+                      value("SELECT count(*) FROM EXERCISE"));
+            for (const auto& [id, key] : machines) {
+                ASSERT_EQ(value(std::string("SELECT description FROM EXERCISE WHERE id = '") + id + "'"),
+                          platform::LocalizedCatalogue(key));
+            }
+            std::map<std::string, std::string> before;
+            for (const auto& row : rows("SELECT id, description FROM EXERCISE")) {
+                before[idOf(row)] = row;
+            }
+
+            (catalogue().*install)();
+            platform::RunLoop::main().runUntilIdle();
+
+            // Every exercise of the workout keeps the text it had; one it brought anew has its own.
+            const auto written =
+                rows("SELECT id, description FROM EXERCISE WHERE id IN (SELECT exercise_id FROM WORKOUT)");
+            ASSERT_FALSE(written.empty());
+            const auto watchDatabase = platform::WatchSession::defaultSession().peer().databasePath();
+            for (const auto& row : written) {
+                const auto id = idOf(row);
+                const auto kept = before.find(id);
+                EXPECT_EQ(kept == before.end() ? row : kept->second, row);
+                EXPECT_EQ(
+                    id + "|" +
+                        valueIn(watchDatabase, "SELECT description FROM EXERCISE WHERE id = '" + id + "'"),
+                    row);
+            }
+        }
     }
 }
 

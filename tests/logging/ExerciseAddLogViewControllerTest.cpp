@@ -212,6 +212,22 @@ protected:
                    : nullptr;
     }
 
+    // Dip with one set of a running training of a person of 75 kg: 50 x 10, 90 seconds after the
+    // set before, 9 kcal; the training holds 100 kcal.
+    std::shared_ptr<ExerciseAddLogViewController> openOnSetOfTraining() {
+        auto& group = KVDefaults::group();
+        group.setString("lastWeight", "75");
+        auto screen = open(3);
+        // The set belongs to the running training, whose calories follow the set's change.
+        EXPECT_TRUE(driver_->tap(screen->workoutTimerButton->id())) << driver_->lastResult().reason;
+        settle();
+        logSet(*screen, "50", "10");
+        group.setDouble("WKworkoutCaloriesDouble", 100);
+        execute("UPDATE LOG SET workout_time = '00:01:30', calories = '9'");
+        screen->reloadData();
+        return screen;
+    }
+
     void saveEditor(ExerciseEditLogViewController& editor) {
         editor.saveLogEdit();
         settle();
@@ -478,15 +494,7 @@ TEST_F(SetLoggingTest, DescendingListingKeepsTheStoredOrderOfTheSets) {
 
 TEST_F(SetLoggingTest, TheEditorUpdatesTheRowOnSaveAndNothingOnCancel) {
     auto& group = KVDefaults::group();
-    group.setString("lastWeight", "75");
-    auto screen = open(3);
-    // The set belongs to the running training, whose calories follow the set's change.
-    ASSERT_TRUE(driver_->tap(screen->workoutTimerButton->id())) << driver_->lastResult().reason;
-    settle();
-    logSet(*screen, "50", "10");
-    group.setDouble("WKworkoutCaloriesDouble", 100);
-    execute("UPDATE LOG SET workout_time = '00:01:30', calories = '9'");
-    screen->reloadData();
+    auto screen = openOnSetOfTraining();
     const auto before = statementsHandedToWatch().size();
     auto editor = openEditor(*screen);
     ASSERT_TRUE(editor);
@@ -505,6 +513,59 @@ TEST_F(SetLoggingTest, TheEditorUpdatesTheRowOnSaveAndNothingOnCancel) {
     EXPECT_EQ(group.doubleForKey("WKworkoutCaloriesDouble"), 104);
     EXPECT_FALSE(platform::FormSheetPresenter::topmostFormSheet());
     EXPECT_EQ(screen->sectionArray.front()->logArray.front()[10], "00:02:30");
+}
+
+// The calories field names the chosen energy unit and shows and takes its values in it, while the
+// row keeps kilocalories; a value left as it was shown keeps the stored one.
+TEST_F(SetLoggingTest, TheEditorShowsAndTakesCaloriesInTheUnitItsFieldNames) {
+    struct Case {
+        std::string unit;
+        std::string stored;
+        std::string shown;
+        std::optional<std::string> typed;  // nullopt: the field is left as shown
+        std::string storedAfter;
+    };
+    const std::vector<Case> cases = {
+        {"kcal", "9", "9", "53", "53"},
+        {"kj", "9", "37.656", std::nullopt, "9"},
+        {"kj", "9", "37.656", "37.656", "9"},
+        {"kj", "9", "37.656", "41.84", "10.000000"},
+        {"kj", "12.5", "52.3", "20.92", "5.000000"},
+        {"kj", "", "", std::nullopt, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.unit + " " + c.stored + " typed " + c.typed.value_or("nothing"));
+        execute("DELETE FROM LOG");
+        KVDefaults::group().setString("UnitCalories", c.unit);
+        insertSet("50");
+        execute("UPDATE LOG SET calories = '" + c.stored + "'");
+        auto screen = open(3);
+        auto editor = openEditor(*screen);
+        ASSERT_TRUE(editor);
+        EXPECT_EQ(editor->caloriesTextField->placeholder(), c.unit);
+        EXPECT_EQ(editor->caloriesTextField->text(), c.shown);
+        if (c.typed) {
+            ASSERT_TRUE(driver_->typeInto(editor->caloriesTextField->id(), *c.typed))
+                << driver_->lastResult().reason;
+        }
+        saveEditor(*editor);
+        EXPECT_THAT(rows("SELECT calories FROM LOG"), ElementsAre(c.storedAfter));
+    }
+}
+
+// The estimate made when the time changes is shown in kilojoules and stored, and counted in the
+// running training, in kilocalories.
+TEST_F(SetLoggingTest, TheEditorsEstimateIsShownInKilojoulesAndStoredInKilocalories) {
+    auto& group = KVDefaults::group();
+    group.setString("UnitCalories", "kj");
+    auto screen = openOnSetOfTraining();
+    auto editor = openEditor(*screen);
+    ASSERT_TRUE(editor);
+    editor->didSelectRow(*editor->timePickerView, 2, 1);
+    EXPECT_EQ(editor->caloriesTextField->text(), "54.392");
+    saveEditor(*editor);
+    EXPECT_THAT(rows("SELECT calories FROM LOG"), ElementsAre("13"));
+    EXPECT_EQ(group.doubleForKey("WKworkoutCaloriesDouble"), 104);
 }
 
 TEST_F(SetLoggingTest, OutsideATrainingAnEditedSetLeavesTheTrainingCaloriesAlone) {

@@ -2,9 +2,12 @@
 
 #include <gmock/gmock.h>
 
+#include "body/WeightTrackerAddEntryViewController.h"
+#include "core/CustomTextField.h"
 #include "core/KVConstants.h"
 #include "core/KVDefaults.h"
 #include "core/PKHPickerContainerView.h"
+#include "platform/components/FormSheetPresenter.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/NumberFormatter.h"
@@ -13,6 +16,7 @@
 #include "platform/graphics/TextMeasurer.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/Switch.h"
@@ -30,6 +34,17 @@ namespace {
 std::shared_ptr<PTSegmentedControlCell> unitRow(SettingsUnitsViewController& units, long row) {
     return std::static_pointer_cast<PTSegmentedControlCell>(
         units.tableView()->cellForRowAtIndexPath(platform::IndexPath::forRow(row, 0)));
+}
+
+// The body weight form shown over the screen; null when none is shown.
+std::shared_ptr<WeightTrackerAddEntryViewController> weightForm() {
+    auto sheet = platform::FormSheetPresenter::topmostFormSheet();
+    auto navigation = sheet ? std::dynamic_pointer_cast<platform::NavigationController>(
+                                  sheet->presentedFormSheetViewController())
+                            : nullptr;
+    return navigation ? std::dynamic_pointer_cast<WeightTrackerAddEntryViewController>(
+                            navigation->topViewController())
+                      : nullptr;
 }
 
 }  // namespace
@@ -166,6 +181,28 @@ TEST_F(SettingsScreenTest, CaloriesWithoutAKnownWeightAskForOneAndStoreNothing) 
     EXPECT_FALSE(workout->caloriesSwitchCell->switchView()->isOn());
 }
 
+// A stored body weight that reads as nothing, or as no number, is no weight known.
+TEST_F(SettingsScreenTest, CaloriesAskForAWeightWhileTheStoredOneReadsAsNone) {
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"0", false}, {"0.0", false}, {"0.000000", false}, {"0,0", false}, {"", false}, {"72.5", true}};
+    allowHealth();
+    for (const auto& [stored, known] : cases) {
+        SCOPED_TRACE("lastWeight \"" + stored + "\"");
+        KVDefaults::group().setBool("settingCalories", false);
+        KVDefaults::group().setString("lastWeight", stored);
+        auto workout = std::make_shared<SettingsWorkoutViewContoller>();
+        showStack({workout}, 3);
+        workout->caloriesSwitchCell->switchView()->userSetOn(true);
+        settle();
+        EXPECT_EQ(KVDefaults::group().boolForKey("settingCalories"), known);
+        EXPECT_EQ(driver_->shows("Weight"), !known);
+        if (!known) {
+            ASSERT_TRUE(tapIdentified("cancel")) << driver_->lastResult().reason;
+            EXPECT_FALSE(workout->caloriesSwitchCell->switchView()->isOn());
+        }
+    }
+}
+
 TEST_F(SettingsScreenTest, AWeightSavedInTheFormTurnsCaloriesOn) {
     auto workout = std::make_shared<SettingsWorkoutViewContoller>();
     showStack({workout}, 3);
@@ -173,6 +210,13 @@ TEST_F(SettingsScreenTest, AWeightSavedInTheFormTurnsCaloriesOn) {
     KVDefaults::group().setString("lastWeight", "0.0");
     workout->caloriesSwitchCell->switchView()->userSetOn(true);
     settle();
+    auto form = weightForm();
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(driver_->tap(form->weightButton->id())) << driver_->lastResult().reason;
+    auto event = platform::Event::of("pickerRow", form->weightPicker->id());
+    event.component = 0;
+    event.row = 72;
+    ASSERT_TRUE(driver_->apply(event).accepted) << driver_->lastResult().reason;
     ASSERT_TRUE(tapIdentified("save")) << driver_->lastResult().reason;
     EXPECT_FALSE(driver_->shows("Weight"));
     EXPECT_TRUE(KVDefaults::group().boolForKey("settingCalories"));

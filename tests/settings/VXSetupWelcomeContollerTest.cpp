@@ -105,6 +105,28 @@ TEST_F(VXSetupWelcomeContollerTest, CaloriesWithoutAWeightOpenTheWeightFormAndNo
     EXPECT_FALSE(KVDefaults::group().boolForKey("settingCalories"));
 }
 
+// Yes on the calories page counts calories at once only with a weight that reads as more than nothing.
+TEST_F(VXSetupWelcomeContollerTest, CaloriesAskForAWeightWhileTheStoredOneReadsAsNone) {
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"0", false}, {"0.0", false}, {"0.000000", false}, {"", false}, {"72.5", true}};
+    allowHealth();
+    for (const auto& [stored, known] : cases) {
+        SCOPED_TRACE("lastWeight \"" + stored + "\"");
+        KVDefaults::group().setBool("settingCalories", false);
+        KVDefaults::group().setString("lastWeight", stored);
+        auto wizard = showWizard();
+        wizard->welcomeView->scrollToPageForIndex(3, false);
+        settle();
+        ASSERT_TRUE(tapVisible("Yes"));
+        EXPECT_EQ(KVDefaults::group().boolForKey("settingCalories"), known);
+        EXPECT_EQ(driver_->shows("Weight"), !known);
+        EXPECT_EQ(wizard->welcomeView->currentPageIndex(), known ? 4 : 3);
+        if (!known) {
+            ASSERT_TRUE(tapIdentified("cancel")) << driver_->lastResult().reason;
+        }
+    }
+}
+
 TEST_F(VXSetupWelcomeContollerTest, YesOnTheNotificationPageRegistersTheTimerCategoryOnlyBeforeSystem10) {
     struct Case {
         const char* systemVersion;

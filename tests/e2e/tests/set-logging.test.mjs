@@ -68,6 +68,21 @@ async function logSet(page, weight, reps) {
   await idle(page);
 }
 
+// Opens the set of the row in its editor, types the text into the field of the placeholder and
+// saves.
+async function editSet(page, row, placeholder, text) {
+  await tapText(page, 'Edit');
+  await tapText(page, row);
+  const editor = topLayer(page);
+  // The field clears as it begins editing: the typing waits for the program to have begun.
+  const field = editor.locator(`input[placeholder="${placeholder}"]`);
+  await field.click();
+  await idle(page);
+  await field.fill(text);
+  await idle(page);
+  await tapTextIn(page, editor, 'Save');
+}
+
 // Opens the rest-length picker with the rest button and starts a rest of 15 seconds.
 async function startShortRest(page) {
   const [restButton] = await nodesOfType(page, 'BreakTimerButton');
@@ -136,16 +151,7 @@ describe('set logging', { concurrency: true }, () => {
         await waitForText(page, `#3: 50 ${unit} x 10 reps.`);
 
         // The third set edited in its sheet, the first one deleted: the rest are numbered anew.
-        await tapText(page, 'Edit');
-        await tapText(page, `#3: 50 ${unit} x 10 reps.`);
-        const editor = topLayer(page);
-        // The field clears as it begins editing: the typing waits for the program to have begun.
-        const editedReps = editor.locator('input[placeholder="reps."]');
-        await editedReps.click();
-        await idle(page);
-        await editedReps.fill('12');
-        await idle(page);
-        await tapTextIn(page, editor, 'Save');
+        await editSet(page, `#3: 50 ${unit} x 10 reps.`, 'reps.', '12');
         await waitForText(page, `#3: 50 ${unit} x 12 reps.`);
         await tapText(page, 'Edit');
         await page.locator('#screen .node[data-type="AddLogTableViewCell"]', { hasText: `#1: 50 ${unit} x 10 reps.` })
@@ -477,16 +483,7 @@ describe('set logging', { concurrency: true }, () => {
         await waitForText(page, '#1: 100 Kg x 10 reps.');
         await chooseUnit(page, 'st.', { hold: true });
         await waitForText(page, '#1: 15.747 st. x 10 reps.');
-        await tapText(page, 'Edit');
-        await tapText(page, '#1: 15.747 st. x 10 reps.');
-        const editor = topLayer(page);
-        // The field clears as it begins editing: the typing waits for the program to have begun.
-        const editedReps = editor.locator('input[placeholder="reps."]');
-        await editedReps.click();
-        await idle(page);
-        await editedReps.fill('12');
-        await idle(page);
-        await tapTextIn(page, editor, 'Save');
+        await editSet(page, '#1: 15.747 st. x 10 reps.', 'reps.', '12');
         await waitForText(page, '#1: 15.747 st. x 12 reps.');
         await chooseUnit(page, 'Kg');
         await waitForText(page, '#1: 100 Kg x 12 reps.');
@@ -499,6 +496,35 @@ describe('set logging', { concurrency: true }, () => {
         await idle(page);
         assert.equal((await note.inputValue()).length, 10000);
         assert.equal(await page.locator('#status.error').count(), 0);
+      });
+    });
+  });
+
+  describe('calories in the chosen energy unit', () => {
+    test('the set editor shows and takes calories in kJ while the log keeps kilocalories', async () => {
+      await withKelvaro({}, async (page, kelvaro) => {
+        await tapText(page, 'Settings');
+        await tapText(page, 'Units:');
+        await tapText(page, 'kJ');
+        await tapNode(page, await nodeWithIdentifier(page, 'back'));
+        await startSetLoggingInNewWorkout(page, 'Leg Day');
+        const database = databaseOf(kelvaro);
+        await chooseUnit(page, 'Kg');
+        await logSet(page, '60', '10');
+        await waitForText(page, '#1: 60 Kg x 10 reps.');
+
+        // 41.84 kJ typed into the field named kj are 10 kcal.
+        await editSet(page, '#1: 60 Kg x 10 reps.', 'kj', '41.84');
+        assert.equal(sql(database, 'SELECT calories FROM LOG'), '10.000000');
+
+        // Opened again, the field shows them in kJ, and saved untouched they stay as stored.
+        await tapText(page, 'Edit');
+        await tapText(page, '#1: 60 Kg x 10 reps.');
+        const editor = topLayer(page);
+        assert.equal(await editor.locator('input[placeholder="kj"]').inputValue(), '41.84');
+        await tapTextIn(page, editor, 'Save');
+        await idle(page);
+        assert.equal(sql(database, 'SELECT calories FROM LOG'), '10.000000');
       });
     });
   });
