@@ -60,6 +60,7 @@
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/StringFormat.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/graphics/Device.h"
 #include "platform/graphics/Image.h"
@@ -167,6 +168,9 @@ Kelvaro2AppDelegate::~Kelvaro2AppDelegate() {
 bool Kelvaro2AppDelegate::didFinishLaunchingWithOptions(platform::Application& application,
                                                         const platform::LaunchOptions& options) {
     KVLeftoverSweep::runAtStart();
+    if (const auto kept = KVDatabase::keptBeforeFailedRestore()) {
+        showPreviousDataKeptAlert(*kept);
+    }
     startReporting();
     KVStyle::configureStyle();
     watchCopyHold_.emplace();
@@ -1082,6 +1086,20 @@ void Kelvaro2AppDelegate::showUpdateExercisesAlert(const std::string& message) {
             platform::LocalizedUI("Cancel", "Cancel"), {platform::LocalizedUI("Ok", "OK")});
         updateExercisesAlerts.push_back(updateExercisesAlert);
         updateExercisesAlert->show();
+    });
+}
+
+void Kelvaro2AppDelegate::showPreviousDataKeptAlert(const std::filesystem::path& kept) {
+    platform::DispatchQueue::main([this, kept] {
+        previousDataKeptAlert = platform::AlertView::create(
+            platform::LocalizedUI("TransferAttention", "Attention!"),
+            platform::stringWithFormat(
+                platform::LocalizedUI("PreviousDataKeptAt",
+                                      "Your data from before the last restore could not be put back. It is "
+                                      "kept in \u201c%@\u201d; the next start tries again."),
+                {kept.string()}),
+            {}, platform::LocalizedUI("Ok", "OK"));
+        previousDataKeptAlert->show();
     });
 }
 

@@ -214,6 +214,7 @@ public:
     void cancelAllLocalNotifications();
     void showUpdateExercisesAlert(const std::string& message) override;
     void showDataNotUpdatedAlert() override;
+    void showPreviousDataKeptAlert(const std::filesystem::path& kept);
 
     std::shared_ptr<LaunchViewController> launchViewController;
     std::shared_ptr<TabBarViewController> tabController;
@@ -232,6 +233,8 @@ public:
     std::vector<std::shared_ptr<platform::AlertView>> updateExercisesAlerts;
     // That the data could not be brought up to date, while shown.
     std::shared_ptr<platform::AlertView> dataNotUpdatedAlert;
+    // Where the data from before a failed restore is kept, while shown.
+    std::shared_ptr<platform::AlertView> previousDataKeptAlert;
     bool didFinishLaunching = false;
 
 private:

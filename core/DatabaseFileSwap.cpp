@@ -57,6 +57,44 @@ fs::path DatabaseFileSwap::restoringFile(const fs::path& database) {
     return platform::FileContents::temporaryFor(placeOf(database), "-restoring");
 }
 
+fs::path DatabaseFileSwap::unconfirmedMark(const fs::path& database) {
+    return withSuffix(placeOf(database), ".restore-unconfirmed");
+}
+
+bool DatabaseFileSwap::markUnconfirmed(const fs::path& database) {
+    const auto mark = unconfirmedMark(database);
+    return platform::FileContents::writeDurably(mark, "") &&
+           platform::FileContents::flush(mark.parent_path());
+}
+
+bool DatabaseFileSwap::isUnconfirmed(const fs::path& database) {
+    std::error_code ignored;
+    return fs::exists(unconfirmedMark(database), ignored) && fs::exists(keptFile(database), ignored);
+}
+
+bool DatabaseFileSwap::dropKeptFile(const fs::path& database) {
+    const auto mark = unconfirmedMark(database);
+    std::error_code error;
+    fs::remove(mark, error);
+    if (error) {
+        return false;
+    }
+    platform::FileContents::flush(mark.parent_path());
+    fs::remove(keptFile(database), error);
+    return true;
+}
+
+bool DatabaseFileSwap::undoRestore(const fs::path& database) {
+    const auto kept = keptFile(database);
+    std::error_code ignored;
+    if (fs::exists(kept, ignored) && putInPlace(database, kept)) {
+        return false;
+    }
+    // A mark left alone marks nothing: the next restore writes it anew, the start removes it.
+    fs::remove(unconfirmedMark(database), ignored);
+    return true;
+}
+
 fs::path DatabaseFileSwap::buildingFile(const fs::path& database) {
     return platform::FileContents::temporaryFor(placeOf(database), "-building");
 }
@@ -85,7 +123,8 @@ bool DatabaseFileSwap::build(const fs::path& database, const std::function<bool(
 
 std::error_code DatabaseFileSwap::replace(const fs::path& database, const fs::path& incoming,
                                           const fs::path& kept) {
-    if (!keepCopy(database, kept)) {
+    // The copy kept is to hold the person's data, which an unconfirmed restore kept.
+    if ((isUnconfirmed(database) && !undoRestore(database)) || !keepCopy(database, kept)) {
         return std::make_error_code(std::errc::io_error);
     }
     return putInPlace(database, incoming);
@@ -153,16 +192,21 @@ void DatabaseFileSwap::settleAtStart(const fs::path& database) {
     removeTemporariesBeside(*file, database);
 }
 
-// The restore has succeeded once its file is in place; only a file that is not a sound database of
-// the program gives way to the person's again. One that could not be read leaves both files to the
-// next start.
+// Without the mark, the restore succeeded or never put its file in place; only a file that is not a
+// sound database of the program gives way to the person's again. One that could not be read leaves
+// both files to the next start.
 void DatabaseFileSwap::settleKilledRestore(const fs::path& database) {
     const auto file = fileBehind(database);
     if (!file) {
         return;
     }
-    const auto kept = keptFile(*file);
     std::error_code ignored;
+    if (fs::exists(unconfirmedMark(*file), ignored)) {
+        // Where the kept file cannot take its place, both stay for the next start.
+        static_cast<void>(undoRestore(*file));
+        return;
+    }
+    const auto kept = keptFile(*file);
     if (!fs::exists(kept, ignored) || !fs::exists(*file, ignored)) {
         return;
     }

@@ -22,6 +22,19 @@ public:
     // The person's file kept by a restore, and the restored file before it is put in place.
     static std::filesystem::path keptFile(const std::filesystem::path& database);
     static std::filesystem::path restoringFile(const std::filesystem::path& database);
+    // Beside the kept file while its restore is unconfirmed: from before the restored file takes
+    // database's place until the restore has succeeded. A start that finds it puts the kept file
+    // back, however the restored file reads by then: that restore was reported as failed, or was
+    // killed before its outcome was known.
+    static std::filesystem::path unconfirmedMark(const std::filesystem::path& database);
+    [[nodiscard]] static bool markUnconfirmed(const std::filesystem::path& database);
+    // Whether the kept file stands with the mark: it, not database, holds the person's data.
+    static bool isUnconfirmed(const std::filesystem::path& database);
+    // Removes the mark, then the kept file; false, with both left, when the mark stays.
+    [[nodiscard]] static bool dropKeptFile(const std::filesystem::path& database);
+    // Puts the kept file back in place of database, then removes the mark; false when the kept file
+    // could not be put back, and then both stay.
+    [[nodiscard]] static bool undoRestore(const std::filesystem::path& database);
 
     static std::filesystem::path buildingFile(const std::filesystem::path& database);
     // The mkstemp pattern of the import's copies.
@@ -31,7 +44,8 @@ public:
     // database on this thread meanwhile join that transaction. Once the work succeeded and the
     // transaction is committed, the new file takes database's place. Otherwise nothing changes.
     [[nodiscard]] static bool build(const std::filesystem::path& database, const std::function<bool()>& work);
-    // keepCopy, then putInPlace. On failure database is as it was and the error tells why.
+    // keepCopy, then putInPlace, after an unconfirmed restore was undone. On failure database is as
+    // it was and the error tells why.
     [[nodiscard]] static std::error_code replace(const std::filesystem::path& database,
                                                  const std::filesystem::path& incoming,
                                                  const std::filesystem::path& kept);
@@ -53,8 +67,9 @@ public:
     // (platform::FileContents::removeTemporariesIn), which comes after, except beside the file a
     // link leads to, where the sweep does not look.
     static void settleAtStart(const std::filesystem::path& database);
-    // A restore killed between putting its file in place and its confirmation: confirmed (the kept
-    // file goes) when database is sound, else undone.
+    // An unconfirmed restore is undone. A kept file without the mark (a kill before the mark was
+    // written or after it was removed, or an earlier version's restore) goes when database is
+    // sound; else it takes database's place.
     static void settleKilledRestore(const std::filesystem::path& database);
     // Removes the copies of database that earlier versions named otherwise than the naming rule, by
     // their exact names: database + ".restoring", ".building" or ".import-" and six letters or

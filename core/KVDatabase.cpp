@@ -116,6 +116,15 @@ void KVDatabase::recoverInterruptedRestore() {
     }
 }
 
+std::optional<std::filesystem::path> KVDatabase::keptBeforeFailedRestore() {
+    for (const auto& file : databaseFiles()) {
+        if (DatabaseFileSwap::isUnconfirmed(file)) {
+            return DatabaseFileSwap::keptFile(file);
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<KVDatabase::FileInTheWay> KVDatabase::fileInTheWay() {
     const auto files = databaseFiles();
     for (const auto& file : files) {

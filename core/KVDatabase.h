@@ -38,6 +38,9 @@ public:
     // container and in Documents, and removes the copies of it that a kill left unfinished. Runs
     // at start, before anything opens the database.
     static void recoverInterruptedRestore();
+    // The copy of the person's data that a restore reported as failed kept, where the start could
+    // not put it back; nullopt when there is none.
+    static std::optional<std::filesystem::path> keptBeforeFailedRestore();
     // An entry that keeps a start from using the database; for a link to nothing, the name it
     // leads to; whether it is a link that leads back round to itself.
     struct FileInTheWay {

@@ -8,7 +8,9 @@
 #include "core/DatabaseFileSwap.h"
 #include "core/KVConnectivityService.h"
 #include "core/KVDatabase.h"
+#include "core/KVDefaults.h"
 #include "core/KVEditionCatalogue.h"
+#include "core/KVStyle.h"
 #include "core/KVTableLayout.h"
 #include "core/RZCSVParser.h"
 #include "core/SQLiteConnection.h"
@@ -98,6 +100,19 @@ void SettingsCloudBackup::recoverInterruptedBackup() {
     std::filesystem::remove(platform::FileManager::temporaryDirectory() / kFileName, ignored);
 }
 
+std::optional<platform::Date> SettingsCloudBackup::dateOfBackup(const Files& files) {
+    return platform::FileManager::modificationDate(files.cloud);
+}
+
+std::optional<platform::Date> SettingsCloudBackup::lastBackupDate() {
+    const auto container = platform::CloudDrive::defaultDrive().URLForUbiquityContainerIdentifier();
+    std::error_code error;
+    if (container && std::filesystem::is_regular_file(*container / kFileName, error)) {
+        return platform::FileManager::modificationDate(*container / kFileName);
+    }
+    return KVDefaults::standard().dateForKey(kBackupDateKey);
+}
+
 std::optional<platform::FileError> SettingsCloudBackup::backup(const Files& files) {
     removeTemporaryCopy(files);
     // A copy cut short by a full disk goes at once: the room it took is the room the caller needs
@@ -106,6 +121,7 @@ std::optional<platform::FileError> SettingsCloudBackup::backup(const Files& file
         removeTemporaryCopy(files);
         return error;
     }
+    platform::FileManager::setModificationDate(files.temporary, KVStyle::currentDate());
     auto error = platform::FileManager::replaceItem(files.cloud, files.temporary, kFileName, kWithCompanions);
     if (error) {
         removeTemporaryCopy(files);
@@ -137,7 +153,10 @@ std::optional<SettingsCloudBackup::RestoreFailure> SettingsCloudBackup::restore(
     }
     // The watch is owed the restored data from before it is in place.
     KVConnectivityService::defaultService().markDatabaseDue();
-    if (!DatabaseFileSwap::keepCopy(files.local, keptFile(files))) {
+    // After a restore that could not be undone, the file it kept holds the person's data, not the
+    // database: that file stays kept.
+    const bool keptEarlier = DatabaseFileSwap::isUnconfirmed(files.local);
+    if (!keptEarlier && !setAside(files)) {
         DatabaseFileSwap::removeWithJournals(restoringFile(files));
         return platform::FileError{
             platform::LocalizedUI("RestoreNotSetAside", "The database could not be set aside."),
@@ -145,11 +164,25 @@ std::optional<SettingsCloudBackup::RestoreFailure> SettingsCloudBackup::restore(
     }
     if (const auto error = DatabaseFileSwap::putInPlace(files.local, restoringFile(files))) {
         DatabaseFileSwap::removeWithJournals(restoringFile(files));
+        if (!keptEarlier) {
+            static_cast<void>(DatabaseFileSwap::dropKeptFile(files.local));
+        }
         return platform::FileError{
             platform::LocalizedUI("RestoreNotPutInPlace", "The backup could not be put in place."),
             platform::FileError::reasonOf(error)};
     }
     return std::nullopt;
+}
+
+// A copy of the database kept, and the mark that its restore is unconfirmed; neither where either
+// could not be written.
+bool SettingsCloudBackup::setAside(const Files& files) {
+    if (DatabaseFileSwap::keepCopy(files.local, keptFile(files)) &&
+        DatabaseFileSwap::markUnconfirmed(files.local)) {
+        return true;
+    }
+    static_cast<void>(DatabaseFileSwap::dropKeptFile(files.local));
+    return false;
 }
 
 std::optional<SettingsCloudBackup::RestoreFailure> SettingsCloudBackup::checkedCopy(const Files& files) {
@@ -179,15 +212,12 @@ bool SettingsCloudBackup::repairRestoredDatabase(const std::filesystem::path& da
            DatabaseFileCheck::hasSharedTables(connection.handle());
 }
 
-void SettingsCloudBackup::confirmRestore(const Files& files) {
-    std::error_code ignored;
-    std::filesystem::remove(keptFile(files), ignored);
+bool SettingsCloudBackup::confirmRestore(const Files& files) {
+    return DatabaseFileSwap::dropKeptFile(files.local);
 }
 
 bool SettingsCloudBackup::undoRestore(const Files& files) {
-    std::error_code error;
-    return !std::filesystem::exists(keptFile(files), error) ||
-           !DatabaseFileSwap::putInPlace(files.local, keptFile(files));
+    return DatabaseFileSwap::undoRestore(files.local);
 }
 
 // Earlier versions copied a folder backup whole into the temporary copy's place. A journal left

@@ -20,7 +20,6 @@
 #include "platform/components/ReadingTime.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DateFormatter.h"
-#include "platform/foundation/FileManager.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/graphics/Device.h"
@@ -70,7 +69,7 @@ std::string unitsDetail() {
 }
 
 std::string backupDetail() {
-    const auto date = KVDefaults::standard().dateForKey("icloudBackupDate");
+    const auto date = SettingsCloudBackup::lastBackupDate();
     if (!date) {
         return platform::LocalizedUI("iCloudNoBackup", "Last backup date unknown");
     }
@@ -804,7 +803,8 @@ void SettingsViewController::showOverlayText(const std::string& label, const std
 }
 
 // The date is stored once the new backup is in place, never before: until then, also after a kill,
-// the stored date is that of the backup the cloud folder holds.
+// the stored date is that of the backup the cloud folder holds. It is the date the backup carries,
+// which the backup row shows (SettingsCloudBackup::lastBackupDate).
 void SettingsViewController::backupFiles(const SettingsCloudBackup::Files& files) {
     const auto date = KVStyle::currentDate();
     auto error = SettingsCloudBackup::backup(files);
@@ -813,7 +813,8 @@ void SettingsViewController::backupFiles(const SettingsCloudBackup::Files& files
     }
     if (!error) {
         auto& defaults = KVDefaults::standard();
-        defaults.setObject("icloudBackupDate", platform::Value(date));
+        defaults.setObject(SettingsCloudBackup::kBackupDateKey,
+                           platform::Value(SettingsCloudBackup::dateOfBackup(files).value_or(date)));
         defaults.synchronize();
         showOverlayText(platform::LocalizedUI("BackupSuccess", "Backup success"));
         refreshBackupDetail();
@@ -900,20 +901,21 @@ void SettingsViewController::restoreDownloadedCopy(const SettingsCloudBackup::Fi
         }
         return;
     }
-    if (!SettingsCloudBackup::repairRestoredDatabase(files.local)) {
+    const bool opened = SettingsCloudBackup::repairRestoredDatabase(files.local);
+    if (!opened || !SettingsCloudBackup::confirmRestore(files)) {
         const bool putBack = SettingsCloudBackup::undoRestore(files);
         showRestoreError(
-            {platform::LocalizedUI("RestoreNotOpened", "The backup could not be opened."),
+            {opened ? platform::LocalizedUI("RestoreNotFinished", "The restore could not be finished.")
+                    : platform::LocalizedUI("RestoreNotOpened", "The backup could not be opened."),
              putBack ? platform::LocalizedUI("RestorePreviousDataKept", "The previous data was kept.")
                      : platform::LocalizedUI("RestorePreviousDataNotPutBack",
                                              "The previous data could not be put back.")});
         return;
     }
-    SettingsCloudBackup::confirmRestore(files);
     showOverlayText(platform::LocalizedUI("RestoreSuccess", "Restore success"));
     // Only a restored backup's date is that of the last backup.
-    if (const auto modified = platform::FileManager::modificationDate(files.cloud)) {
-        KVDefaults::standard().setObject("icloudBackupDate", platform::Value(*modified));
+    if (const auto modified = SettingsCloudBackup::dateOfBackup(files)) {
+        KVDefaults::standard().setObject(SettingsCloudBackup::kBackupDateKey, platform::Value(*modified));
         refreshBackupDetail();
     }
     KVDefaults::standard().synchronize();

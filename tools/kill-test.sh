@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Kills a program with SIGKILL at random moments of the database move, a save, a delete, an
 # import (also of a large database, whose backup copy takes a while), a restore (which waits inside
-# its file swap), a first start, a settings change (both settings files and the keychain), a
+# its file swap; also one that fails and cannot put the person's file back: once it has told so, the
+# next start must find the person's rows), a first start, a settings change (both settings files and the keychain), a
 # language change with the start that follows it, the watch's statements and deliveries to it, sets
 # saved and a restore with the watch (its copy equal to the phone's after the next start), a
 # cloud backup over an old backup that a kill left with its hot journal (or over a link to it), into
@@ -113,6 +114,11 @@ killed_run() {
   local last answer
   last=$(run_and_kill "$mode" "$dir" "$low" "$high" "$after")
   [[ "$mode" == move || "$mode" == restore || "$mode" == watch ]] && last=$rows
+  # A restore that fails, killed before it told so, ends as any restore killed does.
+  if [[ "$mode" == failed-restore && "$last" == 0 ]]; then
+    verify=verify-restore
+    last=$rows
+  fi
   # A verification that fails ends with a non-zero status; its last line is the answer all the same.
   answer=$("$TARGET" "$verify" "$dir" "$last" | tail -n 1) || true
   if [[ -n "$linked" && "$answer" == ok && "$(readlink "$database")" != "$elsewhere" ]]; then
@@ -143,6 +149,7 @@ for run in $(seq "$RUNS"); do
   killed_run "delete-$run" 2000 delete 50 600 verify-deleted
   killed_run "import-$run" 0 import 100 2500 verify-rows
   killed_run "restore-$run" "$RESTORE_ROWS" restore 0 1500 verify-restore swapping
+  killed_run "failed-restore-$run" "$RESTORE_ROWS" failed-restore 0 2500 verify-failed-restore swapping
   killed_run "first-start-$run" 0 first-start 0 160 verify-first-start starting
   killed_run "import-backup-$run" "$BACKUP_ROWS" import 0 800 verify-rows
   killed_run "import-linked-$run" 0 import 100 2500 verify-rows "" "" linked

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <regex>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/foundation/RegularFile.h"
@@ -37,21 +38,44 @@ private:
     int descriptor_;
 };
 
-bool writeAll(int descriptor, std::string_view bytes) {
+// The error of the system call that just failed.
+std::error_code lastError() {
+    return {errno != 0 ? errno : EIO, std::system_category()};
+}
+
+// A write cut short goes on with the rest: where the disk has no more room, that write fails with
+// ENOSPC, and that is the error.
+std::error_code writeAll(int descriptor, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
         if (written < 0 && errno != EINTR) {
-            return false;
+            return lastError();
         }
         bytes.remove_prefix(static_cast<std::size_t>(std::max<ssize_t>(written, 0)));
     }
-    return true;
+    return {};
 }
 
 bool writeInto(const fs::path& file, int flags, std::string_view bytes, bool durable) {
     const RegularFile opened(file, O_WRONLY | O_CREAT | flags);
-    return opened.isOpen() && writeAll(opened.descriptor(), bytes) &&
+    return opened.isOpen() && !writeAll(opened.descriptor(), bytes) &&
            (!durable || ::fsync(opened.descriptor()) == 0);
+}
+
+std::error_code copyBytes(int from, int to) {
+    std::array<char, 1 << 16> buffer{};
+    for (;;) {
+        const ssize_t read = ::read(from, buffer.data(), buffer.size());
+        if (read < 0 && errno == EINTR) {
+            continue;
+        }
+        if (read <= 0) {
+            return read < 0 ? lastError() : std::error_code{};
+        }
+        if (const auto error = writeAll(to, {buffer.data(), static_cast<std::size_t>(read)})) {
+            return error;
+        }
+    }
 }
 
 // The name of a replacement's temporary file, before its number.
@@ -170,6 +194,27 @@ bool FileContents::replace(const fs::path& target, const std::function<bool(cons
 bool FileContents::replace(const fs::path& target, std::string_view bytes, Durability durability) {
     return replace(
         target, [bytes](const fs::path& temporary) { return write(temporary, bytes); }, durability);
+}
+
+std::error_code FileContents::copy(const fs::path& source, const fs::path& destination) {
+    errno = 0;
+    const RegularFile from(source, O_RDONLY);
+    if (!from.isOpen()) {
+        return lastError();
+    }
+    std::error_code error;
+    {
+        const RegularFile to(destination, O_WRONLY | O_CREAT | O_EXCL, from.status().st_mode & 07777);
+        if (!to.isOpen()) {
+            return lastError();
+        }
+        error = copyBytes(from.descriptor(), to.descriptor());
+    }
+    if (error) {
+        std::error_code ignored;
+        fs::remove(destination, ignored);
+    }
+    return error;
 }
 
 bool FileContents::write(const fs::path& file, std::string_view bytes) {

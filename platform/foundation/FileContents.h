@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "platform/foundation/Value.h"
 
@@ -56,6 +57,11 @@ public:
     // Replaces the target with the bytes.
     static bool replace(const std::filesystem::path& target, std::string_view bytes,
                         Durability durability = Durability::Durable);
+    // Copies a regular file (a link followed) into a new file with its permissions. The error is the
+    // system's: a copy that finds some room but not enough answers ENOSPC. A copy that failed
+    // leaves nothing at destination.
+    [[nodiscard]] static std::error_code copy(const std::filesystem::path& source,
+                                              const std::filesystem::path& destination);
     // Writes the bytes into a new or truncated file; false when it is no regular file.
     static bool write(const std::filesystem::path& file, std::string_view bytes);
     // Writes them so, and flushes them to the disk.

@@ -1,9 +1,12 @@
 #include "platform/foundation/FileManager.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <cmath>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -74,6 +77,17 @@ std::string incomingName(const std::string& backupItemName) {
     return FileContents::temporaryFor(backupItemName, "-copy").filename().string();
 }
 
+// A file by FileContents::copy, which tells a disk without room from one that fails; a folder with
+// what it holds.
+std::error_code copyEntry(const fs::path& source, const fs::path& destination) {
+    std::error_code error;
+    if (fs::is_regular_file(fs::status(source, error))) {
+        return FileContents::copy(source, destination);
+    }
+    fs::copy(source, destination, fs::copy_options::recursive, error);
+    return error;
+}
+
 // Brings the new item into the backup folder, on original's file system: renamed there, or, from
 // another file system, copied (the new item stays until the replacement has succeeded).
 struct Incoming {
@@ -83,8 +97,11 @@ struct Incoming {
 Incoming bringIn(const fs::path& newItem, const fs::path& incoming) {
     Incoming brought{FileRename::rename(newItem, incoming)};
     if (brought.error == std::errc::cross_device_link) {
-        brought = {{}, true};
-        fs::copy(newItem, incoming, fs::copy_options::recursive, brought.error);
+        brought = {copyEntry(newItem, incoming), true};
+        // Moved as a rename moves it: with its modification date.
+        if (const auto date = FileManager::modificationDate(newItem); date && !brought.error) {
+            FileManager::setModificationDate(incoming, *date);
+        }
     }
     return brought;
 }
@@ -188,7 +205,7 @@ std::optional<FileError> FileManager::copyItem(const fs::path& source, const fs:
                                   {source, destination.parent_path()}),
             LocalizedSystem("A file or folder with the same name already exists.")};
     }
-    fs::copy(source, destination, fs::copy_options::recursive, error);
+    error = copyEntry(source, destination);
     if (error) {
         return failure(FileError::describing("\u201c%@\u201d couldn\u2019t be copied to \u201c%@\u201d.",
                                              {source, destination.parent_path()}),
@@ -290,6 +307,16 @@ std::optional<Date> FileManager::modificationDate(const fs::path& item) {
     }
     return Date{static_cast<double>(status.st_mtim.tv_sec) +
                 static_cast<double>(status.st_mtim.tv_nsec) / 1e9};
+}
+
+bool FileManager::setModificationDate(const fs::path& item, Date date) {
+    const auto microseconds = static_cast<long long>(std::round(date.secondsSince1970 * 1e6));
+    const auto seconds = static_cast<time_t>(std::floor(static_cast<double>(microseconds) / 1e6));
+    const std::array<struct timespec, 2> times = {
+        timespec{0, UTIME_OMIT},
+        timespec{seconds,
+                 static_cast<long>((microseconds - static_cast<long long>(seconds) * 1000000) * 1000)}};
+    return ::utimensat(AT_FDCWD, item.c_str(), times.data(), 0) == 0;
 }
 
 }  // namespace platform

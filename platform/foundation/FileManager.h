@@ -54,6 +54,8 @@ public:
     static std::filesystem::path temporaryDirectory();
     // The item's last modification; nullopt when it cannot be read.
     static std::optional<Date> modificationDate(const std::filesystem::path& item);
+    // Sets it, to the microsecond; false when it cannot be set.
+    static bool setModificationDate(const std::filesystem::path& item, Date date);
 };
 
 }  // namespace platform

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <system_error>
 
 #include "app/LaunchedApplication.h"
 #include "core/DatabaseFileSwap.h"
 #include "core/KVDatabase.h"
+#include "platform/foundation/FileRename.h"
 
 namespace {
 
@@ -24,6 +26,33 @@ TEST_F(InterruptedRestoreTest, TheNextStartBringsBackThePersonsDatabase) {
     launch();
     EXPECT_EQ(value("SELECT weight FROM LOG WHERE exercise_name = 'Bench Press'"), "80");
     EXPECT_FALSE(fs::exists(DatabaseFileSwap::keptFile(database)));
+}
+
+// A restore reported as failed left the person's data kept beside the backup's: a start that cannot
+// put it back says where it is kept and leaves it; the next start that can, puts it back.
+TEST_F(InterruptedRestoreTest, AStartThatCannotPutBackTheDataOfAFailedRestoreSaysWhereItIsKept) {
+    launch();
+    execute("INSERT INTO LOG (exercise_name, weight, reps) VALUES ('Bench Press', '80', '10')");
+    const fs::path database = KVDatabase::databasePath();
+    const fs::path kept = DatabaseFileSwap::keptFile(database);
+    fs::copy_file(database, kept);
+    ASSERT_TRUE(DatabaseFileSwap::markUnconfirmed(database));
+    execute("UPDATE LOG SET weight = '60'");
+    platform::FileRename::setBeforeEach([&kept](const fs::path& from, const fs::path&) {
+        return from == kept ? std::make_error_code(std::errc::io_error) : std::error_code{};
+    });
+
+    launch();
+    platform::FileRename::setBeforeEach(nullptr);
+    EXPECT_TRUE(
+        driver_->shows("Your data from before the last restore could not be put back. It is kept in \u201c" +
+                       kept.string() + "\u201d; the next start tries again."));
+    EXPECT_EQ(value("SELECT weight FROM LOG WHERE exercise_name = 'Bench Press'"), "60");
+
+    launch();
+    EXPECT_FALSE(driver_->findText("Attention!"));
+    EXPECT_EQ(value("SELECT weight FROM LOG WHERE exercise_name = 'Bench Press'"), "80");
+    EXPECT_FALSE(fs::exists(kept));
 }
 
 }  // namespace

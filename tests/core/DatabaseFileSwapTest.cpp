@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "core/DatabaseFileSwap.h"
@@ -15,6 +16,7 @@
 #include "core/SQLiteConnection.h"
 #include "core/SQLiteStatement.h"
 #include "platform/foundation/FileContents.h"
+#include "platform/foundation/FileRename.h"
 #include "support/CoreTestSupport.h"
 #include "support/DatabaseBehindLinks.h"
 
@@ -288,6 +290,54 @@ TEST_F(DatabaseFileSwapTest, AStartConfirmsARestoreKilledBeforeItsConfirmationUn
         EXPECT_EQ(markerOf(database()), sound ? "restored" : "person");
         EXPECT_FALSE(fs::exists(kept()));
     }
+}
+
+// A restore still marked unconfirmed was reported as failed or killed before its outcome was known:
+// the start puts the kept file back however sound the restored one is, and where it cannot, leaves
+// both with the mark for the next start. A mark alone marks nothing and goes.
+TEST_F(DatabaseFileSwapTest, AStartUndoesARestoreMarkedUnconfirmedWhateverItsFileHolds) {
+    const fs::path mark = DatabaseFileSwap::unconfirmedMark(database());
+    EXPECT_EQ(mark.parent_path(), folder());
+    writeDatabase(kept(), "person");
+    writeDatabase(database(), "restored");
+    ASSERT_TRUE(DatabaseFileSwap::markUnconfirmed(database()));
+    EXPECT_TRUE(DatabaseFileSwap::isUnconfirmed(database()));
+    platform::FileRename::setBeforeEach(
+        [](const fs::path&, const fs::path&) { return std::make_error_code(std::errc::io_error); });
+    DatabaseFileSwap::settleAtStart(database());
+    platform::FileRename::setBeforeEach(nullptr);
+    EXPECT_EQ(markerOf(database()), "restored");
+    EXPECT_EQ(markerOf(kept()), "person");
+    EXPECT_TRUE(fs::exists(mark));
+
+    DatabaseFileSwap::settleAtStart(database());
+    EXPECT_EQ(markerOf(database()), "person");
+    EXPECT_FALSE(fs::exists(kept()));
+    EXPECT_FALSE(fs::exists(mark));
+
+    SCOPED_TRACE("the mark alone");
+    ASSERT_TRUE(DatabaseFileSwap::markUnconfirmed(database()));
+    EXPECT_FALSE(DatabaseFileSwap::isUnconfirmed(database()));
+    DatabaseFileSwap::settleAtStart(database());
+    EXPECT_EQ(markerOf(database()), "person");
+    EXPECT_FALSE(fs::exists(mark));
+}
+
+// A replacement arriving while a restore is unconfirmed keeps the person's data, not the restored
+// file's, and the next start leaves the new file in place.
+TEST_F(DatabaseFileSwapTest, AReplacementAfterAnUnconfirmedRestoreKeepsThePersonsData) {
+    const fs::path importKept = folder() / "database.sql.backup";
+    writeDatabase(kept(), "person");
+    writeDatabase(database(), "restored");
+    ASSERT_TRUE(DatabaseFileSwap::markUnconfirmed(database()));
+    writeDatabase(folder() / "incoming.sql", "imported");
+    EXPECT_FALSE(DatabaseFileSwap::replace(database(), folder() / "incoming.sql", importKept));
+    EXPECT_EQ(markerOf(database()), "imported");
+    EXPECT_EQ(markerOf(importKept), "person");
+    DatabaseFileSwap::settleAtStart(database());
+    EXPECT_EQ(markerOf(database()), "imported");
+    EXPECT_FALSE(fs::exists(kept()));
+    EXPECT_FALSE(fs::exists(DatabaseFileSwap::unconfirmedMark(database())));
 }
 
 // A start that cannot read the file a restore left (another program holds it) judges nothing: the

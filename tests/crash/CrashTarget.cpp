@@ -14,6 +14,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -35,6 +36,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileContents.h"
 #include "platform/foundation/FileLocations.h"
+#include "platform/foundation/FileRename.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Bitmap.h"
@@ -198,8 +200,22 @@ void importForever() {
 // The backup restored over the person's rows holds this many rows.
 constexpr long kRestoredRows = 3000;
 
-// One restore as the Settings screen runs it, waiting inside the swap so that kills land there.
-void restoreOnce() {
+// The restore as the Settings screen runs it: confirmed once the restored file opens, else undone.
+// True when it succeeded.
+bool restoreAsTheScreenDoes(const SettingsCloudBackup::Files& files) {
+    if (SettingsCloudBackup::restore(files)) {
+        return false;
+    }
+    if (SettingsCloudBackup::repairRestoredDatabase(files.local) &&
+        SettingsCloudBackup::confirmRestore(files)) {
+        return true;
+    }
+    static_cast<void>(SettingsCloudBackup::undoRestore(files));
+    return false;
+}
+
+// One restore of a backup of kRestoredRows rows, waiting inside the swap so that kills land there.
+bool restoreWaitingInTheSwap() {
     const fs::path folder = platform::FileLocations::dataDirectory();
     const SettingsCloudBackup::Files files{KVDatabase::databasePath(), SettingsCloudBackup::temporaryCopy(),
                                            folder / "cloud.sql"};
@@ -208,22 +224,50 @@ void restoreOnce() {
         tell("swapping", 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     });
-    if (!SettingsCloudBackup::restore(files) && SettingsCloudBackup::repairRestoredDatabase(files.local)) {
-        SettingsCloudBackup::confirmRestore(files);
+    return restoreAsTheScreenDoes(files);
+}
+
+void restoreOnce() {
+    if (restoreWaitingInTheSwap()) {
         tell("restored", kRestoredRows);
     }
 }
 
+// A restore in a moment when nothing of the database's folder can be read or renamed: the restored
+// file does not open and the person's file cannot be put back. Tells the person's rows once the
+// screen would say so.
+void failedRestoreOnce() {
+    std::set<long> ids;
+    check(ids);
+    const fs::path unopened = KVDatabase::databasePath().string() + "-journal";
+    platform::FileRename::setBeforeEach([unopened](const fs::path& from, const fs::path& to) {
+        if (from == DatabaseFileSwap::keptFile(to)) {
+            return std::make_error_code(std::errc::io_error);
+        }
+        if (from == DatabaseFileSwap::restoringFile(to)) {
+            fs::create_directory(unopened);
+        }
+        return std::error_code{};
+    });
+    if (!restoreWaitingInTheSwap()) {
+        tell("failed", long(ids.size()));
+    }
+    // The moment passes before the next start.
+    fs::remove(unopened);
+}
+
 // The next start finds either the person's rows 1 to personRows or the restored ones, whole, and
-// no unfinished copy beside them.
-int verifyRestore(long personRows) {
+// no unfinished copy beside them; with restoredAllowed false, the person's alone.
+int verifyRestore(long personRows, bool restoredAllowed = true) {
     std::set<long> ids;
     std::string fault = check(ids);
     const auto holdsRowsUpTo = [&ids](long last) {
         return long(ids.size()) == last && *ids.begin() == 1 && *ids.rbegin() == last;
     };
-    if (fault.empty() && !holdsRowsUpTo(personRows) && !holdsRowsUpTo(kRestoredRows)) {
-        fault = "LOG holds " + std::to_string(ids.size()) + " rows, neither the person's nor the backup's";
+    if (fault.empty() && !holdsRowsUpTo(personRows) && !(restoredAllowed && holdsRowsUpTo(kRestoredRows))) {
+        fault = "LOG holds " + std::to_string(ids.size()) + " rows, not the person's " +
+                std::to_string(personRows) +
+                (restoredAllowed ? " nor the backup's" : " after a failed restore");
     }
     return verdict(fault);
 }
@@ -369,8 +413,7 @@ void restoreWithTheWatch() {
     const SettingsCloudBackup::Files files{KVDatabase::databasePath(), SettingsCloudBackup::temporaryCopy(),
                                            folder / "cloud.sql"};
     execute(files.cloud, std::string(kTables) + rowsUpTo(20, 10));
-    if (!SettingsCloudBackup::restore(files) && SettingsCloudBackup::repairRestoredDatabase(files.local)) {
-        SettingsCloudBackup::confirmRestore(files);
+    if (restoreAsTheScreenDoes(files)) {
         tell("restored", 20);
     }
     std::this_thread::sleep_for(std::chrono::seconds(2));
@@ -740,6 +783,13 @@ int main(int argc, char** argv) {
     }
     if (mode == "verify-restore") {
         return verifyRestore(count);
+    }
+    if (mode == "failed-restore") {
+        failedRestoreOnce();
+        return 0;
+    }
+    if (mode == "verify-failed-restore") {
+        return verifyRestore(count, false);
     }
     if (mode == "first-start") {
         tell("starting", 0);

@@ -11,6 +11,8 @@
 
 #include <gmock/gmock.h>
 
+#include "core/DatabaseFileCheck.h"
+#include "core/DatabaseFileSwap.h"
 #include "core/HeldWriteLock.h"
 #include "core/HostileDatabaseFiles.h"
 #include "core/KVDatabase.h"
@@ -173,7 +175,7 @@ protected:
     std::vector<std::string> weightsRestoredOverNoSets() const {
         execute("DELETE FROM LOG");
         EXPECT_FALSE(SettingsCloudBackup::restore(files()));
-        SettingsCloudBackup::confirmRestore(files());
+        EXPECT_TRUE(SettingsCloudBackup::confirmRestore(files()));
         return rows(kWeights);
     }
 
@@ -191,11 +193,20 @@ protected:
                    : std::nullopt;
     }
 
+    // A copy of the folder with its links as links and its files' modification dates.
+    static void copyFolderAsItIs(const std::filesystem::path& from, const std::filesystem::path& to) {
+        namespace fs = std::filesystem;
+        fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+        for (const auto& entry : fs::recursive_directory_iterator(from)) {
+            if (entry.is_regular_file() && !entry.is_symlink()) {
+                fs::last_write_time(to / fs::relative(entry.path(), from), entry.last_write_time());
+            }
+        }
+    }
+
     // The cloud folder as a kill at this moment would leave it, kept in the folder.
     static void copyCloudFolder(const std::filesystem::path& to) {
-        std::filesystem::copy(
-            files().cloud.parent_path(), to,
-            std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks);
+        copyFolderAsItIs(files().cloud.parent_path(), to);
     }
 
     // The weights of the backup file alone, as SQLite reads a copy of it without what is beside it.
@@ -221,7 +232,7 @@ TEST_F(SettingsCloudBackupTest, RestoreBringsBackTheBackedUpSetEvenOverAStaleTem
     ASSERT_FALSE(SettingsCloudBackup::restore(files()));
     EXPECT_TRUE(std::filesystem::exists(SettingsCloudBackup::keptFile(files())));
     ASSERT_TRUE(SettingsCloudBackup::repairRestoredDatabase(files().local));
-    SettingsCloudBackup::confirmRestore(files());
+    EXPECT_TRUE(SettingsCloudBackup::confirmRestore(files()));
     EXPECT_EQ(value("SELECT weight FROM LOG WHERE log_id = 1"), "80");
     EXPECT_EQ(value("SELECT count(*) FROM EXERCISE WHERE name = 'Bench Press'"), "0");
     EXPECT_FALSE(std::filesystem::exists(SettingsCloudBackup::keptFile(files())));
@@ -276,7 +287,7 @@ TEST_F(SettingsCloudBackupTest, ABackupThatIsNoFileIsRefusedUncopiedAndASoundOne
         fs::remove_all(files().cloud);
         writeText(files().cloud, sound);
         ASSERT_FALSE(SettingsCloudBackup::restore(files()));
-        SettingsCloudBackup::confirmRestore(files());
+        EXPECT_TRUE(SettingsCloudBackup::confirmRestore(files()));
         EXPECT_EQ(value("SELECT weight FROM LOG WHERE log_id = 1"), "80");
         fs::remove(files().cloud);
     }
@@ -461,7 +472,7 @@ TEST_F(SettingsCloudBackupTest, ARestoreReadsTheBackupWithTheJournalOrWalBesideI
 
         ASSERT_FALSE(SettingsCloudBackup::restore(files()));
         ASSERT_TRUE(SettingsCloudBackup::repairRestoredDatabase(files().local));
-        SettingsCloudBackup::confirmRestore(files());
+        EXPECT_TRUE(SettingsCloudBackup::confirmRestore(files()));
         EXPECT_EQ(rows(kWeights), expected);
         EXPECT_EQ(cloudFolder(), cloud);
         EXPECT_THAT(leftovers(), ElementsAre());
@@ -541,7 +552,7 @@ TEST_F(SettingsCloudBackupTest, ABackupWhoseJournalFindsNoRoomIsNotRestoredAndLe
 
     disk.freeSpace();
     ASSERT_FALSE(SettingsCloudBackup::restore(files()));
-    SettingsCloudBackup::confirmRestore(files());
+    EXPECT_TRUE(SettingsCloudBackup::confirmRestore(files()));
     EXPECT_EQ(rows(kWeights), kUndone);
     EXPECT_EQ(cloudFolder(), cloud);
 }
@@ -557,7 +568,7 @@ TEST_F(SettingsCloudBackupTest, AJournalLeftBesideTheWorkingCopyIsNotPlayedIntoT
     execute("DELETE FROM LOG");
 
     ASSERT_FALSE(SettingsCloudBackup::restore(files()));
-    SettingsCloudBackup::confirmRestore(files());
+    EXPECT_TRUE(SettingsCloudBackup::confirmRestore(files()));
     EXPECT_EQ(rows(kWeights), alone);
     EXPECT_THAT(leftovers(), ElementsAre());
 }
@@ -574,7 +585,7 @@ TEST_F(SettingsCloudBackupTest, AFolderAnEarlierVersionLeftAsTheTemporaryCopySta
     execute("UPDATE LOG SET weight = '100' WHERE log_id = 1");
     leaveFolder();
     ASSERT_FALSE(SettingsCloudBackup::restore(files()));
-    SettingsCloudBackup::confirmRestore(files());
+    EXPECT_TRUE(SettingsCloudBackup::confirmRestore(files()));
     EXPECT_EQ(value("SELECT weight FROM LOG WHERE log_id = 1"), "80");
     EXPECT_THAT(leftovers(), ElementsAre());
 }
@@ -586,7 +597,7 @@ TEST_F(SettingsCloudBackupTest, ABackupAfterANALYZEIsRestored) {
     ASSERT_FALSE(SettingsCloudBackup::backup(files()));
     execute("UPDATE LOG SET weight = '100' WHERE log_id = 1");
     ASSERT_FALSE(SettingsCloudBackup::restore(files()));
-    SettingsCloudBackup::confirmRestore(files());
+    EXPECT_TRUE(SettingsCloudBackup::confirmRestore(files()));
     EXPECT_EQ(value("SELECT weight FROM LOG WHERE log_id = 1"), "80");
 }
 
@@ -1255,6 +1266,77 @@ TEST_F(SettingsCloudBackupTest, UntilTheNewBackupIsInPlaceTheStoredDateIsTheEarl
     }
 }
 
+// After a kill at any step of a backup, up to the storing of its date, the next start shows the date
+// of the backup the cloud folder holds: the earlier one's (none before a first backup) until the new
+// backup is in place, the new one's from then on; on one file system or across two.
+TEST_F(SettingsCloudBackupTest, AfterAKillAtAnyStepOfABackupTheDateShownIsThatOfTheBackupTheFolderHolds) {
+    namespace fs = std::filesystem;
+    const fs::path kills = dataDirectory() / "kills";
+    int taken = 0;
+    const auto keepCloudFolder = [&] { copyCloudFolder(kills / std::to_string(taken++)); };
+    const platform::FileRename::Step atEachRename = [&](const auto&, const auto&) {
+        keepCloudFolder();
+        return std::error_code{};
+    };
+    const platform::Date earlier{1.4e9};
+    auto& defaults = KVDefaults::standard();
+    const auto storeDate = [&](const std::optional<platform::Date>& date) {
+        if (date) {
+            defaults.setObject(SettingsCloudBackup::kBackupDateKey, platform::Value(*date));
+        } else {
+            defaults.removeObjectForKey(SettingsCloudBackup::kBackupDateKey);
+        }
+        ASSERT_TRUE(defaults.synchronize());
+    };
+    for (const bool first : {true, false}) {
+        for (const auto& fileSystem : onOneFileSystemAndApart(files().cloud.parent_path(), atEachRename)) {
+            SCOPED_TRACE(std::string(first ? "a first backup " : "a backup over an earlier one ") +
+                         fileSystem.what);
+            fs::remove_all(files().cloud.parent_path());
+            fs::create_directories(files().cloud.parent_path());
+            execute("UPDATE LOG SET weight = '80'");
+            const auto storedBefore = first ? std::nullopt : std::optional(earlier);
+            if (!first) {
+                ASSERT_FALSE(SettingsCloudBackup::backup(files()));
+                ASSERT_TRUE(platform::FileManager::setModificationDate(files().cloud, earlier));
+            }
+            storeDate(storedBefore);
+            execute("UPDATE LOG SET weight = '100'");
+            fs::remove_all(kills);
+            fs::create_directory(kills);
+            taken = 0;
+            const auto asked = KVStyle::currentDate();
+            platform::FileRename::setBeforeEach(fileSystem.step);
+            ASSERT_FALSE(SettingsCloudBackup::backup(files()));
+            platform::FileRename::setBeforeEach(nullptr);
+            // Killed before the new date was stored.
+            keepCloudFolder();
+            ASSERT_GE(taken, 2);
+
+            for (int kill = 0; kill < taken; ++kill) {
+                SCOPED_TRACE("killed at step " + std::to_string(kill));
+                fs::remove_all(files().cloud.parent_path());
+                copyFolderAsItIs(kills / std::to_string(kill), files().cloud.parent_path());
+                storeDate(storedBefore);
+                SettingsCloudBackup::recoverInterruptedBackup();
+                const bool holdsTheNewBackup = fs::exists(files().cloud) &&
+                                               weightsOfTheBackupAlone() == std::vector<std::string>{"100|1"};
+                const auto shown = SettingsCloudBackup::lastBackupDate();
+                if (holdsTheNewBackup) {
+                    ASSERT_TRUE(shown);
+                    EXPECT_NEAR(shown->secondsSince1970, asked.secondsSince1970, 1);
+                } else {
+                    EXPECT_EQ(shown, storedBefore);
+                }
+            }
+            if (first) {
+                auto settings = showSettings();
+                EXPECT_NE(settings->icloudBackupCell->detailTextLabel()->text(), "Last backup date unknown");
+            }
+        }
+    }
+}
+
 // A kill at any step of a backup over an earlier one that is a link to a file elsewhere leaves, once
 // the next start has run, the link as it was or the new backup: a restore finds either, and the file
 // the link leads to stays as it is.
@@ -1342,6 +1424,70 @@ TEST_F(SettingsCloudBackupTest, ARestoreWhoseUndoFailsSaysSoAndTheNextStartPutsT
     EXPECT_FALSE(fs::exists(kept));
 }
 
+// A restore reported as failed, in a moment when the restored file could not be opened and the
+// previous one not put back, never ends with the previous data gone: the restored file reads as
+// sound once the moment has passed, yet the next start puts the previous data back, also after a
+// second restore that failed alike meanwhile. A restore that opened but whose success could not be
+// recorded is reported as failed too, and undone.
+TEST_F(SettingsCloudBackupTest, ARestoreReportedAsFailedEndsWithThePreviousDataThoughItsFileReadsSoundLater) {
+    namespace fs = std::filesystem;
+    ASSERT_FALSE(SettingsCloudBackup::backup(files()));
+    const fs::path kept = SettingsCloudBackup::keptFile(files());
+    const fs::path unopened = files().local.string() + "-journal";
+    const fs::path mark = DatabaseFileSwap::unconfirmedMark(files().local);
+    const struct {
+        const char* what;
+        int restores;
+        // Done as the restored file takes the database's place.
+        std::function<void()> inPlace;
+        const char* told;
+    } cases[] = {
+        {"one restore", 1, [&] { fs::create_directory(unopened); },
+         "The backup could not be opened.\nThe previous data could not be put back."},
+        {"two restores", 2, [&] { fs::create_directory(unopened); },
+         "The backup could not be opened.\nThe previous data could not be put back."},
+        {"a success that cannot be recorded", 1,
+         [&] {
+             fs::remove(mark);
+             fs::create_directory(mark);
+             writeText(mark / "held", "");
+         },
+         "The restore could not be finished.\nThe previous data could not be put back."},
+    };
+    auto settings = showSettings();
+    for (const auto& restore : cases) {
+        SCOPED_TRACE(restore.what);
+        execute("UPDATE LOG SET weight = '100' WHERE log_id = 1");
+        platform::FileRename::setBeforeEach([&](const fs::path& from, const fs::path& to) {
+            if (to != files().local) {
+                return std::error_code{};
+            }
+            if (from == kept) {
+                return std::make_error_code(std::errc::io_error);
+            }
+            restore.inPlace();
+            return std::error_code{};
+        });
+        for (int tap = 0; tap < restore.restores; ++tap) {
+            settings->restoreFromIcloud();
+            settle();
+            advance(1);
+            EXPECT_TRUE(driver_->shows(std::string("Please try again\n") + restore.told));
+            advance(2.5);
+            // The moment passes.
+            fs::remove(unopened);
+            std::error_code ignored;
+            fs::remove(mark / "held", ignored);
+        }
+        platform::FileRename::setBeforeEach(nullptr);
+        EXPECT_EQ(DatabaseFileCheck::judge(files().local), DatabaseFileCheck::Verdict::Sound);
+
+        KVDatabase::recoverInterruptedRestore();
+        EXPECT_EQ(value("SELECT weight FROM LOG WHERE log_id = 1"), "100");
+        EXPECT_THAT(leftovers(), ElementsAre());
+    }
+}
+
 // A cloud folder on a file system of its own that runs out of room while the new backup is written
 // there: the backup fails, the earlier backup stays whole with its date, and nothing of the copy is
 // left anywhere; once there is room again the backup succeeds.
@@ -1369,6 +1515,9 @@ TEST_F(SettingsCloudBackupTest, ABackupIntoACloudFolderWithoutRoomLeavesTheEarli
     settings->backupToIcloud();
     settle();
     EXPECT_TRUE(driver_->shows("Error during backup"));
+    EXPECT_TRUE(
+        driver_->shows("Please try again\nThe file \u201cdatabase.sql\u201d couldn\u2019t be replaced.\nNo "
+                       "space left on device."));
     EXPECT_EQ(storedBackupDate(), date);
     EXPECT_EQ(entriesBelow(cloudFolder), inCloud);
     EXPECT_THAT(leftovers(), ElementsAre());
@@ -1424,7 +1573,7 @@ TEST_F(SettingsCloudBackupTest, ARestoreOverALinkedDatabasePutsTheDataWhereTheLi
 
     ASSERT_FALSE(SettingsCloudBackup::restore(files()));
     EXPECT_TRUE(fs::exists(elsewhere / "database.sql.before-restore"));
-    SettingsCloudBackup::confirmRestore(files());
+    EXPECT_TRUE(SettingsCloudBackup::confirmRestore(files()));
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(files().local)));
     EXPECT_EQ(fs::read_symlink(files().local), target);
     EXPECT_EQ(valueIn(target, "SELECT weight FROM LOG WHERE log_id = 1"), "80");

@@ -16,6 +16,7 @@
 #include "platform/foundation/Locale.h"
 #include "support/AnotherFileSystem.h"
 #include "support/FolderEntries.h"
+#include "support/SmallFileSystem.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -270,6 +271,39 @@ TEST_F(FileManagerTest, FailuresReadInThePersonsLanguage) {
         ASSERT_TRUE(c.error);
         EXPECT_EQ(c.error->localizedDescription, c.description);
         EXPECT_EQ(c.error->localizedFailureReason, c.reason);
+    }
+}
+
+// A copy into a folder with some room but not enough, by copyItem or by a replacement that brings
+// the new item from another file system, fails for want of room and says so; nothing of the copy is
+// left, and the new item stays where it was.
+TEST_F(FileManagerTest, ACopyThatFindsSomeRoomButNotEnoughSaysThereIsNoRoom) {
+    const fs::path disk = dataDirectory() / "disk";
+    SmallFileSystem small(disk, 1 << 20);
+    if (!small.isMounted()) {
+        GTEST_SKIP() << "a file system cannot be mounted here";
+    }
+    const fs::path source = dataDirectory() / "database.sql";
+    const std::string bytes(512 << 10, 'd');
+    write(source, bytes);
+    small.leaveFree(128 << 10);
+    const struct {
+        const char* what;
+        std::function<std::optional<platform::FileError>()> copy;
+    } cases[] = {
+        {"a copy", [&] { return FileManager::copyItem(source, disk / "copy.sql"); }},
+        {"a replacement",
+         [&] { return FileManager::replaceItem(disk / "database.sql", source, "database.sql"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto error = c.copy();
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->localizedFailureReason, "No space left on device.");
+        const auto left = entriesBelow(disk);
+        ASSERT_EQ(left.size(), 1u);
+        EXPECT_TRUE(left.front().starts_with("filler: ")) << left.front();
+        EXPECT_EQ(read(source), bytes);
     }
 }
 
