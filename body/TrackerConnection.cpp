@@ -19,13 +19,12 @@ int TrackerConnection::runQuery(const std::string& query) {
     return database.isOpen() ? database.run(query) : SQLITE_MISUSE;
 }
 
-bool TrackerConnection::runAndExportQuery(const std::string& query) {
-    const int result = runQuery(query);
-    if (result != SQLITE_DONE && result != SQLITE_ROW) {
-        return false;
+SQLiteConnection::RowWrite TrackerConnection::runAndExportQuery(const std::string& query) {
+    const auto outcome = database.rowWriteOf(runQuery(query));
+    if (outcome == SQLiteConnection::RowWrite::Changed) {
+        KVConnectivityService::defaultService().needExportQuery(query, std::nullopt);
     }
-    KVConnectivityService::defaultService().needExportQuery(query, std::nullopt);
-    return true;
+    return outcome;
 }
 
 KVTrackerRowWriter TrackerConnection::trackerWriter() {

@@ -149,10 +149,12 @@ bool WeightTrackerViewController::getDataFromTableTracker() {
     return read;
 }
 
-bool WeightTrackerViewController::deleteEntryFromTableTrackerWithId(const std::string& trackerId,
-                                                                    const std::string& andEntryRow) {
-    return BodyTracker::isValueColumn(andEntryRow) &&
-           runAndExportQuery(BodyTracker::clearStatement(andEntryRow, trackerId));
+SQLiteConnection::RowWrite WeightTrackerViewController::deleteEntryFromTableTrackerWithId(
+    const std::string& trackerId, const std::string& andEntryRow) {
+    if (!BodyTracker::isValueColumn(andEntryRow)) {
+        return SQLiteConnection::RowWrite::Failed;
+    }
+    return runAndExportQuery(BodyTracker::clearStatement(andEntryRow, trackerId));
 }
 
 void WeightTrackerViewController::calculateDifference() {
@@ -300,11 +302,15 @@ void WeightTrackerViewController::commitEditingStyle(platform::TableView& table,
         return;
     }
     openDB();
-    const bool deleted = deleteEntryFromTableTrackerWithId(
+    const auto outcome = deleteEntryFromTableTrackerWithId(
         data[static_cast<std::size_t>(indexPath.row)].trackerId, databaseRow);
     closeDB();
-    if (!deleted) {
-        WriteFailure::tell();
+    if (outcome != SQLiteConnection::RowWrite::Changed) {
+        WriteFailure::tell(outcome);
+        // A value deleted meanwhile: the history shows the values as they now stand.
+        if (outcome == SQLiteConnection::RowWrite::NoRowChanged) {
+            reloadTable();
+        }
         return;
     }
     data.erase(data.begin() + indexPath.row);

@@ -33,8 +33,9 @@ public:
     void reloadTable();
     // Whether the values were read; none are kept after a failed read.
     bool getDataFromTableTracker();
-    // Clears the value of the row; whether it was written.
-    bool deleteEntryFromTableTrackerWithId(const std::string& trackerId, const std::string& andEntryRow);
+    // Clears the value of the row; how it went (a row deleted meanwhile changes nothing).
+    SQLiteConnection::RowWrite deleteEntryFromTableTrackerWithId(const std::string& trackerId,
+                                                                 const std::string& andEntryRow);
     void calculateDifference();
     void addNewEntry();
     void loadGraph(long row);

@@ -78,6 +78,14 @@ public:
 
     // Whether the statement ran to its end.
     [[nodiscard]] bool runQuery(const std::string& query);
+    // Runs a write keyed by a value read earlier (SQLiteConnection::writeRow).
+    [[nodiscard]] SQLiteConnection::RowWrite writeRow(const std::string& query) {
+        return connection_.writeRow(query);
+    }
+    // Runs the writes in one transaction (SQLiteConnection::writeAll).
+    [[nodiscard]] SQLiteConnection::RowWrite writeAll(const std::vector<SQLiteConnection::Write>& writes) {
+        return connection_.writeAll(writes);
+    }
     std::int32_t runCountQuery(const std::string& query);
     bool runResultQuery(const std::string& query);
     bool runBoolSingleSelectionQuery(const std::string& query);

@@ -1,7 +1,6 @@
 #include "core/KVExerciseSave.h"
 
 #include "core/KVExerciseRow.h"
-#include "core/SQLiteConnection.h"
 #include "core/SqlQuote.h"
 
 namespace {
@@ -20,8 +19,8 @@ bool KVExerciseSave::Insert::runOn(SQLiteConnection& connection) const {
     return connection.isOpen() && connection.runAll({statement});
 }
 
-bool KVExerciseSave::Update::runOn(SQLiteConnection& connection) const {
-    return connection.isOpen() && connection.runAll({exercise, log, workout});
+SQLiteConnection::RowWrite KVExerciseSave::Update::runOn(SQLiteConnection& connection) const {
+    return connection.writeAll({{exercise, true}, {log}, {workout}});
 }
 
 KVExerciseSave::Insert KVExerciseSave::insert(const KVExerciseRow& row) {

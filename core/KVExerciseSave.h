@@ -3,8 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "core/SQLiteConnection.h"
+
 class KVExerciseRow;
-class SQLiteConnection;
 
 // The writes of the exercise editor: a person's new exercise, and an edit of an exercise whose
 // new name and muscle group its logged sets and workout rows take too (they are found by the old
@@ -28,8 +29,9 @@ public:
         std::string log;
         std::string workout;
 
-        // Runs the three in one transaction: all of them take effect, or (when one fails) none.
-        [[nodiscard]] bool runOn(SQLiteConnection& connection) const;
+        // Runs the three in one transaction: all of them take effect, or none when one fails or
+        // no exercise holds the old name any more (it was renamed or deleted meanwhile).
+        [[nodiscard]] SQLiteConnection::RowWrite runOn(SQLiteConnection& connection) const;
     };
 
     // The row as a person's own exercise: its id is "id" whatever the row holds.

@@ -117,6 +117,35 @@ bool SQLiteConnection::execute(const std::string& sql) {
     return result == SQLITE_DONE || result == SQLITE_ROW;
 }
 
+SQLiteConnection::RowWrite SQLiteConnection::writeRow(const std::string& sql) {
+    return rowWriteOf(run(sql));
+}
+
+SQLiteConnection::RowWrite SQLiteConnection::rowWriteOf(int result) const {
+    if (result != SQLITE_DONE && result != SQLITE_ROW) {
+        return RowWrite::Failed;
+    }
+    return sqlite3_changes(handle_) > 0 ? RowWrite::Changed : RowWrite::NoRowChanged;
+}
+
+SQLiteConnection::RowWrite SQLiteConnection::writeAll(const std::vector<Write>& writes) {
+    RowWrite outcome = RowWrite::Changed;
+    const bool written = inTransaction([&] {
+        for (const auto& write : writes) {
+            outcome = write.mustChangeRow ? writeRow(write.sql)
+                                          : (execute(write.sql) ? RowWrite::Changed : RowWrite::Failed);
+            if (outcome != RowWrite::Changed) {
+                return false;
+            }
+        }
+        return true;
+    });
+    if (written) {
+        return RowWrite::Changed;
+    }
+    return outcome == RowWrite::NoRowChanged ? RowWrite::NoRowChanged : RowWrite::Failed;
+}
+
 bool SQLiteConnection::runAll(const std::vector<std::string>& statements) {
     return inTransaction([&] {
         for (const auto& statement : statements) {

@@ -31,6 +31,26 @@ public:
     void runBestEffort(const std::string& sql);
     // Whether the statement ran to its end on an open connection.
     [[nodiscard]] bool execute(const std::string& sql);
+
+    // How a write ended that must change a row.
+    enum class RowWrite {
+        Changed,
+        // It ran, but its key matched no row: the row was changed or deleted since it was read.
+        NoRowChanged,
+        Failed,
+    };
+    // One statement of a write; one keyed by a value read earlier (a name, an id) must change a row.
+    struct Write {
+        std::string sql;
+        bool mustChangeRow = false;
+    };
+    // Runs the statement; NoRowChanged when it ran to its end and changed no row.
+    [[nodiscard]] RowWrite writeRow(const std::string& sql);
+    // How the write this connection just ran ended, from its step's result code.
+    [[nodiscard]] RowWrite rowWriteOf(int result) const;
+    // Runs the writes in one transaction: all of them take effect, or (when one fails or one that
+    // must change a row changes none) none.
+    [[nodiscard]] RowWrite writeAll(const std::vector<Write>& writes);
     // Runs the statements in one transaction: all of them take effect, or (when one fails) none.
     [[nodiscard]] bool runAll(const std::vector<std::string>& statements);
     // Runs the work in one write transaction. The work returns whether everything it ran succeeded;

@@ -1,24 +1,26 @@
 #include "core/WatchedWrite.h"
 
-#include <algorithm>
-
 #include "core/KVConnectivityService.h"
-#include "core/SQLiteConnection.h"
 #include "core/WriteFailure.h"
 
 bool WatchedWrite::run(SQLiteConnection& connection, const std::vector<WatchedStatement>& statements) {
-    const bool written = connection.inTransaction([&] {
-        return std::all_of(statements.begin(), statements.end(), [&](const WatchedStatement& statement) {
-            return connection.execute(statement.sql);
-        });
-    });
-    if (!written) {
-        WriteFailure::tell();
-        return false;
+    return attempt(connection, statements) == SQLiteConnection::RowWrite::Changed;
+}
+
+SQLiteConnection::RowWrite WatchedWrite::attempt(SQLiteConnection& connection,
+                                                 const std::vector<WatchedStatement>& statements) {
+    std::vector<SQLiteConnection::Write> writes;
+    for (const auto& statement : statements) {
+        writes.push_back({statement.sql, statement.mustChangeRow});
+    }
+    const auto outcome = connection.writeAll(writes);
+    if (outcome != SQLiteConnection::RowWrite::Changed) {
+        WriteFailure::tell(outcome);
+        return outcome;
     }
     auto& service = KVConnectivityService::defaultService();
     for (const auto& statement : statements) {
         service.needExportQuery(statement.sql, statement.notificationName);
     }
-    return true;
+    return outcome;
 }

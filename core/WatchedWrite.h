@@ -4,20 +4,27 @@
 #include <string>
 #include <vector>
 
-class SQLiteConnection;
+#include "core/SQLiteConnection.h"
 
-// One statement of an action and the notification name the watch receives it with.
+// One statement of an action and the notification name the watch receives it with. A statement
+// keyed by a value the screen read earlier (a name, an id) must change a row: the row may have
+// been changed or deleted meanwhile, on another tab or by the watch.
 struct WatchedStatement {
     std::string sql;
     std::optional<std::string> notificationName;
+    bool mustChangeRow = false;
 };
 
 // The statements of one action a person started: written in one transaction and, only when every
-// one was written, handed to the watch in order. When they fail, nothing was written, the watch
-// hears nothing and the person is told (WriteFailure).
+// one was written, handed to the watch in order. When they fail, or one that must change a row
+// changes none, nothing was written, the watch hears nothing and the person is told why
+// (WriteFailure).
 class WatchedWrite {
 public:
     // Whether the statements were written.
     [[nodiscard]] static bool run(SQLiteConnection& connection,
                                   const std::vector<WatchedStatement>& statements);
+    // As run, telling the caller which way it went.
+    [[nodiscard]] static SQLiteConnection::RowWrite attempt(SQLiteConnection& connection,
+                                                            const std::vector<WatchedStatement>& statements);
 };

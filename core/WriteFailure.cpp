@@ -19,6 +19,23 @@ void WriteFailure::tell(const std::string& key, const std::string& defaultText) 
     show(key, defaultText, generator);
 }
 
+void WriteFailure::tellChangedMeanwhile() {
+    tell(kChangedMeanwhileKey, kChangedMeanwhileText);
+}
+
+void WriteFailure::tellChangedMeanwhile(platform::NotificationFeedbackGenerator& generator) {
+    show(kChangedMeanwhileKey, kChangedMeanwhileText, generator);
+}
+
+void WriteFailure::tell(SQLiteConnection::RowWrite outcome, const std::string& key,
+                        const std::string& defaultText) {
+    if (outcome == SQLiteConnection::RowWrite::NoRowChanged) {
+        tellChangedMeanwhile();
+    } else if (outcome == SQLiteConnection::RowWrite::Failed) {
+        tell(key, defaultText);
+    }
+}
+
 void WriteFailure::show(const std::string& key, const std::string& defaultText,
                         platform::NotificationFeedbackGenerator& generator) {
     KVStatusMessage::registerGreyOrangeStyle();

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "core/SQLiteConnection.h"
+
 namespace platform {
 class NotificationFeedbackGenerator;
 }
@@ -13,6 +15,9 @@ public:
     static constexpr const char* kMessageKey = "NothingSaved";
     static constexpr const char* kDefaultText =
         "Nothing was saved: the data could not be written. Please try again.";
+    static constexpr const char* kChangedMeanwhileKey = "ChangedMeanwhile";
+    static constexpr const char* kChangedMeanwhileText =
+        "Nothing was saved: it was changed or deleted elsewhere meanwhile.";
     static constexpr double kMessageSeconds = 3;
 
     static void tell();
@@ -20,6 +25,14 @@ public:
     static void tell(platform::NotificationFeedbackGenerator& generator);
     // In a screen's own words (the "UI" text of the key).
     static void tell(const std::string& key, const std::string& defaultText);
+
+    // The write's key matched no row: what the screen read was changed or deleted meanwhile.
+    static void tellChangedMeanwhile();
+    static void tellChangedMeanwhile(platform::NotificationFeedbackGenerator& generator);
+    // The message for how a write did not land: the screen's own words (the "UI" text of the key)
+    // when it failed, the changed-meanwhile message when it found no row.
+    static void tell(SQLiteConnection::RowWrite outcome, const std::string& key = kMessageKey,
+                     const std::string& defaultText = kDefaultText);
 
 private:
     static void show(const std::string& key, const std::string& defaultText,

@@ -505,10 +505,11 @@ void ExerciseAddViewController::saveEditedExercise() {
     if (croppedImageToSave) {
         picture = pictureTexts(croppedImageToSave);
     }
-    if (!updateTableExerciseWithExerciseName(
-            exerciseNameTextField->text(), muscleGroup, musclesTosave[0], musclesTosave[1], picture.icon,
-            picture.image, kVideo, descriptionTextView->text(), kSkillLevel, exerciseDetails[kID])) {
-        showSaveFailure();
+    const auto outcome = updateTableExerciseWithExerciseName(
+        exerciseNameTextField->text(), muscleGroup, musclesTosave[0], musclesTosave[1], picture.icon,
+        picture.image, kVideo, descriptionTextView->text(), kSkillLevel, exerciseDetails[kID]);
+    if (outcome != SQLiteConnection::RowWrite::Changed) {
+        WriteFailure::tell(outcome, kSaveFailedKey, kSaveFailedText);
         return;
     }
     croppedImageToSave.reset();
@@ -525,7 +526,7 @@ void ExerciseAddViewController::saveEditedExercise() {
 
 // The database refused the statements: nothing was stored or sent, and the editor stays open.
 void ExerciseAddViewController::showSaveFailure() {
-    WriteFailure::tell("ExerciseSaveFailed", "The exercise could not be saved. Please try again.");
+    WriteFailure::tell(kSaveFailedKey, kSaveFailedText);
 }
 
 void ExerciseAddViewController::finishSave(const std::string& statusKey, const std::string& statusText) {
@@ -551,7 +552,7 @@ bool ExerciseAddViewController::insertRecordIntoTableExerciseWithExerciseName(
     return true;
 }
 
-bool ExerciseAddViewController::updateTableExerciseWithExerciseName(
+SQLiteConnection::RowWrite ExerciseAddViewController::updateTableExerciseWithExerciseName(
     const std::string& exerciseName, const std::string& musclegroup, const std::string& primaryMuscle,
     const std::string& secondaryMuscle, const std::string& icon, const std::string& image,
     const std::string& video, const std::string& description, const std::string& skillLevel,
@@ -559,8 +560,8 @@ bool ExerciseAddViewController::updateTableExerciseWithExerciseName(
     const auto update = KVExerciseSave::update({exerciseName, musclegroup, primaryMuscle, secondaryMuscle,
                                                 icon, image, video, description, skillLevel, exerciseID},
                                                exerciseDetails.empty() ? "" : exerciseDetails[kName]);
-    if (!update.runOn(db)) {
-        return false;
+    if (const auto outcome = update.runOn(db); outcome != SQLiteConnection::RowWrite::Changed) {
+        return outcome;
     }
     exportToWatch(update.exercise, update.exerciseWithoutPicture, icon, image,
                   KVStyle::normalizeString(exerciseName), std::nullopt);
@@ -568,7 +569,7 @@ bool ExerciseAddViewController::updateTableExerciseWithExerciseName(
     service.needExportQuery(update.log, std::nullopt);
     service.needExportQuery(update.workout, "iOSworkoutExercisesChanges");
     platform::NotificationCenter::defaultCenter().post(kExerciseImageDidChangeNotification);
-    return true;
+    return SQLiteConnection::RowWrite::Changed;
 }
 
 // A large picture travels as a file with the statement in its metadata; everything else as the

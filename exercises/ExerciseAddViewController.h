@@ -55,6 +55,8 @@ public:
     static constexpr const char* kExerciseUpdatedNotification = "ExerciseUpdated";
     static constexpr const char* kTemporaryImageFile = "tmp-image.jpg";
     static constexpr std::size_t kWatchStatementLimit = 65536;
+    static constexpr const char* kSaveFailedKey = "ExerciseSaveFailed";
+    static constexpr const char* kSaveFailedText = "The exercise could not be saved. Please try again.";
 
     ExerciseAddViewController();
     std::string className() const override { return "ExerciseAddViewController"; }
@@ -70,16 +72,17 @@ public:
     // Saving.
     void saveExercise();
     // Both writers answer whether the database took the statements; only then is the watch told.
+    // An update keyed by a name that no exercise holds any more (renamed or deleted meanwhile)
+    // changes nothing.
     bool insertRecordIntoTableExerciseWithExerciseName(
         const std::string& exerciseName, const std::string& musclegroup, const std::string& primaryMuscle,
         const std::string& secondaryMuscle, const std::string& icon, const std::string& image,
         const std::string& video, const std::string& description, const std::string& skillLevel);
-    bool updateTableExerciseWithExerciseName(const std::string& exerciseName, const std::string& musclegroup,
-                                             const std::string& primaryMuscle,
-                                             const std::string& secondaryMuscle, const std::string& icon,
-                                             const std::string& image, const std::string& video,
-                                             const std::string& description, const std::string& skillLevel,
-                                             const std::string& exerciseID);
+    SQLiteConnection::RowWrite updateTableExerciseWithExerciseName(
+        const std::string& exerciseName, const std::string& musclegroup, const std::string& primaryMuscle,
+        const std::string& secondaryMuscle, const std::string& icon, const std::string& image,
+        const std::string& video, const std::string& description, const std::string& skillLevel,
+        const std::string& exerciseID);
     void sendExerciseImageData(const platform::Data& imageData, const std::string& exerciseCode,
                                const std::string& exerciseQuery);
     // The names a new or renamed exercise may not take; whether they were read (a failed read keeps

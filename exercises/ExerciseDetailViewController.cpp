@@ -140,6 +140,7 @@ void ExerciseDetailViewController::buildBarButtons() {
                                  *menuIcon, platform::BarButtonItemStyle::Bordered, menuAction)
                            : platform::BarButtonItem::withTitle(
                                  "\u2026", platform::BarButtonItemStyle::Bordered, menuAction);
+    rightButton->view()->setAccessibilityIdentifier("exerciseMenu");
     if (!addLogClick) {
         navigationItem()->setRightBarButtonItem(rightButton);
         return;

@@ -282,19 +282,20 @@ void ExerciseListViewController::addExercise() {
     pushOntoStack(editor);
 }
 
-// Both rows go, or (when the database refuses) neither; the watch is told only of a delete that
-// happened.
-bool ExerciseListViewController::deleteExerciseFromTableExerciseAndTableWorkoutWithName(
+// Both rows go, or (when the database refuses, or no exercise holds the name any more) neither;
+// the watch is told only of a delete that happened.
+SQLiteConnection::RowWrite ExerciseListViewController::deleteExerciseFromTableExerciseAndTableWorkoutWithName(
     const std::string& name) {
     const std::string exerciseQuery = KVExerciseRowWriter::deleteStatement(name);
     const std::string workoutQuery = KVWorkoutRowWriter::deleteExerciseRowsStatement(name);
-    if (!db.runAll({exerciseQuery, workoutQuery})) {
-        return false;
+    const auto outcome = db.writeAll({{exerciseQuery, true}, {workoutQuery}});
+    if (outcome != SQLiteConnection::RowWrite::Changed) {
+        return outcome;
     }
     auto& watch = KVConnectivityService::defaultService();
     watch.needExportQuery(exerciseQuery, std::nullopt);
     watch.needExportQuery(workoutQuery, std::string(kWorkoutExercisesChanges));
-    return true;
+    return outcome;
 }
 
 void ExerciseListViewController::commitEditingStyle(platform::TableView& tableView,
@@ -307,10 +308,15 @@ void ExerciseListViewController::commitEditingStyle(platform::TableView& tableVi
     }
     const std::string name = source[std::size_t(indexPath.row)].name.value_or("");
     openDB();
-    const bool deleted = deleteExerciseFromTableExerciseAndTableWorkoutWithName(name);
+    const auto outcome = deleteExerciseFromTableExerciseAndTableWorkoutWithName(name);
     closeDB();
-    if (!deleted) {
-        WriteFailure::tell("ExerciseNotDeleted", "The exercise could not be deleted. Please try again.");
+    if (outcome != SQLiteConnection::RowWrite::Changed) {
+        WriteFailure::tell(outcome, "ExerciseNotDeleted",
+                           "The exercise could not be deleted. Please try again.");
+        // Renamed or deleted meanwhile: the list shows the exercises as they now stand.
+        if (outcome == SQLiteConnection::RowWrite::NoRowChanged) {
+            reloadTable();
+        }
         return;
     }
     KVStatusMessage::show("ExerciseDelete",

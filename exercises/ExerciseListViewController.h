@@ -78,7 +78,8 @@ public:
     void startEeditingTable();
     void stopEeditingTable();
     void addExercise();
-    bool deleteExerciseFromTableExerciseAndTableWorkoutWithName(const std::string& name);
+    SQLiteConnection::RowWrite deleteExerciseFromTableExerciseAndTableWorkoutWithName(
+        const std::string& name);
 
     // Workout picking.
     void popToMusclegroup();

@@ -6,6 +6,7 @@
 #include "core/KVDatabase.h"
 #include "core/KVDefaults.h"
 #include "core/KVStyle.h"
+#include "core/SQLiteConnection.h"
 #include "core/TrimmingZero.h"
 #include "core/VXConvertUnitUtility.h"
 #include "core/WriteFailure.h"
@@ -412,19 +413,25 @@ bool ExerciseAddLogViewController::refuseRenumberingOfUnreadDay(platform::TableV
     return true;
 }
 
-bool ExerciseAddLogViewController::runStatements(const std::vector<std::string>& statements) {
+bool ExerciseAddLogViewController::runStatements(const std::vector<std::string>& statements,
+                                                 platform::TableView& table) {
+    std::vector<SQLiteConnection::Write> writes;
+    for (const auto& statement : statements) {
+        writes.push_back({statement, true});
+    }
     auto& database = KVDatabase::defaultDatabase();
     database.open();
     // One transaction: the rows change together, with one write to the disk.
-    const bool written = database.inTransaction([&] {
-        return std::all_of(statements.begin(), statements.end(),
-                           [&](const std::string& statement) { return database.runQuery(statement); });
-    });
+    const auto outcome = database.writeAll(writes);
     database.close();
-    if (!written) {
+    if (outcome == SQLiteConnection::RowWrite::NoRowChanged) {
+        fillSectionArrayByDate(dateForDB);
+        table.reloadData();
+        WriteFailure::tellChangedMeanwhile(feedbackgenerator);
+    } else if (outcome == SQLiteConnection::RowWrite::Failed) {
         WriteFailure::tell(feedbackgenerator);
     }
-    return written;
+    return outcome == SQLiteConnection::RowWrite::Changed;
 }
 
 void ExerciseAddLogViewController::commitEditingStyle(platform::TableView& table,
@@ -445,7 +452,7 @@ void ExerciseAddLogViewController::commitEditingStyle(platform::TableView& table
     const auto renumbered = renumberStatements(remaining);
     std::vector<std::string> statements{remove};
     statements.insert(statements.end(), renumbered.begin(), renumbered.end());
-    if (!runStatements(statements)) {
+    if (!runStatements(statements, table)) {
         return;
     }
     KVConnectivityService::defaultService().needExportQuery(remove, std::string("iOSaddLogChanges"));
@@ -491,7 +498,7 @@ void ExerciseAddLogViewController::moveRowAtIndexPath(platform::TableView& table
     rows.erase(rows.begin() + from.row);
     rows.insert(rows.begin() + to.row, std::move(moved));
     const auto statements = renumberStatements(rows);
-    if (!runStatements(statements)) {
+    if (!runStatements(statements, table)) {
         // The rows go back to where they are stored.
         table.reloadData();
         return;

@@ -365,11 +365,11 @@ void ExerciseEditLogViewController::saveLogEdit() {
     const std::string calories = SetLogRules::isAcceptedNumberText(shownCalories)
                                      ? caloriesForDatabase(shownCalories)
                                      : KVStyle::normalizeValue(caloriesString);
-    const bool written = UpdateTableLogWithweightValue(
+    const auto outcome = UpdateTableLogWithweightValue(
         weight, repsValue, KVStyle::normalizeString(SetLogRules::withoutNulBytes(notesTextField->text())),
         KVStyle::normalizeString(time), calories);
-    if (!written) {
-        WriteFailure::tell();
+    if (outcome != SQLiteConnection::RowWrite::Changed) {
+        WriteFailure::tell(outcome);
         return;
     }
     if (stored && stored->date && WorkoutTimerControls::isSetOfRunningTraining(*stored->date)) {
@@ -413,17 +413,18 @@ void ExerciseEditLogViewController::cancelLogEdit() {
     dismissViewController(true);
 }
 
-bool ExerciseEditLogViewController::UpdateTableLogWithweightValue(const std::string& weight,
-                                                                  const std::string& reps,
-                                                                  const std::string& notes,
-                                                                  const std::string& timer,
-                                                                  const std::string& calories) {
+SQLiteConnection::RowWrite ExerciseEditLogViewController::UpdateTableLogWithweightValue(
+    const std::string& weight, const std::string& reps, const std::string& notes, const std::string& timer,
+    const std::string& calories) {
     const std::string query =
         LogStatements::updateLog(weight, reps, notes, timer, calories, KVStyle::normalizeString(logID));
     SQLiteConnection connection;
-    if (!connection.open(KVDatabase::databasePath()) || !connection.execute(query)) {
-        return false;
+    if (!connection.open(KVDatabase::databasePath())) {
+        return SQLiteConnection::RowWrite::Failed;
     }
-    KVConnectivityService::defaultService().needExportQuery(query, std::string("iOSaddLogChanges"));
-    return true;
+    const auto outcome = connection.writeRow(query);
+    if (outcome == SQLiteConnection::RowWrite::Changed) {
+        KVConnectivityService::defaultService().needExportQuery(query, std::string("iOSaddLogChanges"));
+    }
+    return outcome;
 }

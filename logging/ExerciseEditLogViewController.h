@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/ReadResult.h"
+#include "core/SQLiteConnection.h"
 #include "platform/foundation/Date.h"
 #include "platform/ui/PickerViewDataSource.h"
 #include "platform/ui/PickerViewDelegate.h"
@@ -46,10 +47,13 @@ public:
     void cancelLogEdit();
     // The calories to show, in the energy unit the field names (the estimate while a wheel moved).
     std::string caloriesCalculate();
-    // Writes the row, then hands the statement to the watch; false (and nothing sent) when it did not run.
-    bool UpdateTableLogWithweightValue(const std::string& weight, const std::string& reps,
-                                       const std::string& notes, const std::string& timer,
-                                       const std::string& calories);
+    // Writes the row, then hands the statement to the watch; nothing is sent when it did not run or
+    // found no row (the set was deleted meanwhile).
+    SQLiteConnection::RowWrite UpdateTableLogWithweightValue(const std::string& weight,
+                                                             const std::string& reps,
+                                                             const std::string& notes,
+                                                             const std::string& timer,
+                                                             const std::string& calories);
     void setupPlaceholders();
 
     void didBeginEditing(platform::TextField&) override;

@@ -24,7 +24,7 @@ bool SeparatorAddViewController::insertSeparatorInWorkout(const std::string& hea
 
 bool SeparatorAddViewController::updateSeparator(const std::string& heading, long andID) {
     return WatchedWrite::run(db, {{WorkoutStatements::renameSeparator(heading, workoutName, andID),
-                                   WorkoutEditorStyle::kRowsChanged}});
+                                   WorkoutEditorStyle::kRowsChanged, true}});
 }
 
 void SeparatorAddViewController::saveSeparator() {

@@ -26,8 +26,8 @@ TargetSetsRepsViewController::~TargetSetsRepsViewController() = default;
 bool TargetSetsRepsViewController::setSetsRepsinTableWorkoutForExercise_withSets(const std::string& setsText,
                                                                                  const std::string& andReps,
                                                                                  long withID) {
-    return WatchedWrite::run(
-        db, {{WorkoutStatements::setTargets(setsText, andReps, withID), WorkoutEditorStyle::kRowsChanged}});
+    return WatchedWrite::run(db, {{WorkoutStatements::setTargets(setsText, andReps, withID),
+                                   WorkoutEditorStyle::kRowsChanged, true}});
 }
 
 void TargetSetsRepsViewController::save() {

@@ -122,7 +122,7 @@ WatchedStatement WorkoutAddViewController::insertWorkoutWithName(const std::stri
 std::vector<WatchedStatement> WorkoutAddViewController::updateTableWorkoutwithName(
     const std::string& name, const std::string& andDescription) {
     const std::string oldName = workoutName.value_or("");
-    return {{WorkoutStatements::renameWorkout(name, andDescription, oldName), kWorkoutChanges},
+    return {{WorkoutStatements::renameWorkout(name, andDescription, oldName), kWorkoutChanges, true},
             {WorkoutStatements::renameWorkoutLogs(name, oldName), std::nullopt}};
 }
 

@@ -207,14 +207,15 @@ bool WorkoutExerciseListViewController::getAllLogsForTodayandWorkout(const std::
     return true;
 }
 
-bool WorkoutExerciseListViewController::deleteExerciseFromTableWorkoutwithName(
+SQLiteConnection::RowWrite WorkoutExerciseListViewController::deleteExerciseFromTableWorkoutwithName(
     const std::string& exerciseName, long workoutID) {
-    return WatchedWrite::run(db, {{WorkoutStatements::deleteRow(exerciseName, workoutID), kRowsChanged}});
+    return WatchedWrite::attempt(
+        db, {{WorkoutStatements::deleteRow(exerciseName, workoutID), kRowsChanged, true}});
 }
 
 WatchedStatement WorkoutExerciseListViewController::setOrderinTableWorkoutForExercise(long order,
                                                                                       long withID) {
-    return {WorkoutStatements::setRowOrder(order, withID), kRowsChanged};
+    return {WorkoutStatements::setRowOrder(order, withID), kRowsChanged, true};
 }
 
 void WorkoutExerciseListViewController::resetCacheOfSectionShowLevel() {
@@ -680,12 +681,12 @@ void WorkoutExerciseListViewController::timerDoneButtonPressed() {
             seconds, exercisesForWorkoutArray[std::size_t(selectedRow)].name(), workoutName);
         auto& database = KVDatabase::defaultDatabase();
         database.open();
-        const bool written = database.runQuery(query);
+        const auto outcome = database.writeRow(query);
         database.close();
-        if (written) {
+        if (outcome == SQLiteConnection::RowWrite::Changed) {
             tellWatch(query, std::nullopt);
         } else {
-            WriteFailure::tell();
+            WriteFailure::tell(outcome);
         }
     }
     timerPickerView->hidePickerContainerView();
@@ -1156,9 +1157,13 @@ void WorkoutExerciseListViewController::commitEditingStyle(platform::TableView& 
     }
     const auto entry = exercisesForWorkoutArray[std::size_t(indexPath.row)];
     openDB();
-    const bool deleted = deleteExerciseFromTableWorkoutwithName(entry.name(), entry.workoutID());
+    const auto outcome = deleteExerciseFromTableWorkoutwithName(entry.name(), entry.workoutID());
     closeDB();
-    if (!deleted) {
+    // A row renamed or deleted meanwhile: the list shows the rows as they now stand.
+    if (outcome == SQLiteConnection::RowWrite::NoRowChanged) {
+        reloadTable();
+    }
+    if (outcome != SQLiteConnection::RowWrite::Changed) {
         return;
     }
     exercisesForWorkoutArray.erase(exercisesForWorkoutArray.begin() + indexPath.row);
@@ -1197,10 +1202,15 @@ void WorkoutExerciseListViewController::moveRowAtIndexPath(platform::TableView&,
     }
     openDB();
     // One transaction: the rows are renumbered together, with one write to the disk.
-    const bool written = WatchedWrite::run(db, statements);
+    const auto outcome = WatchedWrite::attempt(db, statements);
     closeDB();
-    // Refused, the rows held are the stored ones: the table only shows them again.
-    if (!written) {
+    // Refused, the rows held are the stored ones: the table only shows them again. A row deleted
+    // meanwhile is not among them: the table is read again.
+    if (outcome == SQLiteConnection::RowWrite::NoRowChanged) {
+        reloadTable();
+        return;
+    }
+    if (outcome != SQLiteConnection::RowWrite::Changed) {
         tableView->reloadData();
         return;
     }

@@ -61,8 +61,9 @@ public:
     // Each says whether it read its rows; rows that cannot be read leave those held as they were.
     bool getExerciseFromTableWorkoutForWorkoutWithName(const std::string& name);
     bool getAllLogsForTodayandWorkout(const std::string& name);
-    // Whether the row was deleted (WatchedWrite).
-    bool deleteExerciseFromTableWorkoutwithName(const std::string& exerciseName, long workoutID);
+    // How the delete went (WatchedWrite::attempt): a row renamed or deleted meanwhile changes nothing.
+    SQLiteConnection::RowWrite deleteExerciseFromTableWorkoutwithName(const std::string& exerciseName,
+                                                                      long workoutID);
     static WatchedStatement setOrderinTableWorkoutForExercise(long order, long withID);
     // Today's local date as "yyyy-MM-dd".
     static std::string todayDayKey();

@@ -84,13 +84,14 @@ bool WorkoutViewController::getAllWorkoutsFromTableWorkout() {
     return read;
 }
 
-bool WorkoutViewController::deleteWorkoutFromTableWorkoutWithName(const std::string& name) {
-    return WatchedWrite::run(db, {{WorkoutStatements::deleteWorkout(name), kWorkoutChanges}});
+SQLiteConnection::RowWrite WorkoutViewController::deleteWorkoutFromTableWorkoutWithName(
+    const std::string& name) {
+    return WatchedWrite::attempt(db, {{WorkoutStatements::deleteWorkout(name), kWorkoutChanges, true}});
 }
 
 WatchedStatement WorkoutViewController::setOrderinTableWorkout(long position,
                                                                const std::string& withWorkoutName) {
-    return {WorkoutStatements::setWorkoutOrder(position, withWorkoutName), kWorkoutChanges};
+    return {WorkoutStatements::setWorkoutOrder(position, withWorkoutName), kWorkoutChanges, true};
 }
 
 bool WorkoutViewController::insertExerciseIntoWorkoutWithName(const std::string& name,
@@ -542,9 +543,13 @@ void WorkoutViewController::commitEditingStyle(platform::TableView& tableView,
 void WorkoutViewController::deleteWorkoutAtRow(platform::TableView& tableView, long row) {
     const std::string name = workoutNameArray[std::size_t(row)];
     db.open(KVDatabase::databasePath());
-    const bool deleted = deleteWorkoutFromTableWorkoutWithName(name);
+    const auto outcome = deleteWorkoutFromTableWorkoutWithName(name);
     db.close();
-    if (!deleted) {
+    // A workout renamed or deleted meanwhile: the list shows the workouts as they now stand.
+    if (outcome == SQLiteConnection::RowWrite::NoRowChanged) {
+        loadData();
+    }
+    if (outcome != SQLiteConnection::RowWrite::Changed) {
         return;
     }
     workoutNameArray.erase(workoutNameArray.begin() + row);
@@ -582,9 +587,14 @@ void WorkoutViewController::moveRowAtIndexPath(platform::TableView& tableView,
         statements.push_back(setOrderinTableWorkout(long(position) + 1, names[position]));
     }
     db.open(KVDatabase::databasePath());
-    const bool written = WatchedWrite::run(db, statements);
+    const auto outcome = WatchedWrite::attempt(db, statements);
     db.close();
-    if (!written) {
+    // A workout renamed or deleted meanwhile: the list shows the workouts as they now stand.
+    if (outcome == SQLiteConnection::RowWrite::NoRowChanged) {
+        loadData();
+        return;
+    }
+    if (outcome != SQLiteConnection::RowWrite::Changed) {
         // The rows go back to their stored order.
         tableView.reloadData();
         return;

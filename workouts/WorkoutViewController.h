@@ -43,8 +43,9 @@ public:
     // Whether the names were read; none are kept after a failed read.
     bool getAllWorkoutsFromTableWorkout();
     // The writers run on the screen's connection and tell the watch only what was written (WatchedWrite);
-    // each returns whether it wrote.
-    bool deleteWorkoutFromTableWorkoutWithName(const std::string& name);
+    // each returns whether it wrote; the delete, how it went (a workout renamed or deleted meanwhile
+    // is not deleted).
+    SQLiteConnection::RowWrite deleteWorkoutFromTableWorkoutWithName(const std::string& name);
     bool insertExerciseIntoWorkoutWithName(const std::string& workoutName, const std::string& exerciseName,
                                            const std::string& musclegroup, const std::string& exerciseID);
     // The statement that gives the workout its place in the list.

@@ -12,6 +12,7 @@
 #include "core/HeldWriteLock.h"
 #include "core/KVDefaults.h"
 #include "core/ReadFailure.h"
+#include "core/WriteFailure.h"
 #include "platform/components/FormSheetPresenter.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Locale.h"
@@ -375,6 +376,22 @@ TEST_F(WeightTrackerScreensTest, ASwipeClearsTheValueThenTellsTheWatch) {
                 ElementsAre("2|2020-02-01 10:00:00 +0000|NULL"));
     EXPECT_EQ(history->data.size(), 1U);
     EXPECT_EQ(header(*history), " - ");
+}
+
+// The watch removes the value's row while the history shows it: the delete writes nothing, says
+// why, and the history shows the values as they now stand.
+TEST_F(WeightTrackerScreensTest, ASwipeOnAValueRemovedMeanwhileWritesNothingAndShowsTheHistoryAgain) {
+    insertValue("weight", "2020-01-01 10:00:00 +0000", "80");
+    insertValue("weight", "2020-02-01 10:00:00 +0000", "81");
+    auto history = showHistory("weight");
+    execute("DELETE FROM TRACKER WHERE tracker_id = 2");
+    swipeDelete(*history, 0);
+    settle();
+    EXPECT_EQ(statusMessage(), WriteFailure::kChangedMeanwhileText);
+    EXPECT_TRUE(queriesHandedToWatch().empty());
+    EXPECT_THAT(rows("SELECT tracker_id, weight FROM TRACKER"), ElementsAre("1|80"));
+    EXPECT_EQ(history->data.size(), 1U);
+    EXPECT_EQ(history->tableView()->numberOfRowsInSection(0), 1);
 }
 
 TEST_F(WeightTrackerScreensTest, ATappedRowAndTheTurnToLandscapeMarkTheirPointOfTheGraph) {

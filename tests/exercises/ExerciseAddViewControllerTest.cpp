@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <functional>
 #include <random>
 
 #include "CatalogueScreenTest.h"
@@ -630,3 +631,62 @@ TEST_F(ExerciseAddViewControllerTest, NulBytesTypedIntoTheTextsAreDropped) {
 }
 
 }  // namespace
+
+// The exercise changes underneath the open editor: another editor renames it, the watch renames
+// or deletes it. Saving then stores nothing under the old name, tells why and keeps the editor
+// with what was typed; the exercise stays as it now stands.
+TEST_F(ExerciseAddViewControllerTest, AnExerciseChangedMeanwhileIsNotSavedOver) {
+    struct Case {
+        const char* name;
+        const char* id;
+        std::function<void()> change;
+        std::vector<std::string> stored;
+        const char* loggedAs;
+    };
+    // The same exercise's editor on the other tab, saved with a new name.
+    const auto renameInAnotherEditor = [this] {
+        auto other = std::make_shared<ExerciseAddViewController>();
+        other->exerciseDetails = recordOf("Curl");
+        other->view();
+        other->exerciseNameTextField->setText("Hammer Curl");
+        other->saveExercise();
+        settle();
+        waitOutStatusMessages();
+    };
+    const auto renameAsTheWatch = [this] {
+        execute("UPDATE EXERCISE SET name = 'Hammer Curl' WHERE name = 'Curl'");
+    };
+    const auto deleteAsTheWatch = [this] { execute("DELETE FROM EXERCISE WHERE name = 'Curl'"); };
+    for (const Case& change :
+         {Case{"renamed in another editor",
+               "id",
+               renameInAnotherEditor,
+               {"Hammer Curl|description"},
+               "Hammer Curl"},
+          Case{"renamed by the watch", "id", renameAsTheWatch, {"Hammer Curl|description"}, "Curl"},
+          Case{"built-in, renamed by the watch", "42", renameAsTheWatch, {"Hammer Curl|description"}, "Curl"},
+          Case{"deleted by the watch", "id", deleteAsTheWatch, {}, "Curl"}}) {
+        SCOPED_TRACE(change.name);
+        execute("DELETE FROM EXERCISE");
+        execute("DELETE FROM LOG");
+        insertExercise("Curl", "Arms", "PMMMMM", change.id);
+        execute("INSERT INTO LOG (exercise_name, exercise_musclegroup) VALUES ('Curl', 'Arms')");
+        openEditor(recordOf("Curl"));
+        selectSegment(2);
+        ASSERT_TRUE(driver_->typeInto(editor_->descriptionTextView->id(), "Elbows still"));
+        change.change();
+        const auto handedBefore = statementsHandedToWatch();
+        const auto nameBefore = delegate_->exerciseNameForDB;
+        save();
+
+        EXPECT_EQ(takeStatus(), "Nothing was saved: it was changed or deleted elsewhere meanwhile.");
+        EXPECT_TRUE(editorShown());
+        EXPECT_EQ(editor_->descriptionTextView->text(), "Elbows still");
+        EXPECT_EQ(rows("SELECT name || '|' || description FROM EXERCISE"), change.stored);
+        EXPECT_THAT(rows("SELECT exercise_name FROM LOG"), ElementsAre(change.loggedAs));
+        EXPECT_EQ(statementsHandedToWatch(), handedBefore);
+        EXPECT_EQ(delegate_->exerciseNameForDB, nameBefore);
+        navigation_->popViewController(false);
+        settle();
+    }
+}

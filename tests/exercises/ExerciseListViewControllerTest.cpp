@@ -10,6 +10,7 @@
 #include "core/KVConstants.h"
 #include "core/KVStyle.h"
 #include "core/ReadFailure.h"
+#include "core/WriteFailure.h"
 #include "exercises/ExerciseAddViewController.h"
 #include "exercises/ExerciseDetailViewController.h"
 #include "platform/foundation/Base64.h"
@@ -189,6 +190,42 @@ TEST_F(ExerciseListTest, ARefusedDeleteKeepsTheRowAndTellsNoOne) {
     EXPECT_THAT(statementsHandedToWatch(), ElementsAre());
     EXPECT_THAT(namesIn(*list->tableView()), ElementsAre("Lunge"));
     EXPECT_EQ(statusMessage(), "The exercise could not be deleted. Please try again.");
+}
+
+// The exercise was renamed on another tab (or by the watch) after the list read it, or deleted:
+// the delete removes nothing under the old name, claims no removal, and the list shows the
+// exercises as they now stand.
+TEST_F(ExerciseListTest, ADeleteOfAnExerciseChangedMeanwhileRemovesNothingAndShowsTheList) {
+    struct Case {
+        const char* name;
+        const char* change;
+        std::vector<std::string> stored;
+    };
+    for (const Case& test : {Case{"renamed",
+                                  "UPDATE EXERCISE SET name = 'Walking Lunge' WHERE name = 'Lunge'",
+                                  {"Squat", "Walking Lunge"}},
+                             Case{"deleted", "DELETE FROM EXERCISE WHERE name = 'Lunge'", {"Squat"}}}) {
+        SCOPED_TRACE(test.name);
+        execute("DELETE FROM EXERCISE");
+        execute("DELETE FROM WORKOUT");
+        insertExercise("Lunge", "Legs");
+        insertExercise("Squat", "Legs");
+        execute("INSERT INTO WORKOUT (workout_name, workout_exercise_name) VALUES ('Day', 'Walking Lunge')");
+        auto list = std::make_shared<RecordingList>();
+        list->setMuscleGroup("Legs");
+        showStack({list}, 0);
+        ASSERT_THAT(namesIn(*list->tableView()), ElementsAre("Lunge", "Squat"));
+        execute(test.change);
+
+        deleteRow(*list->tableView(), 0, 0);
+
+        EXPECT_EQ(statusMessage(), WriteFailure::kChangedMeanwhileText);
+        EXPECT_EQ(rows("SELECT name FROM EXERCISE ORDER BY name"), test.stored);
+        EXPECT_THAT(rows("SELECT workout_exercise_name FROM WORKOUT"), ElementsAre("Walking Lunge"));
+        EXPECT_THAT(statementsHandedToWatch(), ElementsAre());
+        EXPECT_EQ(namesIn(*list->tableView()).size(), test.stored.size());
+        waitOutStatusMessages();
+    }
 }
 
 TEST_F(ExerciseListTest, DeleteRemovesOnlyAPlainPictureFileInsideDocuments) {

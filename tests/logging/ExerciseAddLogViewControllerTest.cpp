@@ -687,6 +687,60 @@ TEST_F(SetLoggingTest, TheEditorWritesNothingWhileTheStoredRowCannotBeRead) {
     EXPECT_THAT(rows("SELECT weight, reps FROM LOG"), ElementsAre("100|11"));
 }
 
+// The watch deletes the set while its editor is open: saving writes nothing, says why and keeps
+// the editor open with what was typed.
+TEST_F(SetLoggingTest, TheEditorOfASetDeletedMeanwhileSavesNothingAndStaysOpen) {
+    insertSet("100");
+    auto screen = open(3);
+    auto editor = openEditor(*screen);
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(driver_->typeInto(editor->repsTextField->id(), "11")) << driver_->lastResult().reason;
+    execute("DELETE FROM LOG");
+    const auto before = statementsHandedToWatch().size();
+    saveEditor(*editor);
+    EXPECT_EQ(statusMessage(), WriteFailure::kChangedMeanwhileText);
+    EXPECT_TRUE(platform::FormSheetPresenter::topmostFormSheet());
+    EXPECT_EQ(editor->repsTextField->text(), "11");
+    EXPECT_THAT(rows("SELECT COUNT(*) FROM LOG"), ElementsAre("0"));
+    EXPECT_TRUE(statementsFrom(before).empty());
+}
+
+// A delete or a move of a set over a set the watch deleted meanwhile writes nothing, says why and
+// shows the day's sets as they now stand.
+TEST_F(SetLoggingTest, DeletingOrMovingOverASetDeletedMeanwhileWritesNothingAndShowsTheDayAgain) {
+    struct Case {
+        const char* name;
+        bool move;
+        std::size_t deletedMeanwhile;
+    };
+    for (const Case& test : {Case{"delete of the set deleted", false, 1}, Case{"delete beside it", false, 2},
+                             Case{"move", true, 2}}) {
+        SCOPED_TRACE(test.name);
+        execute("DELETE FROM LOG");
+        auto screen = open(3);
+        logSet(*screen, "10", "1");
+        logSet(*screen, "20", "2");
+        logSet(*screen, "30", "3");
+        const auto ids = rows("SELECT log_id FROM LOG ORDER BY log_id");
+        screen->startEditingTable();
+        execute("DELETE FROM LOG WHERE log_id = " + ids[test.deletedMeanwhile]);
+        const auto stored = rows("SELECT log_id, set_nr, weight FROM LOG ORDER BY log_id");
+        const auto before = statementsHandedToWatch().size();
+        if (test.move) {
+            screen->moveRowAtIndexPath(*screen->logListTableView, {0, 0}, {0, 1});
+        } else {
+            screen->commitEditingStyle(*screen->logListTableView, platform::TableViewCellEditingStyle::Delete,
+                                       {0, 1});
+        }
+        settle();
+        EXPECT_EQ(statusMessage(), WriteFailure::kChangedMeanwhileText);
+        EXPECT_EQ(rows("SELECT log_id, set_nr, weight FROM LOG ORDER BY log_id"), stored);
+        EXPECT_TRUE(statementsFrom(before).empty());
+        EXPECT_EQ(screen->logListTableView->numberOfRowsInSection(0), 2);
+        waitOutStatusMessages();
+    }
+}
+
 TEST_F(SetLoggingTest, TheEditorsWheelsShowLongTimesAndSaveTheTimeTheFieldShows) {
     struct Case {
         std::string stored;

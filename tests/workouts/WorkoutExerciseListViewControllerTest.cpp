@@ -80,6 +80,9 @@ protected:
         insertExercise("Bench", "Chest", "Pectoralis Major", "101");
         insertExercise("Fly", "Chest", "Pectoralis Major", "102");
         insertExercise("Dip", "Arms", "Triceps Brachii", "103");
+        insertPush();
+    }
+    void insertPush() {
         insertWorkout("Push", "1");
         insertRow("Push", {.name = "Day 1", .order = "0", .separator = true});
         insertRow("Push", {.name = "Bench", .order = "1", .sets = "3", .reps = "10"});
@@ -509,6 +512,113 @@ TEST_F(WorkoutListTest, HeaderAndTargetEditorsWriteTheirRowAndTheListReloads) {
             list->exercisesForWorkoutArray[2][WorkoutRowEntry::kWorkoutID] + "'");
     EXPECT_EQ(detailOf(*list, 2), "3 x 12.5");
     EXPECT_EQ(detailOf(*list, 3), "12");
+}
+
+// A row changes underneath the open header or target editor: another tab renames the workout,
+// the watch deletes the row. Saving writes nothing, says why, and the editor stays open.
+TEST_F(WorkoutListTest, AnEditorWhoseRowChangedMeanwhileSavesNothingAndStaysOpen) {
+    struct Case {
+        const char* name;
+        std::size_t menuItem;
+        long row;
+        const char* change;
+    };
+    const std::string stored =
+        "SELECT workout_name || '|' || IFNULL(workout_exercise_name, '') || '|' || IFNULL(target_set_nr, '') "
+        "FROM WORKOUT ORDER BY workout_id";
+    for (const Case& test :
+         {Case{"header, workout renamed", 0, 0,
+               "UPDATE WORKOUT SET workout_name = 'Push A' WHERE workout_name = 'Push'"},
+          Case{"header, row deleted", 0, 0, "DELETE FROM WORKOUT WHERE workout_exercise_name = 'Day 1'"},
+          Case{"targets, row deleted", 3, 2, "DELETE FROM WORKOUT WHERE workout_exercise_name = 'Fly'"}}) {
+        SCOPED_TRACE(test.name);
+        execute("DELETE FROM WORKOUT");
+        insertPush();
+        auto list = showWorkout("Push");
+        chooseMenuItem(*list, test.menuItem);
+        tapRow(*list, test.row);
+        std::shared_ptr<platform::ViewController> editor;
+        if (auto header = sheetEditor<SeparatorAddViewController>()) {
+            ASSERT_TRUE(header->isEditing());
+            header->separatorNameTextfield->setText("Day 2");
+            editor = header;
+        } else if (auto targets = sheetEditor<TargetSetsRepsViewController>()) {
+            targets->sets->setText("5");
+            editor = targets;
+        }
+        ASSERT_TRUE(editor);
+        execute(test.change);
+        const auto before = rows(stored);
+        tapBarButton(editor->navigationItem()->rightBarButtonItem());
+        settle();
+        EXPECT_EQ(statusMessage(), WriteFailure::kChangedMeanwhileText);
+        ASSERT_TRUE(platform::FormSheetPresenter::topmostFormSheet());
+        EXPECT_EQ(rows(stored), before);
+        EXPECT_TRUE(statementsHandedToWatch().empty());
+        tapBarButton(editor->navigationItem()->leftBarButtonItem());
+        settle();
+        waitOutStatusMessages();
+    }
+}
+
+// The list acts on a row another tab or the watch changed meanwhile: a delete of a row whose
+// exercise was renamed, a move over a row deleted, a rest time for a renamed row. Nothing is
+// written, the person is told, and the list shows the rows as they now stand.
+TEST_F(WorkoutListTest, ListActionsOnRowsChangedMeanwhileWriteNothingAndShowTheRowsAsTheyStand) {
+    struct Case {
+        const char* name;
+        std::size_t menuItem;
+        const char* change;
+        std::function<void(WorkoutExerciseListViewController&)> act;
+        std::vector<std::string> shown;
+    };
+    const std::string stored =
+        "SELECT IFNULL(workout_exercise_name, '') || '|' || order_nr || '|' || IFNULL(last_breaktimer, '') "
+        "FROM WORKOUT ORDER BY workout_id";
+    const auto deleteDip = [](WorkoutExerciseListViewController& list) {
+        ASSERT_TRUE(
+            list.tableView->userCommitEditingStyle({0, 3}, platform::TableViewCellEditingStyle::Delete));
+    };
+    const auto moveBenchLast = [](WorkoutExerciseListViewController& list) {
+        ASSERT_TRUE(list.tableView->userMoveRow({0, 1}, {0, 3}));
+    };
+    const auto restForFly = [this](WorkoutExerciseListViewController& list) {
+        tapRow(list, 2);
+        ASSERT_TRUE(list.timerPickerView);
+        list.timerPickerView->pickerView->selectRow(5, 0, false);
+        list.timerDoneButtonPressed();
+    };
+    for (const Case& test :
+         {Case{"delete, exercise renamed",
+               0,
+               "UPDATE WORKOUT SET workout_exercise_name = 'Dips' WHERE workout_exercise_name = 'Dip'",
+               deleteDip,
+               {"Day 1", "Bench", "Fly", "Dips"}},
+          Case{"move, row deleted",
+               0,
+               "DELETE FROM WORKOUT WHERE workout_exercise_name = 'Fly'",
+               moveBenchLast,
+               {"Day 1", "Bench", "Dip"}},
+          Case{"rest time, exercise renamed",
+               4,
+               "UPDATE WORKOUT SET workout_exercise_name = 'Flye' WHERE workout_exercise_name = 'Fly'",
+               restForFly,
+               {"Day 1", "Bench", "Flye", "Dip"}}}) {
+        SCOPED_TRACE(test.name);
+        execute("DELETE FROM WORKOUT");
+        insertPush();
+        auto list = showWorkout("Push");
+        chooseMenuItem(*list, test.menuItem);
+        execute(test.change);
+        const auto before = rows(stored);
+        test.act(*list);
+        settle();
+        EXPECT_EQ(statusMessage(), WriteFailure::kChangedMeanwhileText);
+        EXPECT_EQ(rows(stored), before);
+        EXPECT_EQ(namesIn(*list->tableView), test.shown);
+        EXPECT_TRUE(statementsHandedToWatch().empty());
+        waitOutStatusMessages();
+    }
 }
 
 TEST_F(WorkoutListTest, AddingExercisesOpensPickingWithTheRowCount) {

@@ -504,3 +504,66 @@ TEST_F(WorkoutsListTest, TorsasFitnessTestComesWhenTheKeychainDateHasPassed) {
 }
 
 }  // namespace
+
+// The workout changes underneath the open editor or the list: another tab renames it, the watch
+// deletes it. Nothing is written under the old name, the person is told, the editor stays with
+// what was typed and the list shows the workouts as they now stand.
+TEST_F(WorkoutsListTest, AWorkoutChangedMeanwhileIsNotWrittenOver) {
+    struct Case {
+        const char* name;
+        const char* change;
+        std::vector<std::string> stored;
+    };
+    const char* changed = WriteFailure::kChangedMeanwhileText;
+    // Every save counts for the review prompt, which would come over the list.
+    KVReview::defaultReview().willBlockAlertMessages = true;
+    for (const Case& test :
+         {Case{"renamed on another tab",
+               "UPDATE WORKOUT SET workout_name = 'Push A' WHERE workout_name = 'Push'",
+               {"Push A|1", "Pull|2"}},
+          Case{"deleted by the watch", "DELETE FROM WORKOUT WHERE workout_name = 'Push'", {"Pull|2"}}}) {
+        SCOPED_TRACE(test.name);
+        const auto fresh = [this] {
+            execute("DELETE FROM WORKOUT");
+            insertWorkout("Push", "1", "old");
+            insertWorkout("Pull", "2");
+        };
+        fresh();
+        auto workouts = showWorkouts();
+        auto editor = openRenameEditor(*workouts);
+        ASSERT_TRUE(editor);
+        editor->descriptionTextView->setText("new");
+        execute(test.change);
+        save(*editor);
+        EXPECT_EQ(statusMessage(), changed);
+        EXPECT_EQ(navigation_->topViewController(), editor);
+        EXPECT_EQ(editor->descriptionTextView->text(), "new");
+        EXPECT_EQ(rows(kNames), test.stored);
+        EXPECT_TRUE(
+            rows("SELECT workout_description FROM WORKOUT WHERE workout_description = 'new'").empty());
+        EXPECT_TRUE(statementsHandedToWatch().empty());
+        waitOutStatusMessages();
+
+        fresh();
+        workouts = showWorkouts();
+        tapBarButton(workouts->navigationItem()->rightBarButtonItem());
+        execute(test.change);
+        ASSERT_TRUE(workouts->tableView()->userCommitEditingStyle(
+            {1, 0}, platform::TableViewCellEditingStyle::Delete));
+        EXPECT_EQ(statusMessage(), changed);
+        EXPECT_EQ(rows(kNames), test.stored);
+        EXPECT_EQ(namesIn(*workouts->tableView(), 1).size(), test.stored.size());
+        waitOutStatusMessages();
+
+        fresh();
+        workouts = showWorkouts();
+        tapBarButton(workouts->navigationItem()->rightBarButtonItem());
+        execute(test.change);
+        ASSERT_TRUE(workouts->tableView()->userMoveRow({1, 1}, {1, 0}));
+        EXPECT_EQ(statusMessage(), changed);
+        EXPECT_EQ(rows(kNames), test.stored);
+        EXPECT_EQ(namesIn(*workouts->tableView(), 1).size(), test.stored.size());
+        EXPECT_TRUE(statementsHandedToWatch().empty());
+        waitOutStatusMessages();
+    }
+}
