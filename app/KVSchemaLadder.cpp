@@ -588,15 +588,8 @@ bool KVSchemaLadder::moveDatabaseToGroupContainer() {
         }
         std::filesystem::rename(groupFile, std::filesystem::path(groupFile).concat(".damaged"), error);
     }
-    const bool copied = platform::FileContents::replace(
-        groupFile,
-        [&documentsFile](const std::filesystem::path& temporary) {
-            std::error_code copyError;
-            return std::filesystem::copy_file(documentsFile, temporary,
-                                              std::filesystem::copy_options::overwrite_existing, copyError);
-        },
-        platform::FileContents::Durability::Durable);
-    if (!copied) {
+    if (platform::FileContents::replaceWithCopy(groupFile, documentsFile,
+                                                platform::FileContents::Durability::Durable)) {
         return false;
     }
     switch (DatabaseFileCheck::judge(groupFile)) {

@@ -9,6 +9,7 @@
 #include "core/KVDefaults.h"
 #include "core/SQLiteConnection.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/FileContents.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
@@ -201,10 +202,8 @@ void KVConnectivityService::sendUserInfo(const platform::Dictionary& userInfo) {
 
 std::shared_ptr<platform::WatchSessionFileTransfer> KVConnectivityService::sendFile(
     const fs::path& file, const std::optional<platform::Dictionary>& metadata) {
-    return sendPrivateCopy(metadata, [&file](const fs::path& copy) {
-        std::error_code error;
-        return fs::copy_file(file, copy, error);
-    });
+    return sendPrivateCopy(
+        metadata, [&file](const fs::path& copy) { return !platform::FileContents::copy(file, copy); });
 }
 
 std::shared_ptr<platform::WatchSessionFileTransfer> KVConnectivityService::sendPrivateCopy(

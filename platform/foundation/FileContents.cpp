@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <functional>
 #include <regex>
 #include <string>
 #include <system_error>
@@ -56,10 +57,21 @@ std::error_code writeAll(int descriptor, std::string_view bytes) {
     return {};
 }
 
-bool writeInto(const fs::path& file, int flags, std::string_view bytes, bool durable) {
+std::error_code writeInto(const fs::path& file, int flags, std::string_view bytes, bool durable) {
+    errno = 0;
     const RegularFile opened(file, O_WRONLY | O_CREAT | flags);
-    return opened.isOpen() && !writeAll(opened.descriptor(), bytes) &&
-           (!durable || ::fsync(opened.descriptor()) == 0);
+    if (!opened.isOpen()) {
+        return lastError();
+    }
+    if (const auto error = writeAll(opened.descriptor(), bytes)) {
+        return error;
+    }
+    return durable && ::fsync(opened.descriptor()) != 0 ? lastError() : std::error_code{};
+}
+
+std::error_code flushed(const fs::path& fileOrFolder) {
+    const Descriptor descriptor(::open(fileOrFolder.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    return descriptor.get() < 0 || ::fsync(descriptor.get()) != 0 ? lastError() : std::error_code{};
 }
 
 std::error_code copyBytes(int from, int to) {
@@ -81,6 +93,29 @@ std::error_code copyBytes(int from, int to) {
 // The name of a replacement's temporary file, before its number.
 std::string temporaryPrefix(const fs::path& target) {
     return "." + target.filename().string() + ".tmp";
+}
+
+// Has fill write a temporary file beside the target, then renames it over the target; the error of
+// the step that failed, with the temporary removed.
+std::error_code replaceBy(const fs::path& target, const std::function<std::error_code(const fs::path&)>& fill,
+                          FileContents::Durability durability) {
+    static std::atomic<unsigned> temporaryCounter{0};
+    const fs::path temporary = FileContents::temporaryFor(target, std::to_string(temporaryCounter++));
+    const bool durable = durability == FileContents::Durability::Durable;
+    std::error_code error = fill(temporary);
+    if (!error && durable) {
+        error = flushed(temporary);
+    }
+    if (!error) {
+        fs::rename(temporary, target, error);
+    }
+    if (error) {
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+        return error;
+    }
+    return durable ? flushed(target.parent_path().empty() ? fs::path(".") : target.parent_path())
+                   : std::error_code{};
 }
 
 }  // namespace
@@ -175,25 +210,37 @@ std::optional<Data> FileContents::readEnd(const fs::path& file, std::size_t byte
 
 bool FileContents::replace(const fs::path& target, const std::function<bool(const fs::path&)>& write,
                            Durability durability) {
-    static std::atomic<unsigned> temporaryCounter{0};
-    const fs::path temporary = temporaryFor(target, std::to_string(temporaryCounter++));
-    std::error_code error;
-    const bool durable = durability == Durability::Durable;
-    if (!write(temporary) || (durable && !flush(temporary))) {
-        fs::remove(temporary, error);
-        return false;
-    }
-    fs::rename(temporary, target, error);
-    if (error) {
-        fs::remove(temporary, error);
-        return false;
-    }
-    return !durable || flush(target.parent_path().empty() ? fs::path(".") : target.parent_path());
+    // A writer that answers false tells no reason.
+    const auto filled = [&write](const fs::path& temporary) {
+        return write(temporary) ? std::error_code{} : std::make_error_code(std::errc::io_error);
+    };
+    return !replaceBy(target, filled, durability);
 }
 
 bool FileContents::replace(const fs::path& target, std::string_view bytes, Durability durability) {
-    return replace(
-        target, [bytes](const fs::path& temporary) { return write(temporary, bytes); }, durability);
+    std::error_code ignored;
+    return replace(target, bytes, durability, ignored);
+}
+
+bool FileContents::replace(const fs::path& target, std::string_view bytes, Durability durability,
+                           std::error_code& error) {
+    error = replaceBy(
+        target, [bytes](const fs::path& temporary) { return writeInto(temporary, O_TRUNC, bytes, false); },
+        durability);
+    return !error;
+}
+
+std::error_code FileContents::replaceWithCopy(const fs::path& target, const fs::path& source,
+                                              Durability durability) {
+    return replaceBy(
+        target,
+        [&source](const fs::path& temporary) {
+            // A temporary a killed run left under the same name gives way.
+            std::error_code ignored;
+            fs::remove(temporary, ignored);
+            return copy(source, temporary);
+        },
+        durability);
 }
 
 std::error_code FileContents::copy(const fs::path& source, const fs::path& destination) {
@@ -218,20 +265,24 @@ std::error_code FileContents::copy(const fs::path& source, const fs::path& desti
 }
 
 bool FileContents::write(const fs::path& file, std::string_view bytes) {
-    return writeInto(file, O_TRUNC, bytes, false);
+    return !writeInto(file, O_TRUNC, bytes, false);
+}
+
+bool FileContents::write(const fs::path& file, std::string_view bytes, std::error_code& error) {
+    error = writeInto(file, O_TRUNC, bytes, false);
+    return !error;
 }
 
 bool FileContents::writeDurably(const fs::path& file, std::string_view bytes) {
-    return writeInto(file, O_TRUNC, bytes, true);
+    return !writeInto(file, O_TRUNC, bytes, true);
 }
 
 bool FileContents::append(const fs::path& file, std::string_view bytes) {
-    return writeInto(file, O_APPEND, bytes, false);
+    return !writeInto(file, O_APPEND, bytes, false);
 }
 
 bool FileContents::flush(const fs::path& fileOrFolder) {
-    const Descriptor descriptor(::open(fileOrFolder.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    return descriptor.get() >= 0 && ::fsync(descriptor.get()) == 0;
+    return !flushed(fileOrFolder);
 }
 
 }  // namespace platform

@@ -57,6 +57,14 @@ public:
     // Replaces the target with the bytes.
     static bool replace(const std::filesystem::path& target, std::string_view bytes,
                         Durability durability = Durability::Durable);
+    // The same; where it fails, error is the system's reason, that of the write, flush or rename
+    // that failed: ENOSPC where the disk had some room but not enough.
+    static bool replace(const std::filesystem::path& target, std::string_view bytes, Durability durability,
+                        std::error_code& error);
+    // Replaces the target with a copy of source made by copy below; the error as copy tells it.
+    [[nodiscard]] static std::error_code replaceWithCopy(const std::filesystem::path& target,
+                                                         const std::filesystem::path& source,
+                                                         Durability durability = Durability::Durable);
     // Copies a regular file (a link followed) into a new file with its permissions. The error is the
     // system's: a copy that finds some room but not enough answers ENOSPC. A copy that failed
     // leaves nothing at destination.
@@ -64,6 +72,9 @@ public:
                                               const std::filesystem::path& destination);
     // Writes the bytes into a new or truncated file; false when it is no regular file.
     static bool write(const std::filesystem::path& file, std::string_view bytes);
+    // The same; where it fails, error is the system's reason: ENOSPC where the disk had some room
+    // but not enough.
+    static bool write(const std::filesystem::path& file, std::string_view bytes, std::error_code& error);
     // Writes them so, and flushes them to the disk.
     static bool writeDurably(const std::filesystem::path& file, std::string_view bytes);
     // Adds the bytes at the end of the file, made when missing; false when it is no regular file.

@@ -20,10 +20,9 @@ std::filesystem::path MailOutbox::write(const std::filesystem::path& folder, con
                                         const std::string& text) {
     std::filesystem::create_directories(folder);
     const auto file = folder / (name + ".eml");
-    const bool written = FileContents::replace(file, text, FileContents::Durability::Atomic);
-    if (!written) {
-        throw std::filesystem::filesystem_error("cannot write the message", file,
-                                                std::make_error_code(std::errc::io_error));
+    std::error_code error;
+    if (!FileContents::replace(file, text, FileContents::Durability::Atomic, error)) {
+        throw std::filesystem::filesystem_error("cannot write the message", file, error);
     }
     return file;
 }

@@ -23,13 +23,7 @@ struct Closer {
 
 bool SQLiteFileReplacement::replaceWithCopy(const fs::path& database, const fs::path& file) {
     settle(database);
-    return FileContents::replace(
-        database,
-        [&file](const fs::path& temporary) {
-            std::error_code error;
-            return fs::copy_file(file, temporary, fs::copy_options::overwrite_existing, error);
-        },
-        FileContents::Durability::Durable);
+    return !FileContents::replaceWithCopy(database, file, FileContents::Durability::Durable);
 }
 
 // A journal left once SQLite has read the file is not hot. The file itself goes first when SQLite

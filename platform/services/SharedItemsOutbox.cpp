@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 #include <string_view>
+#include <system_error>
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/FileContents.h"
@@ -20,9 +21,9 @@ namespace {
 constexpr const char* kActivityFile = "activity.txt";
 
 void writeBytes(const fs::path& file, const void* bytes, std::size_t size) {
-    if (!FileContents::write(file, std::string_view(static_cast<const char*>(bytes), size))) {
-        throw fs::filesystem_error("cannot write the shared item", file,
-                                   std::make_error_code(std::errc::io_error));
+    std::error_code error;
+    if (!FileContents::write(file, std::string_view(static_cast<const char*>(bytes), size), error)) {
+        throw fs::filesystem_error("cannot write the shared item", file, error);
     }
 }
 

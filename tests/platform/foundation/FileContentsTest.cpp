@@ -1,10 +1,16 @@
 #include "platform/foundation/FileContents.h"
 
+#include <gmock/gmock.h>
 #include <sys/stat.h>
 
 #include <fstream>
+#include <functional>
+#include <string>
+#include <system_error>
+#include <vector>
 
 #include "support/FifoInTheWay.h"
+#include "support/SmallFileSystem.h"
 #include "support/TestEnvironment.h"
 
 using namespace platform;
@@ -56,6 +62,58 @@ TEST_F(FileContentsTest, WritesTakeOnlyARegularFileAndNeverWait) {
     EXPECT_EQ(FileContents::read(file), (Data{'f', 'i', 'r', 's', 't', ' ', 's', 'e', 'c', 'o', 'n', 'd'}));
     EXPECT_TRUE(FileContents::write(file, "new"));
     EXPECT_EQ(FileContents::read(file), (Data{'n', 'e', 'w'}));
+}
+
+// Writes into a folder with some room but not enough fail for want of room and say so: ENOSPC, not
+// the input/output error of a write cut short. A replacement leaves the target as it was and no
+// temporary beside it.
+TEST_F(FileContentsTest, AWriteThatFindsSomeRoomButNotEnoughSaysThereIsNoRoom) {
+    const auto disk = dataDirectory() / "disk";
+    SmallFileSystem small(disk, 1 << 20);
+    if (!small.isMounted()) {
+        GTEST_SKIP() << "a file system cannot be mounted here";
+    }
+    const std::string bytes(512 << 10, 'd');
+    const auto source = dataDirectory() / "database.sql";
+    std::ofstream(source, std::ios::binary) << bytes;
+    const auto target = disk / "database.sql";
+    std::ofstream(target, std::ios::binary) << "before";
+    small.leaveFree(128 << 10);
+    const struct {
+        const char* what;
+        std::function<std::error_code()> write;
+    } cases[] = {
+        {"a write",
+         [&] {
+             std::error_code error;
+             EXPECT_FALSE(FileContents::write(disk / "written", bytes, error));
+             std::filesystem::remove(disk / "written");
+             return error;
+         }},
+        {"a replacement",
+         [&] {
+             std::error_code error;
+             EXPECT_FALSE(FileContents::replace(target, bytes, FileContents::Durability::Atomic, error));
+             return error;
+         }},
+        {"a durable replacement",
+         [&] {
+             std::error_code error;
+             EXPECT_FALSE(FileContents::replace(target, bytes, FileContents::Durability::Durable, error));
+             return error;
+         }},
+        {"a replacement by a copy", [&] { return FileContents::replaceWithCopy(target, source); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.write(), std::errc::no_space_on_device);
+        EXPECT_EQ(FileContents::read(target), (Data{'b', 'e', 'f', 'o', 'r', 'e'}));
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(disk)) {
+            names.push_back(entry.path().filename().string());
+        }
+        EXPECT_THAT(names, testing::UnorderedElementsAre("database.sql", "filler"));
+    }
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "platform/services/SharedItemsOutbox.h"
 #include "platform/ui/UITestDriver.h"
 #include "platform/ui/Window.h"
-#include "support/TestEnvironment.h"
+#include "tests/platform/services/SheetFixture.h"
 
 namespace {
 
@@ -31,16 +31,8 @@ std::string contents(const fs::path& file) {
     return bytes ? std::string(bytes->begin(), bytes->end()) : "<unreadable>";
 }
 
-class ActivityViewControllerTest : public FreshInstallation {
+class ActivityViewControllerTest : public SheetFixture {
 protected:
-    void SetUp() override {
-        FreshInstallation::SetUp();
-        window_ = platform::Window::create();
-        window_->setRootViewController(std::make_shared<platform::ViewController>());
-        window_->makeKeyAndVisible();
-        driver_ = std::make_unique<platform::UITestDriver>(window_);
-    }
-
     std::shared_ptr<ActivityViewController> presentSheet(std::vector<ActivityItem> items,
                                                          std::vector<std::string> excluded = {}) {
         auto sheet = ActivityViewController::create(std::move(items));
@@ -62,8 +54,6 @@ protected:
         return names;
     }
 
-    std::shared_ptr<platform::Window> window_;
-    std::unique_ptr<platform::UITestDriver> driver_;
     std::vector<Outcome> outcomes_;
 };
 

@@ -20,7 +20,7 @@
 #include "platform/ui/UITestDriver.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
-#include "support/TestEnvironment.h"
+#include "tests/platform/services/SheetFixture.h"
 
 namespace {
 
@@ -129,16 +129,8 @@ public:
     std::optional<std::string> lastError;
 };
 
-class MailComposerTest : public FreshInstallation {
+class MailComposerTest : public SheetFixture {
 protected:
-    void SetUp() override {
-        FreshInstallation::SetUp();
-        window_ = platform::Window::create();
-        window_->setRootViewController(std::make_shared<platform::ViewController>());
-        window_->makeKeyAndVisible();
-        driver_ = std::make_unique<platform::UITestDriver>(window_);
-    }
-
     std::shared_ptr<MailComposer> presentComposer() {
         auto composer = MailComposer::create();
         composer->setMailComposeDelegate(delegate_);
@@ -158,8 +150,6 @@ protected:
         return bytes;
     }
 
-    std::shared_ptr<platform::Window> window_;
-    std::unique_ptr<platform::UITestDriver> driver_;
     std::shared_ptr<RecordingDelegate> delegate_ = std::make_shared<RecordingDelegate>();
 };
 
