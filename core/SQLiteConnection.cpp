@@ -121,6 +121,14 @@ SQLiteConnection::RowWrite SQLiteConnection::writeRow(const std::string& sql) {
     return rowWriteOf(run(sql));
 }
 
+SQLiteConnection::RowWrite SQLiteConnection::findRow(const std::string& sql) {
+    const int result = run(sql);
+    if (result == SQLITE_ROW) {
+        return RowWrite::Changed;
+    }
+    return result == SQLITE_DONE ? RowWrite::NoRowChanged : RowWrite::Failed;
+}
+
 SQLiteConnection::RowWrite SQLiteConnection::rowWriteOf(int result) const {
     if (result != SQLITE_DONE && result != SQLITE_ROW) {
         return RowWrite::Failed;
@@ -132,8 +140,9 @@ SQLiteConnection::RowWrite SQLiteConnection::writeAll(const std::vector<Write>& 
     RowWrite outcome = RowWrite::Changed;
     const bool written = inTransaction([&] {
         for (const auto& write : writes) {
-            outcome = write.mustChangeRow ? writeRow(write.sql)
-                                          : (execute(write.sql) ? RowWrite::Changed : RowWrite::Failed);
+            outcome = write.mustFindRow     ? findRow(write.sql)
+                      : write.mustChangeRow ? writeRow(write.sql)
+                                            : (execute(write.sql) ? RowWrite::Changed : RowWrite::Failed);
             if (outcome != RowWrite::Changed) {
                 return false;
             }

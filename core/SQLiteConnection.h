@@ -40,12 +40,17 @@ public:
         Failed,
     };
     // One statement of a write; one keyed by a value read earlier (a name, an id) must change a row.
+    // A query that must find a row writes nothing: it holds the writes to what they rest on (the
+    // workout they go under, the row a screen read) as it now stands.
     struct Write {
         std::string sql;
         bool mustChangeRow = false;
+        bool mustFindRow = false;
     };
     // Runs the statement; NoRowChanged when it ran to its end and changed no row.
     [[nodiscard]] RowWrite writeRow(const std::string& sql);
+    // Runs the query: Changed when it found a row, NoRowChanged when it found none.
+    [[nodiscard]] RowWrite findRow(const std::string& sql);
     // How the write this connection just ran ended, from its step's result code.
     [[nodiscard]] RowWrite rowWriteOf(int result) const;
     // Runs the writes in one transaction: all of them take effect, or (when one fails or one that

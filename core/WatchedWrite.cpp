@@ -3,13 +3,18 @@
 #include "core/KVConnectivityService.h"
 #include "core/WriteFailure.h"
 
-bool WatchedWrite::run(SQLiteConnection& connection, const std::vector<WatchedStatement>& statements) {
-    return attempt(connection, statements) == SQLiteConnection::RowWrite::Changed;
+bool WatchedWrite::run(SQLiteConnection& connection, const std::vector<WatchedStatement>& statements,
+                       const std::vector<std::string>& checks) {
+    return attempt(connection, statements, checks) == SQLiteConnection::RowWrite::Changed;
 }
 
 SQLiteConnection::RowWrite WatchedWrite::attempt(SQLiteConnection& connection,
-                                                 const std::vector<WatchedStatement>& statements) {
+                                                 const std::vector<WatchedStatement>& statements,
+                                                 const std::vector<std::string>& checks) {
     std::vector<SQLiteConnection::Write> writes;
+    for (const auto& check : checks) {
+        writes.push_back({check, false, true});
+    }
     for (const auto& statement : statements) {
         writes.push_back({statement.sql, statement.mustChangeRow});
     }

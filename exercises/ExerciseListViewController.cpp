@@ -41,6 +41,7 @@
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/SearchDisplayController.h"
 #include "platform/ui/SplitViewController.h"
+#include "workouts/WorkoutStatements.h"
 
 namespace {
 
@@ -371,22 +372,29 @@ void ExerciseListViewController::popToMusclegroup() {
     }
     auto delegate = KVApplicationState::shared();
     const long firstOrder = delegate ? delegate->order_nr : 0;
+    const std::string workout = workoutName.value_or("");
     std::vector<std::string> statements;
     for (std::size_t index = 0; index < exercisesToSave.size(); ++index) {
         const std::string& exercise = exercisesToSave[index];
         statements.push_back(KVWorkoutRowWriter::pickedExerciseStatement(KVWorkoutRow::contentRow(
-            workoutName.value_or(""), exercise, std::to_string(firstOrder + long(index)), "NO",
+            workout, exercise, std::to_string(firstOrder + long(index)), "NO",
             musclegroupOfExercise(exercise), "", "", exercisesIDsToSave[index], "")));
     }
     openDB();
+    // The exercises go into the workout only while it stands under the name the picking holds.
+    auto outcome = SQLiteConnection::RowWrite::Failed;
     const bool written = db.inTransaction([&] {
-        return std::all_of(statements.begin(), statements.end(),
+        outcome = db.findRow(WorkoutStatements::workoutExists(workout));
+        return outcome == SQLiteConnection::RowWrite::Changed &&
+               std::all_of(statements.begin(), statements.end(),
                            [this](const std::string& statement) { return runQuery(statement); });
     });
     closeDB();
     // Unwritten, the picking stays open with its checks, to be saved again.
     if (!written) {
-        WriteFailure::tell();
+        WriteFailure::tell(outcome == SQLiteConnection::RowWrite::NoRowChanged
+                               ? outcome
+                               : SQLiteConnection::RowWrite::Failed);
         return;
     }
     for (const auto& statement : statements) {

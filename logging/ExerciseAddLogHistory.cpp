@@ -1,5 +1,6 @@
 // The set history of the set-logging screen: days of sets, paging, editing, delete and move.
 #include <algorithm>
+#include <cstdlib>
 
 #include "core/CQScale.h"
 #include "core/KVConnectivityService.h"
@@ -37,10 +38,12 @@ constexpr const char* kCellIdentifier = "Cell";
 
 enum RowColumn : std::size_t {
     kLogID = 0,
+    kExerciseName = 1,
     kSetNumber = 3,
     kWeight = 4,
     kReps = 5,
     kNotes = 6,
+    kDate = 7,
     kMusclegroup = 8,
     kWorkoutTime = 10,
     kCalories = 11,
@@ -48,6 +51,13 @@ enum RowColumn : std::size_t {
 
 std::string column(const std::vector<std::string>& row, std::size_t index) {
     return index < row.size() ? row[index] : "";
+}
+
+// Finds the row's set while it is the set the row was read from.
+std::string sameSetQuery(const std::vector<std::string>& row) {
+    return LogStatements::sameSet(std::atol(column(row, kLogID).c_str()),
+                                  KVStyle::normalizeString(column(row, kExerciseName)),
+                                  KVStyle::normalizeString(column(row, kDate)));
 }
 
 bool isZeroOrEmpty(const std::string& weight) {
@@ -414,8 +424,11 @@ bool ExerciseAddLogViewController::refuseRenumberingOfUnreadDay(platform::TableV
 }
 
 bool ExerciseAddLogViewController::runStatements(const std::vector<std::string>& statements,
-                                                 platform::TableView& table) {
+                                                 const LogRows& shownRows, platform::TableView& table) {
     std::vector<SQLiteConnection::Write> writes;
+    for (const auto& row : shownRows) {
+        writes.push_back({sameSetQuery(row), false, true});
+    }
     for (const auto& statement : statements) {
         writes.push_back({statement, true});
     }
@@ -452,7 +465,7 @@ void ExerciseAddLogViewController::commitEditingStyle(platform::TableView& table
     const auto renumbered = renumberStatements(remaining);
     std::vector<std::string> statements{remove};
     statements.insert(statements.end(), renumbered.begin(), renumbered.end());
-    if (!runStatements(statements, table)) {
+    if (!runStatements(statements, section->logArray, table)) {
         return;
     }
     KVConnectivityService::defaultService().needExportQuery(remove, std::string("iOSaddLogChanges"));
@@ -498,7 +511,7 @@ void ExerciseAddLogViewController::moveRowAtIndexPath(platform::TableView& table
     rows.erase(rows.begin() + from.row);
     rows.insert(rows.begin() + to.row, std::move(moved));
     const auto statements = renumberStatements(rows);
-    if (!runStatements(statements, table)) {
+    if (!runStatements(statements, sectionArray.front()->logArray, table)) {
         // The rows go back to where they are stored.
         table.reloadData();
         return;
@@ -545,6 +558,8 @@ void ExerciseAddLogViewController::openEditorForRow(const std::vector<std::strin
     editor->timeString = column(row, kWorkoutTime);
     editor->notesString = column(row, kNotes);
     editor->logID = column(row, kLogID);
+    editor->exerciseName = column(row, kExerciseName);
+    editor->date = column(row, kDate);
     editor->musclegroup = column(row, kMusclegroup);
     editor->caloriesString = column(row, kCalories);
     const std::string weight = column(row, kWeight);

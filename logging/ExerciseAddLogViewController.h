@@ -256,9 +256,11 @@ private:
     // read again. Returns whether it was refused.
     bool refuseRenumberingOfUnreadDay(platform::TableView& table);
     // Runs the statements, each keyed by a set's log_id, in one transaction; when they fail, or one
-    // finds its set gone (deleted meanwhile, on the watch), nothing is written and the person is
-    // told; for a set gone the days are read again into the table. Returns whether they were written.
-    bool runStatements(const std::vector<std::string>& statements, platform::TableView& table);
+    // finds its set gone (deleted meanwhile, on the watch), or a shown set's id now holds another set,
+    // nothing is written and the person is told; for a set gone the days are read again into the
+    // table. Returns whether they were written.
+    bool runStatements(const std::vector<std::string>& statements, const LogRows& shownRows,
+                       platform::TableView& table);
     void updateHistoryAfterSave(const std::string& dateKey);
     // The refusal's message with the error haptic: what was typed is no weight or count to log.
     void refuseEntry(SetLogRules::EntryRefusal refusal);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <regex>
 
 #include <sqlite3.h>
@@ -422,7 +423,11 @@ SQLiteConnection::RowWrite ExerciseEditLogViewController::UpdateTableLogWithweig
     if (!connection.open(KVDatabase::databasePath())) {
         return SQLiteConnection::RowWrite::Failed;
     }
-    const auto outcome = connection.writeRow(query);
+    const auto outcome = connection.writeAll(
+        {{LogStatements::sameSet(std::atol(logID.c_str()), KVStyle::normalizeString(exerciseName),
+                                 KVStyle::normalizeString(date)),
+          false, true},
+         {query, true}});
     if (outcome == SQLiteConnection::RowWrite::Changed) {
         KVConnectivityService::defaultService().needExportQuery(query, std::string("iOSaddLogChanges"));
     }

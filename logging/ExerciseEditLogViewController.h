@@ -31,6 +31,9 @@ public:
     std::string className() const override { return "ExerciseEditLogViewController"; }
 
     std::string logID;
+    // The set's exercise and date as stored: the save writes the set of the id only while it is this set.
+    std::string exerciseName;
+    std::string date;
     std::string weightString;
     std::string repsString;
     std::string notesString;
@@ -48,7 +51,7 @@ public:
     // The calories to show, in the energy unit the field names (the estimate while a wheel moved).
     std::string caloriesCalculate();
     // Writes the row, then hands the statement to the watch; nothing is sent when it did not run or
-    // found no row (the set was deleted meanwhile).
+    // found no row (the set was deleted meanwhile, or its id went to a newer set).
     SQLiteConnection::RowWrite UpdateTableLogWithweightValue(const std::string& weight,
                                                              const std::string& reps,
                                                              const std::string& notes,

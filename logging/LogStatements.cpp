@@ -7,6 +7,11 @@ std::string LogStatements::updateWorkoutLastValues(const std::string& weight, co
            "' WHERE workout_exercise_name='" + exerciseName + "' and workout_name='" + workoutName + "'";
 }
 
+std::string LogStatements::sameSet(long logID, const std::string& exerciseName, const std::string& date) {
+    return "SELECT 1 FROM LOG WHERE log_id = " + std::to_string(logID) + " AND exercise_name = '" +
+           exerciseName + "' AND date = '" + date + "'";
+}
+
 std::string LogStatements::deleteLog(long logID) {
     return "DELETE FROM LOG WHERE log_id = " + std::to_string(logID);
 }

@@ -18,8 +18,10 @@ SeparatorAddViewController::~SeparatorAddViewController() = default;
 
 bool SeparatorAddViewController::insertSeparatorInWorkout(const std::string& heading,
                                                           unsigned long andOrderNumber) {
-    return WatchedWrite::run(db, {{WorkoutStatements::insertSeparator(workoutName, heading, andOrderNumber),
-                                   WorkoutEditorStyle::kRowsChanged}});
+    return WatchedWrite::run(db,
+                             {{WorkoutStatements::insertSeparator(workoutName, heading, andOrderNumber),
+                               WorkoutEditorStyle::kRowsChanged}},
+                             {WorkoutStatements::workoutExists(workoutName)});
 }
 
 bool SeparatorAddViewController::updateSeparator(const std::string& heading, long andID) {

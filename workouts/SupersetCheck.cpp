@@ -39,7 +39,7 @@ bool SupersetCheck::write(const std::string& workoutName, const std::vector<std:
     for (std::size_t row = 0; row < marks.size() && row < exerciseNames.size(); ++row) {
         statements.push_back(
             {WorkoutStatements::setSuperset(marks[row] == "YES", exerciseNames[row], workoutName),
-             WorkoutEditorStyle::kRowsChanged});
+             WorkoutEditorStyle::kRowsChanged, true});
     }
     SQLiteConnection db;
     db.open(KVDatabase::databasePath());

@@ -231,7 +231,9 @@ void WorkoutAddViewController::saveCopy(const std::string& name) {
     for (const auto& row : exercisesForWorkoutArray) {
         statements.push_back(insertWorkoutWithName(name, row, description));
     }
-    const bool written = WatchedWrite::run(db, statements);
+    // A source renamed or deleted meanwhile leaves no rows to copy: nothing is made of it.
+    const bool written =
+        WatchedWrite::run(db, statements, {WorkoutStatements::workoutExists(workoutName.value_or(""))});
     platform::ProgressOverlay::hideFor(*overlayHost, true);
     if (written) {
         close();

@@ -32,6 +32,11 @@ std::string WorkoutStatements::workoutNames() {
            "DECIMAL(10,2)) asc";
 }
 
+std::string WorkoutStatements::workoutExists(const std::string& workoutName) {
+    return "SELECT 1 FROM WORKOUT WHERE workout_name = '" + text(workoutName) +
+           "' AND workout_exercise_name IS NULL";
+}
+
 std::string WorkoutStatements::deleteWorkout(const std::string& workoutName) {
     return "DELETE FROM Workout where workout_name = '" + text(workoutName) + "'";
 }

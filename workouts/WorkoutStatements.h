@@ -9,6 +9,8 @@ class WorkoutStatements {
 public:
     // The workouts list and the editor.
     static std::string workoutNames();
+    // Finds the workout row of that name: rows added under the name go into a workout that stands.
+    static std::string workoutExists(const std::string& workoutName);
     static std::string deleteWorkout(const std::string& workoutName);
     static std::string setWorkoutOrder(long position, const std::string& workoutName);
     static std::string insertExerciseAtEnd(const std::string& workoutName, const std::string& exerciseName,

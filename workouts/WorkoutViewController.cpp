@@ -94,13 +94,14 @@ WatchedStatement WorkoutViewController::setOrderinTableWorkout(long position,
     return {WorkoutStatements::setWorkoutOrder(position, withWorkoutName), kWorkoutChanges, true};
 }
 
-bool WorkoutViewController::insertExerciseIntoWorkoutWithName(const std::string& name,
-                                                              const std::string& exerciseName,
-                                                              const std::string& musclegroup,
-                                                              const std::string& exerciseID) {
-    return WatchedWrite::run(
-        db, {{WorkoutStatements::insertExerciseAtEnd(name, exerciseName, musclegroup, exerciseID),
-              kWorkoutChanges}});
+SQLiteConnection::RowWrite WorkoutViewController::insertExerciseIntoWorkoutWithName(
+    const std::string& name, const std::string& exerciseName, const std::string& musclegroup,
+    const std::string& exerciseID) {
+    return WatchedWrite::attempt(
+        db,
+        {{WorkoutStatements::insertExerciseAtEnd(name, exerciseName, musclegroup, exerciseID),
+          kWorkoutChanges}},
+        {WorkoutStatements::workoutExists(name)});
 }
 
 // MARK: Buttons
@@ -163,9 +164,14 @@ void WorkoutViewController::addExerciseToWorkout() {
         return index < exerciseArray.size() ? exerciseArray[index] : "";
     };
     db.open(KVDatabase::databasePath());
-    const bool added = insertExerciseIntoWorkoutWithName(workoutName, field(0), field(1), field(9));
+    const auto outcome = insertExerciseIntoWorkoutWithName(workoutName, field(0), field(1), field(9));
     db.close();
-    if (!added) {
+    // A workout renamed or deleted meanwhile: the list shows the workouts as they now stand, none checked.
+    if (outcome == SQLiteConnection::RowWrite::NoRowChanged) {
+        selectedIndex = kNothingChecked;
+        loadData();
+    }
+    if (outcome != SQLiteConnection::RowWrite::Changed) {
         return;
     }
     KVStatusMessage::show("AlertExerciseAdded", "Exercise was added to workout");

@@ -46,8 +46,11 @@ public:
     // each returns whether it wrote; the delete, how it went (a workout renamed or deleted meanwhile
     // is not deleted).
     SQLiteConnection::RowWrite deleteWorkoutFromTableWorkoutWithName(const std::string& name);
-    bool insertExerciseIntoWorkoutWithName(const std::string& workoutName, const std::string& exerciseName,
-                                           const std::string& musclegroup, const std::string& exerciseID);
+    // Adds nothing to a workout renamed or deleted meanwhile.
+    SQLiteConnection::RowWrite insertExerciseIntoWorkoutWithName(const std::string& workoutName,
+                                                                 const std::string& exerciseName,
+                                                                 const std::string& musclegroup,
+                                                                 const std::string& exerciseID);
     // The statement that gives the workout its place in the list.
     static WatchedStatement setOrderinTableWorkout(long position, const std::string& withWorkoutName);
 

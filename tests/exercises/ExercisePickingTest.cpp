@@ -4,12 +4,15 @@
 #include "CatalogueScreenTest.h"
 #include "core/HeldWriteLock.h"
 #include "core/ReadFailure.h"
+#include "core/SqlQuote.h"
+#include "core/WriteFailure.h"
 #include "exercises/ExerciseViewController.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/SearchDisplayController.h"
+#include "support/WorkoutChangedMeanwhile.h"
 
 using ::testing::ElementsAre;
 
@@ -37,7 +40,10 @@ protected:
         insertExercise("Step Up", "Legs", "Quadriceps", "id");
     }
 
+    // Picking for the stored workout of that name.
     void startPicking(const std::string& workout, long rowsOfWorkout) {
+        execute("INSERT INTO WORKOUT (workout_name, order_nr, is_separator) VALUES (" +
+                SqlQuote::literal(workout) + ", '1', 'NO')");
         delegate_->order_nr = rowsOfWorkout;
         groups_ = std::make_shared<ExerciseViewController>();
         groups_->setWorkoutName(workout);
@@ -90,7 +96,7 @@ TEST_F(ExercisePickingTest, SaveInsertsTheCheckedExercisesFromTheWorkoutsRowCoun
     EXPECT_THAT(
         rows("SELECT workout_name, workout_exercise_name, order_nr, is_separator, exercise_musclegroup, "
              "target_set_nr, target_reps_nr, exercise_id, last_weight, last_reps, last_note, superset "
-             "FROM WORKOUT ORDER BY order_nr"),
+             "FROM WORKOUT WHERE workout_exercise_name IS NOT NULL ORDER BY order_nr"),
         ElementsAre("Push|Bench Press|3|NO|Chest|||101||||NO", "Push|Squat|4|NO|Legs|||103||||NO"));
     EXPECT_EQ(navigation_->topViewController(), groups_);
 }
@@ -114,7 +120,8 @@ TEST_F(ExercisePickingTest, TheInsertsReachTheWatchAfterTheyWereWrittenAndQuotes
     EXPECT_EQ(list->runs[1].statement, second);
     EXPECT_THAT(list->runs[1].handedToWatch, ElementsAre());
     EXPECT_THAT(statementsHandedToWatch(), ElementsAre(first, second));
-    EXPECT_THAT(rows("SELECT workout_name, workout_exercise_name FROM WORKOUT ORDER BY order_nr"),
+    EXPECT_THAT(rows("SELECT workout_name, workout_exercise_name FROM WORKOUT WHERE workout_exercise_name IS "
+                     "NOT NULL ORDER BY order_nr"),
                 ElementsAre("Joe's Day|Farmer's Walk", "Joe's Day|Squat"));
 }
 
@@ -147,8 +154,9 @@ TEST_F(ExercisePickingTest, EachSaveOfOneVisitNumbersItsRowsAfterThoseOfTheSaveB
     auto back = openGroup("Back");
     tapRow(*back->tableView(), 0);
     save(*back);
-    EXPECT_THAT(rows("SELECT workout_exercise_name, order_nr FROM WORKOUT"),
-                ElementsAre("Curl|5", "Squat|6", "Farmer's Walk|7", "Row|8"));
+    EXPECT_THAT(
+        rows("SELECT workout_exercise_name, order_nr FROM WORKOUT WHERE workout_exercise_name IS NOT NULL"),
+        ElementsAre("Curl|5", "Squat|6", "Farmer's Walk|7", "Row|8"));
 }
 
 TEST_F(ExercisePickingTest, SaveWithNothingCheckedOnlyReturns) {
@@ -156,7 +164,7 @@ TEST_F(ExercisePickingTest, SaveWithNothingCheckedOnlyReturns) {
     auto list = openGroup("Chest");
     save(*list);
     EXPECT_TRUE(statementsHandedToWatch().empty());
-    EXPECT_EQ(value("SELECT count(*) FROM WORKOUT"), "0");
+    EXPECT_EQ(value("SELECT count(*) FROM WORKOUT WHERE workout_exercise_name IS NOT NULL"), "0");
     EXPECT_EQ(navigation_->topViewController(), groups_);
 }
 
@@ -186,7 +194,7 @@ TEST_F(ExercisePickingTest, AnExerciseDeletedWhilePickingLeavesTheSelection) {
     EXPECT_TRUE(list->exercisesToSave.empty());
     save(*list);
     EXPECT_EQ(statementsHandedToWatch().size(), 2u);
-    EXPECT_EQ(value("SELECT count(*) FROM WORKOUT"), "0");
+    EXPECT_EQ(value("SELECT count(*) FROM WORKOUT WHERE workout_exercise_name IS NOT NULL"), "0");
 }
 
 // The rows are read again while another program holds the file, readers shut out: the checks made
@@ -205,7 +213,8 @@ TEST_F(ExercisePickingTest, ChecksAreNotSavedFromRowsThatCouldNotBeRead) {
     waitOutStatusMessages();
     save(*list);
     settle();
-    EXPECT_THAT(rows("SELECT workout_exercise_name FROM WORKOUT"), ElementsAre());
+    EXPECT_THAT(rows("SELECT workout_exercise_name FROM WORKOUT WHERE workout_exercise_name IS NOT NULL"),
+                ElementsAre());
     EXPECT_EQ(statusMessage(), ReadFailure::kDefaultText);
     EXPECT_EQ(navigation_->topViewController(), list);
 
@@ -215,8 +224,34 @@ TEST_F(ExercisePickingTest, ChecksAreNotSavedFromRowsThatCouldNotBeRead) {
     settle();
     save(*list);
     settle();
-    EXPECT_THAT(rows("SELECT workout_exercise_name, exercise_musclegroup FROM WORKOUT"),
+    EXPECT_THAT(rows("SELECT workout_exercise_name, exercise_musclegroup FROM WORKOUT WHERE "
+                     "workout_exercise_name IS NOT NULL"),
                 ElementsAre("Bench Press|Chest"));
+}
+
+// The workout the picking adds to changes before the save: another tab renames it, the watch
+// deletes it. No row goes under a name no workout has, the person is told, and the picking stays
+// with its checks.
+TEST_F(ExercisePickingTest, NothingIsAddedToAWorkoutRenamedOrDeletedMeanwhile) {
+    const std::string stored = kWorkoutRowNames;
+    for (const char* change : kPushChangedMeanwhile) {
+        SCOPED_TRACE(change);
+        execute("DELETE FROM WORKOUT");
+        startPicking("Push", 0);
+        auto list = openGroup("Legs");
+        ASSERT_TRUE(list);
+        tapRow(*list->tableView(), 1);
+        execute(change);
+        const auto before = rows(stored);
+        save(*list);
+        settle();
+        EXPECT_EQ(statusMessage(), WriteFailure::kChangedMeanwhileText);
+        EXPECT_EQ(rows(stored), before);
+        EXPECT_TRUE(statementsHandedToWatch().empty());
+        EXPECT_EQ(navigation_->topViewController(), list);
+        EXPECT_THAT(list->exercisesToSave, ElementsAre("Squat"));
+        waitOutStatusMessages();
+    }
 }
 
 }  // namespace

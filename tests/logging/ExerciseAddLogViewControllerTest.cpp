@@ -741,6 +741,73 @@ TEST_F(SetLoggingTest, DeletingOrMovingOverASetDeletedMeanwhileWritesNothingAndS
     }
 }
 
+// SQLite gives a new set the id of the newest set when that one was deleted. The editor opened on
+// the newest set, which another tab then deletes before a new set is logged: the save lands on
+// neither, says why, and stays open.
+TEST_F(SetLoggingTest, TheEditorOfASetWhoseIdANewerSetTookSavesNothing) {
+    insertTwoSets();
+    auto screen = open(3);
+    auto editor = openEditor(*screen, 1);
+    ASSERT_TRUE(editor);
+    ASSERT_EQ(editor->weightTextField->text(), "55");
+    const std::string newest = rows("SELECT MAX(log_id) FROM LOG").front();
+    execute("DELETE FROM LOG WHERE log_id = " + newest);
+    execute(
+        "INSERT INTO LOG (exercise_name, workout_name, set_nr, weight, reps, notes, date, "
+        "exercise_musclegroup, "
+        "exercise_id, superset, workout_time, calories) VALUES ('Bench', 'Push', '1', '80', '5', '', "
+        "'2024-03-05 10:05:00 +0000', 'Chest', '101', 'YES', '00:01:00', '0')");
+    ASSERT_EQ(rows("SELECT log_id FROM LOG WHERE exercise_name = 'Bench'").front(), newest)
+        << "the new set takes the deleted set's id";
+    const std::string stored =
+        "SELECT log_id || '|' || exercise_name || '|' || weight || '|' || reps FROM LOG";
+    const auto before = rows(stored);
+    ASSERT_TRUE(driver_->typeInto(editor->repsTextField->id(), "11")) << driver_->lastResult().reason;
+    const auto sent = statementsHandedToWatch().size();
+    saveEditor(*editor);
+    EXPECT_EQ(statusMessage(), WriteFailure::kChangedMeanwhileText);
+    EXPECT_EQ(rows(stored), before);
+    EXPECT_TRUE(statementsFrom(sent).empty());
+    EXPECT_TRUE(platform::FormSheetPresenter::topmostFormSheet());
+}
+
+// The day's sets shown, another tab deletes the newest and logs a set of another exercise, which
+// takes its id. A delete or a move on the day shown changes neither that set nor its number.
+TEST_F(SetLoggingTest, DeletingOrMovingOverASetWhoseIdANewerSetTookWritesNothing) {
+    const std::string stored =
+        "SELECT log_id || '|' || exercise_name || '|' || set_nr || '|' || weight FROM LOG ORDER BY log_id";
+    for (const bool move : {false, true}) {
+        SCOPED_TRACE(move ? "move" : "delete");
+        execute("DELETE FROM LOG");
+        auto screen = open(3);
+        logSet(*screen, "10", "1");
+        logSet(*screen, "20", "2");
+        logSet(*screen, "30", "3");
+        screen->startEditingTable();
+        const std::string newest = rows("SELECT MAX(log_id) FROM LOG").front();
+        execute("DELETE FROM LOG WHERE log_id = " + newest);
+        execute(
+            "INSERT INTO LOG (exercise_name, workout_name, set_nr, weight, reps, date) VALUES ('Bench', "
+            "'Push', "
+            "'7', '80', '5', '2024-03-05 10:05:00 +0000')");
+        ASSERT_EQ(rows("SELECT log_id FROM LOG WHERE exercise_name = 'Bench'").front(), newest);
+        const auto before = rows(stored);
+        const auto sent = statementsHandedToWatch().size();
+        if (move) {
+            screen->moveRowAtIndexPath(*screen->logListTableView, {0, 0}, {0, 1});
+        } else {
+            screen->commitEditingStyle(*screen->logListTableView, platform::TableViewCellEditingStyle::Delete,
+                                       {0, 0});
+        }
+        settle();
+        EXPECT_EQ(statusMessage(), WriteFailure::kChangedMeanwhileText);
+        EXPECT_EQ(rows(stored), before);
+        EXPECT_TRUE(statementsFrom(sent).empty());
+        EXPECT_EQ(screen->logListTableView->numberOfRowsInSection(0), 2);
+        waitOutStatusMessages();
+    }
+}
+
 TEST_F(SetLoggingTest, TheEditorsWheelsShowLongTimesAndSaveTheTimeTheFieldShows) {
     struct Case {
         std::string stored;

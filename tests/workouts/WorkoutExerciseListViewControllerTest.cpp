@@ -40,6 +40,7 @@
 #include "platform/ui/TableViewCell.h"
 #include "support/CoreTestSupport.h"
 #include "support/HealthTestSupport.h"
+#include "support/WorkoutChangedMeanwhile.h"
 #include "workouts/SeparatorAddViewController.h"
 #include "workouts/TargetSetsRepsViewController.h"
 
@@ -393,6 +394,40 @@ TEST_F(WorkoutListTest, LeavingTheSupersetModeWritesEveryRowAndClearsALoneMark) 
                 ElementsAre("NO"));
 }
 
+// Supersets marked while another tab renames the workout or an exercise row, or the watch deletes
+// the workout: leaving the mode writes no mark, says why, and shows the rows as they now stand.
+TEST_F(WorkoutListTest, SupersetsMarkedOnRowsChangedMeanwhileAreNotClaimedWritten) {
+    struct Case {
+        const char* change;
+        std::vector<std::string> shown;
+    };
+    const std::string stored =
+        "SELECT workout_name || '|' || IFNULL(workout_exercise_name, '') || '|' || IFNULL(superset, '') "
+        "FROM WORKOUT ORDER BY workout_id";
+    for (const Case& test :
+         {Case{"UPDATE WORKOUT SET workout_name = 'Push A' WHERE workout_name = 'Push'", {}},
+          Case{"DELETE FROM WORKOUT WHERE workout_name = 'Push'", {}},
+          Case{"UPDATE WORKOUT SET workout_exercise_name = 'Flye' WHERE workout_exercise_name = 'Fly'",
+               {"Day 1", "Bench", "Flye", "Dip"}}}) {
+        SCOPED_TRACE(test.change);
+        execute("DELETE FROM WORKOUT");
+        insertPush();
+        auto list = showWorkout("Push");
+        chooseMenuItem(*list, 5);
+        tapRow(*list, 2);
+        tapRow(*list, 3);
+        execute(test.change);
+        const auto before = rows(stored);
+        tapBarButton(list->rightButton);
+        settle();
+        EXPECT_EQ(statusMessage(), WriteFailure::kChangedMeanwhileText);
+        EXPECT_EQ(rows(stored), before);
+        EXPECT_TRUE(statementsHandedToWatch().empty());
+        EXPECT_EQ(namesIn(*list->tableView), test.shown);
+        waitOutStatusMessages();
+    }
+}
+
 // A pair parted by a move loses its marks a second later; rows drawn anew before then (Done, a
 // mode entered) show the cleared marks once the check has run, as the database holds them.
 TEST_F(WorkoutListTest, MarksClearedByTheCheckAfterAMoveLeaveTheRowsAtOnce) {
@@ -556,6 +591,36 @@ TEST_F(WorkoutListTest, AnEditorWhoseRowChangedMeanwhileSavesNothingAndStaysOpen
         EXPECT_EQ(rows(stored), before);
         EXPECT_TRUE(statementsHandedToWatch().empty());
         tapBarButton(editor->navigationItem()->leftBarButtonItem());
+        settle();
+        waitOutStatusMessages();
+    }
+}
+
+// The workout changes underneath the open header editor of a new header: another tab renames it,
+// the watch deletes it. Saving writes no header under a name no workout has, says why, and the
+// editor stays open.
+TEST_F(WorkoutListTest, AHeaderForAWorkoutRenamedOrDeletedMeanwhileIsNotWritten) {
+    const std::string stored = kWorkoutRowNames;
+    for (const char* change : kPushChangedMeanwhile) {
+        SCOPED_TRACE(change);
+        execute("DELETE FROM WORKOUT");
+        insertPush();
+        auto list = showWorkout("Push");
+        chooseMenuItem(*list, 2);
+        auto header = sheetEditor<SeparatorAddViewController>();
+        ASSERT_TRUE(header);
+        ASSERT_FALSE(header->isEditing());
+        header->separatorNameTextfield->setText("Day 2");
+        execute(change);
+        const auto before = rows(stored);
+        tapBarButton(header->navigationItem()->rightBarButtonItem());
+        settle();
+        EXPECT_EQ(statusMessage(), WriteFailure::kChangedMeanwhileText);
+        EXPECT_EQ(rows(stored), before);
+        EXPECT_TRUE(statementsHandedToWatch().empty());
+        ASSERT_TRUE(platform::FormSheetPresenter::topmostFormSheet());
+        EXPECT_EQ(header->separatorNameTextfield->text(), "Day 2");
+        tapBarButton(header->navigationItem()->leftBarButtonItem());
         settle();
         waitOutStatusMessages();
     }

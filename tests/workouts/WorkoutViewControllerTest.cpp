@@ -26,6 +26,7 @@
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextView.h"
 #include "support/CoreTestSupport.h"
+#include "support/WorkoutChangedMeanwhile.h"
 #include "workouts/WorkoutAddViewController.h"
 
 using ::testing::ElementsAre;
@@ -564,6 +565,54 @@ TEST_F(WorkoutsListTest, AWorkoutChangedMeanwhileIsNotWrittenOver) {
         EXPECT_EQ(rows(kNames), test.stored);
         EXPECT_EQ(namesIn(*workouts->tableView(), 1).size(), test.stored.size());
         EXPECT_TRUE(statementsHandedToWatch().empty());
+        waitOutStatusMessages();
+    }
+}
+
+// The workout a copy is made of, or an exercise is added to, changes before the save: another tab
+// renames it, the watch deletes it. No rows are written under a name no workout has (no empty copy,
+// no row of no workout), the person is told, and the screen stays.
+TEST_F(WorkoutsListTest, ACopyOrAnAddOfAWorkoutChangedMeanwhileWritesNothing) {
+    const std::string stored = kWorkoutRowNames;
+    KVReview::defaultReview().willBlockAlertMessages = true;
+    for (const char* change : kPushChangedMeanwhile) {
+        SCOPED_TRACE(change);
+        const auto fresh = [this] {
+            execute("DELETE FROM WORKOUT");
+            insertWorkout("Push", "1");
+            insertRow("Push", {.name = "Bench", .order = "0", .sets = "3", .reps = "10"});
+            insertWorkout("Pull", "2");
+        };
+        fresh();
+        auto workouts = showWorkouts();
+        auto editor = openCopyEditor(*workouts);
+        ASSERT_TRUE(editor);
+        typeName(*editor, "Push 2");
+        execute(change);
+        auto before = rows(stored);
+        save(*editor);
+        EXPECT_EQ(statusMessage(), WriteFailure::kChangedMeanwhileText);
+        EXPECT_EQ(rows(stored), before);
+        EXPECT_TRUE(statementsHandedToWatch().empty());
+        EXPECT_EQ(editorOnTop(), editor);
+        waitOutStatusMessages();
+
+        fresh();
+        workouts = std::make_shared<WorkoutViewController>(platform::TableViewStyle::Plain);
+        workouts->setAddingToWorkout(true);
+        workouts->setExerciseArray({"Dip", "Arms", "", "", "", "", "", "", "", "103"});
+        navigation_ = showStack({std::make_shared<platform::ViewController>(), workouts}, 1);
+        ASSERT_TRUE(driver_->tapRow(workouts->tableView()->id(), 1, 0));
+        execute(change);
+        before = rows(stored);
+        tapBarButton(workouts->navigationItem()->rightBarButtonItem());
+        settle();
+        EXPECT_EQ(statusMessage(), WriteFailure::kChangedMeanwhileText);
+        EXPECT_EQ(rows(stored), before);
+        EXPECT_TRUE(statementsHandedToWatch().empty());
+        EXPECT_EQ(navigation_->topViewController(), workouts);
+        EXPECT_EQ(namesIn(*workouts->tableView(), 1).size(), rows(kNames).size());
+        EXPECT_EQ(workouts->selectedIndex, WorkoutViewController::kNothingChecked);
         waitOutStatusMessages();
     }
 }
