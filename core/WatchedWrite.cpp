@@ -4,16 +4,16 @@
 #include "core/WriteFailure.h"
 
 bool WatchedWrite::run(SQLiteConnection& connection, const std::vector<WatchedStatement>& statements,
-                       const std::vector<std::string>& checks) {
+                       const std::vector<WatchedCheck>& checks) {
     return attempt(connection, statements, checks) == SQLiteConnection::RowWrite::Changed;
 }
 
 SQLiteConnection::RowWrite WatchedWrite::attempt(SQLiteConnection& connection,
                                                  const std::vector<WatchedStatement>& statements,
-                                                 const std::vector<std::string>& checks) {
+                                                 const std::vector<WatchedCheck>& checks) {
     std::vector<SQLiteConnection::Write> writes;
     for (const auto& check : checks) {
-        writes.push_back({check, false, true});
+        writes.push_back({check.sql, false, true});
     }
     for (const auto& statement : statements) {
         writes.push_back({statement.sql, statement.mustChangeRow});

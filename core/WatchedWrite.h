@@ -15,20 +15,24 @@ struct WatchedStatement {
     bool mustChangeRow = false;
 };
 
+// A query that must find a row for an action's statements to be written: what they rest on (the
+// workout they go under, the row a screen read) still stands.
+struct WatchedCheck {
+    std::string sql;
+};
+
 // The statements of one action a person started: written in one transaction and, only when every
 // one was written, handed to the watch in order. When they fail, or one that must change a row
 // changes none, nothing was written, the watch hears nothing and the person is told why
-// (WriteFailure). The checks are queries that must each find a row (what the statements rest on,
-// such as the workout they go under, still stands): run first in the same transaction, never
-// handed to the watch.
+// (WriteFailure). The checks run first in the same transaction and are never handed to the watch.
 class WatchedWrite {
 public:
     // Whether the statements were written.
     [[nodiscard]] static bool run(SQLiteConnection& connection,
                                   const std::vector<WatchedStatement>& statements,
-                                  const std::vector<std::string>& checks = {});
+                                  const std::vector<WatchedCheck>& checks = {});
     // As run, telling the caller which way it went.
     [[nodiscard]] static SQLiteConnection::RowWrite attempt(SQLiteConnection& connection,
                                                             const std::vector<WatchedStatement>& statements,
-                                                            const std::vector<std::string>& checks = {});
+                                                            const std::vector<WatchedCheck>& checks = {});
 };

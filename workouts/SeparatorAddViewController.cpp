@@ -21,12 +21,14 @@ bool SeparatorAddViewController::insertSeparatorInWorkout(const std::string& hea
     return WatchedWrite::run(db,
                              {{WorkoutStatements::insertSeparator(workoutName, heading, andOrderNumber),
                                WorkoutEditorStyle::kRowsChanged}},
-                             {WorkoutStatements::workoutExists(workoutName)});
+                             {{WorkoutStatements::workoutExists(workoutName)}});
 }
 
 bool SeparatorAddViewController::updateSeparator(const std::string& heading, long andID) {
-    return WatchedWrite::run(db, {{WorkoutStatements::renameSeparator(heading, workoutName, andID),
-                                   WorkoutEditorStyle::kRowsChanged, true}});
+    return WatchedWrite::run(db,
+                             {{WorkoutStatements::renameSeparator(heading, workoutName, andID),
+                               WorkoutEditorStyle::kRowsChanged, true}},
+                             {{WorkoutStatements::sameRow(andID, workoutName, separatorString)}});
 }
 
 void SeparatorAddViewController::saveSeparator() {

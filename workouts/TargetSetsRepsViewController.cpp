@@ -26,8 +26,10 @@ TargetSetsRepsViewController::~TargetSetsRepsViewController() = default;
 bool TargetSetsRepsViewController::setSetsRepsinTableWorkoutForExercise_withSets(const std::string& setsText,
                                                                                  const std::string& andReps,
                                                                                  long withID) {
-    return WatchedWrite::run(db, {{WorkoutStatements::setTargets(setsText, andReps, withID),
-                                   WorkoutEditorStyle::kRowsChanged, true}});
+    return WatchedWrite::run(
+        db,
+        {{WorkoutStatements::setTargets(setsText, andReps, withID), WorkoutEditorStyle::kRowsChanged, true}},
+        {{WorkoutStatements::sameRow(withID, workoutName, exerciseNameString)}});
 }
 
 void TargetSetsRepsViewController::save() {

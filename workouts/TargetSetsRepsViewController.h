@@ -27,6 +27,7 @@ public:
     void setSetsString(std::string text) { setsString = std::move(text); }
     void setRepsString(std::string text) { repsString = std::move(text); }
     void setExerciseID(long identifier) { exerciseID = identifier; }
+    void setWorkoutName(std::string name) { workoutName = std::move(name); }
 
     void save();
     void cancel();
@@ -46,6 +47,8 @@ public:
     std::string repsString;
     std::string exerciseNameString;
     std::string exerciseMusclegroupString;
+    // The workout of the row: the targets are written only while the row's id is still that row's.
+    std::string workoutName;
     SQLiteConnection db;
 
 private:

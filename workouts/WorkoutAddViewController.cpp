@@ -233,7 +233,7 @@ void WorkoutAddViewController::saveCopy(const std::string& name) {
     }
     // A source renamed or deleted meanwhile leaves no rows to copy: nothing is made of it.
     const bool written =
-        WatchedWrite::run(db, statements, {WorkoutStatements::workoutExists(workoutName.value_or(""))});
+        WatchedWrite::run(db, statements, {{WorkoutStatements::workoutExists(workoutName.value_or(""))}});
     platform::ProgressOverlay::hideFor(*overlayHost, true);
     if (written) {
         close();

@@ -210,7 +210,8 @@ bool WorkoutExerciseListViewController::getAllLogsForTodayandWorkout(const std::
 SQLiteConnection::RowWrite WorkoutExerciseListViewController::deleteExerciseFromTableWorkoutwithName(
     const std::string& exerciseName, long workoutID) {
     return WatchedWrite::attempt(
-        db, {{WorkoutStatements::deleteRow(exerciseName, workoutID), kRowsChanged, true}});
+        db, {{WorkoutStatements::deleteRow(exerciseName, workoutID), kRowsChanged, true}},
+        {{WorkoutStatements::sameRow(workoutID, workoutName, exerciseName)}});
 }
 
 WatchedStatement WorkoutExerciseListViewController::setOrderinTableWorkoutForExercise(long order,
@@ -432,6 +433,7 @@ void WorkoutExerciseListViewController::showTargetEditor(long row) {
     editor->setSetsString(entry[WorkoutRowEntry::kTargetSets]);
     editor->setRepsString(entry[WorkoutRowEntry::kTargetReps]);
     editor->setExerciseID(entry.workoutID());
+    editor->setWorkoutName(workoutName);
     presentFormSheet(editor, kTargetSheetHeight, {});
 }
 
@@ -1197,15 +1199,19 @@ void WorkoutExerciseListViewController::moveRowAtIndexPath(platform::TableView&,
     rows.erase(rows.begin() + from.row);
     rows.insert(rows.begin() + destination, std::move(moved));
     std::vector<WatchedStatement> statements;
+    std::vector<WatchedCheck> sameRows;
     for (std::size_t row = 0; row < rows.size(); ++row) {
         statements.push_back(setOrderinTableWorkoutForExercise(long(row), rows[row].workoutID()));
+        sameRows.push_back(
+            {WorkoutStatements::sameRow(rows[row].workoutID(), workoutName, rows[row].name())});
     }
     openDB();
-    // One transaction: the rows are renumbered together, with one write to the disk.
-    const auto outcome = WatchedWrite::attempt(db, statements);
+    // One transaction: the rows are renumbered together, with one write to the disk, while each id
+    // is still its row's.
+    const auto outcome = WatchedWrite::attempt(db, statements, sameRows);
     closeDB();
-    // Refused, the rows held are the stored ones: the table only shows them again. A row deleted
-    // meanwhile is not among them: the table is read again.
+    // Refused, the rows held are the stored ones: the table only shows them again. A row deleted or
+    // changed meanwhile is not among them: the table is read again.
     if (outcome == SQLiteConnection::RowWrite::NoRowChanged) {
         reloadTable();
         return;

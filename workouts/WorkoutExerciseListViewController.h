@@ -61,7 +61,8 @@ public:
     // Each says whether it read its rows; rows that cannot be read leave those held as they were.
     bool getExerciseFromTableWorkoutForWorkoutWithName(const std::string& name);
     bool getAllLogsForTodayandWorkout(const std::string& name);
-    // How the delete went (WatchedWrite::attempt): a row renamed or deleted meanwhile changes nothing.
+    // How the delete went (WatchedWrite::attempt): a row renamed, deleted or whose id another row took
+    // meanwhile changes nothing.
     SQLiteConnection::RowWrite deleteExerciseFromTableWorkoutwithName(const std::string& exerciseName,
                                                                       long workoutID);
     static WatchedStatement setOrderinTableWorkoutForExercise(long order, long withID);

@@ -97,6 +97,12 @@ std::string WorkoutStatements::listQuery(const std::string& workoutName) {
     return rowsQuery(std::string(kRowColumns) + ", WORKOUT.superset, WORKOUT.last_breaktimer", workoutName);
 }
 
+std::string WorkoutStatements::sameRow(long workoutID, const std::string& workoutName,
+                                       const std::string& rowName) {
+    return "SELECT 1 FROM WORKOUT WHERE workout_id = " + std::to_string(workoutID) + " AND workout_name = '" +
+           text(workoutName) + "' AND workout_exercise_name = '" + text(rowName) + "'";
+}
+
 std::string WorkoutStatements::doneToday(const std::string& workoutName, const std::string& dayKey) {
     return "SELECT DISTINCT exercise_name FROM LOG where workout_name = '" + text(workoutName) +
            "' and date like '%" + text(dayKey) + "%'";

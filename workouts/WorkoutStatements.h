@@ -35,6 +35,9 @@ public:
 
     // The rows of one workout.
     static std::string listQuery(const std::string& workoutName);
+    // Finds the row of that id while it is the row read: SQLite gives a new row the id of the newest
+    // row once that one is deleted.
+    static std::string sameRow(long workoutID, const std::string& workoutName, const std::string& rowName);
     static std::string doneToday(const std::string& workoutName, const std::string& dayKey);
     static std::string deleteRow(const std::string& exerciseName, long workoutID);
     static std::string setRowOrder(long order, long workoutID);

@@ -101,7 +101,7 @@ SQLiteConnection::RowWrite WorkoutViewController::insertExerciseIntoWorkoutWithN
         db,
         {{WorkoutStatements::insertExerciseAtEnd(name, exerciseName, musclegroup, exerciseID),
           kWorkoutChanges}},
-        {WorkoutStatements::workoutExists(name)});
+        {{WorkoutStatements::workoutExists(name)}});
 }
 
 // MARK: Buttons

@@ -525,6 +525,18 @@ TEST_F(WorkoutListTest, HeaderAndTargetEditorsWriteTheirRowAndTheListReloads) {
             "'musclegroup', '', '', '', '', '', 'NO')"));
     EXPECT_THAT(namesIn(*list->tableView), ElementsAre("Day 1", "Bench", "Fly", "Dip", "Joe's Day"));
     EXPECT_FALSE(platform::FormSheetPresenter::topmostFormSheet());
+
+    tapRow(*list, 4);
+    auto rename = sheetEditor<SeparatorAddViewController>();
+    ASSERT_TRUE(rename && rename->isEditing());
+    rename->separatorNameTextfield->setText("Joe's Days");
+    tapBarButton(rename->navigationItem()->rightBarButtonItem());
+    settle();
+    EXPECT_EQ(statementsHandedToWatch().back(),
+              "UPDATE WORKOUT set workout_exercise_name='Joe''s Days' where workout_name = 'Push' and "
+              "workout_id = '" +
+                  list->exercisesForWorkoutArray[4][WorkoutRowEntry::kWorkoutID] + "'");
+    EXPECT_THAT(namesIn(*list->tableView), ElementsAre("Day 1", "Bench", "Fly", "Dip", "Joe's Days"));
     tapBarButton(list->rightButton);
 
     chooseMenuItem(*list, 3);
@@ -682,6 +694,103 @@ TEST_F(WorkoutListTest, ListActionsOnRowsChangedMeanwhileWriteNothingAndShowTheR
         EXPECT_EQ(rows(stored), before);
         EXPECT_EQ(namesIn(*list->tableView), test.shown);
         EXPECT_TRUE(statementsHandedToWatch().empty());
+        waitOutStatusMessages();
+    }
+}
+
+// SQLite gives a new row the id of the newest row once that one is deleted. Another tab deletes
+// the newest row the list shows and adds a row, which takes its id: in another workout, or in
+// this one under another name. The editors opened on the old row and the list's delete and move
+// write nothing on the new row; the person is told, an editor stays open and the list shows the
+// rows as they now stand.
+TEST_F(WorkoutListTest, ActionsOnARowWhoseIdANewerRowTookWriteNothing) {
+    const std::string stored =
+        "SELECT workout_id || '|' || workout_name || '|' || IFNULL(workout_exercise_name, '') || '|' || "
+        "order_nr || '|' || IFNULL(target_set_nr, '') FROM WORKOUT ORDER BY workout_id";
+    using Step = std::function<void(WorkoutExerciseListViewController&)>;
+    struct Case {
+        const char* name;
+        Row newest;
+        // The row the other tab adds, and its workout.
+        const char* addedTo;
+        Row added;
+        // Before the other tab's change, and after it.
+        Step open;
+        Step act;
+        bool inEditor;
+    };
+    const auto openEditorOnNewest = [this](std::size_t menuItem) {
+        return [this, menuItem](WorkoutExerciseListViewController& list) {
+            chooseMenuItem(list, menuItem);
+            tapRow(list, 4);
+        };
+    };
+    const auto saveTargets = [this](WorkoutExerciseListViewController&) {
+        auto targets = sheetEditor<TargetSetsRepsViewController>();
+        ASSERT_TRUE(targets);
+        targets->sets->setText("5");
+        tapBarButton(targets->navigationItem()->rightBarButtonItem());
+    };
+    const auto renameHeader = [this](WorkoutExerciseListViewController&) {
+        auto header = sheetEditor<SeparatorAddViewController>();
+        ASSERT_TRUE(header && header->isEditing());
+        header->separatorNameTextfield->setText("Day 3");
+        tapBarButton(header->navigationItem()->rightBarButtonItem());
+    };
+    const auto startEditing = [this](WorkoutExerciseListViewController& list) { chooseMenuItem(list, 0); };
+    const auto deleteNewest = [](WorkoutExerciseListViewController& list) {
+        ASSERT_TRUE(
+            list.tableView->userCommitEditingStyle({0, 4}, platform::TableViewCellEditingStyle::Delete));
+    };
+    const auto moveBenchLast = [](WorkoutExerciseListViewController& list) {
+        ASSERT_TRUE(list.tableView->userMoveRow({0, 1}, {0, 4}));
+    };
+    insertExercise("Curl", "Arms", "Biceps Brachii", "104");
+    insertExercise("Row", "Back", "Latissimus Dorsi", "105");
+    const Row curl{.name = "Curl", .order = "4"};
+    const Row rowing{.name = "Row", .order = "0"};
+    for (const Case& test :
+         {Case{"targets, taken in another workout", curl, "Pull", rowing, openEditorOnNewest(3), saveTargets,
+               true},
+          Case{"header rename, taken by an exercise of this workout",
+               {.name = "Day 2", .order = "4", .separator = true},
+               "Push",
+               curl,
+               openEditorOnNewest(0),
+               renameHeader,
+               true},
+          Case{"delete, taken by a row of that name in another workout", curl, "Pull", curl, startEditing,
+               deleteNewest, false},
+          Case{"move, taken in another workout", curl, "Pull", rowing, startEditing, moveBenchLast, false}}) {
+        SCOPED_TRACE(test.name);
+        execute("DELETE FROM WORKOUT");
+        insertWorkout("Pull", "2");
+        insertPush();
+        insertRow("Push", test.newest);
+        auto list = showWorkout("Push");
+        ASSERT_EQ(namesIn(*list->tableView).size(), 5u);
+        test.open(*list);
+        const std::string newest = value("SELECT MAX(workout_id) FROM WORKOUT");
+        execute("DELETE FROM WORKOUT WHERE workout_id = " + newest);
+        insertRow(test.addedTo, test.added);
+        ASSERT_EQ(value("SELECT MAX(workout_id) FROM WORKOUT"), newest) << "the new row takes the id";
+        const auto before = rows(stored);
+        test.act(*list);
+        settle();
+        EXPECT_EQ(statusMessage(), WriteFailure::kChangedMeanwhileText);
+        EXPECT_EQ(rows(stored), before);
+        EXPECT_TRUE(statementsHandedToWatch().empty());
+        auto sheet = platform::FormSheetPresenter::topmostFormSheet();
+        EXPECT_EQ(bool(sheet), test.inEditor);
+        if (sheet) {
+            auto editor = std::dynamic_pointer_cast<platform::NavigationController>(
+                sheet->presentedFormSheetViewController());
+            ASSERT_TRUE(editor);
+            tapBarButton(editor->topViewController()->navigationItem()->leftBarButtonItem());
+            settle();
+        } else {
+            EXPECT_THAT(namesIn(*list->tableView), ElementsAre("Day 1", "Bench", "Fly", "Dip"));
+        }
         waitOutStatusMessages();
     }
 }
