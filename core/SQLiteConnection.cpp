@@ -136,13 +136,18 @@ SQLiteConnection::RowWrite SQLiteConnection::rowWriteOf(int result) const {
     return sqlite3_changes(handle_) > 0 ? RowWrite::Changed : RowWrite::NoRowChanged;
 }
 
-SQLiteConnection::RowWrite SQLiteConnection::writeAll(const std::vector<Write>& writes) {
+SQLiteConnection::RowWrite SQLiteConnection::writeAll(const std::vector<Write>& writes,
+                                                      std::size_t* stoppedAt) {
     RowWrite outcome = RowWrite::Changed;
     const bool written = inTransaction([&] {
-        for (const auto& write : writes) {
+        for (std::size_t index = 0; index < writes.size(); ++index) {
+            const auto& write = writes[index];
             outcome = write.mustFindRow     ? findRow(write.sql)
                       : write.mustChangeRow ? writeRow(write.sql)
                                             : (execute(write.sql) ? RowWrite::Changed : RowWrite::Failed);
+            if (outcome == RowWrite::NoRowChanged && stoppedAt != nullptr) {
+                *stoppedAt = index;
+            }
             if (outcome != RowWrite::Changed) {
                 return false;
             }

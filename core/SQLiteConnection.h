@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -54,8 +55,9 @@ public:
     // How the write this connection just ran ended, from its step's result code.
     [[nodiscard]] RowWrite rowWriteOf(int result) const;
     // Runs the writes in one transaction: all of them take effect, or (when one fails or one that
-    // must change a row changes none) none.
-    [[nodiscard]] RowWrite writeAll(const std::vector<Write>& writes);
+    // must change a row changes none) none. When one that must change or find a row did not, its
+    // index goes to stoppedAt, if given.
+    [[nodiscard]] RowWrite writeAll(const std::vector<Write>& writes, std::size_t* stoppedAt = nullptr);
     // Runs the statements in one transaction: all of them take effect, or (when one fails) none.
     [[nodiscard]] bool runAll(const std::vector<std::string>& statements);
     // Runs the work in one write transaction. The work returns whether everything it ran succeeded;

@@ -1,5 +1,7 @@
 #include "core/WatchedWrite.h"
 
+#include <cstddef>
+
 #include "core/KVConnectivityService.h"
 #include "core/WriteFailure.h"
 
@@ -18,7 +20,12 @@ SQLiteConnection::RowWrite WatchedWrite::attempt(SQLiteConnection& connection,
     for (const auto& statement : statements) {
         writes.push_back({statement.sql, statement.mustChangeRow});
     }
-    const auto outcome = connection.writeAll(writes);
+    std::size_t stoppedAt = writes.size();
+    const auto outcome = connection.writeAll(writes, &stoppedAt);
+    if (outcome == SQLiteConnection::RowWrite::NoRowChanged && stoppedAt < checks.size()) {
+        WriteFailure::tell(checks[stoppedAt].refusalKey, checks[stoppedAt].refusalText);
+        return outcome;
+    }
     if (outcome != SQLiteConnection::RowWrite::Changed) {
         WriteFailure::tell(outcome);
         return outcome;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/SQLiteConnection.h"
+#include "core/WriteFailure.h"
 
 // One statement of an action and the notification name the watch receives it with. A statement
 // keyed by a value the screen read earlier (a name, an id) must change a row: the row may have
@@ -16,9 +17,12 @@ struct WatchedStatement {
 };
 
 // A query that must find a row for an action's statements to be written: what they rest on (the
-// workout they go under, the row a screen read) still stands.
+// workout they go under, the row a screen read) still stands, the name they give is still free.
+// When it finds none, the person is told the refusal, by default that it changed meanwhile.
 struct WatchedCheck {
     std::string sql;
+    std::string refusalKey = WriteFailure::kChangedMeanwhileKey;
+    std::string refusalText = WriteFailure::kChangedMeanwhileText;
 };
 
 // The statements of one action a person started: written in one transaction and, only when every

@@ -33,6 +33,9 @@ std::shared_ptr<platform::ImageView> imageViewWithFrame(platform::Rect frame) {
 }
 
 constexpr const char* kWorkoutChanges = "iOSworkoutChanges";
+constexpr const char* kWorkoutExistsKey = "WorkoutExists";
+constexpr const char* kWorkoutExistsText =
+    "Workout with this name already exists. Please choose another name.";
 constexpr double kFormMargin = 15;
 constexpr double kFieldHeight = 40;
 constexpr double kDescriptionHeight = 120;
@@ -186,6 +189,12 @@ bool WorkoutAddViewController::readDescriptionIfUnread() {
     return true;
 }
 
+// The names were checked against those read as the screen opened; another tab may have given a
+// workout the name since.
+WatchedCheck WorkoutAddViewController::nameFree(const std::string& name) {
+    return {WorkoutStatements::workoutNameFree(name), kWorkoutExistsKey, kWorkoutExistsText};
+}
+
 std::vector<WatchedStatement> WorkoutAddViewController::renumberStoredWorkouts() const {
     std::vector<WatchedStatement> statements;
     for (std::size_t position = 0; position < allWorkoutNamesArray.size(); ++position) {
@@ -196,13 +205,12 @@ std::vector<WatchedStatement> WorkoutAddViewController::renumberStoredWorkouts()
 
 void WorkoutAddViewController::saveNewWorkout(const std::string& name) {
     if (!isApproved) {
-        KVStatusMessage::show("WorkoutExists",
-                              "Workout with this name already exists. Please choose another name.");
+        KVStatusMessage::show(kWorkoutExistsKey, kWorkoutExistsText);
         return;
     }
     auto statements = renumberStoredWorkouts();
     statements.push_back(insertRecordIntoTableWorkoutWithName(name, descriptionTextView->text()));
-    if (!WatchedWrite::run(db, statements)) {
+    if (!WatchedWrite::run(db, statements, {nameFree(name)})) {
         return;
     }
     KVStatusMessage::show("WorkoutSaved", "Workout saved");
@@ -213,8 +221,7 @@ void WorkoutAddViewController::saveNewWorkout(const std::string& name) {
 void WorkoutAddViewController::saveCopy(const std::string& name) {
     checkIfWorkoutExists();
     if (!isApproved) {
-        KVStatusMessage::show("WorkoutExists",
-                              "Workout with this name already exists. Please choose another name.");
+        KVStatusMessage::show(kWorkoutExistsKey, kWorkoutExistsText);
         return;
     }
     auto navigation = navigationController();
@@ -232,8 +239,8 @@ void WorkoutAddViewController::saveCopy(const std::string& name) {
         statements.push_back(insertWorkoutWithName(name, row, description));
     }
     // A source renamed or deleted meanwhile leaves no rows to copy: nothing is made of it.
-    const bool written =
-        WatchedWrite::run(db, statements, {{WorkoutStatements::workoutExists(workoutName.value_or(""))}});
+    const bool written = WatchedWrite::run(
+        db, statements, {{WorkoutStatements::workoutExists(workoutName.value_or(""))}, nameFree(name)});
     platform::ProgressOverlay::hideFor(*overlayHost, true);
     if (written) {
         close();
@@ -242,11 +249,15 @@ void WorkoutAddViewController::saveCopy(const std::string& name) {
 
 void WorkoutAddViewController::saveRename(const std::string& name) {
     if (!isApproved) {
-        KVStatusMessage::show("WorkoutExists",
-                              "Workout with this name already exists. Please choose another name.");
+        KVStatusMessage::show(kWorkoutExistsKey, kWorkoutExistsText);
         return;
     }
-    if (!WatchedWrite::run(db, updateTableWorkoutwithName(name, descriptionTextView->text()))) {
+    // The workout's own name, kept, is no other's.
+    std::vector<WatchedCheck> checks;
+    if (name != workoutName.value_or("")) {
+        checks.push_back(nameFree(name));
+    }
+    if (!WatchedWrite::run(db, updateTableWorkoutwithName(name, descriptionTextView->text()), checks)) {
         return;
     }
     KVStatusMessage::show("WNupdated", "Workout name updated");

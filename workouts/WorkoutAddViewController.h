@@ -82,6 +82,8 @@ private:
     // read them as it opened, they are read now and the name checked again. Whether they are read.
     bool readNamesIfUnread();
     bool readDescriptionIfUnread();
+    // Holds a save to a name no workout has as it is written.
+    static WatchedCheck nameFree(const std::string& name);
     std::vector<WatchedStatement> renumberStoredWorkouts() const;
     void saveNewWorkout(const std::string& name);
     void saveCopy(const std::string& name);

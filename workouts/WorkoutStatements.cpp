@@ -37,6 +37,10 @@ std::string WorkoutStatements::workoutExists(const std::string& workoutName) {
            "' AND workout_exercise_name IS NULL";
 }
 
+std::string WorkoutStatements::workoutNameFree(const std::string& workoutName) {
+    return "SELECT 1 WHERE NOT EXISTS (" + workoutExists(workoutName) + ")";
+}
+
 std::string WorkoutStatements::deleteWorkout(const std::string& workoutName) {
     return "DELETE FROM Workout where workout_name = '" + text(workoutName) + "'";
 }

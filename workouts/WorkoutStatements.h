@@ -11,6 +11,8 @@ public:
     static std::string workoutNames();
     // Finds the workout row of that name: rows added under the name go into a workout that stands.
     static std::string workoutExists(const std::string& workoutName);
+    // Finds a row while no workout has the name: a workout takes a name no other holds.
+    static std::string workoutNameFree(const std::string& workoutName);
     static std::string deleteWorkout(const std::string& workoutName);
     static std::string setWorkoutOrder(long position, const std::string& workoutName);
     static std::string insertExerciseAtEnd(const std::string& workoutName, const std::string& exerciseName,

@@ -616,3 +616,52 @@ TEST_F(WorkoutsListTest, ACopyOrAnAddOfAWorkoutChangedMeanwhileWritesNothing) {
         waitOutStatusMessages();
     }
 }
+
+// The editor checked the name against the workouts it read as it opened; another tab then makes a
+// workout of that name. Creating, copying or renaming under it is refused as for a name in the
+// list: nothing is written and the editor stays with what was typed. A rename that keeps the
+// workout's own name is not refused for it.
+TEST_F(WorkoutsListTest, ANameAnotherTabTookMeanwhileIsRefused) {
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<WorkoutAddViewController>(WorkoutViewController&)> open;
+    };
+    KVReview::defaultReview().willBlockAlertMessages = true;
+    const auto openNewEditor = [this](WorkoutViewController& workouts) {
+        tapBarButton(workouts.navigationItem()->leftBarButtonItem());
+        return editorOnTop();
+    };
+    const auto openCopy = [this](WorkoutViewController& workouts) { return openCopyEditor(workouts); };
+    const auto openRename = [this](WorkoutViewController& workouts) { return openRenameEditor(workouts); };
+    const std::string stored = kWorkoutRowNames;
+    for (const Case& test :
+         {Case{"create", openNewEditor}, Case{"copy", openCopy}, Case{"rename", openRename}}) {
+        SCOPED_TRACE(test.name);
+        execute("DELETE FROM WORKOUT");
+        insertWorkout("Push", "1");
+        insertRow("Push", {.name = "Bench", .order = "0"});
+        insertWorkout("Pull", "2");
+        auto workouts = showWorkouts();
+        auto editor = test.open(*workouts);
+        ASSERT_TRUE(editor);
+        typeName(*editor, "Legs");
+        ASSERT_TRUE(editor->isApproved);
+        insertWorkout("Legs", "0");
+        const auto before = rows(stored);
+        save(*editor);
+        EXPECT_EQ(statusMessage(), "Workout with this name already exists. Please choose another name.");
+        EXPECT_EQ(rows(stored), before);
+        EXPECT_TRUE(statementsHandedToWatch().empty());
+        EXPECT_EQ(editorOnTop(), editor);
+        EXPECT_EQ(editor->workoutNameTextfield->text(), "Legs");
+        editor->cancelWorkout();
+        waitOutStatusMessages();
+    }
+
+    auto editor = openRenameEditor(*showWorkouts());
+    ASSERT_TRUE(editor);
+    editor->descriptionTextView->setText("new");
+    save(*editor);
+    EXPECT_EQ(statusMessage(), "Workout name updated");
+    EXPECT_EQ(value("SELECT workout_description FROM WORKOUT WHERE workout_name = 'Legs'"), "new");
+}
