@@ -631,8 +631,9 @@ public:
     void TearDown() override {
         crowd_.reset();
         sqlite3_close(locker_);
-        WatchSessionTest::TearDown();
+        // The disk goes first: a folder that another file system is mounted on cannot be removed.
         disk_.reset();
+        WatchSessionTest::TearDown();
     }
 
     void giveWatch(const std::string& name, const std::string& rows) {
