@@ -116,10 +116,7 @@ void WatchPeer::askForCopyUnlessCurrent() {
     std::optional<Date> previous;
     {
         std::lock_guard lock(mutex_);
-        // A copy that found no room may find it now, whatever the asks before it came to.
-        if (std::exchange(roomWasShort_, false)) {
-            asksSinceCopy_ = 0;
-        }
+        restartBackOffIfLocked(roomWasShort_);
         if (lastCopyRequest_ && now.secondsSince(*lastCopyRequest_) < intervalAfterAsksLocked()) {
             askAgainAtLocked(lastCopyRequest_->addingSeconds(intervalAfterAsksLocked()));
             return;
@@ -130,7 +127,7 @@ void WatchPeer::askForCopyUnlessCurrent() {
     std::lock_guard lock(mutex_);
     if (asked) {
         ++state_.copiesRequested;
-        ++asksSinceCopy_;
+        ++asksInBackOff_;
         askAgainAtLocked(now.addingSeconds(intervalAfterAsksLocked()));
     } else {
         // Becoming able to send asks at once, where the interval allows.
@@ -139,22 +136,34 @@ void WatchPeer::askForCopyUnlessCurrent() {
 }
 
 double WatchPeer::intervalAfterAsksLocked() const {
-    return std::min(kCopyRequestCeiling, std::ldexp(kCopyRequestInterval, std::max(asksSinceCopy_ - 1, 0)));
+    return std::min(kCopyRequestCeiling, std::ldexp(kCopyRequestInterval, std::max(asksInBackOff_ - 1, 0)));
 }
 
-// Looking costs the watch nothing, where an ask costs the phone a whole copy.
+// The watch's storage came back: a copy may be stored now, whatever the asks before came to.
+void WatchPeer::restartBackOffIfLocked(bool& storageWasShort) {
+    if (std::exchange(storageWasShort, false)) {
+        asksInBackOff_ = 0;
+    }
+}
+
+// Looking costs the watch nothing, where an ask costs the phone a whole copy. A new copy is written
+// beside the one the watch holds before it takes that one's place.
 bool WatchPeer::hasRoomForCopy() const {
-    std::optional<std::uintmax_t> needed;
+    std::uintmax_t needed = 0;
     {
         std::lock_guard lock(mutex_);
-        needed = roomNeeded_;
-    }
-    if (!needed) {
-        return true;
+        needed = roomNeeded_.value_or(0);
     }
     std::error_code error;
+    const auto held = fs::file_size(databasePath(), error);
+    if (!error) {
+        needed = std::max(needed, held);
+    }
+    if (needed == 0) {
+        return true;
+    }
     const auto space = fs::space(folder(), error);
-    return error || space.available >= *needed;
+    return error || space.available >= needed;
 }
 
 // One ask waits at a time, the earliest due; one the run loop dropped (a test's reset) is replaced
@@ -213,9 +222,10 @@ void WatchPeer::reset() {
     state_ = WatchPeerState();
     lastCopyRequest_.reset();
     nextCopyRequest_.reset();
-    asksSinceCopy_ = 0;
+    asksInBackOff_ = 0;
     roomNeeded_.reset();
     roomWasShort_ = false;
+    storeFailed_ = false;
     copyStale_ = false;
     staleMarkWritten_ = false;
 }
@@ -240,6 +250,7 @@ void WatchPeer::markCopyStale() {
     {
         std::lock_guard lock(mutex_);
         copyStale_ = true;
+        storeFailed_ = true;
     }
     writeStaleMarkUnlessWritten();
 }
@@ -457,12 +468,14 @@ WatchPeer::CopyChange WatchPeer::changeCopy(const std::function<int(SQLiteRowWri
         if (sqlite3* copy = copyLocked(result)) {
             SQLiteRowWriteAuthorizer authorizer(copy, kMirroredTables);
             result = change(authorizer);
-            if (result == SQLITE_DONE) {
-                return CopyChange::Made;
-            }
         } else if (result == SQLITE_OK) {
             return CopyChange::WithoutCopy;
         }
+    }
+    if (result == SQLITE_DONE) {
+        std::lock_guard lock(mutex_);
+        restartBackOffIfLocked(storeFailed_);
+        return CopyChange::Made;
     }
     if (!SQLiteResultCode::isStorageFailure(result)) {
         return CopyChange::Refused;
@@ -505,11 +518,6 @@ void WatchPeer::takeDatabase(const fs::path& file) {
         copy_.reset();
         folder();
         taken = SQLiteFileReplacement::replaceWithCopy(databasePath(), file);
-        if (!taken) {
-            // The statements that follow were written for the copy it could not take.
-            std::error_code ignored;
-            fs::remove(databasePath(), ignored);
-        }
     }
     if (!taken) {
         std::error_code error;
@@ -517,6 +525,11 @@ void WatchPeer::takeDatabase(const fs::path& file) {
         {
             std::lock_guard lock(mutex_);
             roomNeeded_ = error ? std::nullopt : std::optional<std::uintmax_t>(size);
+        }
+        // The copy it holds stays until a new one finds room beside it, short of the phone's: the
+        // statements that follow were written for the copy it could not take.
+        if (FileIdentity::of(databasePath())) {
+            markCopyStale();
         }
         askForCopyUnlessCurrent();
         return;
@@ -526,7 +539,6 @@ void WatchPeer::takeDatabase(const fs::path& file) {
     std::lock_guard lock(mutex_);
     copyStale_ = false;
     staleMarkWritten_ = false;
-    asksSinceCopy_ = 0;
     roomNeeded_.reset();
     roomWasShort_ = false;
     ++state_.databasesReceived;

@@ -31,15 +31,18 @@ class WatchSession;
 // its own with "didPrepareForceExport": when the session comes up, when it becomes able to take
 // transfers, and when a statement finds no copy to run on. Each ask has the phone build a whole
 // copy, so while none arrives it asks again on its own after kCopyRequestInterval seconds, then
-// after twice as long at each ask up to kCopyRequestCeiling, and never more often. A received
-// database it cannot write (its disk is full) leaves it without a copy, so that it asks again, but
-// only once its folder has room for a copy of that size: it looks for room every
-// kCopyRequestInterval seconds and asks within as long once room has come back. A statement or a
-// received picture it could not store for a reason of storage (a full disk, an I/O error, a lock, a
-// file it could not open, memory) leaves its copy short of the phone's: it keeps the copy, marks it
-// stale (across its restarts; a mark it could not write is tried again at each ask) and asks for a
-// new one in the same way until one arrives. A statement the guard refuses or SQLite rejects for
-// what it says is only counted. Its switches are set by tests and by the watch panel of the page.
+// after twice as long at each ask up to kCopyRequestCeiling, and never more often; taking a copy
+// leaves that back-off as it is, and it starts anew only once the watch's storage comes back (room
+// for a copy, or a change stored after one was not). A statement or a received picture it could not
+// store for a reason of storage (a full disk, an I/O error, a lock, a file it could not open,
+// memory) leaves its copy short of the phone's: it keeps the copy, marks it stale (across its
+// restarts; a mark it could not write is tried again at each ask) and asks for a new one in the same
+// way until one arrives. So does a received database it cannot write (its disk is full): the copy
+// it holds stays, and none is left to a watch that held none. A new copy is written beside the one
+// the watch holds, so it asks only once its folder has room for a copy as large as that one and as
+// the last one it could not write: it looks for room every kCopyRequestInterval seconds and asks
+// within as long once room has come back. A statement the guard refuses or SQLite rejects for what
+// it says is only counted. Its switches are set by tests and by the watch panel of the page.
 class WatchPeer {
 public:
     static constexpr std::size_t kReceivedLimit = 500;
@@ -92,8 +95,11 @@ private:
     void askForCopyUnlessCurrent();
     // Seconds from the last ask to the next one.
     double intervalAfterAsksLocked() const;
-    // Room in the watch's folder for a copy as large as the last one it could not write.
+    // Room in the watch's folder for a copy beside the one it holds, as large as that one and as the
+    // last one it could not write.
     bool hasRoomForCopy() const;
+    // Once the storage that was short has come back, the next asks count from none.
+    void restartBackOffIfLocked(bool& storageWasShort);
     void askAgainAtLocked(Date due);
     void apply(const Dictionary& message);
     void followTimer(const std::string& kind, const Dictionary& message);
@@ -128,12 +134,14 @@ private:
     std::optional<Date> lastCopyRequest_;
     // When the ask that follows the last one is due, while one is waiting on the main run loop.
     std::optional<Date> nextCopyRequest_;
-    // The asks since the last copy was taken.
-    int asksSinceCopy_ = 0;
+    // The asks the back-off counts.
+    int asksInBackOff_ = 0;
     // The size of the last received copy it could not write, until one is taken.
     std::optional<std::uintmax_t> roomNeeded_;
-    // The last look found no room for it.
+    // The last look found no room for a copy.
     bool roomWasShort_ = false;
+    // Something could not be stored since the last change that was.
+    bool storeFailed_ = false;
     // Set when a change could not be stored; the mark beside the copy keeps it across restarts.
     bool copyStale_ = false;
     bool staleMarkWritten_ = false;

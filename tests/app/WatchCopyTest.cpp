@@ -418,6 +418,48 @@ TEST_F(WatchCopyTest, AStaleCopyCatchesUpOnItsOwnOnceRoomComesBack) {
     EXPECT_EQ(watch().state().copiesRequested, caughtUp) << "a current copy asks for nothing";
 }
 
+// The watch's folder is full around the copy it holds, a copy of a few megabytes: no set saved
+// meanwhile can be stored there, and its copy is stale. No copy could find room beside it, so the
+// watch asks for none: the phone builds no copy for it, the watch holds its copy all the while, and a
+// minute of sets costs less than one copy's worth of writes. Once room comes back its copy catches up
+// within seconds.
+TEST_F(WatchCopyTest, AFullFolderAroundTheCopyTheWatchHoldsCostsNoCopyPerSet) {
+    SmallFileSystem disk(dataDirectory() / "Watch", 24 << 20);
+    if (!disk.isMounted()) {
+        GTEST_SKIP() << "a file system cannot be mounted here";
+    }
+    launch();
+    settle();
+    for (int set = 1; set <= 8; ++set) {
+        saveSet("Large " + std::to_string(set), 500 << 10);
+    }
+    expectWatchCopyEqualsTheDatabase();
+    disk.leaveFree(0);
+
+    const auto copySize = fs::file_size(watch().databasePath());
+    const auto before = watch().state();
+    const auto written = ProcessIOCounters::bytesWritten();
+    int secondsWithoutCopy = 0;
+    for (int set = 1; set <= 4; ++set) {
+        saveSet("Meanwhile " + std::to_string(set));
+        for (int second = 0; second < 15; ++second) {
+            wait(1);
+            secondsWithoutCopy += fs::exists(watch().databasePath()) ? 0 : 1;
+        }
+    }
+    const auto after = watch().state();
+    EXPECT_EQ(after.statementsNotStored - before.statementsNotStored, 4);
+    EXPECT_EQ(after.copiesRequested, before.copiesRequested) << "no copy could find room";
+    EXPECT_EQ(after.databasesReceived, before.databasesReceived);
+    EXPECT_EQ(secondsWithoutCopy, 0);
+    EXPECT_LT(ProcessIOCounters::bytesWritten() - written, copySize) << "less than one copy's worth";
+
+    disk.freeSpace();
+    wait(10);
+    expectWatchCopyEqualsTheDatabase();
+    EXPECT_FALSE(watch().state().copyStale);
+}
+
 // A set committed on the phone whose statement had not reached the watch when the program was
 // killed (not yet handed over, or waiting while the watch slept): the mark written before the commit
 // makes the next start give the watch the whole database. A clean end with everything delivered

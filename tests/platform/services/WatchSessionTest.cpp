@@ -739,19 +739,33 @@ INSTANTIATE_TEST_SUITE_P(
         StorageFailureCase{"AnotherConnectionHoldsTheCopy", true, &WatchStorageFailureTest::lockCopy}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// While no copy comes, the watch asks less and less often. A copy that then finds no room waits for
-// room, and once room comes back the watch asks within seconds, however long it asked before.
-TEST_F(WatchStorageFailureTest, AWatchAsksSoonOnceRoomComesBackHoweverLongItAskedBefore) {
-    if (!disk_->isMounted()) {
-        GTEST_SKIP() << "a file system cannot be mounted here";
+// A watch on a small disk of its own, on the program's clock.
+class WatchRoomTest : public WatchStorageFailureTest {
+public:
+    void SetUp() override {
+        WatchStorageFailureTest::SetUp();
+        if (!disk_->isMounted()) {
+            GTEST_SKIP() << "a file system cannot be mounted here";
+        }
+        platform::Clock::useVirtualTime(platform::Clock::now());
     }
-    platform::Clock::useVirtualTime(platform::Clock::now());
-    const auto wait = [](int seconds) {
-        for (int passed = 0; passed < seconds; ++passed) {
+    void TearDown() override {
+        platform::Clock::useRealTime();
+        WatchStorageFailureTest::TearDown();
+    }
+
+    // Time passes on the watch's clock, a second at a time.
+    static void wait(double seconds) {
+        for (double passed = 0; passed < seconds; passed += 1) {
             platform::Clock::advance(1);
             settle();
         }
-    };
+    }
+};
+
+// While no copy comes, the watch asks less and less often. A copy that then finds no room waits for
+// room, and once room comes back the watch asks within seconds, however long it asked before.
+TEST_F(WatchRoomTest, AWatchAsksSoonOnceRoomComesBackHoweverLongItAskedBefore) {
     activate();
     wait(400);
     const long asked = copyRequests();
@@ -768,7 +782,54 @@ TEST_F(WatchStorageFailureTest, AWatchAsksSoonOnceRoomComesBackHoweverLongItAske
     EXPECT_EQ(copyRequests(), asked + 1);
     giveWatch("phone.sql", largeInsert("large"));
     EXPECT_EQ(peer().state().databasesReceived, 1);
-    platform::Clock::useRealTime();
+}
+
+// A copy that finds no room beside the one the watch holds leaves it that one, known to be short of
+// the phone's: statements still reach it, and the watch asks for a new copy only once its folder has
+// room for one of that size.
+TEST_F(WatchRoomTest, ACopyThatFindsNoRoomLeavesTheWatchTheCopyItHolds) {
+    activate();
+    giveWatch("watch.sql", "INSERT INTO LOG (notes) VALUES ('held')");
+    const long asked = copyRequests();
+    fillDisk();
+    giveWatch("phone.sql", "INSERT INTO LOG (notes) VALUES ('held');" + largeInsert("large"));
+    send("INSERT INTO LOG (notes) VALUES ('small')");
+    EXPECT_EQ(peer().state().databasesReceived, 1);
+    EXPECT_TRUE(peer().state().copyStale);
+    EXPECT_THAT(watchRows("SELECT notes FROM LOG ORDER BY log_id"), ElementsAre("held", "small"));
+    wait(60);
+    EXPECT_EQ(copyRequests(), asked) << "no room for such a copy";
+
+    mend();
+    wait(platform::WatchPeer::kCopyRequestInterval + 1);
+    EXPECT_EQ(copyRequests(), asked + 1);
+    giveWatch("phone.sql", "");
+    EXPECT_EQ(peer().state().databasesReceived, 2);
+    EXPECT_FALSE(peer().state().copyStale);
+}
+
+// Copies the watch takes while its statements still cannot be stored leave it asking less and less
+// often; once a statement is stored again, it asks within seconds.
+TEST_F(WatchRoomTest, TakingACopyKeepsTheBackOffWhileStatementsCannotBeStored) {
+    activate();
+    giveWatch("watch.sql", "");
+    fillDisk();
+    const long before = copyRequests();
+    for (int second = 0; second < 120; second += 6) {
+        const long asked = copyRequests();
+        send(largeInsert("lost"));
+        if (copyRequests() > asked) {
+            giveWatch("phone.sql", "");
+        }
+        wait(6);
+    }
+    EXPECT_GE(copyRequests() - before, 3);
+    EXPECT_LE(copyRequests() - before, 6) << "a watch asking every six seconds asks 20 times";
+
+    mend();
+    const long asked = copyRequests();
+    send(largeInsert("stored"));
+    EXPECT_EQ(copyRequests(), asked + 1);
 }
 
 // The copy stays marked stale across the watch's restarts until a new one has arrived.
