@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "core/KVDatabase.h"
@@ -32,17 +35,19 @@ struct Problem {
     std::string action;
 };
 
-// The folders between folder and the file below it, the highest first.
+// The folders between folder and a file below it, the highest first; none for a file elsewhere.
 std::vector<fs::path> foldersBetween(const fs::path& folder, const fs::path& file) {
+    const fs::path below = file.parent_path().lexically_relative(folder);
+    if (below.empty() || *below.begin() == "..") {
+        return {};
+    }
     std::vector<fs::path> between;
     fs::path reached = folder;
-    const fs::path below = file.parent_path().lexically_relative(folder);
     for (const auto& step : below) {
-        if (step == "." || step.empty()) {
-            continue;
+        if (step != "." && !step.empty()) {
+            reached /= step;
+            between.push_back(reached);
         }
-        reached /= step;
-        between.push_back(reached);
     }
     return between;
 }

@@ -448,6 +448,16 @@ TEST_F(PlacesInTheWayTest, EachFolderAndFileThatStandsWrongEndsTheStartSayingWha
          "kelvaro: " + keychain.string() +
              " is a link that leads back to itself, so the keychain cannot be opened; remove the link, and "
              "start again\n"},
+        {"the keychain folder a link to a drive that is not there",
+         [&] { linkAt(keychain, top / "unplugged" / "keychain"); },
+         "kelvaro: " + keychain.string() + " is a link to " + (real / "unplugged" / "keychain").string() +
+             ", which is not there, so the keychain cannot be opened; bring it back or remove the link, and "
+             "start again\n"},
+        {"Documents a link to nothing", [&] { linkAt(data / "Documents", "../moved/Documents"); },
+         "kelvaro: " + (data / "Documents").string() + " is a link to " +
+             (real / "moved" / "Documents").string() +
+             ", which is not there, so the database cannot be opened; bring it back or remove the link, and "
+             "start again\n"},
         {"a file at the keychain folder", [&] { fileAt(keychain); },
          "kelvaro: " + keychain.string() +
              " is a file, not a folder, so the keychain cannot be opened; move it away, and start again\n"},
