@@ -21,7 +21,6 @@
 #include "platform/foundation/DatabaseCompanions.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/FileLocations.h"
-#include "platform/foundation/LinkChain.h"
 #include "platform/foundation/UserDefaults.h"
 
 namespace {
@@ -125,26 +124,16 @@ std::optional<std::filesystem::path> KVDatabase::keptBeforeFailedRestore() {
     return std::nullopt;
 }
 
-std::optional<KVDatabase::FileInTheWay> KVDatabase::fileInTheWay() {
+std::optional<std::filesystem::path> KVDatabase::companionInTheWay() {
     const auto files = databaseFiles();
     for (const auto& file : files) {
-        if (auto missing = platform::LinkChain::missingEndOf(file)) {
-            return FileInTheWay{file, std::move(missing)};
-        }
-        if (platform::LinkChain::loops(file)) {
-            return FileInTheWay{file, std::nullopt, true};
-        }
-        std::error_code error;
-        if (stands(file) && std::filesystem::status(file, error).type() == std::filesystem::file_type::none) {
-            return FileInTheWay{file, std::nullopt};
-        }
         // files.front() is the group container's database: opened, or where a fresh one is moved.
         // The Documents one counts where it stands, or where the group container holds none (a
         // fresh database is built there).
         const bool opensOrMakes = file == files.front() || stands(file) || !stands(files.front());
         if (const auto companion = platform::DatabaseCompanions::firstNoFile(file);
             companion && opensOrMakes) {
-            return FileInTheWay{*companion, std::nullopt};
+            return companion;
         }
     }
     return std::nullopt;
@@ -161,9 +150,9 @@ bool KVDatabase::isDatabaseFile(const std::filesystem::path& file) {
 }
 
 std::vector<std::filesystem::path> KVDatabase::databaseFiles() {
-    std::vector<std::filesystem::path> files = {platform::FileLocations::documents() / kDatabaseFileName};
+    std::vector<std::filesystem::path> files = {platform::FileLocations::documentsName() / kDatabaseFileName};
     if (const auto container =
-            platform::FileLocations::containerForAppGroup(KVConstants::sharedInstance().appGroupID())) {
+            platform::FileLocations::containerNameForAppGroup(KVConstants::sharedInstance().appGroupID())) {
         files.insert(files.begin(), *container / kDatabaseFileName);
     }
     return files;

@@ -41,19 +41,13 @@ public:
     // The copy of the person's data that a restore reported as failed kept, where the start could
     // not put it back; nullopt when there is none.
     static std::optional<std::filesystem::path> keptBeforeFailedRestore();
-    // An entry that keeps a start from using the database; for a link to nothing, the name it
-    // leads to; whether it is a link that leads back round to itself.
-    struct FileInTheWay {
-        std::filesystem::path entry;
-        std::optional<std::filesystem::path> missingTarget;
-        bool leadsBackRound = false;
-    };
-    // What keeps a start from using the database, before anything opens it: at either place of
-    // database.sql (the group container, Documents), a database.sql that is a link SQLite cannot
-    // follow (round in a loop, or to nothing), or a journal, WAL or -shm that is no regular file
-    // itself (a folder, a FIFO, a device, a link) beside a database.sql this start opens or makes.
-    // Nothing is opened, changed or removed.
-    [[nodiscard]] static std::optional<FileInTheWay> fileInTheWay();
+    // database.sql in the group container (when there is one) and in Documents, named without
+    // creating either folder.
+    static std::vector<std::filesystem::path> databaseFiles();
+    // A journal, WAL or -shm that keeps a start from using the database, looked for before
+    // anything opens it: one that is no regular file itself (a folder, a FIFO, a device, a link)
+    // beside a database.sql this start opens or makes. Nothing is opened, changed or removed.
+    [[nodiscard]] static std::optional<std::filesystem::path> companionInTheWay();
 
     void open();
     void close();
@@ -169,8 +163,6 @@ public:
     static bool isDatabaseFile(const std::filesystem::path& file);
 
 private:
-    // database.sql in the group container (when there is one) and in Documents.
-    static std::vector<std::filesystem::path> databaseFiles();
     KVDatabase() = default;
     bool groupBool(const std::string& key);
 

@@ -33,10 +33,6 @@ constexpr std::size_t waitingDescriptors = 1;
 // How often a connection that waits for room counts the open descriptors again: the program's own
 // files and connections turned away give theirs back without telling the limiter.
 constexpr auto recountInterval = std::chrono::milliseconds(50);
-// Files the launch's own background work (the watch's first copy, the settings written out) may
-// hold at the moment the descriptors are counted: the limit a refused start names leaves room for
-// them, so that a start at that limit serves however that moment falls.
-constexpr std::size_t passingDescriptors = 8;
 
 std::runtime_error cannotLookThrough(const std::filesystem::path& descriptorFolder) {
     return std::runtime_error("cannot look through the open descriptors in " + descriptorFolder.string() +
@@ -260,9 +256,8 @@ void ConnectionLimiter::fitToDescriptorLimit(const std::filesystem::path& descri
     if (*limit < held + fewest) {
         throw std::runtime_error(
             "the open-file limit of " + std::to_string(*limit) + " is too low: the server needs " +
-            std::to_string(held + passingDescriptors + fewest) + " or more (the " + std::to_string(held) +
-            " descriptors open now, " + std::to_string(passingDescriptors) +
-            " for files the start may still open, " + std::to_string(limits_.fewestReservedDescriptors) +
+            std::to_string(held + fewest) + " or more (the " + std::to_string(held) +
+            " descriptors open now, " + std::to_string(limits_.fewestReservedDescriptors) +
             " kept free for the program's own files, " + std::to_string(descriptorsPerConnection) +
             " for each of " + std::to_string(limits_.fewestConnections) + " connections and " +
             std::to_string(waitingDescriptors) +

@@ -6,10 +6,10 @@
 
 #include "app/Kelvaro2AppDelegate.h"
 #include "host/ApplicationHost.h"
-#include "host/DatabaseFilesInTheWay.h"
 #include "host/DescriptorLimit.h"
 #include "host/HostServer.h"
 #include "host/Options.h"
+#include "host/PlacesInTheWay.h"
 #include "host/PlatformConfiguration.h"
 #include "host/TerminationSignals.h"
 #include "platform/foundation/FolderLock.h"
@@ -44,13 +44,13 @@ int main(int argc, char** argv) {
         return 0;
     }
     PlatformConfiguration::apply(options);
+    if (const auto inTheWay = PlacesInTheWay::reason()) {
+        std::cerr << "kelvaro: " << *inTheWay << "\n";
+        return 1;
+    }
     std::vector<platform::FolderLock> folderLocks;
     if (const auto inUse = PlatformConfiguration::lockFolders(folderLocks)) {
         std::cerr << "kelvaro: " << inUse->string() << " is in use by another Kelvaro\n";
-        return 1;
-    }
-    if (const auto inTheWay = DatabaseFilesInTheWay::reason()) {
-        std::cerr << "kelvaro: " << *inTheWay << "\n";
         return 1;
     }
     PlatformConfiguration::startServices();

@@ -62,15 +62,15 @@ void FileLocations::setDataDirectory(const fs::path& directory) {
 }
 
 fs::path FileLocations::dataDirectory() {
-    fs::path directory;
-    {
-        std::lock_guard lock(locations().mutex);
-        if (!locations().dataDirectory) {
-            locations().dataDirectory = defaultDataDirectory();
-        }
-        directory = *locations().dataDirectory;
+    return createdFolder(dataDirectoryName());
+}
+
+fs::path FileLocations::dataDirectoryName() {
+    std::lock_guard lock(locations().mutex);
+    if (!locations().dataDirectory) {
+        locations().dataDirectory = defaultDataDirectory();
     }
-    return createdFolder(directory);
+    return *locations().dataDirectory;
 }
 
 void FileLocations::setResourcesDirectory(const fs::path& directory) {
@@ -84,7 +84,11 @@ fs::path FileLocations::resourcesDirectory() {
 }
 
 fs::path FileLocations::documents() {
-    return createdFolder(dataDirectory() / "Documents");
+    return createdFolder(documentsName());
+}
+
+fs::path FileLocations::documentsName() {
+    return dataDirectoryName() / "Documents";
 }
 
 fs::path FileLocations::library() {
@@ -100,10 +104,15 @@ fs::path FileLocations::preferences() {
 }
 
 std::optional<fs::path> FileLocations::containerForAppGroup(const std::string& groupId) {
+    const auto container = containerNameForAppGroup(groupId);
+    return container ? std::optional(createdFolder(*container)) : std::nullopt;
+}
+
+std::optional<fs::path> FileLocations::containerNameForAppGroup(const std::string& groupId) {
     if (!isValidGroupId(groupId)) {
         return std::nullopt;
     }
-    return createdFolder(dataDirectory() / "AppGroups" / groupId);
+    return dataDirectoryName() / "AppGroups" / groupId;
 }
 
 }  // namespace platform

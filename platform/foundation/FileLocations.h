@@ -26,6 +26,13 @@ public:
     // empty id or one that contains "/" or "..".
     [[nodiscard]] static std::optional<std::filesystem::path> containerForAppGroup(
         const std::string& groupId);
+
+    // The names the look-ups above answer, made of the data directory's name without creating
+    // any folder: for looking at what stands there before the program makes one.
+    static std::filesystem::path dataDirectoryName();
+    static std::filesystem::path documentsName();
+    [[nodiscard]] static std::optional<std::filesystem::path> containerNameForAppGroup(
+        const std::string& groupId);
 };
 
 }  // namespace platform

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstddef>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -13,22 +15,69 @@ namespace fs = std::filesystem;
 namespace {
 
 // As many links as the system follows in one name.
-constexpr int kMostLinks = 40;
+constexpr std::size_t kMostLinks = 40;
+
+struct Step {
+    fs::path name;
+    // The real name of the link whose target named the step; empty for the name's own steps.
+    fs::path link;
+};
 
 // The steps of a name still to go, the next one last.
-using Steps = std::vector<fs::path>;
+using Steps = std::vector<Step>;
 
-void pushStepsOf(const fs::path& name, Steps& steps) {
+void pushStepsOf(const fs::path& name, const fs::path& link, Steps& steps) {
     const fs::path relative = name.relative_path();
-    const Steps ahead(relative.begin(), relative.end());
-    steps.insert(steps.end(), ahead.rbegin(), ahead.rend());
+    const std::vector<fs::path> ahead(relative.begin(), relative.end());
+    for (auto step = ahead.rbegin(); step != ahead.rend(); ++step) {
+        steps.push_back({*step, link});
+    }
 }
 
-LinkChain::End brokenOff(fs::path reached, const Steps& steps, std::error_code error) {
-    for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
-        reached /= *step;
+fs::file_type typeOf(mode_t mode) {
+    if (S_ISREG(mode)) {
+        return fs::file_type::regular;
     }
-    return {std::move(reached), error};
+    if (S_ISDIR(mode)) {
+        return fs::file_type::directory;
+    }
+    if (S_ISFIFO(mode)) {
+        return fs::file_type::fifo;
+    }
+    if (S_ISCHR(mode)) {
+        return fs::file_type::character;
+    }
+    if (S_ISBLK(mode)) {
+        return fs::file_type::block;
+    }
+    if (S_ISSOCK(mode)) {
+        return fs::file_type::socket;
+    }
+    return fs::file_type::unknown;
+}
+
+// The way broke at step, whose real name is reached: reached with the steps still to go.
+LinkChain::End brokenOff(const fs::path& reached, const Step& step, const Steps& steps, std::error_code error,
+                         fs::file_type type = fs::file_type::none) {
+    fs::path path = reached;
+    for (auto ahead = steps.rbegin(); ahead != steps.rend(); ++ahead) {
+        path /= ahead->name;
+    }
+    return {std::move(path), error, type, reached, step.link};
+}
+
+// The link the way went round most: the loop's own, not one that only leads into it.
+fs::path linkGoneRoundMost(const std::vector<fs::path>& followed) {
+    std::map<fs::path, std::size_t> visits;
+    fs::path most;
+    std::size_t mostVisits = 0;
+    for (const auto& link : followed) {
+        if (++visits[link] > mostVisits) {
+            mostVisits = visits[link];
+            most = link;
+        }
+    }
+    return most;
 }
 
 std::error_code errorOf(std::errc code) {
@@ -41,54 +90,80 @@ bool LinkChain::End::leadsToNothing() const {
     return error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory;
 }
 
+LinkChain::Leads LinkChain::End::leads() const {
+    if (!error) {
+        switch (type) {
+            case fs::file_type::regular:
+                return Leads::File;
+            case fs::file_type::directory:
+                return Leads::Folder;
+            default:
+                return Leads::OtherKind;
+        }
+    }
+    if (error == std::errc::no_such_file_or_directory) {
+        return link.empty() ? Leads::Nothing : Leads::LinkToNothing;
+    }
+    if (error == std::errc::not_a_directory) {
+        return Leads::BelowNoFolder;
+    }
+    return error == std::errc::too_many_symbolic_link_levels ? Leads::Loop : Leads::Unreachable;
+}
+
 LinkChain::End LinkChain::follow(const fs::path& path) {
     if (path.empty()) {
-        return {path, errorOf(std::errc::no_such_file_or_directory)};
+        return {path, errorOf(std::errc::no_such_file_or_directory), fs::file_type::none, {}, {}};
     }
     std::error_code error;
     const fs::path absolute = fs::absolute(path, error);
     if (error) {
-        return {path, error};
+        return {path, error, fs::file_type::none, {}, {}};
     }
     Steps steps;
-    pushStepsOf(absolute, steps);
+    pushStepsOf(absolute, {}, steps);
     fs::path reached = absolute.root_path();
-    int links = 0;
+    auto reachedType = fs::file_type::directory;
+    std::vector<fs::path> linksFollowed;
     while (!steps.empty()) {
-        const fs::path step = std::move(steps.back());
+        const Step step = std::move(steps.back());
         steps.pop_back();
-        if (step.empty() || step == ".") {
+        if (step.name.empty() || step.name == ".") {
             continue;
         }
-        if (step == "..") {
+        if (step.name == "..") {
             reached = reached.parent_path();
+            reachedType = fs::file_type::directory;
             continue;
         }
-        fs::path next = reached / step;
+        fs::path next = reached / step.name;
         struct stat status {};
         if (::lstat(next.c_str(), &status) != 0) {
-            return brokenOff(std::move(next), steps, std::error_code(errno, std::system_category()));
+            return brokenOff(next, step, steps, std::error_code(errno, std::system_category()));
         }
         if (S_ISLNK(status.st_mode)) {
-            if (++links > kMostLinks) {
-                return brokenOff(std::move(next), steps, errorOf(std::errc::too_many_symbolic_link_levels));
+            linksFollowed.push_back(next);
+            if (linksFollowed.size() > kMostLinks) {
+                auto end = brokenOff(next, step, steps, errorOf(std::errc::too_many_symbolic_link_levels));
+                end.brokenAt = linkGoneRoundMost(linksFollowed);
+                return end;
             }
             const fs::path target = fs::read_symlink(next, error);
             if (error) {
-                return brokenOff(std::move(next), steps, error);
+                return brokenOff(next, step, steps, error);
             }
             if (target.is_absolute()) {
                 reached = target.root_path();
             }
-            pushStepsOf(target, steps);
+            pushStepsOf(target, next, steps);
             continue;
         }
         if (!steps.empty() && !S_ISDIR(status.st_mode)) {
-            return brokenOff(std::move(next), steps, errorOf(std::errc::not_a_directory));
+            return brokenOff(next, step, steps, errorOf(std::errc::not_a_directory), typeOf(status.st_mode));
         }
         reached = std::move(next);
+        reachedType = typeOf(status.st_mode);
     }
-    return {reached, {}};
+    return {reached, {}, reachedType, {}, {}};
 }
 
 std::optional<fs::path> LinkChain::realName(const fs::path& path) {
@@ -111,10 +186,6 @@ std::optional<fs::path> LinkChain::missingEndOf(const fs::path& path) {
     }
     auto end = follow(path);
     return end.leadsToNothing() ? std::optional(std::move(end.path)) : std::nullopt;
-}
-
-bool LinkChain::loops(const fs::path& path) {
-    return isLink(path) && follow(path).error == std::errc::too_many_symbolic_link_levels;
 }
 
 }  // namespace platform

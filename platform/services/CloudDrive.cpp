@@ -68,7 +68,7 @@ fs::path CloudDrive::containerDirectory() {
             return *chosenDirectory();
         }
     }
-    return FileLocations::dataDirectory() / "CloudDrive";
+    return FileLocations::dataDirectoryName() / "CloudDrive";
 }
 
 bool CloudDrive::isAvailable() const {

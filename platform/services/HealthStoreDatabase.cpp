@@ -186,7 +186,7 @@ HealthStoreDatabase::HealthStoreDatabase(const std::filesystem::path& file) {
 }
 
 std::filesystem::path HealthStoreDatabase::defaultFile() {
-    return FileLocations::dataDirectory() / "Health" / "healthstore.sqlite";
+    return FileLocations::dataDirectoryName() / "Health" / "healthstore.sqlite";
 }
 
 std::shared_ptr<HealthStoreDatabase> HealthStoreDatabase::shared() {

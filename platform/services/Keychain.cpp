@@ -114,7 +114,7 @@ fs::path Keychain::folder() {
             return *chosenFolder();
         }
     }
-    fs::path data = FileLocations::dataDirectory().lexically_normal();
+    fs::path data = FileLocations::dataDirectoryName().lexically_normal();
     if (data.filename().empty()) {
         data = data.parent_path();
     }

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +17,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -161,24 +164,44 @@ TEST_F(DescriptorLimitTest, UnderALowLimitOfOpenFilesThatLeavesRoomThePageIsServ
 }
 
 // Under a limit too low for the program's own files and a browser's connections, the start says so
-// and ends instead of saying it is ready; a start under the limit it names serves.
-TEST_F(DescriptorLimitTest, UnderALimitOfOpenFilesTooLowToServeTheStartSaysSoAndEnds) {
-    for (const rlimit limits : {rlimit{32, 32}, rlimit{48, 48}}) {
-        const auto status = RunningProgram::runToEnd(RunningProgram::arguments(dataDirectoryFor(limits)),
-                                                     errorFile(), limits);
-        ASSERT_TRUE(status) << described(limits) << ": kelvaro did not end";
-        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << described(limits) << ": " << *status;
+// and ends instead of saying it is ready. The limit it names is the one it checks, the smallest that
+// serves: a start one below it is refused as well, a start under it serves. It named 68 where 60
+// and 64 served.
+TEST_F(DescriptorLimitTest, UnderALimitOfOpenFilesTooLowToServeTheStartSaysSoAndNamesTheSmallestThatServes) {
+    const std::filesystem::path installation = dataDirectory() / "installation";
+    {
+        RunningProgram first(installation, errorFile());
+        const auto deadline = std::chrono::steady_clock::now() + RunningProgram::kPatience;
+        while (!std::filesystem::exists(installation / "AppGroups" / "group.apple.watch" / "database.sql") &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        const int status = first.stop(SIGTERM);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const auto limitNamedUnder = [&](rlim_t limit) -> rlim_t {
+        const rlimit limits{limit, limit};
+        const auto status =
+            RunningProgram::runToEnd(RunningProgram::arguments(installation), errorFile(), limits);
+        EXPECT_TRUE(status) << described(limits) << ": kelvaro did not end";
+        EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 1)
+            << described(limits) << ": " << status.value_or(-1);
         const std::string said = RunningProgram::textOf(errorFile());
-        EXPECT_NE(said.find("open-file limit of " + std::to_string(limits.rlim_cur) + " is too low"),
-                  std::string::npos)
+        EXPECT_NE(said.find("open-file limit of " + std::to_string(limit) + " is too low"), std::string::npos)
             << said;
         std::smatch needed;
-        ASSERT_TRUE(std::regex_search(said, needed, std::regex(R"(needs (\d+) or more)"))) << said;
-        const rlim_t named = std::stoul(needed[1]);
-        const rlimit enough{named, named};
-        const RunningProgram program(dataDirectoryFor(enough), errorFile(), enough);
-        expectServedAsByABrowser(program, described(enough));
+        return std::regex_search(said, needed, std::regex(R"(needs (\d+) or more)")) ? std::stoul(needed[1])
+                                                                                     : 0;
+    };
+    for (const rlim_t limit : {32, 48}) {
+        EXPECT_GT(limitNamedUnder(limit), limit);
     }
+    const rlim_t named = limitNamedUnder(59);
+    ASSERT_GT(named, 59u);
+    EXPECT_EQ(limitNamedUnder(named - 1), named);
+    const rlimit enough{named, named};
+    const RunningProgram program(installation, errorFile(), enough);
+    expectServedAsByABrowser(program, described(enough));
 }
 
 // Under a limit of 64 open files, which the start accepts, a second browser window was answered

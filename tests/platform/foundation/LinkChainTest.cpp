@@ -1,6 +1,7 @@
 #include "platform/foundation/LinkChain.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -143,7 +144,7 @@ TEST_F(LinkChainTest, FollowsEveryNameAsTheKernelDoes) {
             EXPECT_TRUE(end.leadsToNothing());
             EXPECT_EQ(end.path, *testCase.missing);
         }
-        EXPECT_EQ(LinkChain::loops(testCase.name), kernel.error == ELOOP && LinkChain::isLink(testCase.name));
+        EXPECT_EQ(end.leads() == LinkChain::Leads::Loop, kernel.error == ELOOP);
     }
 }
 
@@ -179,6 +180,67 @@ TEST_F(LinkChainTest, TellsTheNameWhereNothingStandsAtTheEndOfTheLinks) {
         SCOPED_TRACE(link.name);
         EXPECT_EQ(LinkChain::missingEndOf(folder / link.name), link.missing);
     }
+}
+
+// What a name leads to, and where its way broke: the step that is not there and the link whose
+// target named it (none where the step is the name's own, which making folders makes), the link a
+// loop goes round (not one that only leads into it), the step that is no folder.
+TEST_F(LinkChainTest, TellsWhatANameLeadsToAndWhereItsWayBreaks) {
+    using Leads = LinkChain::Leads;
+    const fs::path folder = *LinkChain::realName(dataDirectory()) / "layout";
+    fs::create_directories(folder / "kept");
+    std::ofstream(folder / "kept" / "file") << "mine";
+    ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
+    const std::pair<const char*, fs::path> links[] = {
+        {"keptLink", "kept"},      {"fileLink", "kept/file"},
+        {"gone", "away/file"},     {"goneAbsolute", folder / "away"},
+        {"toGone", "gone"},        {"loop", "loop"},
+        {"loopA", "loopB"},        {"loopB", "loopA"},
+        {"intoLoop", "loop/file"}, {"intoFile", "kept/file/below"},
+        {"pipeLink", "pipe"},
+    };
+    for (const auto& [at, target] : links) {
+        fs::create_symlink(target, folder / at);
+    }
+
+    const struct {
+        const char* name;
+        Leads leads;
+        fs::path brokenAt;
+        fs::path link;
+    } cases[] = {
+        {"kept/file", Leads::File, {}, {}},
+        {"fileLink", Leads::File, {}, {}},
+        {"kept", Leads::Folder, {}, {}},
+        {"keptLink", Leads::Folder, {}, {}},
+        {"keptLink/..", Leads::Folder, {}, {}},
+        {"pipe", Leads::OtherKind, {}, {}},
+        {"pipeLink", Leads::OtherKind, {}, {}},
+        {"nothing/below", Leads::Nothing, folder / "nothing", {}},
+        {"keptLink/nothing", Leads::Nothing, folder / "kept/nothing", {}},
+        {"gone", Leads::LinkToNothing, folder / "away", folder / "gone"},
+        {"gone/below", Leads::LinkToNothing, folder / "away", folder / "gone"},
+        {"goneAbsolute/file", Leads::LinkToNothing, folder / "away", folder / "goneAbsolute"},
+        {"toGone", Leads::LinkToNothing, folder / "away", folder / "gone"},
+        {"loop", Leads::Loop, folder / "loop", {}},
+        {"loop/below", Leads::Loop, folder / "loop", {}},
+        {"loopA", Leads::Loop, folder / "loopA", {}},
+        {"intoLoop", Leads::Loop, folder / "loop", {}},
+        {"kept/file/below", Leads::BelowNoFolder, folder / "kept/file", {}},
+        {"intoFile", Leads::BelowNoFolder, folder / "kept/file", folder / "intoFile"},
+        {"pipe/below", Leads::BelowNoFolder, folder / "pipe", {}},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        const auto end = LinkChain::follow(folder / testCase.name);
+        EXPECT_EQ(end.leads(), testCase.leads) << end.error.message();
+        EXPECT_EQ(end.brokenAt, testCase.brokenAt);
+        if (testCase.leads != Leads::Loop) {
+            EXPECT_EQ(end.link, testCase.link);
+        }
+    }
+    EXPECT_EQ(LinkChain::follow(folder / "kept/file/below").type, fs::file_type::regular);
+    EXPECT_EQ(LinkChain::follow(folder / "pipe/below").type, fs::file_type::fifo);
 }
 
 }  // namespace
