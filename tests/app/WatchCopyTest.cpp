@@ -11,10 +11,12 @@
 #include "app/LaunchedApplication.h"
 #include "core/HeldWriteLock.h"
 #include "core/KVConnectivityService.h"
+#include "core/KVDatabase.h"
 #include "core/KVLogRow.h"
 #include "core/SQLiteConnection.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/FileLocations.h"
+#include "platform/foundation/FileRename.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/CloudDrive.h"
@@ -484,6 +486,57 @@ TEST_F(WatchCopyTest, ARestoreKilledAfterItsSuccessReachesTheWatchAtTheNextStart
     ASSERT_EQ(value("SELECT count(*) FROM LOG WHERE exercise_name = 'After the backup'"), "0");
 
     restartAfterAKill();
+    expectWatchCopyEqualsTheDatabase();
+}
+
+// A restore that could be neither finished nor undone, then a switch to another app and back, which
+// sends the watch the backup's data and settles what it is owed: the next start puts the person's
+// data back and sends it to the watch.
+TEST_F(WatchCopyTest, AStartThatPutsThePersonsDataBackSendsItToTheWatch) {
+    auto& drive = platform::CloudDrive::defaultDrive();
+    drive.setAvailable(true);
+    drive.setSignedIn(true);
+    platform::Reachability::setReachable(true);
+    launch();
+    settle();
+    ASSERT_FALSE(SettingsCloudBackup::backup(*SettingsCloudBackup::files()));
+    saveSet("After the backup");
+    expectWatchCopyEqualsTheDatabase();
+
+    const fs::path database = KVDatabase::databasePath();
+    const fs::path kept = SettingsCloudBackup::keptFile(*SettingsCloudBackup::files());
+    const fs::path unopened = database.string() + "-journal";
+    platform::FileRename::setBeforeEach([&](const fs::path& from, const fs::path& to) {
+        if (to != database) {
+            return std::error_code{};
+        }
+        if (from == kept) {
+            return std::make_error_code(std::errc::io_error);
+        }
+        fs::create_directory(unopened);
+        return std::error_code{};
+    });
+    auto settings = std::make_shared<SettingsViewController>();
+    auto navigation = platform::NavigationController::create();
+    navigation->setViewControllers({settings}, false);
+    window()->setRootViewController(navigation);
+    settle();
+    settings->restoreFromIcloud();
+    settle();
+    wait(1);
+    platform::FileRename::setBeforeEach(nullptr);
+    fs::remove(unopened);
+    ASSERT_TRUE(driver_->shows(
+        "Please try again\nThe backup could not be opened.\nThe previous data could not be put back."));
+    wait(3);
+    activateAgain();
+    wait(2);
+    ASSERT_EQ(tablesOf(watch().databasePath()), tablesOf(database)) << "the watch holds the backup's data";
+    ASSERT_FALSE(isCopyDue());
+    KVConnectivityService::defaultService().forgetOwedStatementsWhenDelivered();
+
+    restart();
+    EXPECT_EQ(value("SELECT count(*) FROM LOG WHERE exercise_name = 'After the backup'"), "1");
     expectWatchCopyEqualsTheDatabase();
 }
 
