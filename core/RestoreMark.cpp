@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "core/DatabaseChangeStamp.h"
 #include "core/DatabaseFileCheck.h"
 #include "core/SQLiteConnection.h"
 #include "core/SQLiteStatement.h"
@@ -114,7 +115,13 @@ RestoreMark::Standing RestoreMark::standingOf(const fs::path& mark, const fs::pa
     }
     const auto identity = platform::FileIdentity::of(database);
     if (!identity) {
-        return Standing::OtherFile;
+        return Standing::Undecided;
+    }
+    const std::string stamp = DatabaseChangeStamp::of(database).text();
+    for (const auto& file : *files) {
+        if (!stamp.empty() && file.stamp == stamp) {
+            return Standing::AsRestored;
+        }
     }
     const auto digest = digestOfRows(database);
     if (!digest) {
@@ -138,7 +145,11 @@ std::optional<RestoreMark::NamedFile> RestoreMark::nameOf(const fs::path& file) 
     if (!digest) {
         return std::nullopt;
     }
-    return NamedFile{identity->device, identity->inode, *digest};
+    const std::string stamp = DatabaseChangeStamp::of(file).text();
+    if (stamp.empty()) {
+        return std::nullopt;
+    }
+    return NamedFile{identity->device, identity->inode, *digest, stamp};
 }
 
 std::optional<std::vector<RestoreMark::NamedFile>> RestoreMark::read(const fs::path& mark) {
@@ -153,7 +164,7 @@ std::optional<std::vector<RestoreMark::NamedFile>> RestoreMark::read(const fs::p
     std::istringstream lines(std::string(bytes->begin(), bytes->end()));
     std::vector<NamedFile> files;
     NamedFile file;
-    while (lines >> file.device >> file.inode >> file.digest) {
+    while (lines >> file.device >> file.inode >> file.digest >> file.stamp) {
         files.push_back(file);
     }
     if (!lines.eof()) {
@@ -165,7 +176,7 @@ std::optional<std::vector<RestoreMark::NamedFile>> RestoreMark::read(const fs::p
 std::string RestoreMark::text(const std::vector<NamedFile>& files) {
     std::ostringstream text;
     for (const auto& file : files) {
-        text << file.device << ' ' << file.inode << ' ' << file.digest << '\n';
+        text << file.device << ' ' << file.inode << ' ' << file.digest << ' ' << file.stamp << '\n';
     }
     return text.str();
 }

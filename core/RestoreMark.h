@@ -8,9 +8,10 @@
 #include <vector>
 
 // The mark of an unconfirmed restore names each file that restore put, or was about to put, in the
-// database's place: its identity (device and inode) and a digest of every row of every table it
-// held then. The digest reads the rows, not the pages, so a VACUUM or a copy changes nothing of it,
-// while any committed change of a row does. A start judges the file in place by it.
+// database's place: its identity (device and inode), its DatabaseChangeStamp, and a digest of every
+// row of every table it held then. A file whose stamp is unchanged has seen no commit; the digest
+// reads the rows, not the pages, so a VACUUM changes nothing of it, while any committed change of a
+// row does. A start judges the file in place by them.
 class RestoreMark {
 public:
     // How the file in the database's place stands to the files the mark names.
@@ -37,6 +38,7 @@ private:
         dev_t device = 0;
         ino_t inode = 0;
         std::string digest;
+        std::string stamp;
     };
 
     static std::optional<NamedFile> nameOf(const std::filesystem::path& file);

@@ -133,6 +133,29 @@ public:
         execute("INSERT INTO LOG (exercise_name, weight) VALUES ('Restored', '70')");
     }
 
+    // A start with the cloud drive at hand, a backup, then a set that the watch was given.
+    void launchWithABackupBeforeASet() {
+        auto& drive = platform::CloudDrive::defaultDrive();
+        drive.setAvailable(true);
+        drive.setSignedIn(true);
+        platform::Reachability::setReachable(true);
+        launch();
+        settle();
+        ASSERT_FALSE(SettingsCloudBackup::backup(*SettingsCloudBackup::files()));
+        saveSet("After the backup");
+        expectWatchCopyEqualsTheDatabase();
+        KVConnectivityService::defaultService().forgetOwedStatementsWhenDelivered();
+    }
+
+    static std::shared_ptr<SettingsViewController> showSettings() {
+        auto settings = std::make_shared<SettingsViewController>();
+        auto navigation = platform::NavigationController::create();
+        navigation->setViewControllers({settings}, false);
+        window()->setRootViewController(navigation);
+        settle();
+        return settings;
+    }
+
     static bool isCopyDue() {
         return platform::UserDefaults::standardUserDefaults().boolForKey(
             KVConnectivityService::kDatabaseDueKey);
@@ -463,23 +486,8 @@ TEST_F(WatchCopyTest, AStatementAKillKeptFromTheWatchReachesItAtTheNextStart) {
 // "Restore success" shows and the program is killed before the restore's own request for a new
 // copy: the next start gives the watch the restored data.
 TEST_F(WatchCopyTest, ARestoreKilledAfterItsSuccessReachesTheWatchAtTheNextStart) {
-    auto& drive = platform::CloudDrive::defaultDrive();
-    drive.setAvailable(true);
-    drive.setSignedIn(true);
-    platform::Reachability::setReachable(true);
-    launch();
-    settle();
-    ASSERT_FALSE(SettingsCloudBackup::backup(*SettingsCloudBackup::files()));
-    saveSet("After the backup");
-    expectWatchCopyEqualsTheDatabase();
-    KVConnectivityService::defaultService().forgetOwedStatementsWhenDelivered();
-
-    auto settings = std::make_shared<SettingsViewController>();
-    auto navigation = platform::NavigationController::create();
-    navigation->setViewControllers({settings}, false);
-    window()->setRootViewController(navigation);
-    settle();
-    settings->restoreFromIcloud();
+    launchWithABackupBeforeASet();
+    showSettings()->restoreFromIcloud();
     settle();
     wait(1);
     ASSERT_TRUE(driver_->shows("Restore success"));
@@ -493,15 +501,7 @@ TEST_F(WatchCopyTest, ARestoreKilledAfterItsSuccessReachesTheWatchAtTheNextStart
 // sends the watch the backup's data and settles what it is owed: the next start puts the person's
 // data back and sends it to the watch.
 TEST_F(WatchCopyTest, AStartThatPutsThePersonsDataBackSendsItToTheWatch) {
-    auto& drive = platform::CloudDrive::defaultDrive();
-    drive.setAvailable(true);
-    drive.setSignedIn(true);
-    platform::Reachability::setReachable(true);
-    launch();
-    settle();
-    ASSERT_FALSE(SettingsCloudBackup::backup(*SettingsCloudBackup::files()));
-    saveSet("After the backup");
-    expectWatchCopyEqualsTheDatabase();
+    launchWithABackupBeforeASet();
 
     const fs::path database = KVDatabase::databasePath();
     const fs::path kept = SettingsCloudBackup::keptFile(*SettingsCloudBackup::files());
@@ -516,12 +516,7 @@ TEST_F(WatchCopyTest, AStartThatPutsThePersonsDataBackSendsItToTheWatch) {
         fs::create_directory(unopened);
         return std::error_code{};
     });
-    auto settings = std::make_shared<SettingsViewController>();
-    auto navigation = platform::NavigationController::create();
-    navigation->setViewControllers({settings}, false);
-    window()->setRootViewController(navigation);
-    settle();
-    settings->restoreFromIcloud();
+    showSettings()->restoreFromIcloud();
     settle();
     wait(1);
     platform::FileRename::setBeforeEach(nullptr);
