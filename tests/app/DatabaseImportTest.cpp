@@ -14,6 +14,7 @@
 #include "core/DatabaseFileSwap.h"
 #include "core/HostileDatabaseFiles.h"
 #include "core/KVDatabase.h"
+#include "core/KVDateFormatter.h"
 #include "core/KVImageUtility.h"
 #include "core/RefusedOnce.h"
 #include "core/SQLiteConnection.h"
@@ -412,10 +413,14 @@ TEST_F(DatabaseImportTest, AnImportedIconNamingAFolderOrANulByteOpensItsWorkout)
 }
 
 // Whatever list shows when an import puts its data in place shows that data at once, without a
-// switch of tabs: the Workouts list and an exercise list.
+// switch of tabs: the Workouts list, an exercise list and the Logs tab.
 TEST_F(DatabaseImportTest, TheListOnShowShowsTheImportedDataAtOnce) {
     execute("INSERT INTO WORKOUT (workout_name, order_nr) VALUES ('Aaa Plan', 0)");
     execute("INSERT INTO EXERCISE (name, musclegroup, id) VALUES ('Aaa Press', 'Chest', 'id')");
+    execute(
+        "INSERT INTO LOG (exercise_name, workout_name, set_nr, weight, reps, date) VALUES ('Bench Press', "
+        "'Logged Today', '1', '80', '5', '" +
+        KVDateFormatter::stringFromDateWithNewFormatter(platform::Clock::now()) + "')");
     const std::string handedOver = bytesOf(KVDatabase::databasePath());
     ASSERT_TRUE(delegate_->setupWelcomeController);
     delegate_->setupWelcomeController->welcomeView->skipButton()->sendActions(
@@ -434,6 +439,8 @@ TEST_F(DatabaseImportTest, TheListOnShowShowsTheImportedDataAtOnce) {
              ASSERT_TRUE(driver_->tapText("Chest")) << driver_->lastResult().reason;
          },
          "Aaa Press"},
+        {"the Logs tab", [this] { ASSERT_TRUE(driver_->tapTab(2)) << driver_->lastResult().reason; },
+         "Logged Today"},
     };
     for (const auto& list : lists) {
         SCOPED_TRACE(list.what);
