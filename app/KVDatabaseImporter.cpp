@@ -67,10 +67,6 @@ bool KVDatabaseImporter::importDatabase(const std::optional<std::string>& encode
         *handedOver, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
     const auto rebuilt = written ? rebuiltCopy(*handedOver) : std::nullopt;
     DatabaseFileSwap::removeWithJournals(*handedOver);
-    if (rebuilt) {
-        // The watch is owed the imported data from before it is in place.
-        KVConnectivityService::defaultService().markDatabaseDue();
-    }
     if (!rebuilt || !replaceDatabase(*rebuilt, database)) {
         if (rebuilt) {
             DatabaseFileSwap::removeWithJournals(*rebuilt);

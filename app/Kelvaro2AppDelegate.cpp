@@ -8,6 +8,7 @@
 #include "app/KVHousePromotion.h"
 #include "app/KVLeftoverSweep.h"
 #include "app/KVSchemaLadder.h"
+#include "app/KVShownScreens.h"
 #include "app/KVURLCommandHandler.h"
 #include "app/LaunchViewController.h"
 #include "app/TabBarViewController.h"
@@ -19,6 +20,7 @@
 #include "catalog/KVCatalogManager.h"
 #include "catalog/KVSampleData.h"
 #include "core/CampaignPopupViewController.h"
+#include "core/DatabaseFileSwap.h"
 #include "core/KVConnectivityService.h"
 #include "core/KVConstants.h"
 #include "core/KVDatabase.h"
@@ -171,6 +173,7 @@ bool Kelvaro2AppDelegate::didFinishLaunchingWithOptions(platform::Application& a
     if (const auto kept = KVDatabase::keptBeforeFailedRestore()) {
         showPreviousDataKeptAlert(*kept);
     }
+    tellWherePreviousDataWasSetAside();
     startReporting();
     KVStyle::configureStyle();
     watchCopyHold_.emplace();
@@ -260,6 +263,12 @@ void Kelvaro2AppDelegate::observeNotifications() {
                            [this](const platform::Notification&) { styleDidChangeNotification(); }));
     observations_.push_back(center.addObserver(
         "CaloriesWeightEntered", [this](const platform::Notification& note) { receiveNotification(note); }));
+    observations_.push_back(center.addObserver(
+        DatabaseFileSwap::kDatabaseReplacedNotification, [this](const platform::Notification&) {
+            if (tabController) {
+                KVShownScreens::appearAgain(platform::Application::shared().window()->rootViewController());
+            }
+        }));
     observations_.push_back(
         center.addObserver(KVConnectivityService::kBreakTimerStarted,
                            [this](const platform::Notification&) { scheduleLocalNotification(); }));
@@ -1090,27 +1099,49 @@ void Kelvaro2AppDelegate::showUpdateExercisesAlert(const std::string& message) {
 }
 
 void Kelvaro2AppDelegate::showPreviousDataKeptAlert(const std::filesystem::path& kept) {
-    platform::DispatchQueue::main([this, kept] {
-        previousDataKeptAlert = platform::AlertView::create(
-            platform::LocalizedUI("TransferAttention", "Attention!"),
-            platform::stringWithFormat(
-                platform::LocalizedUI("PreviousDataKeptAt",
-                                      "Your data from before the last restore could not be put back. It is "
-                                      "kept in \u201c%@\u201d; the next start tries again."),
-                {kept.string()}),
-            {}, platform::LocalizedUI("Ok", "OK"));
-        previousDataKeptAlert->show();
+    showAttention(
+        previousDataKeptAlert,
+        platform::stringWithFormat(
+            platform::LocalizedUI("PreviousDataKeptAt",
+                                  "Your data from before the last restore could not be put back. It "
+                                  "is kept in \u201c%@\u201d; the next start tries again."),
+            {kept.string()}));
+}
+
+// The alert is kept in its member while it shows.
+void Kelvaro2AppDelegate::showAttention(std::shared_ptr<platform::AlertView>& alert,
+                                        const std::string& message) {
+    platform::DispatchQueue::main([this, &alert, message] {
+        alert = platform::AlertView::create(platform::LocalizedUI("TransferAttention", "Attention!"), message,
+                                            {}, platform::LocalizedUI("Ok", "OK"));
+        alert->show();
     });
 }
 
+void Kelvaro2AppDelegate::tellWherePreviousDataWasSetAside() {
+    auto& defaults = KVDefaults::standard();
+    const auto aside = defaults.stringForKey(DatabaseFileSwap::kDataSetAsideKey);
+    if (!aside) {
+        return;
+    }
+    defaults.removeObjectForKey(DatabaseFileSwap::kDataSetAsideKey);
+    defaults.synchronize();
+    std::error_code ignored;
+    if (!std::filesystem::exists(*aside, ignored)) {
+        return;
+    }
+    showAttention(
+        previousDataSetAsideAlert,
+        platform::stringWithFormat(
+            platform::LocalizedUI("PreviousDataSetAsideAt",
+                                  "Your data from before a restore that could not be undone is kept "
+                                  "in \u201c%@\u201d. What you entered after that restore stays in use."),
+            {*aside}));
+}
+
 void Kelvaro2AppDelegate::showDataNotUpdatedAlert() {
-    platform::DispatchQueue::main([this] {
-        dataNotUpdatedAlert = platform::AlertView::create(
-            platform::LocalizedUI("TransferAttention", "Attention!"),
-            platform::LocalizedUI("DataNotUpdated",
-                                  "Your data could not be brought up to date. If the storage is full, free "
-                                  "some space, then open Kelvaro again."),
-            {}, platform::LocalizedUI("Ok", "OK"));
-        dataNotUpdatedAlert->show();
-    });
+    showAttention(dataNotUpdatedAlert,
+                  platform::LocalizedUI("DataNotUpdated",
+                                        "Your data could not be brought up to date. If the storage is full, "
+                                        "free some space, then open Kelvaro again."));
 }

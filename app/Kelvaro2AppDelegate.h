@@ -215,6 +215,9 @@ public:
     void showUpdateExercisesAlert(const std::string& message) override;
     void showDataNotUpdatedAlert() override;
     void showPreviousDataKeptAlert(const std::filesystem::path& kept);
+    // Once: where a start or a replacement set aside the person's data from before a restore.
+    void tellWherePreviousDataWasSetAside();
+    void showAttention(std::shared_ptr<platform::AlertView>& alert, const std::string& message);
 
     std::shared_ptr<LaunchViewController> launchViewController;
     std::shared_ptr<TabBarViewController> tabController;
@@ -235,6 +238,7 @@ public:
     std::shared_ptr<platform::AlertView> dataNotUpdatedAlert;
     // Where the data from before a failed restore is kept, while shown.
     std::shared_ptr<platform::AlertView> previousDataKeptAlert;
+    std::shared_ptr<platform::AlertView> previousDataSetAsideAlert;
     bool didFinishLaunching = false;
 
 private:

@@ -33,3 +33,15 @@ DatabaseChangeStamp DatabaseChangeStamp::of(const std::filesystem::path& file) {
     stamp.read_ = true;
     return stamp;
 }
+
+std::string DatabaseChangeStamp::text() const {
+    if (!read_) {
+        return "";
+    }
+    std::string word;
+    for (const auto part : {std::int64_t(device_), std::int64_t(inode_), size_, modifiedSeconds_,
+                            modifiedNanoseconds_, std::int64_t(changeCounter_)}) {
+        word += (word.empty() ? "" : ":") + std::to_string(part);
+    }
+    return word;
+}

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 
 // Tells whether an SQLite database file was written since it was last looked at, without opening
 // a connection: the file's identity, size and modification time on disk, and the change counter
@@ -12,6 +13,8 @@ public:
     static DatabaseChangeStamp of(const std::filesystem::path& file);
 
     bool operator==(const DatabaseChangeStamp&) const = default;
+    // The stamp as one word, to be kept in a file; empty when the file could not be read.
+    std::string text() const;
 
 private:
     std::uint64_t device_ = 0;

@@ -1,14 +1,21 @@
 #include "core/DatabaseFileSwap.h"
 
+#include <sys/stat.h>
+
 #include <regex>
 
 #include "core/CommittedDatabaseCopy.h"
 #include "core/DatabaseFileCheck.h"
+#include "core/KVConnectivityService.h"
+#include "core/KVDefaults.h"
+#include "core/RestoreMark.h"
 #include "core/SQLiteConnection.h"
 #include "platform/foundation/DatabaseCompanions.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileContents.h"
 #include "platform/foundation/FileRename.h"
 #include "platform/foundation/LinkChain.h"
+#include "platform/foundation/NotificationCenter.h"
 
 namespace fs = std::filesystem;
 
@@ -43,6 +50,53 @@ void removeTemporariesBeside(const fs::path& file, const fs::path& database) {
         [](const std::string&) { return false; });
 }
 
+// The file's mode becomes that of the one it is to replace, which the person may have set.
+void takeModeOf(const fs::path& replaced, const fs::path& file) {
+    struct stat status {};
+    if (::stat(replaced.c_str(), &status) == 0) {
+        ::chmod(file.c_str(), status.st_mode & 07777);
+    }
+}
+
+void tellScreens() {
+    platform::DispatchQueue::main([] {
+        platform::NotificationCenter::defaultCenter().post(DatabaseFileSwap::kDatabaseReplacedNotification);
+    });
+}
+
+// A name beside the kept file that nothing of the program writes or sweeps, and nothing holds yet.
+fs::path freeNameBeside(const fs::path& kept) {
+    std::error_code ignored;
+    for (int number = 1;; ++number) {
+        const fs::path name = kept.string() + "." + std::to_string(number);
+        if (!fs::exists(fs::symlink_status(name, ignored))) {
+            return name;
+        }
+    }
+}
+
+// The kept file, which holds the person's data from before a restore that later work now stands
+// over, goes where no start or restore replaces it, and the next start tells where; then the mark
+// goes. False, with both left, when the kept file could not be moved.
+bool setKeptAside(const fs::path& database) {
+    const auto kept = DatabaseFileSwap::keptFile(database);
+    std::error_code ignored;
+    if (fs::exists(kept, ignored)) {
+        const fs::path aside = freeNameBeside(kept);
+        auto& defaults = KVDefaults::standard();
+        defaults.setObject(DatabaseFileSwap::kDataSetAsideKey, platform::Value(aside.string()));
+        defaults.synchronize();
+        if (platform::FileRename::rename(kept, aside)) {
+            defaults.removeObjectForKey(DatabaseFileSwap::kDataSetAsideKey);
+            defaults.synchronize();
+            return false;
+        }
+        platform::FileContents::flush(aside.parent_path());
+    }
+    fs::remove(DatabaseFileSwap::unconfirmedMark(database), ignored);
+    return true;
+}
+
 }  // namespace
 
 std::optional<fs::path> DatabaseFileSwap::fileBehind(const fs::path& database) {
@@ -59,12 +113,6 @@ fs::path DatabaseFileSwap::restoringFile(const fs::path& database) {
 
 fs::path DatabaseFileSwap::unconfirmedMark(const fs::path& database) {
     return withSuffix(placeOf(database), ".restore-unconfirmed");
-}
-
-bool DatabaseFileSwap::markUnconfirmed(const fs::path& database) {
-    const auto mark = unconfirmedMark(database);
-    return platform::FileContents::writeDurably(mark, "") &&
-           platform::FileContents::flush(mark.parent_path());
 }
 
 bool DatabaseFileSwap::isUnconfirmed(const fs::path& database) {
@@ -95,6 +143,61 @@ bool DatabaseFileSwap::undoRestore(const fs::path& database) {
     return true;
 }
 
+std::optional<DatabaseFileSwap::RestoreFailure> DatabaseFileSwap::restore(const fs::path& database,
+                                                                          const fs::path& restored) {
+    const auto failed = [&restored](RestoreStep step, std::error_code error) {
+        removeWithJournals(restored);
+        return RestoreFailure{step, error};
+    };
+    const Unconfirmed earlier = settleUnconfirmed(database);
+    if (earlier == Unconfirmed::Undecided) {
+        return failed(RestoreStep::SetAside, std::make_error_code(std::errc::io_error));
+    }
+    // After a restore that could not be undone, the kept file holds the person's data: it stays kept,
+    // and the mark names the restored files of both restores.
+    const bool keptEarlier = earlier == Unconfirmed::KeptStays;
+    if (!keptEarlier && !keepCopy(database, keptFile(database))) {
+        static_cast<void>(dropKeptFile(database));
+        return failed(RestoreStep::SetAside, std::make_error_code(std::errc::io_error));
+    }
+    if (!RestoreMark::write(unconfirmedMark(database), restored, keptEarlier)) {
+        if (!keptEarlier) {
+            static_cast<void>(dropKeptFile(database));
+        }
+        return failed(RestoreStep::SetAside, std::make_error_code(std::errc::io_error));
+    }
+    if (const auto error = putInPlace(database, restored)) {
+        // A mark that stays names a file that is not in place: no start obeys it.
+        if (!keptEarlier) {
+            static_cast<void>(dropKeptFile(database));
+        }
+        return failed(RestoreStep::PutInPlace, error);
+    }
+    return std::nullopt;
+}
+
+DatabaseFileSwap::Unconfirmed DatabaseFileSwap::settleUnconfirmed(const fs::path& database) {
+    const auto file = fileBehind(database);
+    if (!file) {
+        return Unconfirmed::Undecided;
+    }
+    std::error_code ignored;
+    if (!fs::exists(unconfirmedMark(*file), ignored)) {
+        return Unconfirmed::None;
+    }
+    switch (RestoreMark::standingOf(unconfirmedMark(*file), *file)) {
+        case RestoreMark::Standing::AsRestored:
+            return undoRestore(*file) ? Unconfirmed::None : Unconfirmed::KeptStays;
+        case RestoreMark::Standing::ChangedSinceRestore:
+            return setKeptAside(*file) ? Unconfirmed::None : Unconfirmed::Undecided;
+        case RestoreMark::Standing::OtherFile:
+            return dropKeptFile(*file) ? Unconfirmed::None : Unconfirmed::Undecided;
+        case RestoreMark::Standing::Undecided:
+            break;
+    }
+    return Unconfirmed::Undecided;
+}
+
 fs::path DatabaseFileSwap::buildingFile(const fs::path& database) {
     return platform::FileContents::temporaryFor(placeOf(database), "-building");
 }
@@ -123,8 +226,8 @@ bool DatabaseFileSwap::build(const fs::path& database, const std::function<bool(
 
 std::error_code DatabaseFileSwap::replace(const fs::path& database, const fs::path& incoming,
                                           const fs::path& kept) {
-    // The copy kept is to hold the person's data, which an unconfirmed restore kept.
-    if ((isUnconfirmed(database) && !undoRestore(database)) || !keepCopy(database, kept)) {
+    // The copy kept is to hold the person's latest data, which an unconfirmed restore may have kept.
+    if (settleUnconfirmed(database) != Unconfirmed::None || !keepCopy(database, kept)) {
         return std::make_error_code(std::errc::io_error);
     }
     return putInPlace(database, incoming);
@@ -155,10 +258,17 @@ std::error_code DatabaseFileSwap::putInPlace(const fs::path& database, const fs:
     if (!replaced) {
         return linkLeadsNowhere();
     }
+    std::error_code ignored;
+    const bool replacing = fs::exists(*replaced, ignored);
+    takeModeOf(*replaced, file);
+    KVConnectivityService::defaultService().markDatabaseDue();
     // A journal the replaced file left behind would be played back into the new one.
     platform::DatabaseCompanions::remove(*replaced);
     const auto error = platform::FileRename::rename(file, *replaced);
     platform::FileContents::flush(replaced->parent_path());
+    if (!error && replacing) {
+        tellScreens();
+    }
     return error;
 }
 
@@ -202,8 +312,8 @@ void DatabaseFileSwap::settleKilledRestore(const fs::path& database) {
     }
     std::error_code ignored;
     if (fs::exists(unconfirmedMark(*file), ignored)) {
-        // Where the kept file cannot take its place, both stay for the next start.
-        static_cast<void>(undoRestore(*file));
+        // What cannot be settled now stays for the next start.
+        settleUnconfirmed(*file);
         return;
     }
     const auto kept = keptFile(*file);

@@ -6,7 +6,6 @@
 #include "core/CommittedDatabaseCopy.h"
 #include "core/DatabaseFileCheck.h"
 #include "core/DatabaseFileSwap.h"
-#include "core/KVConnectivityService.h"
 #include "core/KVDatabase.h"
 #include "core/KVDefaults.h"
 #include "core/KVEditionCatalogue.h"
@@ -151,38 +150,18 @@ std::optional<SettingsCloudBackup::RestoreFailure> SettingsCloudBackup::restore(
     if (auto notTaken = checkedCopy(files)) {
         return notTaken;
     }
-    // The watch is owed the restored data from before it is in place.
-    KVConnectivityService::defaultService().markDatabaseDue();
-    // After a restore that could not be undone, the file it kept holds the person's data, not the
-    // database: that file stays kept.
-    const bool keptEarlier = DatabaseFileSwap::isUnconfirmed(files.local);
-    if (!keptEarlier && !setAside(files)) {
-        DatabaseFileSwap::removeWithJournals(restoringFile(files));
+    const auto failure = DatabaseFileSwap::restore(files.local, restoringFile(files));
+    if (!failure) {
+        return std::nullopt;
+    }
+    if (failure->step == DatabaseFileSwap::RestoreStep::SetAside) {
         return platform::FileError{
             platform::LocalizedUI("RestoreNotSetAside", "The database could not be set aside."),
             platform::LocalizedUI("RestorePreviousDataKept", "The previous data was kept.")};
     }
-    if (const auto error = DatabaseFileSwap::putInPlace(files.local, restoringFile(files))) {
-        DatabaseFileSwap::removeWithJournals(restoringFile(files));
-        if (!keptEarlier) {
-            static_cast<void>(DatabaseFileSwap::dropKeptFile(files.local));
-        }
-        return platform::FileError{
-            platform::LocalizedUI("RestoreNotPutInPlace", "The backup could not be put in place."),
-            platform::FileError::reasonOf(error)};
-    }
-    return std::nullopt;
-}
-
-// A copy of the database kept, and the mark that its restore is unconfirmed; neither where either
-// could not be written.
-bool SettingsCloudBackup::setAside(const Files& files) {
-    if (DatabaseFileSwap::keepCopy(files.local, keptFile(files)) &&
-        DatabaseFileSwap::markUnconfirmed(files.local)) {
-        return true;
-    }
-    static_cast<void>(DatabaseFileSwap::dropKeptFile(files.local));
-    return false;
+    return platform::FileError{
+        platform::LocalizedUI("RestoreNotPutInPlace", "The backup could not be put in place."),
+        platform::FileError::reasonOf(failure->error)};
 }
 
 std::optional<SettingsCloudBackup::RestoreFailure> SettingsCloudBackup::checkedCopy(const Files& files) {

@@ -50,9 +50,8 @@ public:
     using RestoreFailure = std::variant<KVImportedSchema::Refusal, platform::FileError>;
 
     // Puts the rows of the cloud copy in place of the local database when KVImportedSchema takes
-    // it, in one rename after a flushed copy of the old file was kept beside it (keptFile) and marked
-    // unconfirmed (DatabaseFileSwap::unconfirmedMark); the copy stays until confirmRestore or
-    // undoRestore, and a copy an earlier restore kept unconfirmed stays instead. The cloud copy is
+    // it, unconfirmed (DatabaseFileSwap::restore): the copy of the old file kept beside it stays
+    // until confirmRestore or undoRestore. The cloud copy is
     // read as SQLite reads it: a hot journal or a WAL beside it is copied with it and played into the
     // copy, never into the cloud folder. A cloud copy that is no file (a folder, a pipe, a device, or
     // a link to one), whose journal or WAL is none or a link, or whose journal names a super-journal
@@ -76,6 +75,5 @@ private:
     // The rows of the temporary copy, written beside the local database.
     [[nodiscard]] static std::optional<RestoreFailure> checkedCopy(const Files& files);
     static std::filesystem::path restoringFile(const Files& files);
-    [[nodiscard]] static bool setAside(const Files& files);
     static void removeTemporaryCopy(const Files& files);
 };

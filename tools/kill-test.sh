@@ -2,7 +2,10 @@
 # Kills a program with SIGKILL at random moments of the database move, a save, a delete, an
 # import (also of a large database, whose backup copy takes a while), a restore (which waits inside
 # its file swap; also one that fails and cannot put the person's file back: once it has told so, the
-# next start must find the person's rows), a first start, a settings change (both settings files and the keychain), a
+# next start must find the person's rows; and then sets saved into what it left in place, which the
+# next start must keep, with the person's rows in place or set aside; and one whose rename into place
+# fails while its mark and kept file cannot be removed, then sets saved, all of which the next start
+# must keep), a first start, a settings change (both settings files and the keychain), a
 # language change with the start that follows it, the watch's statements and deliveries to it, sets
 # saved and a restore with the watch (its copy equal to the phone's after the next start), a
 # cloud backup over an old backup that a kill left with its hot journal (or over a link to it), into
@@ -150,6 +153,9 @@ for run in $(seq "$RUNS"); do
   killed_run "import-$run" 0 import 100 2500 verify-rows
   killed_run "restore-$run" "$RESTORE_ROWS" restore 0 1500 verify-restore swapping
   killed_run "failed-restore-$run" "$RESTORE_ROWS" failed-restore 0 2500 verify-failed-restore swapping
+  killed_run "work-after-failed-restore-$run" "$RESTORE_ROWS" work-after-failed-restore 0 3000 \
+    verify-work-after-failed-restore swapping
+  killed_run "stale-mark-$run" "$RESTORE_ROWS" stale-mark 0 3000 verify-stale-mark swapping
   killed_run "first-start-$run" 0 first-start 0 160 verify-first-start starting
   killed_run "import-backup-$run" "$BACKUP_ROWS" import 0 800 verify-rows
   killed_run "import-linked-$run" 0 import 100 2500 verify-rows "" "" linked

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "core/DatabaseFileSwap.h"
 #include "core/HostileDatabaseFiles.h"
 #include "core/KVDatabase.h"
+#include "core/KVDateFormatter.h"
 #include "core/KVImageUtility.h"
 #include "core/RefusedOnce.h"
 #include "core/SQLiteConnection.h"
@@ -408,6 +410,71 @@ TEST_F(DatabaseImportTest, AnImportedIconNamingAFolderOrANulByteOpensItsWorkout)
     EXPECT_EQ(driver_->navigationTitle(), "Odd");
     EXPECT_TRUE(driver_->shows("Shelf"));
     EXPECT_TRUE(driver_->shows("Nul"));
+}
+
+// Whatever list shows when an import puts its data in place shows that data at once, without a
+// switch of tabs: the Workouts list, an exercise list and the Logs tab.
+TEST_F(DatabaseImportTest, TheListOnShowShowsTheImportedDataAtOnce) {
+    execute("INSERT INTO WORKOUT (workout_name, order_nr) VALUES ('Aaa Plan', 0)");
+    execute("INSERT INTO EXERCISE (name, musclegroup, id) VALUES ('Aaa Press', 'Chest', 'id')");
+    execute(
+        "INSERT INTO LOG (exercise_name, workout_name, set_nr, weight, reps, date) VALUES ('Bench Press', "
+        "'Logged Today', '1', '80', '5', '" +
+        KVDateFormatter::stringFromDateWithNewFormatter(platform::Clock::now()) + "')");
+    const std::string handedOver = bytesOf(KVDatabase::databasePath());
+    ASSERT_TRUE(delegate_->setupWelcomeController);
+    delegate_->setupWelcomeController->welcomeView->skipButton()->sendActions(
+        platform::ControlEvent::TouchUpInside);
+    platform::RunLoop::main().runUntilIdle();
+    const struct {
+        const char* what;
+        std::function<void()> show;
+        const char* imported;
+    } lists[] = {
+        {"the Workouts list", [this] { ASSERT_TRUE(driver_->tapTab(1)) << driver_->lastResult().reason; },
+         "Aaa Plan"},
+        {"the Chest list",
+         [this] {
+             ASSERT_TRUE(driver_->tapTab(0)) << driver_->lastResult().reason;
+             ASSERT_TRUE(driver_->tapText("Chest")) << driver_->lastResult().reason;
+         },
+         "Aaa Press"},
+        {"the Logs tab", [this] { ASSERT_TRUE(driver_->tapTab(2)) << driver_->lastResult().reason; },
+         "Logged Today"},
+    };
+    for (const auto& list : lists) {
+        SCOPED_TRACE(list.what);
+        EXPECT_TRUE(importURL("kelvarovelde://localhost/importDatabase?" + encoded(original_)));
+        list.show();
+        platform::RunLoop::main().runUntilIdle();
+        ASSERT_FALSE(driver_->shows(list.imported));
+
+        EXPECT_TRUE(importURL("kelvarovelde://localhost/importDatabase?" + encoded(handedOver)));
+        EXPECT_THAT(shownMessages_, ElementsAre(kImported));
+        EXPECT_TRUE(driver_->shows(list.imported));
+    }
+}
+
+// The imported file takes the mode the person gave the database, also where it is a link.
+TEST_F(DatabaseImportTest, AnImportKeepsTheModeOfTheDatabaseItReplaces) {
+    namespace fs = std::filesystem;
+    const auto mode =
+        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
+    const fs::path database = KVDatabase::databasePath();
+    for (const bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "linked" : "a file");
+        if (linked) {
+            const fs::path target = platform::FileLocations::dataDirectory() / "elsewhere" / "database.sql";
+            fs::create_directories(target.parent_path());
+            fs::rename(database, target);
+            fs::create_symlink(target, database);
+        }
+        fs::permissions(database, mode);
+        EXPECT_TRUE(importURL("kelvarovelde://localhost/importDatabase?" + encoded(earlyVersionDatabase())));
+        EXPECT_THAT(shownMessages_, ElementsAre(kImported));
+        EXPECT_EQ(fs::status(database).permissions(), mode);
+        EXPECT_EQ(fs::is_symlink(fs::symlink_status(database)), linked);
+    }
 }
 
 // Constraints and indexes of the handed-over file stay behind: only its rows are taken.

@@ -11,10 +11,12 @@
 #include "app/LaunchedApplication.h"
 #include "core/HeldWriteLock.h"
 #include "core/KVConnectivityService.h"
+#include "core/KVDatabase.h"
 #include "core/KVLogRow.h"
 #include "core/SQLiteConnection.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/FileLocations.h"
+#include "platform/foundation/FileRename.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/CloudDrive.h"
@@ -129,6 +131,29 @@ public:
     // The phone's database changes beyond the statements the watch is sent, as a restore does.
     void changeTheDatabaseBehindTheWatchsBack() const {
         execute("INSERT INTO LOG (exercise_name, weight) VALUES ('Restored', '70')");
+    }
+
+    // A start with the cloud drive at hand, a backup, then a set that the watch was given.
+    void launchWithABackupBeforeASet() {
+        auto& drive = platform::CloudDrive::defaultDrive();
+        drive.setAvailable(true);
+        drive.setSignedIn(true);
+        platform::Reachability::setReachable(true);
+        launch();
+        settle();
+        ASSERT_FALSE(SettingsCloudBackup::backup(*SettingsCloudBackup::files()));
+        saveSet("After the backup");
+        expectWatchCopyEqualsTheDatabase();
+        KVConnectivityService::defaultService().forgetOwedStatementsWhenDelivered();
+    }
+
+    static std::shared_ptr<SettingsViewController> showSettings() {
+        auto settings = std::make_shared<SettingsViewController>();
+        auto navigation = platform::NavigationController::create();
+        navigation->setViewControllers({settings}, false);
+        window()->setRootViewController(navigation);
+        settle();
+        return settings;
     }
 
     static bool isCopyDue() {
@@ -503,29 +528,52 @@ TEST_F(WatchCopyTest, AStatementAKillKeptFromTheWatchReachesItAtTheNextStart) {
 // "Restore success" shows and the program is killed before the restore's own request for a new
 // copy: the next start gives the watch the restored data.
 TEST_F(WatchCopyTest, ARestoreKilledAfterItsSuccessReachesTheWatchAtTheNextStart) {
-    auto& drive = platform::CloudDrive::defaultDrive();
-    drive.setAvailable(true);
-    drive.setSignedIn(true);
-    platform::Reachability::setReachable(true);
-    launch();
-    settle();
-    ASSERT_FALSE(SettingsCloudBackup::backup(*SettingsCloudBackup::files()));
-    saveSet("After the backup");
-    expectWatchCopyEqualsTheDatabase();
-    KVConnectivityService::defaultService().forgetOwedStatementsWhenDelivered();
-
-    auto settings = std::make_shared<SettingsViewController>();
-    auto navigation = platform::NavigationController::create();
-    navigation->setViewControllers({settings}, false);
-    window()->setRootViewController(navigation);
-    settle();
-    settings->restoreFromIcloud();
+    launchWithABackupBeforeASet();
+    showSettings()->restoreFromIcloud();
     settle();
     wait(1);
     ASSERT_TRUE(driver_->shows("Restore success"));
     ASSERT_EQ(value("SELECT count(*) FROM LOG WHERE exercise_name = 'After the backup'"), "0");
 
     restartAfterAKill();
+    expectWatchCopyEqualsTheDatabase();
+}
+
+// A restore that could be neither finished nor undone, then a switch to another app and back, which
+// sends the watch the backup's data and settles what it is owed: the next start puts the person's
+// data back and sends it to the watch.
+TEST_F(WatchCopyTest, AStartThatPutsThePersonsDataBackSendsItToTheWatch) {
+    launchWithABackupBeforeASet();
+
+    const fs::path database = KVDatabase::databasePath();
+    const fs::path kept = SettingsCloudBackup::keptFile(*SettingsCloudBackup::files());
+    const fs::path unopened = database.string() + "-journal";
+    platform::FileRename::setBeforeEach([&](const fs::path& from, const fs::path& to) {
+        if (to != database) {
+            return std::error_code{};
+        }
+        if (from == kept) {
+            return std::make_error_code(std::errc::io_error);
+        }
+        fs::create_directory(unopened);
+        return std::error_code{};
+    });
+    showSettings()->restoreFromIcloud();
+    settle();
+    wait(1);
+    platform::FileRename::setBeforeEach(nullptr);
+    fs::remove(unopened);
+    ASSERT_TRUE(driver_->shows(
+        "Please try again\nThe backup could not be opened.\nThe previous data could not be put back."));
+    wait(3);
+    activateAgain();
+    wait(2);
+    ASSERT_EQ(tablesOf(watch().databasePath()), tablesOf(database)) << "the watch holds the backup's data";
+    ASSERT_FALSE(isCopyDue());
+    KVConnectivityService::defaultService().forgetOwedStatementsWhenDelivered();
+
+    restart();
+    EXPECT_EQ(value("SELECT count(*) FROM LOG WHERE exercise_name = 'After the backup'"), "1");
     expectWatchCopyEqualsTheDatabase();
 }
 

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <optional>
 #include <stdexcept>
@@ -13,6 +14,9 @@
 
 #include "core/DatabaseFileSwap.h"
 #include "core/HeldWriteLock.h"
+#include "core/KVConnectivityService.h"
+#include "core/KVDefaults.h"
+#include "core/RestoreMark.h"
 #include "core/SQLiteConnection.h"
 #include "core/SQLiteStatement.h"
 #include "platform/foundation/FileContents.h"
@@ -55,6 +59,26 @@ std::optional<std::string> markerOf(const fs::path& file) {
     return marker;
 }
 
+// Every note of the database in a file, in the order of the rows, joined by "|".
+std::string notesOf(const fs::path& file) {
+    SQLiteConnection connection;
+    connection.open(file, SQLITE_OPEN_READONLY);
+    const auto notes =
+        SQLiteStatement::readRows(connection.handle(), "SELECT notes FROM LOG ORDER BY log_id",
+                                  [](const SQLiteStatement& row) { return row.textOrEmpty(0); });
+    std::string joined;
+    for (const auto& note : notes) {
+        joined += (joined.empty() ? "" : "|") + note;
+    }
+    return joined;
+}
+
+void addNote(const fs::path& file, const std::string& note) {
+    SQLiteConnection connection;
+    ASSERT_TRUE(connection.open(file));
+    ASSERT_EQ(connection.run("INSERT INTO LOG (notes) VALUES ('" + note + "')"), SQLITE_DONE);
+}
+
 class DatabaseFileSwapTest : public FreshInstallation {
 protected:
     void SetUp() override {
@@ -69,6 +93,9 @@ protected:
     fs::path database() const { return folder() / "database.sql"; }
     fs::path kept() const { return DatabaseFileSwap::keptFile(database()); }
     fs::path restoring() const { return DatabaseFileSwap::restoringFile(database()); }
+    fs::path mark() const { return DatabaseFileSwap::unconfirmedMark(database()); }
+    // The mark of a restore that put the database as it is now in place.
+    bool markAsRestored() const { return RestoreMark::write(mark(), database(), false); }
 };
 
 // What a start finds after a kill at each moment of a restore, of this version or an earlier one.
@@ -300,7 +327,7 @@ TEST_F(DatabaseFileSwapTest, AStartUndoesARestoreMarkedUnconfirmedWhateverItsFil
     EXPECT_EQ(mark.parent_path(), folder());
     writeDatabase(kept(), "person");
     writeDatabase(database(), "restored");
-    ASSERT_TRUE(DatabaseFileSwap::markUnconfirmed(database()));
+    ASSERT_TRUE(markAsRestored());
     EXPECT_TRUE(DatabaseFileSwap::isUnconfirmed(database()));
     platform::FileRename::setBeforeEach(
         [](const fs::path&, const fs::path&) { return std::make_error_code(std::errc::io_error); });
@@ -316,11 +343,193 @@ TEST_F(DatabaseFileSwapTest, AStartUndoesARestoreMarkedUnconfirmedWhateverItsFil
     EXPECT_FALSE(fs::exists(mark));
 
     SCOPED_TRACE("the mark alone");
-    ASSERT_TRUE(DatabaseFileSwap::markUnconfirmed(database()));
+    ASSERT_TRUE(markAsRestored());
     EXPECT_FALSE(DatabaseFileSwap::isUnconfirmed(database()));
     DatabaseFileSwap::settleAtStart(database());
     EXPECT_EQ(markerOf(database()), "person");
     EXPECT_FALSE(fs::exists(mark));
+}
+
+// The mark of a restore guards only the files that restore put in place, as it put them there: a
+// start undoes the restore over such a file (also once a VACUUM has rewritten it, as a copy for the
+// watch does), keeps one changed since in use and sets the person's kept data aside, telling where,
+// and undoes nothing over any other file, such as the person's own after a restore whose rename
+// failed and whose mark could not be removed. Each start that puts a file back owes the watch a
+// whole copy.
+TEST_F(DatabaseFileSwapTest, AMarkGuardsOnlyTheFilesItsRestorePutInPlace) {
+    const fs::path aside = kept().string() + ".1";
+    const fs::path second = folder() / "second.sql";
+    const auto failRenamesTo = [this](std::function<bool(const fs::path&)> fails) {
+        platform::FileRename::setBeforeEach([this, fails](const fs::path& from, const fs::path& to) {
+            return to == database() && fails(from) ? std::make_error_code(std::errc::io_error)
+                                                   : std::error_code{};
+        });
+    };
+    const auto restoreInPlace = [this] {
+        ASSERT_FALSE(DatabaseFileSwap::restore(database(), restoring()));
+        ASSERT_EQ(notesOf(database()), "restored");
+        ASSERT_TRUE(DatabaseFileSwap::isUnconfirmed(database()));
+    };
+    const struct Case {
+        const char* what;
+        std::function<void()> restoreAndWork;
+        const char* notes;
+        const char* setAside;
+        bool owesTheWatch;
+    } cases[] = {
+        {"as restored", restoreInPlace, "person", nullptr, true},
+        {"as restored, rewritten by a VACUUM",
+         [&, this] {
+             restoreInPlace();
+             SQLiteConnection connection;
+             ASSERT_TRUE(connection.open(database()));
+             ASSERT_EQ(connection.run("VACUUM"), SQLITE_DONE);
+         },
+         "person", nullptr, true},
+        {"changed since",
+         [&, this] {
+             restoreInPlace();
+             addNote(database(), "later");
+         },
+         "restored|later", "person", false},
+        {"a second restore meanwhile that could be neither undone nor put in place",
+         [&, this] {
+             restoreInPlace();
+             writeDatabase(second, "second");
+             failRenamesTo([](const fs::path&) { return true; });
+             EXPECT_TRUE(DatabaseFileSwap::restore(database(), second));
+             platform::FileRename::setBeforeEach(nullptr);
+         },
+         "person", nullptr, true},
+        {"the rename failed and the mark and the kept file stayed, then later work",
+         [&, this] {
+             std::string markBytes;
+             std::string keptBytes;
+             failRenamesTo([&](const fs::path&) {
+                 markBytes = bytesOf(mark());
+                 keptBytes = bytesOf(kept());
+                 return true;
+             });
+             EXPECT_TRUE(DatabaseFileSwap::restore(database(), restoring()));
+             platform::FileRename::setBeforeEach(nullptr);
+             // Their removals failed: both stand as the restore left them.
+             writeFile(mark(), markBytes);
+             writeFile(kept(), keptBytes);
+             addNote(database(), "later");
+         },
+         "person|later", nullptr, false},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        fs::remove_all(folder());
+        fs::create_directories(folder());
+        KVDefaults::standard().removeObjectForKey(DatabaseFileSwap::kDataSetAsideKey);
+        writeDatabase(database(), "person");
+        writeDatabase(restoring(), "restored");
+        testCase.restoreAndWork();
+        KVDefaults::standard().removeObjectForKey(KVConnectivityService::kDatabaseDueKey);
+
+        DatabaseFileSwap::settleAtStart(database());
+        EXPECT_EQ(notesOf(database()), testCase.notes);
+        EXPECT_FALSE(fs::exists(mark()));
+        EXPECT_FALSE(fs::exists(kept()));
+        EXPECT_EQ(KVDefaults::standard().boolForKey(KVConnectivityService::kDatabaseDueKey),
+                  testCase.owesTheWatch);
+        if (testCase.setAside) {
+            EXPECT_EQ(notesOf(aside), testCase.setAside);
+            EXPECT_EQ(KVDefaults::standard().stringForKey(DatabaseFileSwap::kDataSetAsideKey),
+                      aside.string());
+        } else {
+            EXPECT_FALSE(fs::exists(aside));
+        }
+    }
+}
+
+// A failure at each step of a restore leaves the person's data in use, and no mark that a start
+// obeys: the mark that cannot be written, the rename, the undo after a check that failed, the
+// removal of the mark.
+TEST_F(DatabaseFileSwapTest, ARestoreFailingAtAnyStepLeavesThePersonsDataThroughTheNextStart) {
+    const struct Case {
+        const char* what;
+        std::function<void()> fail;
+        bool restored;
+    } cases[] = {
+        {"the mark cannot be written",
+         [this] {
+             fs::create_directory(mark());
+             writeFile(mark() / "held", "");
+         },
+         false},
+        {"the rename into place fails",
+         [this] {
+             platform::FileRename::setBeforeEach([this](const fs::path&, const fs::path& to) {
+                 return to == database() ? std::make_error_code(std::errc::io_error) : std::error_code{};
+             });
+         },
+         false},
+        {"the undo fails",
+         [this] {
+             platform::FileRename::setBeforeEach([this](const fs::path& from, const fs::path&) {
+                 return from == kept() ? std::make_error_code(std::errc::io_error) : std::error_code{};
+             });
+         },
+         true},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        fs::remove_all(folder());
+        fs::create_directories(folder());
+        writeDatabase(database(), "person");
+        writeDatabase(restoring(), "restored");
+        testCase.fail();
+        const bool inPlace = !DatabaseFileSwap::restore(database(), restoring());
+        EXPECT_EQ(inPlace, testCase.restored);
+        if (inPlace) {
+            EXPECT_FALSE(DatabaseFileSwap::undoRestore(database()));
+        }
+        platform::FileRename::setBeforeEach(nullptr);
+        if (fs::is_directory(mark())) {
+            fs::remove(mark() / "held");
+        }
+        addNote(database(), inPlace ? "on the restored file" : "later");
+
+        DatabaseFileSwap::settleAtStart(database());
+        EXPECT_EQ(notesOf(database()), inPlace ? "restored|on the restored file" : "person|later");
+        EXPECT_FALSE(fs::exists(restoring()));
+    }
+}
+
+// The file put in place takes the mode of the one it replaces, which the person may have set: for a
+// restore, its undo and an import, also where the database is a link.
+TEST_F(DatabaseFileSwapTest, TheFileInPlaceKeepsTheModeOfTheFileItReplaces) {
+    const auto modeOf = [](const fs::path& file) { return fs::status(file).permissions(); };
+    const fs::path elsewhere = dataDirectory() / "elsewhere" / "database.sql";
+    for (const bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "linked" : "a file");
+        fs::remove_all(folder());
+        fs::remove_all(elsewhere.parent_path());
+        fs::create_directories(folder());
+        fs::create_directories(elsewhere.parent_path());
+        writeDatabase(linked ? elsewhere : database(), "person");
+        if (linked) {
+            fs::create_symlink(elsewhere, database());
+        }
+        const auto mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+        fs::permissions(database(), mode);
+        writeDatabase(restoring(), "restored");
+        fs::permissions(restoring(), fs::perms::owner_read | fs::perms::owner_write);
+        ASSERT_FALSE(DatabaseFileSwap::restore(database(), restoring()));
+        EXPECT_EQ(modeOf(database()), mode);
+        ASSERT_TRUE(DatabaseFileSwap::undoRestore(database()));
+        EXPECT_EQ(modeOf(database()), mode);
+        writeDatabase(folder() / "incoming.sql", "imported");
+        fs::permissions(folder() / "incoming.sql", fs::perms::owner_read | fs::perms::owner_write);
+        ASSERT_FALSE(
+            DatabaseFileSwap::replace(database(), folder() / "incoming.sql", folder() / "backup.sql"));
+        EXPECT_EQ(notesOf(database()), "imported");
+        EXPECT_EQ(modeOf(database()), mode);
+        EXPECT_EQ(fs::is_symlink(fs::symlink_status(database())), linked);
+    }
 }
 
 // A replacement arriving while a restore is unconfirmed keeps the person's data, not the restored
@@ -329,7 +538,7 @@ TEST_F(DatabaseFileSwapTest, AReplacementAfterAnUnconfirmedRestoreKeepsThePerson
     const fs::path importKept = folder() / "database.sql.backup";
     writeDatabase(kept(), "person");
     writeDatabase(database(), "restored");
-    ASSERT_TRUE(DatabaseFileSwap::markUnconfirmed(database()));
+    ASSERT_TRUE(markAsRestored());
     writeDatabase(folder() / "incoming.sql", "imported");
     EXPECT_FALSE(DatabaseFileSwap::replace(database(), folder() / "incoming.sql", importKept));
     EXPECT_EQ(markerOf(database()), "imported");

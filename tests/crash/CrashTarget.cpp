@@ -11,11 +11,14 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/KVDatabaseImporter.h"
@@ -116,13 +119,24 @@ std::string check(std::set<long>& ids) {
     return "";
 }
 
+// Where a start sets the person's data from before a restore aside when later work stands over it.
+fs::path setAsideFile() {
+    return DatabaseFileSwap::keptFile(KVDatabase::databasePath()).string() + ".1";
+}
+
+bool isSetAside(const fs::path& file) {
+    std::error_code ignored;
+    return fs::equivalent(file, setAsideFile(), ignored);
+}
+
 // Whether a file or folder is one of the program's working files: a temporary by the naming rule,
 // a picture handed to the watch from the group container, or a name earlier versions gave.
 bool isWorkingFile(const fs::directory_entry& entry) {
     const std::string name = entry.path().filename().string();
-    const bool earlierCopy = (name == "database.sql" && entry.path().parent_path().filename() == "tmp") ||
-                             (name.starts_with("database.sql.") && name != "database.sql.backup") ||
-                             name.ends_with(".partial") || name.ends_with(".part");
+    const bool earlierCopy =
+        (name == "database.sql" && entry.path().parent_path().filename() == "tmp") ||
+        (name.starts_with("database.sql.") && name != "database.sql.backup" && !isSetAside(entry.path())) ||
+        name.ends_with(".partial") || name.ends_with(".part");
     const bool pictureForTheWatch = entry.path().parent_path() == group() && name.ends_with(".png");
     return earlierCopy || pictureForTheWatch || platform::FileContents::temporaryNamed(name);
 }
@@ -160,13 +174,15 @@ int verifyRows(long first, long last) {
     return verdict(fault);
 }
 
-void saveForever() {
+// Sets saved with the ids after idsAfter, each told by its number once committed.
+[[noreturn]] void saveForever(long idsAfter = 0) {
     SQLiteConnection connection;
-    for (long id = 1;; ++id) {
+    for (long set = 1;; ++set) {
         connection.open(KVDatabase::databasePath());
-        if (connection.run("INSERT INTO LOG (log_id, exercise_name, notes) VALUES (" + std::to_string(id) +
-                           ", 'Squat', '" + std::string(2000, 's') + "')") == SQLITE_DONE) {
-            tell("committed", id);
+        if (connection.run("INSERT INTO LOG (log_id, exercise_name, notes) VALUES (" +
+                           std::to_string(idsAfter + set) + ", 'Squat', '" + std::string(2000, 's') + "')") ==
+            SQLITE_DONE) {
+            tell("committed", set);
         }
         connection.close();
     }
@@ -234,11 +250,8 @@ void restoreOnce() {
 }
 
 // A restore in a moment when nothing of the database's folder can be read or renamed: the restored
-// file does not open and the person's file cannot be put back. Tells the person's rows once the
-// screen would say so.
-void failedRestoreOnce() {
-    std::set<long> ids;
-    check(ids);
+// file does not open and the person's file cannot be put back. True once the screen would say so.
+bool failRestore() {
     const fs::path unopened = KVDatabase::databasePath().string() + "-journal";
     platform::FileRename::setBeforeEach([unopened](const fs::path& from, const fs::path& to) {
         if (from == DatabaseFileSwap::keptFile(to)) {
@@ -249,11 +262,134 @@ void failedRestoreOnce() {
         }
         return std::error_code{};
     });
-    if (!restoreWaitingInTheSwap()) {
+    const bool failed = !restoreWaitingInTheSwap();
+    platform::FileRename::setBeforeEach(nullptr);
+    // The moment passes.
+    fs::remove(unopened);
+    return failed;
+}
+
+// Tells the person's rows once the restore has failed.
+void failedRestoreOnce() {
+    std::set<long> ids;
+    check(ids);
+    if (failRestore()) {
         tell("failed", long(ids.size()));
     }
-    // The moment passes before the next start.
-    fs::remove(unopened);
+}
+
+// Sets saved after a restore, numbered apart from the person's rows and the backup's.
+constexpr long kLaterSets = 100000;
+
+// The rows the person had before the restore, kept where the verification finds them.
+void recordPersonsRows() {
+    std::set<long> ids;
+    check(ids);
+    platform::FileContents::writeDurably(platform::FileLocations::dataDirectory() / "person-rows",
+                                         std::to_string(ids.size()));
+}
+
+long personsRows() {
+    const auto bytes = platform::FileContents::read(platform::FileLocations::dataDirectory() / "person-rows");
+    return bytes ? std::atol(std::string(bytes->begin(), bytes->end()).c_str()) : 0;
+}
+
+// The restore as failedRestoreOnce fails it (it could be neither opened nor undone), then sets saved
+// into what the screen shows.
+void workAfterFailedRestore() {
+    recordPersonsRows();
+    if (failRestore()) {
+        tell("failed", 0);
+        saveForever(kLaterSets);
+    }
+}
+
+// A restore whose rename into place fails in a moment when neither its mark nor the kept file can
+// be removed: both stay as they were written. Then sets saved into the person's data.
+void staleMarkThenSave() {
+    recordPersonsRows();
+    std::optional<platform::Data> mark;
+    std::optional<platform::Data> kept;
+    platform::FileRename::setBeforeEach([&](const fs::path& from, const fs::path& to) {
+        if (from != DatabaseFileSwap::restoringFile(to)) {
+            return std::error_code{};
+        }
+        mark = platform::FileContents::read(DatabaseFileSwap::unconfirmedMark(to));
+        kept = platform::FileContents::read(DatabaseFileSwap::keptFile(to));
+        return std::make_error_code(std::errc::io_error);
+    });
+    const bool failed = !restoreWaitingInTheSwap();
+    platform::FileRename::setBeforeEach(nullptr);
+    const fs::path database = KVDatabase::databasePath();
+    for (const auto& [bytes, file] : {std::pair{mark, DatabaseFileSwap::unconfirmedMark(database)},
+                                      std::pair{kept, DatabaseFileSwap::keptFile(database)}}) {
+        if (bytes) {
+            platform::FileContents::writeDurably(
+                file, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+        }
+    }
+    if (failed) {
+        tell("failed", 0);
+        saveForever(kLaterSets);
+    }
+}
+
+// "" when the ids hold the rows 1 to rows (when given, and no other row below the later sets) and
+// the later sets 1 to laterSets, else what is missing.
+std::string missingOf(const std::set<long>& ids, std::optional<long> rows, long laterSets,
+                      const std::string& where) {
+    for (long id = 1; rows && id <= *rows; ++id) {
+        if (!ids.contains(id)) {
+            return "row " + std::to_string(id) + " is missing " + where;
+        }
+    }
+    if (rows && ids.lower_bound(*rows + 1) != ids.lower_bound(kLaterSets + 1)) {
+        return "rows other than the person's are " + where.substr(where.find(' ') + 1);
+    }
+    for (long set = 1; set <= laterSets; ++set) {
+        if (!ids.contains(kLaterSets + set)) {
+            return "the set " + std::to_string(set) + " saved after the restore is missing " + where;
+        }
+    }
+    return "";
+}
+
+// The person's rows and every set saved after the restore are in the database, and nothing was set
+// aside.
+int verifyStaleMark(long laterSets) {
+    std::set<long> ids;
+    std::string fault = check(ids);
+    if (fault.empty()) {
+        fault = missingOf(ids, personsRows(), laterSets, "from the database");
+    }
+    if (fault.empty() && fs::exists(setAsideFile())) {
+        fault = "the person's data was set aside";
+    }
+    return verdict(fault);
+}
+
+// Every set saved after the restore is in the database, and the person's rows are there too or, with
+// later sets standing over the restored data, in the file set aside.
+int verifyWorkAfterFailedRestore(long laterSets) {
+    std::set<long> ids;
+    std::string fault = check(ids);
+    if (fault.empty()) {
+        fault = missingOf(ids, std::nullopt, laterSets, "from the database");
+    }
+    std::set<long> personIds = ids;
+    if (fault.empty() && fs::exists(setAsideFile())) {
+        personIds.clear();
+        SQLiteConnection aside;
+        fault = openSound(aside, setAsideFile());
+        SQLiteStatement rows(aside.handle(), "SELECT log_id FROM LOG");
+        while (fault.empty() && rows.stepRow()) {
+            personIds.insert(rows.intColumn(0));
+        }
+    }
+    if (fault.empty()) {
+        fault = missingOf(personIds, personsRows(), 0, "from the database and the file set aside");
+    }
+    return verdict(fault);
 }
 
 // The next start finds either the person's rows 1 to personRows or the restored ones, whole, and
@@ -790,6 +926,20 @@ int main(int argc, char** argv) {
     }
     if (mode == "verify-failed-restore") {
         return verifyRestore(count, false);
+    }
+    if (mode == "stale-mark") {
+        staleMarkThenSave();
+        return 0;
+    }
+    if (mode == "verify-stale-mark") {
+        return verifyStaleMark(count);
+    }
+    if (mode == "work-after-failed-restore") {
+        workAfterFailedRestore();
+        return 0;
+    }
+    if (mode == "verify-work-after-failed-restore") {
+        return verifyWorkAfterFailedRestore(count);
     }
     if (mode == "first-start") {
         tell("starting", 0);

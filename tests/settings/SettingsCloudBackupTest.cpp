@@ -1395,6 +1395,7 @@ TEST_F(SettingsCloudBackupTest, ARestoreWhoseUndoFailsSaysSoAndTheNextStartPutsT
     ASSERT_FALSE(SettingsCloudBackup::backup(files()));
     execute("UPDATE LOG SET weight = '100' WHERE log_id = 1");
     const fs::path kept = SettingsCloudBackup::keptFile(files());
+    const fs::path unopened = files().local.string() + "-journal";
     platform::FileRename::setBeforeEach([&](const fs::path& from, const fs::path& to) {
         if (to != files().local) {
             return std::error_code{};
@@ -1402,10 +1403,8 @@ TEST_F(SettingsCloudBackupTest, ARestoreWhoseUndoFailsSaysSoAndTheNextStartPutsT
         if (from == kept) {
             return std::make_error_code(std::errc::io_error);
         }
-        // The restored file comes out without one of its tables.
-        SQLiteConnection restored;
-        restored.open(from);
-        EXPECT_EQ(restored.run("DROP TABLE WORKOUT"), SQLITE_DONE);
+        // The restored file cannot be opened in place.
+        fs::create_directory(unopened);
         return std::error_code{};
     });
     auto settings = showSettings();
@@ -1418,6 +1417,7 @@ TEST_F(SettingsCloudBackupTest, ARestoreWhoseUndoFailsSaysSoAndTheNextStartPutsT
         "Please try again\nThe backup could not be opened.\nThe previous data could not be put back."));
     EXPECT_TRUE(fs::exists(kept));
     advance(2.5);
+    fs::remove(unopened);
 
     KVDatabase::recoverInterruptedRestore();
     EXPECT_EQ(value("SELECT weight FROM LOG WHERE log_id = 1"), "100");
@@ -1435,6 +1435,7 @@ TEST_F(SettingsCloudBackupTest, ARestoreReportedAsFailedEndsWithThePreviousDataT
     const fs::path kept = SettingsCloudBackup::keptFile(files());
     const fs::path unopened = files().local.string() + "-journal";
     const fs::path mark = DatabaseFileSwap::unconfirmedMark(files().local);
+    std::string markBytes;
     const struct {
         const char* what;
         int restores;
@@ -1448,6 +1449,7 @@ TEST_F(SettingsCloudBackupTest, ARestoreReportedAsFailedEndsWithThePreviousDataT
          "The backup could not be opened.\nThe previous data could not be put back."},
         {"a success that cannot be recorded", 1,
          [&] {
+             markBytes = bytesOf(mark);
              fs::remove(mark);
              fs::create_directory(mark);
              writeText(mark / "held", "");
@@ -1474,10 +1476,12 @@ TEST_F(SettingsCloudBackupTest, ARestoreReportedAsFailedEndsWithThePreviousDataT
             advance(1);
             EXPECT_TRUE(driver_->shows(std::string("Please try again\n") + restore.told));
             advance(2.5);
-            // The moment passes.
+            // The moment passes, leaving the mark that could not be removed as it was written.
             fs::remove(unopened);
-            std::error_code ignored;
-            fs::remove(mark / "held", ignored);
+            if (fs::is_directory(mark)) {
+                fs::remove_all(mark);
+                writeText(mark, markBytes);
+            }
         }
         platform::FileRename::setBeforeEach(nullptr);
         EXPECT_EQ(DatabaseFileCheck::judge(files().local), DatabaseFileCheck::Verdict::Sound);
