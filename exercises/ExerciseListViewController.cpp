@@ -523,7 +523,7 @@ void ExerciseListViewController::viewDidLoad() {
     std::weak_ptr<ExerciseListViewController> weak = sharedAs<ExerciseListViewController>();
     iconCache = KVExerciseIconCache::create(tableView(), [weak](const platform::IndexPath& indexPath) {
         auto self = weak.lock();
-        return self ? self->exerciseNameInMainTable(indexPath) : std::nullopt;
+        return self ? self->exerciseNameInTable(*self->tableView(), indexPath) : std::nullopt;
     });
     platform::Analytics::logEvent("Selected View: Exercise List");
     tableView()->setBackgroundColor(KVStyle::tableViewBackgroundColor());
@@ -592,6 +592,15 @@ void ExerciseListViewController::setUpSearch() {
     searchDisplayController->setSearchResultsDataSource(sharedAs<platform::TableViewDataSource>());
     searchDisplayController->setSearchResultsDelegate(sharedAs<platform::TableViewDelegate>());
     auto results = searchDisplayController->searchResultsTableView();
+    std::weak_ptr<ExerciseListViewController> weak = sharedAs<ExerciseListViewController>();
+    iconCache->showAlsoIn(results,
+                          [weak, table = std::weak_ptr(results)](
+                              const platform::IndexPath& indexPath) -> std::optional<std::string> {
+                              auto self = weak.lock();
+                              auto shown = table.lock();
+                              return self && shown ? self->exerciseNameInTable(*shown, indexPath)
+                                                   : std::nullopt;
+                          });
     results->setTableFooterView(platform::View::create());
     resultsBackground = platform::PatternView::create(tableView()->bounds());
     resultsBackground->setBackgroundColor(KVStyle::tableViewBackgroundColor());
@@ -691,9 +700,9 @@ ExerciseRows ExerciseListViewController::sourceArray(platform::TableView& tableV
                                      : ExerciseRows(exerciseObjectsArray);
 }
 
-std::optional<std::string> ExerciseListViewController::exerciseNameInMainTable(
-    const platform::IndexPath& indexPath) {
-    const auto source = sourceArray(*tableView(), indexPath.section);
+std::optional<std::string> ExerciseListViewController::exerciseNameInTable(
+    platform::TableView& table, const platform::IndexPath& indexPath) {
+    const auto source = sourceArray(table, indexPath.section);
     if (indexPath.row < 0 || std::size_t(indexPath.row) >= source.size()) {
         return std::nullopt;
     }

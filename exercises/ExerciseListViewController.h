@@ -172,7 +172,8 @@ private:
     bool isResultsTable(const platform::TableView& tableView) const;
     bool showsArmsSections(const platform::TableView& tableView) const;
     ExerciseRows sourceArray(platform::TableView& tableView, long section);
-    std::optional<std::string> exerciseNameInMainTable(const platform::IndexPath& indexPath);
+    std::optional<std::string> exerciseNameInTable(platform::TableView& table,
+                                                   const platform::IndexPath& indexPath);
     void forgetAllRows();
     // Adds a row the edition shows, also to its Arms section.
     void appendShownExercise(const std::string& primaryMuscle, Exercise exercise);

@@ -6,6 +6,7 @@
 
 #include "CatalogueScreenTest.h"
 #include "body/GraphController.h"
+#include "core/CustomTextField.h"
 #include "core/HeldWriteLock.h"
 #include "core/KVConstants.h"
 #include "core/KVStyle.h"
@@ -393,6 +394,45 @@ TEST_F(ExerciseListTest, StoredPicturesAreReadForRowsOnScreenOnly) {
     EXPECT_LE(list->iconCache->cacheForExerciseIcons.size(), KVExerciseIconCache::kKeptIcons);
     EXPECT_FALSE(list->iconCache->iconForExerciseName("B row 1000"));
     EXPECT_TRUE(iconOfRow(*list, rows));
+}
+
+// A custom exercise with a picture is renamed while the search shows it: back on the list, its
+// result shows its decoded icon, not the placeholder, without a new search.
+TEST_F(ExerciseListTest, ARenamedExerciseShowsItsIconInTheSearchResults) {
+    const auto storedPicture = [](platform::Color color) {
+        return platform::Base64::encode(platform::Image::filled(color, platform::Size{44, 44}, 2).pngData());
+    };
+    const std::string red = storedPicture(platform::Color::rgb(1, 0, 0));
+    insertExercise("Arnold Press", "Shoulders");
+    insertExercise("Cable Curl", "Arms", "Biceps Brachii", "id", red, red);
+    auto list = showList("All", 0);
+    settle();
+    search(*list, "curl");
+    settle();
+    const auto iconInResults = [&] {
+        auto cell = results(*list)->cellForRowAtIndexPath(platform::IndexPath{0, 0});
+        return cell ? cell->imageView()->image() : std::nullopt;
+    };
+    ASSERT_TRUE(iconInResults());
+    ASSERT_EQ(iconInResults()->pixelAt(1, 1), platform::Color::rgb(1, 0, 0));
+
+    list->openDB();
+    ASSERT_TRUE(list->getExerciseFromTableExercise("Exercise", "Cable Curl"));
+    list->closeDB();
+    auto editor = std::make_shared<ExerciseAddViewController>();
+    editor->setExerciseDetails(list->exerciseDetails);
+    list->navigationController()->pushViewController(editor, false);
+    settle();
+    editor->exerciseNameTextField->setText("Cable Curl Bar");
+    editor->saveExercise();
+    settle();
+    ASSERT_EQ(list->navigationController()->topViewController(), list);
+    ASSERT_TRUE(list->searchDisplayController->isActive());
+
+    EXPECT_THAT(namesIn(*results(*list)), ElementsAre("Cable Curl Bar"));
+    const auto icon = iconInResults();
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->pixelAt(1, 1), platform::Color::rgb(1, 0, 0));
 }
 
 TEST_F(ExerciseListTest, TappingARowWhileEditingOpensTheEditorAndEndsEditing) {
