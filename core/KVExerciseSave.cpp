@@ -15,14 +15,6 @@ std::string q(const std::string& text) {
 
 }  // namespace
 
-bool KVExerciseSave::Insert::runOn(SQLiteConnection& connection) const {
-    return connection.isOpen() && connection.runAll({statement});
-}
-
-SQLiteConnection::RowWrite KVExerciseSave::Update::runOn(SQLiteConnection& connection) const {
-    return connection.writeAll({{exercise, true}, {log}, {workout}});
-}
-
 KVExerciseSave::Insert KVExerciseSave::insert(const KVExerciseRow& row) {
     const std::string head =
         "INSERT OR REPLACE INTO EXERCISE ('name', 'musclegroup', 'primary_muscle', 'secondary_muscle', "

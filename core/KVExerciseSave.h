@@ -1,9 +1,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
-
-#include "core/SQLiteConnection.h"
 
 class KVExerciseRow;
 
@@ -16,9 +13,6 @@ public:
         std::string statement;
         // The same insert with an empty picture, for the watch when the picture travels as a file.
         std::string withoutPicture;
-
-        // Whether the insert took effect.
-        [[nodiscard]] bool runOn(SQLiteConnection& connection) const;
     };
 
     struct Update {
@@ -28,10 +22,6 @@ public:
         std::string exerciseWithoutPicture;
         std::string log;
         std::string workout;
-
-        // Runs the three in one transaction: all of them take effect, or none when one fails or
-        // no exercise holds the old name any more (it was renamed or deleted meanwhile).
-        [[nodiscard]] SQLiteConnection::RowWrite runOn(SQLiteConnection& connection) const;
     };
 
     // The row as a person's own exercise: its id is "id" whatever the row holds.

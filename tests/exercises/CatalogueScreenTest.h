@@ -19,22 +19,6 @@ std::vector<std::string> notificationsHandedToWatch();
 // The text of the window's status-bar message ("" for none).
 std::string statusMessageText(const platform::Window& window);
 
-// An exercise list that records, at every statement it runs, the statements handed to the watch
-// until then.
-class RecordingList : public ExerciseListViewController {
-public:
-    struct Run {
-        std::string statement;
-        std::vector<std::string> handedToWatch;
-    };
-    std::vector<Run> runs;
-
-    bool runQuery(const std::string& query) override {
-        runs.push_back({query, statementsHandedToWatch()});
-        return ExerciseListViewController::runQuery(query);
-    }
-};
-
 // A fresh installation with an application delegate and a key window, whose watch is asleep so
 // that every statement handed to it waits in the watch service's pending list.
 class CatalogueScreenTest : public DatabaseTest {

@@ -158,7 +158,7 @@ TEST_F(ExerciseListTest, DeleteTellsTheWatchBothStatementsOnceTheyRan) {
         "'1', '20', '10')");
     const fs::path picture = platform::FileLocations::documents() / "Farmer's Walk.png";
     writeFile(picture, "png");
-    auto list = std::make_shared<RecordingList>();
+    auto list = std::make_shared<ExerciseListViewController>();
     list->setMuscleGroup("Legs");
     showStack({list}, 0);
 
@@ -181,7 +181,7 @@ TEST_F(ExerciseListTest, ARefusedDeleteKeepsTheRowAndTellsNoOne) {
     insertExercise("Lunge", "Legs");
     execute("INSERT INTO WORKOUT (workout_name, workout_exercise_name) VALUES ('Day', 'Lunge')");
     execute("CREATE TRIGGER keep BEFORE DELETE ON WORKOUT BEGIN SELECT RAISE(ABORT, 'in use'); END");
-    auto list = std::make_shared<RecordingList>();
+    auto list = std::make_shared<ExerciseListViewController>();
     list->setMuscleGroup("Legs");
     showStack({list}, 0);
 
@@ -212,7 +212,7 @@ TEST_F(ExerciseListTest, ADeleteOfAnExerciseChangedMeanwhileRemovesNothingAndSho
         insertExercise("Lunge", "Legs");
         insertExercise("Squat", "Legs");
         execute("INSERT INTO WORKOUT (workout_name, workout_exercise_name) VALUES ('Day', 'Walking Lunge')");
-        auto list = std::make_shared<RecordingList>();
+        auto list = std::make_shared<ExerciseListViewController>();
         list->setMuscleGroup("Legs");
         showStack({list}, 0);
         ASSERT_THAT(namesIn(*list->tableView()), ElementsAre("Lunge", "Squat"));
@@ -225,6 +225,45 @@ TEST_F(ExerciseListTest, ADeleteOfAnExerciseChangedMeanwhileRemovesNothingAndSho
         EXPECT_THAT(rows("SELECT workout_exercise_name FROM WORKOUT"), ElementsAre("Walking Lunge"));
         EXPECT_THAT(statementsHandedToWatch(), ElementsAre());
         EXPECT_EQ(namesIn(*list->tableView()).size(), test.stored.size());
+        waitOutStatusMessages();
+    }
+}
+
+// The list read A and B; on another tab A is renamed "Zed Press", then B takes A's name. A delete
+// of A from the stale list removes nothing of B, which now holds the name: not its row (built-in
+// exercises differ by their ids, two a person made, both with the id "id", by the values the list
+// read), nor its workout rows.
+TEST_F(ExerciseListTest, ADeleteFromAStaleListLeavesTheExerciseThatTookTheName) {
+    struct Case {
+        const char* name;
+        const char* idOfA;
+        const char* idOfB;
+        const char* primaryOfB;
+    };
+    for (const Case& test : {Case{"built-in", "1000106", "100026", "Pectoralis Major"},
+                             Case{"made by the person", "id", "id", "Pectoralis Minor"}}) {
+        SCOPED_TRACE(test.name);
+        execute("DELETE FROM EXERCISE");
+        execute("DELETE FROM WORKOUT");
+        insertExercise("Machine Chest Press", "Chest", "Pectoralis Major", test.idOfA);
+        insertExercise("Butterfly", "Chest", test.primaryOfB, test.idOfB);
+        execute(
+            "INSERT INTO WORKOUT (workout_name, workout_exercise_name, order_nr, is_separator) VALUES "
+            "('Push', 'Butterfly', '1', 'NO')");
+        auto list = showList("Chest", 0);
+        ASSERT_THAT(namesIn(*list->tableView()), ElementsAre("Butterfly", "Machine Chest Press"));
+        execute("UPDATE EXERCISE SET name = 'Zed Press' WHERE name = 'Machine Chest Press'");
+        execute("UPDATE EXERCISE SET name = 'Machine Chest Press' WHERE name = 'Butterfly'");
+        execute("UPDATE WORKOUT SET workout_exercise_name = 'Machine Chest Press'");
+        const auto stored = rows("SELECT * FROM EXERCISE ORDER BY name");
+
+        ASSERT_TRUE(deleteRow(*list->tableView(), 0, 1)) << driver_->lastResult().reason;
+
+        EXPECT_EQ(statusMessage(), WriteFailure::kChangedMeanwhileText);
+        EXPECT_EQ(rows("SELECT * FROM EXERCISE ORDER BY name"), stored);
+        EXPECT_THAT(rows("SELECT workout_exercise_name FROM WORKOUT"), ElementsAre("Machine Chest Press"));
+        EXPECT_THAT(statementsHandedToWatch(), ElementsAre());
+        EXPECT_THAT(namesIn(*list->tableView()), ElementsAre("Machine Chest Press", "Zed Press"));
         waitOutStatusMessages();
     }
 }
