@@ -6,7 +6,8 @@ class KVExerciseRow;
 
 // The writes of the exercise editor: a person's new exercise, and an edit of an exercise whose
 // new name and muscle group its logged sets and workout rows take too (they are found by the old
-// name). The statements carry their values written out, as the watch receives them.
+// name; a workout's header of that text is the person's own and keeps it). The statements carry
+// their values written out, as the watch receives them.
 class KVExerciseSave {
 public:
     struct Insert {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,12 @@ protected:
 
     // The names a table shows in a section, in order.
     static std::vector<std::string> namesIn(platform::TableView& table, long section = 0);
+    // A copy of the database as it is now, standing for the watch's copy: the statements handed to
+    // the watch from now on are run on it as the watch runs what it receives.
+    std::filesystem::path copyForTheWatch() const;
+    // Runs on the copy the statements handed to the watch; whether every one ran.
+    static bool runHandedStatementsOn(const std::filesystem::path& copy);
+
     // The text of the status-bar message on screen ("" for none).
     std::string statusMessage() const;
     // Lets virtual time pass until no status-bar message is on screen or waiting.

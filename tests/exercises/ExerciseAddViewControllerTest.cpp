@@ -229,7 +229,7 @@ TEST_F(ExerciseAddViewControllerTest, EditRenamesTheExerciseInLogAndWorkoutAndTe
         "'LOG'.'exercise_name'='Curl'";
     const std::string workout =
         "UPDATE WORKOUT SET 'workout_exercise_name'='Hammer Curl','exercise_musclegroup'='Back' where "
-        "'WORKOUT'.'workout_exercise_name'='Curl'";
+        "'WORKOUT'.'workout_exercise_name'='Curl' AND is_separator IS NOT 'YES'";
     EXPECT_THAT(statementsHandedToWatch(), ElementsAre(exercise, log, workout));
     EXPECT_THAT(notificationsHandedToWatch(), ElementsAre("", "", "iOSworkoutExercisesChanges"));
     EXPECT_THAT(
@@ -781,4 +781,28 @@ TEST_F(ExerciseAddViewControllerTest, ANameTakenWhileSavingIsRefusedInTheWrite) 
     EXPECT_EQ(takeStatus(), "Exercise with this name already exists. Please choose another name.");
     EXPECT_EQ(rows("SELECT * FROM EXERCISE ORDER BY name"), stored);
     EXPECT_THAT(statementsHandedToWatch(), IsEmpty());
+}
+
+// A workout's header is the person's text: renaming the exercise of the same name leaves it, on
+// the phone and in the statements the watch runs on its copy.
+TEST_F(ExerciseAddViewControllerTest, RenamingAnExerciseLeavesAHeaderOfItsName) {
+    insertExercise("Assisted Dip", "Chest", "Pectoralis Major", "100");
+    execute(
+        "INSERT INTO WORKOUT (workout_name, workout_exercise_name, order_nr, is_separator, exercise_id) "
+        "VALUES "
+        "('Push', 'Assisted Dip', '1', 'YES', NULL), ('Push', 'Assisted Dip', '2', 'NO', '100'), "
+        "('Push', 'Day 1', '3', 'YES', NULL)");
+    const auto watchCopy = copyForTheWatch();
+    openEditor(recordOf("Assisted Dip"));
+    typeName("Dip");
+    save();
+
+    EXPECT_EQ(takeStatus(), "Exercise details updated");
+    const std::string workoutRows =
+        "SELECT group_concat(workout_exercise_name || '|' || is_separator, ',') FROM WORKOUT ORDER BY "
+        "workout_id";
+    EXPECT_EQ(value(workoutRows), "Assisted Dip|YES,Dip|NO,Day 1|YES");
+    ASSERT_TRUE(runHandedStatementsOn(watchCopy));
+    EXPECT_EQ(valueIn(watchCopy, workoutRows), value(workoutRows));
+    EXPECT_EQ(valueIn(watchCopy, "SELECT group_concat(name) FROM EXERCISE"), "Dip");
 }

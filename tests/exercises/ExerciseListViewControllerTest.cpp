@@ -165,7 +165,8 @@ TEST_F(ExerciseListTest, DeleteTellsTheWatchBothStatementsOnceTheyRan) {
     ASSERT_TRUE(deleteRow(*list->tableView(), 0, 0)) << driver_->lastResult().reason;
 
     const std::string deleteExercise = "DELETE FROM exercise where name = 'Farmer''s Walk'";
-    const std::string deleteRows = "DELETE FROM WORKOUT where workout_exercise_name = 'Farmer''s Walk'";
+    const std::string deleteRows =
+        "DELETE FROM WORKOUT where workout_exercise_name = 'Farmer''s Walk' AND is_separator IS NOT 'YES'";
     EXPECT_THAT(statementsHandedToWatch(), ElementsAre(deleteExercise, deleteRows));
     EXPECT_THAT(notificationsHandedToWatch(), ElementsAre("", "iOSworkoutExercisesChanges"));
 
@@ -266,6 +267,31 @@ TEST_F(ExerciseListTest, ADeleteFromAStaleListLeavesTheExerciseThatTookTheName) 
         EXPECT_THAT(namesIn(*list->tableView()), ElementsAre("Machine Chest Press", "Zed Press"));
         waitOutStatusMessages();
     }
+}
+
+// A workout's header is the person's text: deleting the exercise of the same name removes the
+// exercise's rows only, on the phone and in the statements the watch runs on its copy.
+TEST_F(ExerciseListTest, DeletingAnExerciseLeavesAHeaderOfItsName) {
+    insertExercise("Assisted Dip", "Chest", "Pectoralis Major", "100");
+    execute(
+        "INSERT INTO WORKOUT (workout_name, workout_exercise_name, order_nr, is_separator, exercise_id) "
+        "VALUES "
+        "('Push', 'Assisted Dip', '1', 'YES', NULL), ('Push', 'Assisted Dip', '2', 'NO', '100'), "
+        "('Push', 'Day 1', '3', 'YES', NULL), ('Pull', 'Assisted Dip', '1', NULL, '100')");
+    const auto watchCopy = copyForTheWatch();
+    auto list = showList("Chest", 0);
+
+    ASSERT_TRUE(deleteRow(*list->tableView(), 0, 0)) << driver_->lastResult().reason;
+
+    const std::string workoutRows =
+        "SELECT group_concat(workout_name || '|' || workout_exercise_name || '|' || ifnull(is_separator, "
+        "''), "
+        "',') FROM WORKOUT ORDER BY workout_id";
+    EXPECT_EQ(value(workoutRows), "Push|Assisted Dip|YES,Push|Day 1|YES");
+    EXPECT_EQ(value("SELECT count(*) FROM EXERCISE"), "0");
+    ASSERT_TRUE(runHandedStatementsOn(watchCopy));
+    EXPECT_EQ(valueIn(watchCopy, workoutRows), value(workoutRows));
+    EXPECT_EQ(valueIn(watchCopy, "SELECT count(*) FROM EXERCISE"), "0");
 }
 
 TEST_F(ExerciseListTest, DeleteRemovesOnlyAPlainPictureFileInsideDocuments) {
