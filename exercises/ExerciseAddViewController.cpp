@@ -483,7 +483,7 @@ void ExerciseAddViewController::performSave() {
 
 void ExerciseAddViewController::saveNewExercise() {
     if (!isApproved) {
-        showStatus("ExerciseNotSaved", "Exercise with this name already exists. Please choose another name.");
+        showStatus(kNameTakenKey, kNameTakenText);
         return;
     }
     const auto picture = pictureTexts(croppedImageToSave);
@@ -499,7 +499,7 @@ void ExerciseAddViewController::saveNewExercise() {
 
 void ExerciseAddViewController::saveEditedExercise() {
     if (!isApproved) {
-        showStatus("ExerciseNotSaved", "Exercise with this name already exists. Please choose another name.");
+        showStatus(kNameTakenKey, kNameTakenText);
         return;
     }
     PictureTexts picture{exerciseDetails[kImage], exerciseDetails[kIcon]};
@@ -539,8 +539,7 @@ void ExerciseAddViewController::finishSave(const std::string& statusKey, const s
 // The name must still be free when the row is written: the watch may have added an exercise of
 // that name since the names were read.
 WatchedCheck ExerciseAddViewController::nameFree(const std::string& exerciseName) {
-    return {KVExerciseCheck::nameFree(exerciseName), "ExerciseNotSaved",
-            "Exercise with this name already exists. Please choose another name."};
+    return {KVExerciseCheck::nameFree(exerciseName), kNameTakenKey, kNameTakenText};
 }
 
 WatchedStatement ExerciseAddViewController::exerciseStatement(const std::string& query,

@@ -59,6 +59,9 @@ public:
     static constexpr std::size_t kWatchStatementLimit = 65536;
     static constexpr const char* kSaveFailedKey = "ExerciseSaveFailed";
     static constexpr const char* kSaveFailedText = "The exercise could not be saved. Please try again.";
+    static constexpr const char* kNameTakenKey = "ExerciseNotSaved";
+    static constexpr const char* kNameTakenText =
+        "Exercise with this name already exists. Please choose another name.";
 
     ExerciseAddViewController();
     std::string className() const override { return "ExerciseAddViewController"; }
