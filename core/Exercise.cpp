@@ -20,24 +20,26 @@ Exercise Exercise::exerciseWithName(std::string name, std::string musclegroup, s
     return exercise;
 }
 
+const std::array<Exercise::Column, 10>& Exercise::columns() {
+    static const std::array<Column, 10> columns = {{
+        {&KVExerciseRow::name, &Exercise::name},
+        {&KVExerciseRow::musclegroup, &Exercise::musclegroup},
+        {&KVExerciseRow::primary_muscle, &Exercise::primary_muscle},
+        {&KVExerciseRow::secondary_muscle, &Exercise::secondary_muscle},
+        {&KVExerciseRow::icon, &Exercise::icon},
+        {&KVExerciseRow::image, &Exercise::image},
+        {&KVExerciseRow::video, &Exercise::video},
+        {&KVExerciseRow::description, &Exercise::desc},
+        {&KVExerciseRow::skill_level, &Exercise::skill_level},
+        {&KVExerciseRow::id, &Exercise::exerciseID},
+    }};
+    return columns;
+}
+
 Exercise Exercise::fromStatement(const SQLiteStatement& statement) {
-    static const std::array<std::pair<std::string KVExerciseRow::*, std::optional<std::string> Exercise::*>,
-                            10>
-        fields = {{
-            {&KVExerciseRow::name, &Exercise::name},
-            {&KVExerciseRow::musclegroup, &Exercise::musclegroup},
-            {&KVExerciseRow::primary_muscle, &Exercise::primary_muscle},
-            {&KVExerciseRow::secondary_muscle, &Exercise::secondary_muscle},
-            {&KVExerciseRow::icon, &Exercise::icon},
-            {&KVExerciseRow::image, &Exercise::image},
-            {&KVExerciseRow::video, &Exercise::video},
-            {&KVExerciseRow::description, &Exercise::desc},
-            {&KVExerciseRow::skill_level, &Exercise::skill_level},
-            {&KVExerciseRow::id, &Exercise::exerciseID},
-        }};
     auto row = KVExerciseRow::fromStatement(statement);
     Exercise exercise;
-    for (const auto& [column, field] : fields) {
+    for (const auto& [column, field] : columns()) {
         if (!statement.isNull(KVExerciseRow::columnOf(column))) {
             exercise.*field = std::move(row.*column);
         }

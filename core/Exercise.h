@@ -1,8 +1,11 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
+#include <utility>
 
+class KVExerciseRow;
 class SQLiteStatement;
 
 // One EXERCISE row, or the part of it that its producer read; unset fields stay nullopt.
@@ -24,4 +27,8 @@ public:
                                      std::string exerciseImage);
     // A row of KVExerciseRow::selectStatement; a NULL column leaves its field unset.
     static Exercise fromStatement(const SQLiteStatement& statement);
+
+    // Each EXERCISE column, in the table's order, with the field that holds it.
+    using Column = std::pair<std::string KVExerciseRow::*, std::optional<std::string> Exercise::*>;
+    static const std::array<Column, 10>& columns();
 };

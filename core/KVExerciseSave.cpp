@@ -1,6 +1,7 @@
 #include "core/KVExerciseSave.h"
 
 #include "core/KVExerciseRow.h"
+#include "core/KVWorkoutRowWriter.h"
 #include "core/SqlQuote.h"
 
 namespace {
@@ -14,14 +15,6 @@ std::string q(const std::string& text) {
 }
 
 }  // namespace
-
-bool KVExerciseSave::Insert::runOn(SQLiteConnection& connection) const {
-    return connection.isOpen() && connection.runAll({statement});
-}
-
-SQLiteConnection::RowWrite KVExerciseSave::Update::runOn(SQLiteConnection& connection) const {
-    return connection.writeAll({{exercise, true}, {log}, {workout}});
-}
 
 KVExerciseSave::Insert KVExerciseSave::insert(const KVExerciseRow& row) {
     const std::string head =
@@ -46,5 +39,6 @@ KVExerciseSave::Update KVExerciseSave::update(const KVExerciseRow& row, const st
             "UPDATE LOG SET 'exercise_name'='" + n(row.name) + "','exercise_musclegroup'='" +
                 n(row.musclegroup) + "' where 'LOG'.'exercise_name'='" + n(oldName) + "'",
             "UPDATE WORKOUT SET 'workout_exercise_name'='" + n(row.name) + "','exercise_musclegroup'='" +
-                n(row.musclegroup) + "' where 'WORKOUT'.'workout_exercise_name'='" + n(oldName) + "'"};
+                n(row.musclegroup) + "' where 'WORKOUT'.'workout_exercise_name'='" + n(oldName) + "' AND " +
+                KVWorkoutRowWriter::kNotHeader};
 }

@@ -1,24 +1,19 @@
 #pragma once
 
 #include <string>
-#include <vector>
-
-#include "core/SQLiteConnection.h"
 
 class KVExerciseRow;
 
 // The writes of the exercise editor: a person's new exercise, and an edit of an exercise whose
 // new name and muscle group its logged sets and workout rows take too (they are found by the old
-// name). The statements carry their values written out, as the watch receives them.
+// name; a workout's header of that text is the person's own and keeps it). The statements carry
+// their values written out, as the watch receives them.
 class KVExerciseSave {
 public:
     struct Insert {
         std::string statement;
         // The same insert with an empty picture, for the watch when the picture travels as a file.
         std::string withoutPicture;
-
-        // Whether the insert took effect.
-        [[nodiscard]] bool runOn(SQLiteConnection& connection) const;
     };
 
     struct Update {
@@ -28,10 +23,6 @@ public:
         std::string exerciseWithoutPicture;
         std::string log;
         std::string workout;
-
-        // Runs the three in one transaction: all of them take effect, or none when one fails or
-        // no exercise holds the old name any more (it was renamed or deleted meanwhile).
-        [[nodiscard]] SQLiteConnection::RowWrite runOn(SQLiteConnection& connection) const;
     };
 
     // The row as a person's own exercise: its id is "id" whatever the row holds.

@@ -73,5 +73,6 @@ std::string KVWorkoutRowWriter::pickedExerciseStatement(const KVWorkoutRow& row)
 }
 
 std::string KVWorkoutRowWriter::deleteExerciseRowsStatement(const std::string& exerciseName) {
-    return "DELETE FROM WORKOUT where workout_exercise_name = " + SqlQuote::literal(exerciseName);
+    return "DELETE FROM WORKOUT where workout_exercise_name = " + SqlQuote::literal(exerciseName) + " AND " +
+           kNotHeader;
 }

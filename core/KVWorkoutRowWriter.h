@@ -34,6 +34,9 @@ public:
     // An exercise picked in the catalogue for a workout: an AddedExerciseRow replaced into 'Workout',
     // the text the watch has always been sent for it.
     static std::string pickedExerciseStatement(const KVWorkoutRow& row);
-    // Removes the exercise's rows from every workout.
+    // Leaves a workout's headers out of a statement keyed by an exercise's name: a header carries the
+    // person's text, which may read as an exercise's name.
+    static constexpr const char* kNotHeader = "is_separator IS NOT 'YES'";
+    // Removes the exercise's rows from every workout; headers of the same text stay.
     static std::string deleteExerciseRowsStatement(const std::string& exerciseName);
 };

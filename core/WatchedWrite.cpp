@@ -6,13 +6,14 @@
 #include "core/WriteFailure.h"
 
 bool WatchedWrite::run(SQLiteConnection& connection, const std::vector<WatchedStatement>& statements,
-                       const std::vector<WatchedCheck>& checks) {
-    return attempt(connection, statements, checks) == SQLiteConnection::RowWrite::Changed;
+                       const std::vector<WatchedCheck>& checks, const WatchedFailure& failure) {
+    return attempt(connection, statements, checks, failure) == SQLiteConnection::RowWrite::Changed;
 }
 
 SQLiteConnection::RowWrite WatchedWrite::attempt(SQLiteConnection& connection,
                                                  const std::vector<WatchedStatement>& statements,
-                                                 const std::vector<WatchedCheck>& checks) {
+                                                 const std::vector<WatchedCheck>& checks,
+                                                 const WatchedFailure& failure) {
     std::vector<SQLiteConnection::Write> writes;
     for (const auto& check : checks) {
         writes.push_back({check.sql, false, true});
@@ -27,12 +28,16 @@ SQLiteConnection::RowWrite WatchedWrite::attempt(SQLiteConnection& connection,
         return outcome;
     }
     if (outcome != SQLiteConnection::RowWrite::Changed) {
-        WriteFailure::tell(outcome);
+        WriteFailure::tell(outcome, failure.key, failure.text);
         return outcome;
     }
     auto& service = KVConnectivityService::defaultService();
     for (const auto& statement : statements) {
-        service.needExportQuery(statement.sql, statement.notificationName);
+        if (statement.sendToWatch) {
+            statement.sendToWatch();
+        } else {
+            service.needExportQuery(statement.sql, statement.notificationName);
+        }
     }
     return outcome;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,9 @@ struct WatchedStatement {
     std::string sql;
     std::optional<std::string> notificationName;
     bool mustChangeRow = false;
+    // How the watch receives the statement when not as its text (a large picture travels as a file
+    // with the statement beside it); called in the statement's turn.
+    std::function<void()> sendToWatch = {};
 };
 
 // A query that must find a row for an action's statements to be written: what they rest on (the
@@ -25,6 +29,13 @@ struct WatchedCheck {
     std::string refusalText = WriteFailure::kChangedMeanwhileText;
 };
 
+// What a person is told when the database refuses an action's writes: by default that nothing
+// was saved, or in a screen's own words (the "UI" text of the key).
+struct WatchedFailure {
+    std::string key = WriteFailure::kMessageKey;
+    std::string text = WriteFailure::kDefaultText;
+};
+
 // The statements of one action a person started: written in one transaction and, only when every
 // one was written, handed to the watch in order. When they fail, or one that must change a row
 // changes none, nothing was written, the watch hears nothing and the person is told why
@@ -34,9 +45,11 @@ public:
     // Whether the statements were written.
     [[nodiscard]] static bool run(SQLiteConnection& connection,
                                   const std::vector<WatchedStatement>& statements,
-                                  const std::vector<WatchedCheck>& checks = {});
+                                  const std::vector<WatchedCheck>& checks = {},
+                                  const WatchedFailure& failure = {});
     // As run, telling the caller which way it went.
     [[nodiscard]] static SQLiteConnection::RowWrite attempt(SQLiteConnection& connection,
                                                             const std::vector<WatchedStatement>& statements,
-                                                            const std::vector<WatchedCheck>& checks = {});
+                                                            const std::vector<WatchedCheck>& checks = {},
+                                                            const WatchedFailure& failure = {});
 };

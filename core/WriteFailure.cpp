@@ -1,5 +1,7 @@
 #include "core/WriteFailure.h"
 
+#include <cstddef>
+
 #include "core/KVStatusMessage.h"
 #include "platform/components/ReadingTime.h"
 #include "platform/components/StatusBarMessage.h"
@@ -11,12 +13,22 @@ void WriteFailure::tell() {
 }
 
 void WriteFailure::tell(platform::NotificationFeedbackGenerator& generator) {
-    show(kMessageKey, kDefaultText, generator);
+    show(platform::LocalizedUI(kMessageKey, kDefaultText), generator);
 }
 
 void WriteFailure::tell(const std::string& key, const std::string& defaultText) {
     platform::NotificationFeedbackGenerator generator;
-    show(key, defaultText, generator);
+    show(platform::LocalizedUI(key, defaultText), generator);
+}
+
+void WriteFailure::tellNaming(const std::string& key, const std::string& defaultText,
+                              const std::vector<std::string>& names) {
+    std::string text = platform::LocalizedUI(key, defaultText);
+    for (std::size_t index = 0; index < names.size(); ++index) {
+        text += (index == 0 ? " " : ", ") + names[index];
+    }
+    platform::NotificationFeedbackGenerator generator;
+    show(text, generator);
 }
 
 void WriteFailure::tellChangedMeanwhile() {
@@ -24,7 +36,7 @@ void WriteFailure::tellChangedMeanwhile() {
 }
 
 void WriteFailure::tellChangedMeanwhile(platform::NotificationFeedbackGenerator& generator) {
-    show(kChangedMeanwhileKey, kChangedMeanwhileText, generator);
+    show(platform::LocalizedUI(kChangedMeanwhileKey, kChangedMeanwhileText), generator);
 }
 
 void WriteFailure::tell(SQLiteConnection::RowWrite outcome, const std::string& key,
@@ -36,10 +48,8 @@ void WriteFailure::tell(SQLiteConnection::RowWrite outcome, const std::string& k
     }
 }
 
-void WriteFailure::show(const std::string& key, const std::string& defaultText,
-                        platform::NotificationFeedbackGenerator& generator) {
+void WriteFailure::show(const std::string& text, platform::NotificationFeedbackGenerator& generator) {
     KVStatusMessage::registerGreyOrangeStyle();
-    const auto text = platform::LocalizedUI(key, defaultText);
     platform::StatusBarMessage::show(text, KVStatusMessage::kGreyOrangeStyle,
                                      platform::ReadingTime::atLeast(kMessageSeconds, text));
     generator.notificationOccurred(platform::NotificationFeedbackType::Error);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/SQLiteConnection.h"
 
@@ -26,6 +27,11 @@ public:
     // In a screen's own words (the "UI" text of the key).
     static void tell(const std::string& key, const std::string& defaultText);
 
+    // Part of an action was refused: the screen's words (the "UI" text of the key), then the names
+    // of what was left out.
+    static void tellNaming(const std::string& key, const std::string& defaultText,
+                           const std::vector<std::string>& names);
+
     // The write's key matched no row: what the screen read was changed or deleted meanwhile.
     static void tellChangedMeanwhile();
     static void tellChangedMeanwhile(platform::NotificationFeedbackGenerator& generator);
@@ -35,6 +41,5 @@ public:
                      const std::string& defaultText = kDefaultText);
 
 private:
-    static void show(const std::string& key, const std::string& defaultText,
-                     platform::NotificationFeedbackGenerator& generator);
+    static void show(const std::string& text, platform::NotificationFeedbackGenerator& generator);
 };

@@ -11,6 +11,7 @@
 #include "core/KVConnectivityService.h"
 #include "core/KVConstants.h"
 #include "core/KVDatabase.h"
+#include "core/KVExerciseCheck.h"
 #include "core/KVExercisePicture.h"
 #include "core/KVExerciseRow.h"
 #include "core/KVExerciseSave.h"
@@ -19,6 +20,7 @@
 #include "core/KVStyle.h"
 #include "core/PKHPickerContainerView.h"
 #include "core/SQLiteStatement.h"
+#include "core/WatchedWrite.h"
 #include "core/WriteFailure.h"
 #include "exercises/KVCatalogueMode.h"
 #include "exercises/KVExerciseRecord.h"
@@ -481,7 +483,7 @@ void ExerciseAddViewController::performSave() {
 
 void ExerciseAddViewController::saveNewExercise() {
     if (!isApproved) {
-        showStatus("ExerciseNotSaved", "Exercise with this name already exists. Please choose another name.");
+        showStatus(kNameTakenKey, kNameTakenText);
         return;
     }
     const auto picture = pictureTexts(croppedImageToSave);
@@ -489,7 +491,6 @@ void ExerciseAddViewController::saveNewExercise() {
     if (!insertRecordIntoTableExerciseWithExerciseName(
             exerciseNameTextField->text(), muscleGroup, musclesTosave[0], musclesTosave[1], picture.icon,
             imageName, kVideo, descriptionTextView->text(), kSkillLevel)) {
-        showSaveFailure();
         return;
     }
     platform::Analytics::logEvent("Selected View: Exercise Edit -> New Exercise Added");
@@ -498,7 +499,7 @@ void ExerciseAddViewController::saveNewExercise() {
 
 void ExerciseAddViewController::saveEditedExercise() {
     if (!isApproved) {
-        showStatus("ExerciseNotSaved", "Exercise with this name already exists. Please choose another name.");
+        showStatus(kNameTakenKey, kNameTakenText);
         return;
     }
     PictureTexts picture{exerciseDetails[kImage], exerciseDetails[kIcon]};
@@ -509,7 +510,6 @@ void ExerciseAddViewController::saveEditedExercise() {
         exerciseNameTextField->text(), muscleGroup, musclesTosave[0], musclesTosave[1], picture.icon,
         picture.image, kVideo, descriptionTextView->text(), kSkillLevel, exerciseDetails[kID]);
     if (outcome != SQLiteConnection::RowWrite::Changed) {
-        WriteFailure::tell(outcome, kSaveFailedKey, kSaveFailedText);
         return;
     }
     croppedImageToSave.reset();
@@ -536,6 +536,23 @@ void ExerciseAddViewController::finishSave(const std::string& statusKey, const s
     }
 }
 
+// The name must still be free when the row is written: the watch may have added an exercise of
+// that name since the names were read.
+WatchedCheck ExerciseAddViewController::nameFree(const std::string& exerciseName) {
+    return {KVExerciseCheck::nameFree(exerciseName), kNameTakenKey, kNameTakenText};
+}
+
+WatchedStatement ExerciseAddViewController::exerciseStatement(const std::string& query,
+                                                              const std::string& fileQuery,
+                                                              const std::string& icon,
+                                                              const std::string& image,
+                                                              const std::string& exerciseName) {
+    return {query, std::nullopt, true, [this, query, fileQuery, icon, image, exerciseName] {
+                exportToWatch(query, fileQuery, icon, image, KVStyle::normalizeString(exerciseName),
+                              std::nullopt);
+            }};
+}
+
 bool ExerciseAddViewController::insertRecordIntoTableExerciseWithExerciseName(
     const std::string& exerciseName, const std::string& musclegroup, const std::string& primaryMuscle,
     const std::string& secondaryMuscle, const std::string& icon, const std::string& image,
@@ -543,33 +560,40 @@ bool ExerciseAddViewController::insertRecordIntoTableExerciseWithExerciseName(
     const auto insert =
         KVExerciseSave::insert({exerciseName, musclegroup, primaryMuscle, secondaryMuscle, icon, image, video,
                                 description, skillLevel, KVExercisePicture::kCustomExerciseID});
-    if (!insert.runOn(db)) {
+    if (!WatchedWrite::run(
+            db, {exerciseStatement(insert.statement, insert.withoutPicture, icon, image, exerciseName)},
+            {nameFree(exerciseName)}, {kSaveFailedKey, kSaveFailedText})) {
         return false;
     }
-    exportToWatch(insert.statement, insert.withoutPicture, icon, image,
-                  KVStyle::normalizeString(exerciseName), std::nullopt);
     platform::NotificationCenter::defaultCenter().post(kExerciseImageDidChangeNotification);
     return true;
 }
 
+// The update acts on the row the editor opened, as it was read: another exercise may hold its old
+// name by now (it was renamed, and another took its name).
 SQLiteConnection::RowWrite ExerciseAddViewController::updateTableExerciseWithExerciseName(
     const std::string& exerciseName, const std::string& musclegroup, const std::string& primaryMuscle,
     const std::string& secondaryMuscle, const std::string& icon, const std::string& image,
     const std::string& video, const std::string& description, const std::string& skillLevel,
     const std::string& exerciseID) {
+    const std::string oldName = exerciseDetails.empty() ? "" : exerciseDetails[kName];
     const auto update = KVExerciseSave::update({exerciseName, musclegroup, primaryMuscle, secondaryMuscle,
                                                 icon, image, video, description, skillLevel, exerciseID},
-                                               exerciseDetails.empty() ? "" : exerciseDetails[kName]);
-    if (const auto outcome = update.runOn(db); outcome != SQLiteConnection::RowWrite::Changed) {
-        return outcome;
+                                               oldName);
+    std::vector<WatchedCheck> checks = {{KVExerciseCheck::sameRow(exerciseDetails)}};
+    if (exerciseName != oldName) {
+        checks.push_back(nameFree(exerciseName));
     }
-    exportToWatch(update.exercise, update.exerciseWithoutPicture, icon, image,
-                  KVStyle::normalizeString(exerciseName), std::nullopt);
-    auto& service = KVConnectivityService::defaultService();
-    service.needExportQuery(update.log, std::nullopt);
-    service.needExportQuery(update.workout, "iOSworkoutExercisesChanges");
-    platform::NotificationCenter::defaultCenter().post(kExerciseImageDidChangeNotification);
-    return SQLiteConnection::RowWrite::Changed;
+    const auto outcome = WatchedWrite::attempt(
+        db,
+        {exerciseStatement(update.exercise, update.exerciseWithoutPicture, icon, image, exerciseName),
+         {update.log, std::nullopt},
+         {update.workout, std::string(kWorkoutExercisesChanges)}},
+        checks, {kSaveFailedKey, kSaveFailedText});
+    if (outcome == SQLiteConnection::RowWrite::Changed) {
+        platform::NotificationCenter::defaultCenter().post(kExerciseImageDidChangeNotification);
+    }
+    return outcome;
 }
 
 // A large picture travels as a file with the statement in its metadata; everything else as the

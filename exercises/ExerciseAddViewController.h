@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/SQLiteConnection.h"
+#include "core/WatchedWrite.h"
 #include "platform/components/CoverFlowViewDataSource.h"
 #include "platform/components/CoverFlowViewDelegate.h"
 #include "platform/components/ImagePickerControllerDelegate.h"
@@ -53,10 +54,14 @@ class ExerciseAddViewController : public platform::ViewController,
 public:
     static constexpr const char* kExerciseImageDidChangeNotification = "KVExerciseImageDidChangeNotification";
     static constexpr const char* kExerciseUpdatedNotification = "ExerciseUpdated";
+    static constexpr const char* kWorkoutExercisesChanges = "iOSworkoutExercisesChanges";
     static constexpr const char* kTemporaryImageFile = "tmp-image.jpg";
     static constexpr std::size_t kWatchStatementLimit = 65536;
     static constexpr const char* kSaveFailedKey = "ExerciseSaveFailed";
     static constexpr const char* kSaveFailedText = "The exercise could not be saved. Please try again.";
+    static constexpr const char* kNameTakenKey = "ExerciseNotSaved";
+    static constexpr const char* kNameTakenText =
+        "Exercise with this name already exists. Please choose another name.";
 
     ExerciseAddViewController();
     std::string className() const override { return "ExerciseAddViewController"; }
@@ -71,9 +76,10 @@ public:
 
     // Saving.
     void saveExercise();
-    // Both writers answer whether the database took the statements; only then is the watch told.
-    // An update keyed by a name that no exercise holds any more (renamed or deleted meanwhile)
-    // changes nothing.
+    // Both writers answer whether the database took the statements; only then is the watch told,
+    // and otherwise the person is told why. An update writes only over the row the editor opened, as
+    // it was read: when that row was changed, renamed or deleted meanwhile (another exercise may hold
+    // its old name by now), nothing changes. A name another exercise took meanwhile is refused.
     bool insertRecordIntoTableExerciseWithExerciseName(
         const std::string& exerciseName, const std::string& musclegroup, const std::string& primaryMuscle,
         const std::string& secondaryMuscle, const std::string& icon, const std::string& image,
@@ -198,6 +204,11 @@ private:
     void saveNewExercise();
     void saveEditedExercise();
     void finishSave(const std::string& statusKey, const std::string& statusText);
+    static WatchedCheck nameFree(const std::string& exerciseName);
+    // The EXERCISE statement, handed to the watch as its text or, with a large picture, as a file.
+    WatchedStatement exerciseStatement(const std::string& query, const std::string& fileQuery,
+                                       const std::string& icon, const std::string& image,
+                                       const std::string& exerciseName);
     void showSaveFailure();
     void exportToWatch(const std::string& query, const std::string& fileQuery, const std::string& icon,
                        const std::string& image, const std::string& exerciseCode,

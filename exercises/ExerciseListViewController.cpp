@@ -9,9 +9,9 @@
 
 #include "body/GraphController.h"
 #include "core/KVApplicationState.h"
-#include "core/KVConnectivityService.h"
 #include "core/KVConstants.h"
 #include "core/KVDatabase.h"
+#include "core/KVExerciseCheck.h"
 #include "core/KVExerciseRow.h"
 #include "core/KVExerciseRowWriter.h"
 #include "core/KVStatusMessage.h"
@@ -20,6 +20,7 @@
 #include "core/KVWorkoutRowWriter.h"
 #include "core/ReadFailure.h"
 #include "core/SQLiteStatement.h"
+#include "core/WatchedWrite.h"
 #include "core/WriteFailure.h"
 #include "exercises/ExerciseAddViewController.h"
 #include "exercises/ExerciseDetailViewController.h"
@@ -231,10 +232,6 @@ void ExerciseListViewController::closeDB() {
     db.close();
 }
 
-bool ExerciseListViewController::runQuery(const std::string& query) {
-    return db.execute(query);
-}
-
 // MARK: Editing and deleting
 
 void ExerciseListViewController::startEeditingTable() {
@@ -283,20 +280,23 @@ void ExerciseListViewController::addExercise() {
     pushOntoStack(editor);
 }
 
-// Both rows go, or (when the database refuses, or no exercise holds the name any more) neither;
-// the watch is told only of a delete that happened.
+// The exercise's row and its workout rows go, or (when the database refuses, or the exercise no
+// longer stands as the list read it) none; the watch is told only of a delete that happened.
 SQLiteConnection::RowWrite ExerciseListViewController::deleteExerciseFromTableExerciseAndTableWorkoutWithName(
     const std::string& name) {
-    const std::string exerciseQuery = KVExerciseRowWriter::deleteStatement(name);
-    const std::string workoutQuery = KVWorkoutRowWriter::deleteExerciseRowsStatement(name);
-    const auto outcome = db.writeAll({{exerciseQuery, true}, {workoutQuery}});
-    if (outcome != SQLiteConnection::RowWrite::Changed) {
-        return outcome;
+    Exercise read;
+    read.name = name;
+    if (const auto shown = std::find_if(exerciseObjectsArray.begin(), exerciseObjectsArray.end(),
+                                        [&name](const Exercise& exercise) { return exercise.name == name; });
+        shown != exerciseObjectsArray.end()) {
+        read = *shown;
     }
-    auto& watch = KVConnectivityService::defaultService();
-    watch.needExportQuery(exerciseQuery, std::nullopt);
-    watch.needExportQuery(workoutQuery, std::string(kWorkoutExercisesChanges));
-    return outcome;
+    return WatchedWrite::attempt(
+        db,
+        {{KVExerciseRowWriter::deleteStatement(name), std::nullopt, true},
+         {KVWorkoutRowWriter::deleteExerciseRowsStatement(name), std::string(kWorkoutExercisesChanges)}},
+        {{KVExerciseCheck::sameRow(read)}},
+        {"ExerciseNotDeleted", "The exercise could not be deleted. Please try again."});
 }
 
 void ExerciseListViewController::commitEditingStyle(platform::TableView& tableView,
@@ -312,9 +312,7 @@ void ExerciseListViewController::commitEditingStyle(platform::TableView& tableVi
     const auto outcome = deleteExerciseFromTableExerciseAndTableWorkoutWithName(name);
     closeDB();
     if (outcome != SQLiteConnection::RowWrite::Changed) {
-        WriteFailure::tell(outcome, "ExerciseNotDeleted",
-                           "The exercise could not be deleted. Please try again.");
-        // Renamed or deleted meanwhile: the list shows the exercises as they now stand.
+        // Changed, renamed or deleted meanwhile: the list shows the exercises as they now stand.
         if (outcome == SQLiteConnection::RowWrite::NoRowChanged) {
             reloadTable();
         }
@@ -345,11 +343,7 @@ void ExerciseListViewController::forgetExercise(const std::string& name) {
     }
     searchFilter_.setExercises(&exerciseObjectsArray);
     filterContentForSearchText(mySearchBar->text(), "");
-    auto picked = std::find(exercisesToSave.begin(), exercisesToSave.end(), name);
-    if (picked != exercisesToSave.end()) {
-        exercisesIDsToSave.erase(exercisesIDsToSave.begin() + (picked - exercisesToSave.begin()));
-        exercisesToSave.erase(picked);
-    }
+    forgetPick(name);
 }
 
 // Only a regular file of a plain name inside Documents is removed, never a path that a name could
@@ -364,47 +358,110 @@ void ExerciseListViewController::removeDocumentsPicture(const std::string& name)
 
 // MARK: Workout picking
 
+// The checked exercises that still stand as the list showed them go into the workout, in the
+// same transaction as the checks that they and the workout stand; one renamed or deleted meanwhile
+// is left out and named. When none stands nothing is written and the picking stays open.
 void ExerciseListViewController::popToMusclegroup() {
     // The rows give the checked exercises their muscle groups.
     if (!exerciseListArray) {
         ReadFailure::tell();
         return;
     }
+    openDB();
+    const auto standing = standingPicks();
+    if (!standing) {
+        closeDB();
+        WriteFailure::tell();
+        return;
+    }
+    if (standing->empty() && !exercisesToSave.empty()) {
+        closeDB();
+        WriteFailure::tellChangedMeanwhile();
+        forgetPicksExcept({});
+        reloadTable();
+        return;
+    }
     auto delegate = KVApplicationState::shared();
     const long firstOrder = delegate ? delegate->order_nr : 0;
     const std::string workout = workoutName.value_or("");
-    std::vector<std::string> statements;
-    for (std::size_t index = 0; index < exercisesToSave.size(); ++index) {
-        const std::string& exercise = exercisesToSave[index];
-        statements.push_back(KVWorkoutRowWriter::pickedExerciseStatement(KVWorkoutRow::contentRow(
-            workout, exercise, std::to_string(firstOrder + long(index)), "NO",
-            musclegroupOfExercise(exercise), "", "", exercisesIDsToSave[index], "")));
+    std::vector<WatchedStatement> statements;
+    std::vector<WatchedCheck> checks = {{WorkoutStatements::workoutExists(workout)}};
+    for (const std::size_t index : *standing) {
+        const Exercise& exercise = exercisesSeenToSave[index];
+        statements.push_back(
+            {KVWorkoutRowWriter::pickedExerciseStatement(KVWorkoutRow::contentRow(
+                 workout, exercisesToSave[index], std::to_string(firstOrder + long(statements.size())), "NO",
+                 exercise.musclegroup.value_or(""), "", "", exercisesIDsToSave[index], "")),
+             std::string(kWorkoutExercisesChanges)});
+        checks.push_back({KVExerciseCheck::sameRow(exercise)});
     }
-    openDB();
-    // The exercises go into the workout only while it stands under the name the picking holds.
-    auto outcome = SQLiteConnection::RowWrite::Failed;
-    const bool written = db.inTransaction([&] {
-        outcome = db.findRow(WorkoutStatements::workoutExists(workout));
-        return outcome == SQLiteConnection::RowWrite::Changed &&
-               std::all_of(statements.begin(), statements.end(),
-                           [this](const std::string& statement) { return runQuery(statement); });
-    });
-    closeDB();
     // Unwritten, the picking stays open with its checks, to be saved again.
+    const bool written = WatchedWrite::run(db, statements, checks);
+    closeDB();
     if (!written) {
-        WriteFailure::tell(outcome == SQLiteConnection::RowWrite::NoRowChanged
-                               ? outcome
-                               : SQLiteConnection::RowWrite::Failed);
         return;
     }
-    for (const auto& statement : statements) {
-        KVConnectivityService::defaultService().needExportQuery(statement,
-                                                                std::string(kWorkoutExercisesChanges));
-    }
+    tellPicksLeftOut(*standing);
     // A later Save of the same picking visit numbers its rows after these.
     if (delegate) {
-        delegate->order_nr = firstOrder + long(exercisesToSave.size());
+        delegate->order_nr = firstOrder + long(statements.size());
     }
+    returnToMusclegroups();
+}
+
+std::optional<std::vector<std::size_t>> ExerciseListViewController::standingPicks() {
+    std::vector<std::size_t> standing;
+    for (std::size_t index = 0; index < exercisesSeenToSave.size(); ++index) {
+        const auto found = db.findRow(KVExerciseCheck::sameRow(exercisesSeenToSave[index]));
+        if (found == SQLiteConnection::RowWrite::Failed) {
+            return std::nullopt;
+        }
+        if (found == SQLiteConnection::RowWrite::Changed) {
+            standing.push_back(index);
+        }
+    }
+    return standing;
+}
+
+void ExerciseListViewController::tellPicksLeftOut(const std::vector<std::size_t>& standing) {
+    std::vector<std::string> leftOut;
+    for (std::size_t index = 0; index < exercisesToSave.size(); ++index) {
+        if (std::find(standing.begin(), standing.end(), index) == standing.end()) {
+            leftOut.push_back(exercisesToSave[index]);
+        }
+    }
+    if (!leftOut.empty()) {
+        WriteFailure::tellNaming(kPicksLeftOutKey, kPicksLeftOutText, leftOut);
+    }
+}
+
+// Keeps the picks at the positions given, in their order.
+void ExerciseListViewController::forgetPicksExcept(const std::vector<std::size_t>& kept) {
+    std::vector<std::string> names;
+    std::vector<std::string> ids;
+    std::vector<Exercise> seen;
+    for (const std::size_t index : kept) {
+        names.push_back(exercisesToSave[index]);
+        ids.push_back(exercisesIDsToSave[index]);
+        seen.push_back(exercisesSeenToSave[index]);
+    }
+    exercisesToSave = std::move(names);
+    exercisesIDsToSave = std::move(ids);
+    exercisesSeenToSave = std::move(seen);
+}
+
+void ExerciseListViewController::forgetPick(const std::string& name) {
+    const auto picked = std::find(exercisesToSave.begin(), exercisesToSave.end(), name);
+    if (picked == exercisesToSave.end()) {
+        return;
+    }
+    const auto index = picked - exercisesToSave.begin();
+    exercisesToSave.erase(picked);
+    exercisesIDsToSave.erase(exercisesIDsToSave.begin() + index);
+    exercisesSeenToSave.erase(exercisesSeenToSave.begin() + index);
+}
+
+void ExerciseListViewController::returnToMusclegroups() {
     if (KVCatalogueMode::isTablet()) {
         auto split = splitViewController();
         auto detail =
@@ -428,34 +485,24 @@ void ExerciseListViewController::popToMusclegroup() {
     }
 }
 
-std::string ExerciseListViewController::musclegroupOfExercise(const std::string& name) const {
-    if (!exerciseListArray) {
-        return "";
-    }
-    auto found = std::find_if(exerciseListArray->rbegin(), exerciseListArray->rend(),
-                              [&name](const ExerciseListRow& row) { return row.storedName == name; });
-    return found == exerciseListArray->rend() ? "" : found->storedMusclegroup;
-}
-
 void ExerciseListViewController::toggleCheck(platform::TableView& tableView,
                                              const platform::IndexPath& indexPath, const Exercise& exercise) {
     const std::string name = exercise.name.value_or("");
     auto cell = tableView.cellForRowAtIndexPath(indexPath);
-    auto picked = std::find(exercisesToSave.begin(), exercisesToSave.end(), name);
+    const bool picked =
+        std::find(exercisesToSave.begin(), exercisesToSave.end(), name) != exercisesToSave.end();
     tableView.deselectRowAtIndexPath(indexPath, true);
-    if (picked == exercisesToSave.end()) {
-        if (cell) {
-            cell->setAccessoryType(platform::TableViewCellAccessoryType::Checkmark);
-        }
-        exercisesToSave.push_back(name);
-        exercisesIDsToSave.push_back(exercise.exerciseID.value_or(""));
+    if (cell) {
+        cell->setAccessoryType(picked ? platform::TableViewCellAccessoryType::None
+                                      : platform::TableViewCellAccessoryType::Checkmark);
+    }
+    if (picked) {
+        forgetPick(name);
         return;
     }
-    if (cell) {
-        cell->setAccessoryType(platform::TableViewCellAccessoryType::None);
-    }
-    exercisesIDsToSave.erase(exercisesIDsToSave.begin() + (picked - exercisesToSave.begin()));
-    exercisesToSave.erase(picked);
+    exercisesToSave.push_back(name);
+    exercisesIDsToSave.push_back(exercise.exerciseID.value_or(""));
+    exercisesSeenToSave.push_back(exercise);
 }
 
 // MARK: Notifications and the progress graph
@@ -523,7 +570,7 @@ void ExerciseListViewController::viewDidLoad() {
     std::weak_ptr<ExerciseListViewController> weak = sharedAs<ExerciseListViewController>();
     iconCache = KVExerciseIconCache::create(tableView(), [weak](const platform::IndexPath& indexPath) {
         auto self = weak.lock();
-        return self ? self->exerciseNameInMainTable(indexPath) : std::nullopt;
+        return self ? self->exerciseNameInTable(*self->tableView(), indexPath) : std::nullopt;
     });
     platform::Analytics::logEvent("Selected View: Exercise List");
     tableView()->setBackgroundColor(KVStyle::tableViewBackgroundColor());
@@ -559,8 +606,7 @@ void ExerciseListViewController::viewDidLoad() {
     setRightButtonForMode();
     mySearchBar->setBackgroundColor(platform::Color::lightGray());
     filteredExercisePositions.clear();
-    exercisesToSave.clear();
-    exercisesIDsToSave.clear();
+    forgetPicksExcept({});
     tableView()->setAllowsSelectionDuringEditing(true);
     searchDisplayController->searchResultsTableView()->setAllowsSelectionDuringEditing(true);
     tableView()->reloadData();
@@ -592,6 +638,15 @@ void ExerciseListViewController::setUpSearch() {
     searchDisplayController->setSearchResultsDataSource(sharedAs<platform::TableViewDataSource>());
     searchDisplayController->setSearchResultsDelegate(sharedAs<platform::TableViewDelegate>());
     auto results = searchDisplayController->searchResultsTableView();
+    std::weak_ptr<ExerciseListViewController> weak = sharedAs<ExerciseListViewController>();
+    iconCache->showAlsoIn(results,
+                          [weak, table = std::weak_ptr(results)](
+                              const platform::IndexPath& indexPath) -> std::optional<std::string> {
+                              auto self = weak.lock();
+                              auto shown = table.lock();
+                              return self && shown ? self->exerciseNameInTable(*shown, indexPath)
+                                                   : std::nullopt;
+                          });
     results->setTableFooterView(platform::View::create());
     resultsBackground = platform::PatternView::create(tableView()->bounds());
     resultsBackground->setBackgroundColor(KVStyle::tableViewBackgroundColor());
@@ -691,9 +746,9 @@ ExerciseRows ExerciseListViewController::sourceArray(platform::TableView& tableV
                                      : ExerciseRows(exerciseObjectsArray);
 }
 
-std::optional<std::string> ExerciseListViewController::exerciseNameInMainTable(
-    const platform::IndexPath& indexPath) {
-    const auto source = sourceArray(*tableView(), indexPath.section);
+std::optional<std::string> ExerciseListViewController::exerciseNameInTable(
+    platform::TableView& table, const platform::IndexPath& indexPath) {
+    const auto source = sourceArray(table, indexPath.section);
     if (indexPath.row < 0 || std::size_t(indexPath.row) >= source.size()) {
         return std::nullopt;
     }

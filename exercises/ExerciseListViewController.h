@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -40,6 +41,8 @@ public:
     static constexpr const char* kDismissPopOverNotification = "DismissPopOver";
     static constexpr const char* kLoadGraphExerciseListNotification = "loadGraphExerciseList";
     static constexpr const char* kWorkoutExercisesChanges = "iOSworkoutExercisesChanges";
+    static constexpr const char* kPicksLeftOutKey = "ExercisesNotAdded";
+    static constexpr const char* kPicksLeftOutText = "Not added, as changed or deleted elsewhere meanwhile:";
 
     // One row as read, hidden or shown: the name and the muscle group as stored, for statements.
     // The row's other texts live once, in the exercises shown.
@@ -71,8 +74,6 @@ public:
     std::filesystem::path filePath();
     void openDB();
     void closeDB();
-    // Prepares, steps once and finalises; whether the statement ran to its end.
-    virtual bool runQuery(const std::string& query);
 
     // Editing and deleting.
     void startEeditingTable();
@@ -155,6 +156,8 @@ public:
     std::vector<std::string> exerciseDetails;
     std::vector<std::string> exercisesToSave;
     std::vector<std::string> exercisesIDsToSave;
+    // The same exercises as the list showed them when they were checked.
+    std::vector<Exercise> exercisesSeenToSave;
     std::shared_ptr<KVExerciseIconCache> iconCache;
 
     std::shared_ptr<platform::BarButtonItem> rightButton;
@@ -172,7 +175,8 @@ private:
     bool isResultsTable(const platform::TableView& tableView) const;
     bool showsArmsSections(const platform::TableView& tableView) const;
     ExerciseRows sourceArray(platform::TableView& tableView, long section);
-    std::optional<std::string> exerciseNameInMainTable(const platform::IndexPath& indexPath);
+    std::optional<std::string> exerciseNameInTable(platform::TableView& table,
+                                                   const platform::IndexPath& indexPath);
     void forgetAllRows();
     // Adds a row the edition shows, also to its Arms section.
     void appendShownExercise(const std::string& primaryMuscle, Exercise exercise);
@@ -188,8 +192,14 @@ private:
     void toggleCheck(platform::TableView& tableView, const platform::IndexPath& indexPath,
                      const Exercise& exercise);
     void forgetExercise(const std::string& name);
+    // The positions of the checked exercises that stand as they were shown; nullopt when they
+    // could not be read.
+    std::optional<std::vector<std::size_t>> standingPicks();
+    void tellPicksLeftOut(const std::vector<std::size_t>& standing);
+    void forgetPicksExcept(const std::vector<std::size_t>& kept);
+    void forgetPick(const std::string& name);
+    void returnToMusclegroups();
     void removeDocumentsPicture(const std::string& name);
-    std::string musclegroupOfExercise(const std::string& name) const;
     void pushOntoStack(const std::shared_ptr<platform::ViewController>& controller);
     void takeSearchOverlaysAway();
     void registerPreviewing();

@@ -8,11 +8,16 @@
 
 KVExerciseIconCache::KVExerciseIconCache(std::weak_ptr<platform::TableView> table,
                                          ExerciseNameAtIndexPath exerciseNameAtIndexPath)
-    : table_(std::move(table)), exerciseNameAtIndexPath_(std::move(exerciseNameAtIndexPath)) {}
+    : tables_{ShownIn{std::move(table), std::move(exerciseNameAtIndexPath)}, ShownIn{}} {}
 
 std::shared_ptr<KVExerciseIconCache> KVExerciseIconCache::create(
     std::weak_ptr<platform::TableView> table, ExerciseNameAtIndexPath exerciseNameAtIndexPath) {
     return std::make_shared<KVExerciseIconCache>(std::move(table), std::move(exerciseNameAtIndexPath));
+}
+
+void KVExerciseIconCache::showAlsoIn(std::weak_ptr<platform::TableView> table,
+                                     ExerciseNameAtIndexPath exerciseNameAtIndexPath) {
+    tables_[1] = {std::move(table), std::move(exerciseNameAtIndexPath)};
 }
 
 bool KVExerciseIconCache::isIconText(const std::string& text) {
@@ -99,38 +104,57 @@ void KVExerciseIconCache::generatorDidFinish(const KVExerciseIconGeneratorCondit
     showIcon(condition, indexPath);
 }
 
-// The row may show another exercise by now (the list was read again, or the request came from
-// another table): that row is built again, so that it asks for its own icon.
 void KVExerciseIconCache::showIcon(const KVExerciseIconGeneratorCondition& condition,
                                    const platform::IndexPath& indexPath) {
-    auto table = table_.lock();
-    auto cell = table ? table->cellForRowAtIndexPath(indexPath) : nullptr;
-    auto shownName = exerciseNameAtIndexPath_ ? exerciseNameAtIndexPath_(indexPath) : std::nullopt;
-    if (!cell || !shownName) {
+    for (const auto& shown : tables_) {
+        showIconIn(shown, condition, indexPath);
+    }
+}
+
+// The row asked for may show another exercise by now (the list was read again, or the request came
+// from the other table, whose row then asked in vain while this one decoded): that row is built
+// again, so that it asks for its own icon.
+void KVExerciseIconCache::showIconIn(const ShownIn& shown, const KVExerciseIconGeneratorCondition& condition,
+                                     const platform::IndexPath& indexPath) {
+    auto table = shown.table.lock();
+    if (!table || !shown.exerciseNameAtIndexPath) {
         return;
     }
-    if (*shownName != condition.exerciseName) {
-        table->reloadRowsAtIndexPaths({indexPath}, platform::TableViewRowAnimation::None);
+    if (table->cellForRowAtIndexPath(indexPath)) {
+        const auto name = shown.exerciseNameAtIndexPath(indexPath);
+        if (name && *name != condition.exerciseName) {
+            table->reloadRowsAtIndexPaths({indexPath}, platform::TableViewRowAnimation::None);
+        }
+    }
+    if (!condition.exerciseIconImage) {
         return;
     }
-    if (condition.exerciseIconImage) {
-        cell->imageView()->setRenderingMode(platform::ImageRenderingMode::Automatic);
-        cell->imageView()->setImage(condition.exerciseIconImage);
-        cell->setNeedsLayout();
+    for (const auto& visible : table->indexPathsForVisibleRows()) {
+        auto cell = table->cellForRowAtIndexPath(visible);
+        if (cell && shown.exerciseNameAtIndexPath(visible) == condition.exerciseName) {
+            cell->imageView()->setRenderingMode(platform::ImageRenderingMode::Automatic);
+            cell->imageView()->setImage(condition.exerciseIconImage);
+            cell->setNeedsLayout();
+        }
     }
 }
 
 void KVExerciseIconCache::dropIconsScrolledAway() {
-    auto table = table_.lock();
-    if (cacheForExerciseIcons.size() <= kKeptIcons || !table || !exerciseNameAtIndexPath_) {
+    if (cacheForExerciseIcons.size() <= kKeptIcons) {
         return;
     }
-    std::set<std::string> shown;
-    for (const auto& indexPath : table->indexPathsForVisibleRows()) {
-        if (auto name = exerciseNameAtIndexPath_(indexPath)) {
-            shown.insert(*std::move(name));
+    std::set<std::string> shownNames;
+    for (const auto& shown : tables_) {
+        auto table = shown.table.lock();
+        if (!table || !shown.exerciseNameAtIndexPath) {
+            continue;
+        }
+        for (const auto& indexPath : table->indexPathsForVisibleRows()) {
+            if (auto name = shown.exerciseNameAtIndexPath(indexPath)) {
+                shownNames.insert(*std::move(name));
+            }
         }
     }
     std::erase_if(cacheForExerciseIcons,
-                  [&shown](const auto& entry) { return !shown.contains(entry.first); });
+                  [&shownNames](const auto& entry) { return !shownNames.contains(entry.first); });
 }

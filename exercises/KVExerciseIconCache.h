@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <map>
@@ -21,7 +22,9 @@ class TableViewCell;
 
 // The icon bookkeeping of a list screen: decoded custom icons by exercise name, and the
 // generator working for each index path of the screen's main table, so that an icon is decoded
-// once while its row stays in sight and at most one decoding runs per index path at a time.
+// once while its row stays in sight and at most one decoding runs per index path at a time. A
+// decoded icon shows at once in every row on screen of that exercise, in the main table and in a
+// table over it (the search results).
 // Beyond kKeptIcons decoded icons, those of exercises no longer on screen are dropped. A decoding
 // that failed is remembered for its exercise and icon text, never for the table position.
 class KVExerciseIconCache : public std::enable_shared_from_this<KVExerciseIconCache> {
@@ -35,6 +38,10 @@ public:
 
     static std::shared_ptr<KVExerciseIconCache> create(std::weak_ptr<platform::TableView> table,
                                                        ExerciseNameAtIndexPath exerciseNameAtIndexPath);
+
+    // The table over the main one whose cells this cache also fills (a later one takes its place).
+    void showAlsoIn(std::weak_ptr<platform::TableView> table,
+                    ExerciseNameAtIndexPath exerciseNameAtIndexPath);
 
     // False for the texts that stand for "no icon" ("icon", "image", "(null)", empty).
     static bool isIconText(const std::string& text);
@@ -66,7 +73,15 @@ private:
     void dropIconsScrolledAway();
     static void showPlaceholder(platform::ImageView& imageView);
 
-    std::weak_ptr<platform::TableView> table_;
-    ExerciseNameAtIndexPath exerciseNameAtIndexPath_;
+    // A table the cache fills and the exercise each of its rows shows.
+    struct ShownIn {
+        std::weak_ptr<platform::TableView> table;
+        ExerciseNameAtIndexPath exerciseNameAtIndexPath;
+    };
+    void showIconIn(const ShownIn& shown, const KVExerciseIconGeneratorCondition& condition,
+                    const platform::IndexPath& indexPath);
+
+    // The main table first.
+    std::array<ShownIn, 2> tables_;
     std::set<std::pair<std::string, std::string>> failedIcons_;
 };

@@ -9,6 +9,7 @@
 #include "core/KVConstants.h"
 #include "core/KVDatabase.h"
 #include "core/KVDefaults.h"
+#include "core/KVExerciseCheck.h"
 #include "core/KVStatusMessage.h"
 #include "core/KVStyle.h"
 #include "core/ReadFailure.h"
@@ -101,7 +102,7 @@ SQLiteConnection::RowWrite WorkoutViewController::insertExerciseIntoWorkoutWithN
         db,
         {{WorkoutStatements::insertExerciseAtEnd(name, exerciseName, musclegroup, exerciseID),
           kWorkoutChanges}},
-        {{WorkoutStatements::workoutExists(name)}});
+        {{WorkoutStatements::workoutExists(name)}, {KVExerciseCheck::sameRow(exerciseArray)}});
 }
 
 // MARK: Buttons

@@ -46,7 +46,8 @@ public:
     // each returns whether it wrote; the delete, how it went (a workout renamed or deleted meanwhile
     // is not deleted).
     SQLiteConnection::RowWrite deleteWorkoutFromTableWorkoutWithName(const std::string& name);
-    // Adds nothing to a workout renamed or deleted meanwhile.
+    // Adds nothing to a workout renamed or deleted meanwhile, nor an exercise that no longer stands as
+    // the detail read it (exerciseArray).
     SQLiteConnection::RowWrite insertExerciseIntoWorkoutWithName(const std::string& workoutName,
                                                                  const std::string& exerciseName,
                                                                  const std::string& musclegroup,

@@ -1,7 +1,10 @@
 #include "CatalogueScreenTest.h"
 
+#include <algorithm>
+
 #include "core/KVConnectivityService.h"
 #include "core/KVStyle.h"
+#include "core/SQLiteConnection.h"
 #include "platform/components/StatusBarMessage.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -104,6 +107,23 @@ std::vector<std::string> CatalogueScreenTest::namesIn(platform::TableView& table
         names.push_back(cell->textLabel()->text());
     }
     return names;
+}
+
+std::filesystem::path CatalogueScreenTest::copyForTheWatch() const {
+    const auto copy = dataDirectory() / "watch-copy.sql";
+    std::filesystem::remove(copy);
+    execute("VACUUM INTO " + quoted(copy.string()));
+    return copy;
+}
+
+bool CatalogueScreenTest::runHandedStatementsOn(const std::filesystem::path& copy) {
+    SQLiteConnection connection;
+    if (!connection.open(copy, SQLITE_OPEN_READWRITE)) {
+        return false;
+    }
+    const auto statements = statementsHandedToWatch();
+    return std::all_of(statements.begin(), statements.end(),
+                       [&connection](const std::string& statement) { return connection.execute(statement); });
 }
 
 std::string CatalogueScreenTest::statusMessage() const {

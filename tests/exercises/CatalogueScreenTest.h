@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,22 +19,6 @@ std::vector<std::string> statementsHandedToWatch();
 std::vector<std::string> notificationsHandedToWatch();
 // The text of the window's status-bar message ("" for none).
 std::string statusMessageText(const platform::Window& window);
-
-// An exercise list that records, at every statement it runs, the statements handed to the watch
-// until then.
-class RecordingList : public ExerciseListViewController {
-public:
-    struct Run {
-        std::string statement;
-        std::vector<std::string> handedToWatch;
-    };
-    std::vector<Run> runs;
-
-    bool runQuery(const std::string& query) override {
-        runs.push_back({query, statementsHandedToWatch()});
-        return ExerciseListViewController::runQuery(query);
-    }
-};
 
 // A fresh installation with an application delegate and a key window, whose watch is asleep so
 // that every statement handed to it waits in the watch service's pending list.
@@ -55,6 +40,12 @@ protected:
 
     // The names a table shows in a section, in order.
     static std::vector<std::string> namesIn(platform::TableView& table, long section = 0);
+    // A copy of the database as it is now, standing for the watch's copy: the statements handed to
+    // the watch from now on are run on it as the watch runs what it receives.
+    std::filesystem::path copyForTheWatch() const;
+    // Runs on the copy the statements handed to the watch; whether every one ran.
+    static bool runHandedStatementsOn(const std::filesystem::path& copy);
+
     // The text of the status-bar message on screen ("" for none).
     std::string statusMessage() const;
     // Lets virtual time pass until no status-bar message is on screen or waiting.

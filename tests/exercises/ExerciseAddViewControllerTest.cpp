@@ -13,6 +13,7 @@
 #include "core/KVConstants.h"
 #include "core/KVStyle.h"
 #include "core/PKHPickerContainerView.h"
+#include "core/WriteFailure.h"
 #include "exercises/ExerciseAddViewController.h"
 #include "platform/components/CoverFlowView.h"
 #include "platform/components/ImagePickerController.h"
@@ -228,7 +229,7 @@ TEST_F(ExerciseAddViewControllerTest, EditRenamesTheExerciseInLogAndWorkoutAndTe
         "'LOG'.'exercise_name'='Curl'";
     const std::string workout =
         "UPDATE WORKOUT SET 'workout_exercise_name'='Hammer Curl','exercise_musclegroup'='Back' where "
-        "'WORKOUT'.'workout_exercise_name'='Curl'";
+        "'WORKOUT'.'workout_exercise_name'='Curl' AND is_separator IS NOT 'YES'";
     EXPECT_THAT(statementsHandedToWatch(), ElementsAre(exercise, log, workout));
     EXPECT_THAT(notificationsHandedToWatch(), ElementsAre("", "", "iOSworkoutExercisesChanges"));
     EXPECT_THAT(
@@ -689,4 +690,119 @@ TEST_F(ExerciseAddViewControllerTest, AnExerciseChangedMeanwhileIsNotSavedOver) 
         navigation_->popViewController(false);
         settle();
     }
+}
+
+// The editor opened on A; on another tab A is renamed "Zed Press", then B takes A's name. Saving
+// the stale editor writes nothing over B: it is refused as a rename is, and the editor stays with
+// what was typed. Built-in exercises differ by their ids; two a person made (both have the id
+// "id") by the values the editor read, here only their pictures; the picture editor of such an
+// exercise, with a new picture cropped, is refused the same.
+TEST_F(ExerciseAddViewControllerTest, AStaleEditorDoesNotWriteOverTheExerciseThatTookItsName) {
+    struct Case {
+        const char* name;
+        bool tablet;
+        const char* idOfA;
+        const char* idOfB;
+        const char* pictureOfB;
+        bool cropsAPicture;
+    };
+    const auto renameOnAnotherTab = [this](const std::string& from, const std::string& to) {
+        auto other = std::make_shared<ExerciseAddViewController>();
+        other->exerciseDetails = recordOf(from);
+        other->view();
+        other->exerciseNameTextField->setText(to);
+        other->saveExercise();
+        settle();
+        waitOutStatusMessages();
+    };
+    const auto picture =
+        writePicture(platform::Image::filled(platform::Color::rgb(0, 0, 1), {40, 40}), "new.png");
+    for (const Case& test : {Case{"built-in, phone", false, "1000106", "100026", "picture-a", false},
+                             Case{"built-in, tablet", true, "1000106", "100026", "picture-a", false},
+                             Case{"made by the person", false, "id", "id", "picture-b", false},
+                             Case{"made by the person, a new picture", false, "id", "id", "picture-b", true},
+                             Case{"made by the person, tablet", true, "id", "id", "picture-b", true}}) {
+        SCOPED_TRACE(test.name);
+        platform::Device::setCurrent(test.tablet ? platform::Device::tablet() : platform::Device::phone());
+        window_->setFrame(platform::Device::current().screenBounds());
+        execute("DELETE FROM EXERCISE");
+        execute("DELETE FROM WORKOUT");
+        insertExercise("Machine Chest Press", "Chest", "Pectoralis Major", test.idOfA, "icon-a", "picture-a");
+        insertExercise("Butterfly", "Chest", "Pectoralis Major", test.idOfB, "icon-a", test.pictureOfB);
+        execute(
+            "INSERT INTO WORKOUT (workout_name, workout_exercise_name, order_nr, is_separator, exercise_id) "
+            "VALUES ('Push', 'Butterfly', '1', 'NO', '" +
+            std::string(test.idOfB) + "')");
+        openEditor(recordOf("Machine Chest Press"));
+        selectSegment(2);
+        ASSERT_TRUE(driver_->typeInto(editor_->descriptionTextView->id(), "Elbows in"))
+            << driver_->lastResult().reason;
+        if (test.cropsAPicture) {
+            pickAndCrop(picture);
+        }
+        renameOnAnotherTab("Machine Chest Press", "Zed Press");
+        renameOnAnotherTab("Butterfly", "Machine Chest Press");
+        const auto stored = rows("SELECT * FROM EXERCISE ORDER BY name");
+        const auto workoutRows = rows("SELECT * FROM WORKOUT");
+        const auto handedBefore = statementsHandedToWatch();
+        const auto transfersBefore =
+            platform::WatchSession::defaultSession().outstandingFileTransfers().size();
+        save();
+
+        EXPECT_EQ(takeStatus(), WriteFailure::kChangedMeanwhileText);
+        EXPECT_TRUE(editorShown());
+        EXPECT_EQ(editor_->descriptionTextView->text(), "Elbows in");
+        EXPECT_EQ(rows("SELECT * FROM EXERCISE ORDER BY name"), stored);
+        EXPECT_EQ(rows("SELECT * FROM WORKOUT"), workoutRows);
+        EXPECT_EQ(statementsHandedToWatch(), handedBefore);
+        EXPECT_EQ(platform::WatchSession::defaultSession().outstandingFileTransfers().size(),
+                  transfersBefore);
+        navigation_->popViewController(false);
+        settle();
+    }
+}
+
+// A name is taken in the same transaction as the row is written: an exercise the watch made of
+// that name after the editor read the names is neither replaced nor renamed over.
+TEST_F(ExerciseAddViewControllerTest, ANameTakenWhileSavingIsRefusedInTheWrite) {
+    insertExercise("Curl", "Arms", "Biceps Brachii", "id");
+    openEditor(recordOf("Curl"));
+    insertExercise("Dips", "Chest", "Pectoralis Major", "id", "watch-icon", "watch-image");
+    const auto stored = rows("SELECT * FROM EXERCISE ORDER BY name");
+    editor_->openDB();
+
+    EXPECT_FALSE(editor_->insertRecordIntoTableExerciseWithExerciseName(
+        "Dips", "Arms", "PMMMMM", "SMMMMM", "icon", "image", "video", "", "skill"));
+    EXPECT_EQ(takeStatus(), "Exercise with this name already exists. Please choose another name.");
+    EXPECT_EQ(editor_->updateTableExerciseWithExerciseName("Dips", "Arms", "PMMMMM", "SMMMMM", "icon",
+                                                           "image", "video", "", "skill", "id"),
+              SQLiteConnection::RowWrite::NoRowChanged);
+    editor_->closeDB();
+    EXPECT_EQ(takeStatus(), "Exercise with this name already exists. Please choose another name.");
+    EXPECT_EQ(rows("SELECT * FROM EXERCISE ORDER BY name"), stored);
+    EXPECT_THAT(statementsHandedToWatch(), IsEmpty());
+}
+
+// A workout's header is the person's text: renaming the exercise of the same name leaves it, on
+// the phone and in the statements the watch runs on its copy.
+TEST_F(ExerciseAddViewControllerTest, RenamingAnExerciseLeavesAHeaderOfItsName) {
+    insertExercise("Assisted Dip", "Chest", "Pectoralis Major", "100");
+    execute(
+        "INSERT INTO WORKOUT (workout_name, workout_exercise_name, order_nr, is_separator, exercise_id) "
+        "VALUES "
+        "('Push', 'Assisted Dip', '1', 'YES', NULL), ('Push', 'Assisted Dip', '2', 'NO', '100'), "
+        "('Push', 'Day 1', '3', 'YES', NULL)");
+    const auto watchCopy = copyForTheWatch();
+    openEditor(recordOf("Assisted Dip"));
+    typeName("Dip");
+    save();
+
+    EXPECT_EQ(takeStatus(), "Exercise details updated");
+    const std::string workoutRows =
+        "SELECT group_concat(workout_exercise_name || '|' || is_separator, ',') FROM WORKOUT ORDER BY "
+        "workout_id";
+    EXPECT_EQ(value(workoutRows), "Assisted Dip|YES,Dip|NO,Day 1|YES");
+    ASSERT_TRUE(runHandedStatementsOn(watchCopy));
+    EXPECT_EQ(valueIn(watchCopy, workoutRows), value(workoutRows));
+    EXPECT_EQ(valueIn(watchCopy, "SELECT group_concat(name) FROM EXERCISE"), "Dip");
 }

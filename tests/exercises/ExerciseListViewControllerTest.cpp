@@ -6,6 +6,7 @@
 
 #include "CatalogueScreenTest.h"
 #include "body/GraphController.h"
+#include "core/CustomTextField.h"
 #include "core/HeldWriteLock.h"
 #include "core/KVConstants.h"
 #include "core/KVStyle.h"
@@ -157,14 +158,15 @@ TEST_F(ExerciseListTest, DeleteTellsTheWatchBothStatementsOnceTheyRan) {
         "'1', '20', '10')");
     const fs::path picture = platform::FileLocations::documents() / "Farmer's Walk.png";
     writeFile(picture, "png");
-    auto list = std::make_shared<RecordingList>();
+    auto list = std::make_shared<ExerciseListViewController>();
     list->setMuscleGroup("Legs");
     showStack({list}, 0);
 
     ASSERT_TRUE(deleteRow(*list->tableView(), 0, 0)) << driver_->lastResult().reason;
 
     const std::string deleteExercise = "DELETE FROM exercise where name = 'Farmer''s Walk'";
-    const std::string deleteRows = "DELETE FROM WORKOUT where workout_exercise_name = 'Farmer''s Walk'";
+    const std::string deleteRows =
+        "DELETE FROM WORKOUT where workout_exercise_name = 'Farmer''s Walk' AND is_separator IS NOT 'YES'";
     EXPECT_THAT(statementsHandedToWatch(), ElementsAre(deleteExercise, deleteRows));
     EXPECT_THAT(notificationsHandedToWatch(), ElementsAre("", "iOSworkoutExercisesChanges"));
 
@@ -180,7 +182,7 @@ TEST_F(ExerciseListTest, ARefusedDeleteKeepsTheRowAndTellsNoOne) {
     insertExercise("Lunge", "Legs");
     execute("INSERT INTO WORKOUT (workout_name, workout_exercise_name) VALUES ('Day', 'Lunge')");
     execute("CREATE TRIGGER keep BEFORE DELETE ON WORKOUT BEGIN SELECT RAISE(ABORT, 'in use'); END");
-    auto list = std::make_shared<RecordingList>();
+    auto list = std::make_shared<ExerciseListViewController>();
     list->setMuscleGroup("Legs");
     showStack({list}, 0);
 
@@ -211,7 +213,7 @@ TEST_F(ExerciseListTest, ADeleteOfAnExerciseChangedMeanwhileRemovesNothingAndSho
         insertExercise("Lunge", "Legs");
         insertExercise("Squat", "Legs");
         execute("INSERT INTO WORKOUT (workout_name, workout_exercise_name) VALUES ('Day', 'Walking Lunge')");
-        auto list = std::make_shared<RecordingList>();
+        auto list = std::make_shared<ExerciseListViewController>();
         list->setMuscleGroup("Legs");
         showStack({list}, 0);
         ASSERT_THAT(namesIn(*list->tableView()), ElementsAre("Lunge", "Squat"));
@@ -226,6 +228,70 @@ TEST_F(ExerciseListTest, ADeleteOfAnExerciseChangedMeanwhileRemovesNothingAndSho
         EXPECT_EQ(namesIn(*list->tableView()).size(), test.stored.size());
         waitOutStatusMessages();
     }
+}
+
+// The list read A and B; on another tab A is renamed "Zed Press", then B takes A's name. A delete
+// of A from the stale list removes nothing of B, which now holds the name: not its row (built-in
+// exercises differ by their ids, two a person made, both with the id "id", by the values the list
+// read), nor its workout rows.
+TEST_F(ExerciseListTest, ADeleteFromAStaleListLeavesTheExerciseThatTookTheName) {
+    struct Case {
+        const char* name;
+        const char* idOfA;
+        const char* idOfB;
+        const char* primaryOfB;
+    };
+    for (const Case& test : {Case{"built-in", "1000106", "100026", "Pectoralis Major"},
+                             Case{"made by the person", "id", "id", "Pectoralis Minor"}}) {
+        SCOPED_TRACE(test.name);
+        execute("DELETE FROM EXERCISE");
+        execute("DELETE FROM WORKOUT");
+        insertExercise("Machine Chest Press", "Chest", "Pectoralis Major", test.idOfA);
+        insertExercise("Butterfly", "Chest", test.primaryOfB, test.idOfB);
+        execute(
+            "INSERT INTO WORKOUT (workout_name, workout_exercise_name, order_nr, is_separator) VALUES "
+            "('Push', 'Butterfly', '1', 'NO')");
+        auto list = showList("Chest", 0);
+        ASSERT_THAT(namesIn(*list->tableView()), ElementsAre("Butterfly", "Machine Chest Press"));
+        execute("UPDATE EXERCISE SET name = 'Zed Press' WHERE name = 'Machine Chest Press'");
+        execute("UPDATE EXERCISE SET name = 'Machine Chest Press' WHERE name = 'Butterfly'");
+        execute("UPDATE WORKOUT SET workout_exercise_name = 'Machine Chest Press'");
+        const auto stored = rows("SELECT * FROM EXERCISE ORDER BY name");
+
+        ASSERT_TRUE(deleteRow(*list->tableView(), 0, 1)) << driver_->lastResult().reason;
+
+        EXPECT_EQ(statusMessage(), WriteFailure::kChangedMeanwhileText);
+        EXPECT_EQ(rows("SELECT * FROM EXERCISE ORDER BY name"), stored);
+        EXPECT_THAT(rows("SELECT workout_exercise_name FROM WORKOUT"), ElementsAre("Machine Chest Press"));
+        EXPECT_THAT(statementsHandedToWatch(), ElementsAre());
+        EXPECT_THAT(namesIn(*list->tableView()), ElementsAre("Machine Chest Press", "Zed Press"));
+        waitOutStatusMessages();
+    }
+}
+
+// A workout's header is the person's text: deleting the exercise of the same name removes the
+// exercise's rows only, on the phone and in the statements the watch runs on its copy.
+TEST_F(ExerciseListTest, DeletingAnExerciseLeavesAHeaderOfItsName) {
+    insertExercise("Assisted Dip", "Chest", "Pectoralis Major", "100");
+    execute(
+        "INSERT INTO WORKOUT (workout_name, workout_exercise_name, order_nr, is_separator, exercise_id) "
+        "VALUES "
+        "('Push', 'Assisted Dip', '1', 'YES', NULL), ('Push', 'Assisted Dip', '2', 'NO', '100'), "
+        "('Push', 'Day 1', '3', 'YES', NULL), ('Pull', 'Assisted Dip', '1', NULL, '100')");
+    const auto watchCopy = copyForTheWatch();
+    auto list = showList("Chest", 0);
+
+    ASSERT_TRUE(deleteRow(*list->tableView(), 0, 0)) << driver_->lastResult().reason;
+
+    const std::string workoutRows =
+        "SELECT group_concat(workout_name || '|' || workout_exercise_name || '|' || ifnull(is_separator, "
+        "''), "
+        "',') FROM WORKOUT ORDER BY workout_id";
+    EXPECT_EQ(value(workoutRows), "Push|Assisted Dip|YES,Push|Day 1|YES");
+    EXPECT_EQ(value("SELECT count(*) FROM EXERCISE"), "0");
+    ASSERT_TRUE(runHandedStatementsOn(watchCopy));
+    EXPECT_EQ(valueIn(watchCopy, workoutRows), value(workoutRows));
+    EXPECT_EQ(valueIn(watchCopy, "SELECT count(*) FROM EXERCISE"), "0");
 }
 
 TEST_F(ExerciseListTest, DeleteRemovesOnlyAPlainPictureFileInsideDocuments) {
@@ -393,6 +459,45 @@ TEST_F(ExerciseListTest, StoredPicturesAreReadForRowsOnScreenOnly) {
     EXPECT_LE(list->iconCache->cacheForExerciseIcons.size(), KVExerciseIconCache::kKeptIcons);
     EXPECT_FALSE(list->iconCache->iconForExerciseName("B row 1000"));
     EXPECT_TRUE(iconOfRow(*list, rows));
+}
+
+// A custom exercise with a picture is renamed while the search shows it: back on the list, its
+// result shows its decoded icon, not the placeholder, without a new search.
+TEST_F(ExerciseListTest, ARenamedExerciseShowsItsIconInTheSearchResults) {
+    const auto storedPicture = [](platform::Color color) {
+        return platform::Base64::encode(platform::Image::filled(color, platform::Size{44, 44}, 2).pngData());
+    };
+    const std::string red = storedPicture(platform::Color::rgb(1, 0, 0));
+    insertExercise("Arnold Press", "Shoulders");
+    insertExercise("Cable Curl", "Arms", "Biceps Brachii", "id", red, red);
+    auto list = showList("All", 0);
+    settle();
+    search(*list, "curl");
+    settle();
+    const auto iconInResults = [&] {
+        auto cell = results(*list)->cellForRowAtIndexPath(platform::IndexPath{0, 0});
+        return cell ? cell->imageView()->image() : std::nullopt;
+    };
+    ASSERT_TRUE(iconInResults());
+    ASSERT_EQ(iconInResults()->pixelAt(1, 1), platform::Color::rgb(1, 0, 0));
+
+    list->openDB();
+    ASSERT_TRUE(list->getExerciseFromTableExercise("Exercise", "Cable Curl"));
+    list->closeDB();
+    auto editor = std::make_shared<ExerciseAddViewController>();
+    editor->setExerciseDetails(list->exerciseDetails);
+    list->navigationController()->pushViewController(editor, false);
+    settle();
+    editor->exerciseNameTextField->setText("Cable Curl Bar");
+    editor->saveExercise();
+    settle();
+    ASSERT_EQ(list->navigationController()->topViewController(), list);
+    ASSERT_TRUE(list->searchDisplayController->isActive());
+
+    EXPECT_THAT(namesIn(*results(*list)), ElementsAre("Cable Curl Bar"));
+    const auto icon = iconInResults();
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->pixelAt(1, 1), platform::Color::rgb(1, 0, 0));
 }
 
 TEST_F(ExerciseListTest, TappingARowWhileEditingOpensTheEditorAndEndsEditing) {

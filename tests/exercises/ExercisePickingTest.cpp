@@ -4,6 +4,7 @@
 #include "CatalogueScreenTest.h"
 #include "core/HeldWriteLock.h"
 #include "core/ReadFailure.h"
+#include "core/SQLiteConnection.h"
 #include "core/SqlQuote.h"
 #include "core/WriteFailure.h"
 #include "exercises/ExerciseViewController.h"
@@ -103,22 +104,25 @@ TEST_F(ExercisePickingTest, SaveInsertsTheCheckedExercisesFromTheWorkoutsRowCoun
 
 TEST_F(ExercisePickingTest, TheInsertsReachTheWatchAfterTheyWereWrittenAndQuotesArriveIntact) {
     startPicking("Joe's Day", 0);
-    auto list = std::make_shared<RecordingList>();
+    auto list = std::make_shared<ExerciseListViewController>();
     list->setMuscleGroup("Legs");
     list->setWorkoutName("Joe's Day");
     navigation_->pushViewController(list, false);
     settle();
     tapRow(*list->tableView(), 0);
     tapRow(*list->tableView(), 1);
+    std::vector<std::vector<std::string>> handedAtCommits;
+    SQLiteConnection::setBeforeCommit(
+        [&handedAtCommits](const auto&) { handedAtCommits.push_back(statementsHandedToWatch()); });
     save(*list);
+    SQLiteConnection::setBeforeCommit(nullptr);
 
     const auto first = insertStatement("Joe''s Day", "Farmer''s Walk", "0", "Legs", "id");
     const auto second = insertStatement("Joe''s Day", "Squat", "1", "Legs", "103");
-    ASSERT_EQ(list->runs.size(), 2u);
-    EXPECT_EQ(list->runs[0].statement, first);
-    EXPECT_THAT(list->runs[0].handedToWatch, ElementsAre());
-    EXPECT_EQ(list->runs[1].statement, second);
-    EXPECT_THAT(list->runs[1].handedToWatch, ElementsAre());
+    ASSERT_FALSE(handedAtCommits.empty());
+    for (const auto& handed : handedAtCommits) {
+        EXPECT_THAT(handed, ElementsAre());
+    }
     EXPECT_THAT(statementsHandedToWatch(), ElementsAre(first, second));
     EXPECT_THAT(rows("SELECT workout_name, workout_exercise_name FROM WORKOUT WHERE workout_exercise_name IS "
                      "NOT NULL ORDER BY order_nr"),
@@ -250,6 +254,67 @@ TEST_F(ExercisePickingTest, NothingIsAddedToAWorkoutRenamedOrDeletedMeanwhile) {
         EXPECT_TRUE(statementsHandedToWatch().empty());
         EXPECT_EQ(navigation_->topViewController(), list);
         EXPECT_THAT(list->exercisesToSave, ElementsAre("Squat"));
+        waitOutStatusMessages();
+    }
+}
+
+// Bench Press and Row are checked; before the save another tab deletes Bench Press, renames it,
+// or gives its name to Row (Bench Press renamed "Zed Press", then Row renamed "Bench Press"). Row
+// still stands as checked and is added, numbered from the workout's row count on; Bench Press,
+// gone as it was shown, gets no row and is named. In the chain nothing stands and nothing is
+// added: the picking stays, without the checks it can no longer save.
+TEST_F(ExercisePickingTest, OnlyTheCheckedExercisesThatStillStandAreAdded) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> changes;
+        std::vector<std::string> added;
+    };
+    const std::string addedRows =
+        "SELECT workout_exercise_name || '|' || order_nr || '|' || exercise_musclegroup || '|' || "
+        "exercise_id "
+        "FROM WORKOUT WHERE workout_exercise_name IS NOT NULL ORDER BY workout_id";
+    for (const Case& test :
+         {Case{"deleted", {"DELETE FROM EXERCISE WHERE name = 'Bench Press'"}, {"Row|3|Back|102"}},
+          Case{"renamed",
+               {"UPDATE EXERCISE SET name = 'Incline Press' WHERE name = 'Bench Press'"},
+               {"Row|3|Back|102"}},
+          Case{"its name given to another",
+               {"UPDATE EXERCISE SET name = 'Zed Press' WHERE name = 'Bench Press'",
+                "UPDATE EXERCISE SET name = 'Bench Press' WHERE name = 'Row'"},
+               {}}}) {
+        SCOPED_TRACE(test.name);
+        execute("DELETE FROM WORKOUT");
+        execute("DELETE FROM EXERCISE");
+        insertExercise("Bench Press", "Chest", "Pectoralis Major", "101");
+        insertExercise("Row", "Back", "Latissimus Dorsi", "102");
+        startPicking("Push", 3);
+        auto list = openGroup("AllExercises");
+        ASSERT_TRUE(list);
+        ASSERT_THAT(namesIn(*list->tableView()), ElementsAre("Bench Press", "Row"));
+        tapRow(*list->tableView(), 0);
+        tapRow(*list->tableView(), 1);
+        for (const auto& change : test.changes) {
+            execute(change);
+        }
+        const auto handedBefore = statementsHandedToWatch().size();
+        save(*list);
+        settle();
+
+        EXPECT_EQ(rows(addedRows), test.added);
+        EXPECT_EQ(statementsHandedToWatch().size() - handedBefore, test.added.size());
+        if (test.added.empty()) {
+            EXPECT_EQ(statusMessage(), WriteFailure::kChangedMeanwhileText);
+            EXPECT_EQ(navigation_->topViewController(), list);
+            EXPECT_TRUE(list->exercisesToSave.empty());
+            EXPECT_THAT(namesIn(*list->tableView()), ElementsAre("Bench Press", "Zed Press"));
+            save(*list);
+            settle();
+            EXPECT_EQ(rows(addedRows), test.added);
+        } else {
+            EXPECT_EQ(statusMessage(), "Not added, as changed or deleted elsewhere meanwhile: Bench Press");
+            EXPECT_EQ(navigation_->topViewController(), groups_);
+            EXPECT_EQ(delegate_->order_nr, 4);
+        }
         waitOutStatusMessages();
     }
 }

@@ -370,6 +370,9 @@ TEST_F(WorkoutsListTest, DeletingKeepsLogsAndMovingRenumbersEveryWorkoutInsideIt
 TEST_F(WorkoutsListTest, AddingModeAppendsTheExerciseToTheCheckedWorkoutOnly) {
     insertWorkout("A", "1");
     insertWorkout("B", "2");
+    execute(
+        "INSERT INTO EXERCISE (name, musclegroup, primary_muscle, secondary_muscle, icon, image, video, "
+        "description, skill_level, id) VALUES ('Joe''s Press', 'Chest', '', '', '', '', '', '', '', '1''2')");
     auto workouts = std::make_shared<WorkoutViewController>(platform::TableViewStyle::Plain);
     workouts->setAddingToWorkout(true);
     workouts->setExerciseArray({"Joe's Press", "Chest", "", "", "", "", "", "", "", "1'2"});
@@ -394,6 +397,41 @@ TEST_F(WorkoutsListTest, AddingModeAppendsTheExerciseToTheCheckedWorkoutOnly) {
             "'last_weight', 'last_reps', 'last_note', 'superset') VALUES ('B', 'Joe''s Press', '111', "
             "'NO', 'Chest', '', '', '1''2', '', '', '', 'NO')"));
     EXPECT_NE(navigation_->topViewController(), workouts);
+}
+
+// The exercise the detail handed over is deleted, renamed, or its name passes to another (Dip
+// renamed "Zed Dip", then Curl renamed "Dip") before the workout is picked: no row is added for
+// it, the person is told, and the list stays.
+TEST_F(WorkoutsListTest, AddingModeAddsNothingForAnExerciseChangedMeanwhile) {
+    const std::vector<std::string> dip = {"Dip",   "Arms",  "PMMMMM",      "SMMMMM", "icon",
+                                          "image", "video", "description", "skill",  "103"};
+    for (const std::vector<std::string>& changes :
+         {std::vector<std::string>{"DELETE FROM EXERCISE WHERE name = 'Dip'"},
+          std::vector<std::string>{"UPDATE EXERCISE SET name = 'Ring Dip' WHERE name = 'Dip'"},
+          std::vector<std::string>{"UPDATE EXERCISE SET name = 'Zed Dip' WHERE name = 'Dip'",
+                                   "UPDATE EXERCISE SET name = 'Dip' WHERE name = 'Curl'"}}) {
+        SCOPED_TRACE(changes.back());
+        execute("DELETE FROM WORKOUT");
+        execute("DELETE FROM EXERCISE");
+        insertExercise("Dip", "Arms", "PMMMMM", "103");
+        insertExercise("Curl", "Arms", "PMMMMM", "104");
+        insertWorkout("A", "1");
+        auto workouts = std::make_shared<WorkoutViewController>(platform::TableViewStyle::Plain);
+        workouts->setAddingToWorkout(true);
+        workouts->setExerciseArray(dip);
+        navigation_ = showStack({std::make_shared<platform::ViewController>(), workouts}, 1);
+        ASSERT_TRUE(driver_->tapRow(workouts->tableView()->id(), 1, 0));
+        for (const auto& change : changes) {
+            execute(change);
+        }
+        tapBarButton(workouts->navigationItem()->rightBarButtonItem());
+        settle();
+        EXPECT_EQ(statusMessage(), WriteFailure::kChangedMeanwhileText);
+        EXPECT_EQ(value("SELECT count(*) FROM WORKOUT WHERE workout_exercise_name IS NOT NULL"), "0");
+        EXPECT_TRUE(statementsHandedToWatch().empty());
+        EXPECT_EQ(navigation_->topViewController(), workouts);
+        waitOutStatusMessages();
+    }
 }
 
 TEST_F(WorkoutsListTest, AQuickActionOpensTheWorkoutAtItsPosition) {

@@ -1,6 +1,6 @@
 // An exercise editor left open on the Exercises tab while the same exercise is renamed on the
-// Workouts tab: its Save stores nothing under the old name, says so, and stays open with what was
-// typed; the renamed exercise keeps its own description.
+// Workouts tab and the watch then gives its old name to another exercise: its Save stores nothing
+// over either, says so, and stays open with what was typed; both keep their own rows.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import path from 'node:path';
@@ -39,7 +39,9 @@ describe('an exercise changed on another tab', () => {
       await tapText(page, 'Push');
       await waitForText(page, 'Health Access');
       await tapTextIn(page, topLayer(page), 'Allow');
-      const [name] = await addChestExercises(page, 1);
+      const [name, other] = await addChestExercises(page, 2);
+      const otherRow = `SELECT id || '|' || description FROM EXERCISE WHERE name = '${other}'`;
+      const otherStored = sql(kelvaro, otherRow);
       // Adding leaves the workout in edit mode.
       await tapText(page, 'Done');
 
@@ -61,6 +63,7 @@ describe('an exercise changed on another tab', () => {
       await tapText(page, 'Save');
       await waitForText(page, 'Exercise details updated');
       await waitForNoText(page, 'Exercise details updated');
+      sql(kelvaro, `UPDATE EXERCISE SET name = '${name}' WHERE name = '${other}'`);
 
       await tapText(page, 'Exercises');
       await waitForText(page, 'Description');
@@ -69,7 +72,8 @@ describe('an exercise changed on another tab', () => {
       assert.equal(await descriptionBox(page).inputValue(), TYPED, 'the editor stays with what was typed');
       assert.equal(sql(kelvaro, `SELECT count(*) FROM EXERCISE WHERE description = '${TYPED}'`), '0');
       assert.equal(sql(kelvaro, `SELECT count(*) FROM EXERCISE WHERE name = '${name} Renamed'`), '1');
-      assert.equal(sql(kelvaro, `SELECT count(*) FROM EXERCISE WHERE name = '${name}'`), '0');
+      assert.equal(sql(kelvaro, `SELECT id || '|' || description FROM EXERCISE WHERE name = '${name}'`), otherStored,
+        'the exercise that took the name keeps its row');
     });
   });
 });

@@ -1,0 +1,57 @@
+#include "core/KVExerciseCheck.h"
+
+#include <cstddef>
+
+#include "core/Exercise.h"
+#include "core/KVExerciseRow.h"
+#include "core/SqlQuote.h"
+
+namespace {
+
+std::string columnName(std::string KVExerciseRow::*column) {
+    for (const auto& field : KVExerciseRow::fields()) {
+        if (field.value == column) {
+            return field.name;
+        }
+    }
+    return {};
+}
+
+// The name is the key and is compared as it is, so that the key's index finds the row.
+std::string holds(const std::string& column, const std::string& value) {
+    const std::string stored = column == "name" ? column : "ifnull(" + column + ", '')";
+    return stored + " = " + SqlQuote::literal(value);
+}
+
+std::string rowWhere(const std::string& conditions) {
+    return "SELECT 1 FROM EXERCISE WHERE " + (conditions.empty() ? "0" : conditions);
+}
+
+std::string joined(const std::string& conditions, const std::string& condition) {
+    return conditions.empty() ? condition : conditions + " AND " + condition;
+}
+
+}  // namespace
+
+std::string KVExerciseCheck::sameRow(const std::vector<std::string>& record) {
+    const auto& fields = KVExerciseRow::fields();
+    std::string conditions;
+    for (std::size_t index = 0; index < record.size() && index < fields.size(); ++index) {
+        conditions = joined(conditions, holds(fields[index].name, record[index]));
+    }
+    return rowWhere(conditions);
+}
+
+std::string KVExerciseCheck::sameRow(const Exercise& exercise) {
+    std::string conditions = holds("name", exercise.name.value_or(""));
+    for (const auto& [column, field] : Exercise::columns()) {
+        if (const auto& value = exercise.*field; value && field != &Exercise::name) {
+            conditions = joined(conditions, holds(columnName(column), *value));
+        }
+    }
+    return rowWhere(conditions);
+}
+
+std::string KVExerciseCheck::nameFree(const std::string& name) {
+    return "SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM EXERCISE WHERE name = " + SqlQuote::literal(name) + ")";
+}
