@@ -601,6 +601,15 @@ void ExerciseListViewController::setUpSearch() {
     tableView()->setTableHeaderView(mySearchBar);
 }
 
+// While a search is shown the title waits aside, as the right button does, until the search ends.
+void ExerciseListViewController::setTitle(std::optional<std::string> title) {
+    platform::TableViewController::setTitle(title);
+    if (searchDisplayController && searchDisplayController->isActive()) {
+        titleToShowAfterSearch = std::move(title);
+        navigationItem()->setTitle(std::nullopt);
+    }
+}
+
 // While a search is shown the button waits aside until the search ends.
 void ExerciseListViewController::setRightButtonForMode() {
     std::shared_ptr<platform::BarButtonItem> button;
