@@ -875,7 +875,9 @@ void ExerciseListViewController::searchDisplayControllerWillBeginSearch(platform
     navigationItem()->setTitle(std::nullopt);
     navigationItem()->setRightBarButtonItem(nullptr);
     auto results = searchDisplayController->searchResultsTableView();
-    resultsBackground->setPatternImage(platform::Image::named("bg-light"));
+    // "bg-light" is the normal theme's ground; the dark theme's results keep its table colour.
+    resultsBackground->setPatternImage(KVStyle::checkIfDarkTheme() ? std::nullopt
+                                                                   : platform::Image::named("bg-light"));
     results->setSeparatorStyle(platform::TableViewSeparatorStyle::SingleLine);
 }
 
