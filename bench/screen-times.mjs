@@ -6,8 +6,8 @@
 // medians of the size of the answers and of the page's own script, style and layout time.
 // Usage: node bench/screen-times.mjs [rounds]   (needs build/kelvaro and tests/e2e/node_modules)
 import {
-  addChestExercises, createWorkout, idle, launchBrowser, nodeWithIdentifier, nodesOfType, openPage,
-  rawRequest, startKelvaro, tapNode, tapText, tapTextIn, topLayer, turnWheelTo, typeInto, waitForText,
+  addChestExercises, closeSharedChromium, createWorkout, idle, launchBrowser, nodeWithIdentifier, nodesOfType,
+  openPage, rawRequest, startKelvaro, tapNode, tapText, tapTextIn, topLayer, turnWheelTo, typeInto, waitForText,
   wheelIn, whatTheScreenShowed,
 } from '../tests/e2e/support/kelvaro.mjs';
 
@@ -269,6 +269,7 @@ try {
   throw failure;
 } finally {
   await browser.close();
+  await closeSharedChromium();
   await kelvaro.stop();
   kelvaro.remove();
 }

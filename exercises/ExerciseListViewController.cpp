@@ -656,6 +656,15 @@ void ExerciseListViewController::setUpSearch() {
     tableView()->setTableHeaderView(mySearchBar);
 }
 
+// While a search is shown the title waits aside, as the right button does, until the search ends.
+void ExerciseListViewController::setTitle(std::optional<std::string> title) {
+    platform::TableViewController::setTitle(title);
+    if (searchDisplayController && searchDisplayController->isActive()) {
+        titleToShowAfterSearch = std::move(title);
+        navigationItem()->setTitle(std::nullopt);
+    }
+}
+
 // While a search is shown the button waits aside until the search ends.
 void ExerciseListViewController::setRightButtonForMode() {
     std::shared_ptr<platform::BarButtonItem> button;
@@ -921,7 +930,9 @@ void ExerciseListViewController::searchDisplayControllerWillBeginSearch(platform
     navigationItem()->setTitle(std::nullopt);
     navigationItem()->setRightBarButtonItem(nullptr);
     auto results = searchDisplayController->searchResultsTableView();
-    resultsBackground->setPatternImage(platform::Image::named("bg-light"));
+    // "bg-light" is the normal theme's ground; the dark theme's results keep its table colour.
+    resultsBackground->setPatternImage(KVStyle::checkIfDarkTheme() ? std::nullopt
+                                                                   : platform::Image::named("bg-light"));
     results->setSeparatorStyle(platform::TableViewSeparatorStyle::SingleLine);
 }
 

@@ -56,6 +56,7 @@ public:
     std::string className() const override { return "ExerciseListViewController"; }
 
     // Set by the opener.
+    void setTitle(std::optional<std::string> title) override;
     void setMuscleGroup(std::string group) { muscleGroup = std::move(group); }
     void setWorkoutName(std::optional<std::string> name) { workoutName = std::move(name); }
 

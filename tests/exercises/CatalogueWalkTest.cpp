@@ -216,4 +216,45 @@ TEST_P(CatalogueSearchWalkTest, EveryWayIntoADetailShowsAGermanBackButton) {
 INSTANTIATE_TEST_SUITE_P(PhoneAndTablet, CatalogueSearchWalkTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Tablet" : "Phone"; });
 
+// The tablet's list of every exercise in each language the application speaks.
+class TabletCatalogueLanguageTest : public CatalogueWalkTest,
+                                    public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        CatalogueWalkTest::SetUp();
+        platform::Device::setCurrent(platform::Device::tablet());
+        platform::Locale::setSystemLanguages({GetParam()});
+        platform::Bundle::main().reloadStringTables();
+    }
+};
+
+// A group chosen while a search lies over the list of every exercise gives the list its title as
+// well as its rows: hidden while the search lasts, shown once it is cancelled.
+TEST_P(TabletCatalogueLanguageTest, AGroupChosenDuringASearchTitlesTheListAfterCancel) {
+    launch();
+    const std::string all = platform::LocalizedUI("All", "All");
+    const std::string chest = platform::LocalizedUI("Chest", "Chest");
+    ASSERT_TRUE(driver_->tapText(platform::LocalizedUI("AllExercises", "All Exercises")))
+        << driver_->lastResult().reason;
+    auto list = delegate_->exerciseList;
+    ASSERT_TRUE(list);
+    ASSERT_EQ(driver_->navigationTitle(), all);
+    ASSERT_TRUE(driver_->typeInto(list->mySearchBar->id(), "press")) << driver_->lastResult().reason;
+    ASSERT_TRUE(driver_->tapText(chest)) << driver_->lastResult().reason;
+    settle();
+    ASSERT_TRUE(list->searchDisplayController->isActive());
+    EXPECT_EQ(driver_->navigationTitle(), "") << "a search hides the list's title";
+
+    ASSERT_TRUE(driver_->tap(list->mySearchBar->cancelButton()->id())) << driver_->lastResult().reason;
+    settle();
+    EXPECT_EQ(driver_->navigationTitle(), chest);
+    EXPECT_EQ(list->title(), chest);
+    EXPECT_EQ(list->muscleGroup, "Chest");
+    EXPECT_EQ(std::to_string(list->tableView()->numberOfRowsInSection(0)),
+              value("SELECT count(*) FROM EXERCISE WHERE musclegroup = 'Chest'"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, TabletCatalogueLanguageTest, ::testing::Values("en", "de"),
+                         [](const auto& info) { return std::string(info.param); });
+
 }  // namespace

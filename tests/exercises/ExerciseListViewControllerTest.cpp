@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 #include "CatalogueScreenTest.h"
 #include "body/GraphController.h"
 #include "core/CustomTextField.h"
@@ -18,6 +20,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Device.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
@@ -27,6 +30,7 @@
 #include "platform/ui/PatternView.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/SearchDisplayController.h"
+#include "platform/ui/SnapshotFormat.h"
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
@@ -371,6 +375,54 @@ TEST_F(ExerciseListTest, SearchResultsLieOnTheLightPattern) {
     search(*list, "press");
     ASSERT_TRUE(background->patternImage());
     EXPECT_EQ(background->patternImage()->hash(), platform::Image::named("bg-light")->hash());
+}
+
+// What the page is sent to draw behind a search's results: the node of their background view.
+nlohmann::json resultsGroundSent(const nlohmann::json& node, platform::ViewId results) {
+    if (node.value("id", platform::ViewId{}) == results) {
+        for (const auto& child : node.value("children", nlohmann::json::array())) {
+            if (child.value("type", "") == "PatternView") {
+                return child;
+            }
+        }
+        return {};
+    }
+    for (const auto& child : node.value("children", nlohmann::json::array())) {
+        if (auto found = resultsGroundSent(child, results); !found.is_null()) {
+            return found;
+        }
+    }
+    return {};
+}
+
+// Results that found nothing lie on the theme's own ground: the light pattern belongs to the
+// normal theme, the dark theme's results keep its dark table colour, also after a theme change
+// during a search.
+TEST_F(ExerciseListTest, EmptySearchResultsLieOnTheThemesGround) {
+    insertExercise("Bench Press", "Chest");
+    const std::string noResults = platform::LocalizedUI("No Results", "No Results");
+    const auto expectThemesGround = [&](const ExerciseListViewController& list, bool dark) {
+        ASSERT_TRUE(driver_->shows(noResults));
+        const auto ground = resultsGroundSent(driver_->tree(), results(list)->id());
+        ASSERT_FALSE(ground.is_null()) << "the results lie on their background view";
+        EXPECT_EQ(ground.value("backgroundColor", ""),
+                  platform::SnapshotFormat::color(KVStyle::tableViewBackgroundColor()));
+        EXPECT_EQ(ground.contains("backgroundPattern"), !dark);
+    };
+    for (bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark theme" : "normal theme");
+        platform::UserDefaults::standardUserDefaults().setBool(KVStyle::kDarkThemeKey, dark);
+        auto list = showList("Chest", 0);
+        search(*list, "zzz");
+        expectThemesGround(*list, dark);
+
+        platform::UserDefaults::standardUserDefaults().setBool(KVStyle::kDarkThemeKey, !dark);
+        KVStyle::sendStyleDidChangeNotification();
+        settle();
+        search(*list, "zzzz");
+        SCOPED_TRACE("after a theme change during the search");
+        expectThemesGround(*list, !dark);
+    }
 }
 
 TEST_F(ExerciseListTest, CustomIconsAreDecodedInTheBackgroundAndKeptByName) {

@@ -160,9 +160,16 @@ async function sharedChromium() {
   return chromiumOfThisFile;
 }
 
-after(async () => {
-  if (chromiumOfThisFile !== null) await withinMs(chromiumOfThisFile.then((browser) => browser.close()), STOP_TIMEOUT_MS);
-});
+// Ends the shared Chromium: the runner's hook does after a file's last test, a script that is
+// no test file does itself when it is done.
+export async function closeSharedChromium() {
+  if (chromiumOfThisFile === null) return;
+  const launched = chromiumOfThisFile;
+  chromiumOfThisFile = null;
+  await withinMs(launched.then((browser) => browser.close()), STOP_TIMEOUT_MS);
+}
+
+after(() => closeSharedChromium());
 
 // A browser of the test's own: a fresh context (profile, cookies, storage) in the file's Chromium.
 // touch gives it a touch screen, as a phone's or a tablet's browser has; deviceScaleFactor draws
