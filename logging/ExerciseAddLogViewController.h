@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/LogSectionModel.h"
+#include "core/WatchedWrite.h"
 #include "logging/SetLogRules.h"
 #include "logging/WeightEntryUnit.h"
 #include "platform/foundation/Date.h"
@@ -255,11 +256,11 @@ private:
     // day may not be the stored one: the gesture is refused (nothing was saved) and the days are
     // read again. Returns whether it was refused.
     bool refuseRenumberingOfUnreadDay(platform::TableView& table);
-    // Runs the statements, each keyed by a set's log_id, in one transaction; when they fail, or one
-    // finds its set gone (deleted meanwhile, on the watch), or a shown set's id now holds another set,
-    // nothing is written and the person is told; for a set gone the days are read again into the
-    // table. Returns whether they were written.
-    bool runStatements(const std::vector<std::string>& statements, const LogRows& shownRows,
+    // Runs the statements, each keyed by a set's log_id, in one transaction and hands them to the
+    // watch (WatchedWrite); when they fail, or one finds its set gone (deleted meanwhile, on the
+    // watch), or a shown set's id now holds another set, nothing is written and the person is told;
+    // for a set gone the days are read again into the table. Returns whether they were written.
+    bool runStatements(const std::vector<WatchedStatement>& statements, const LogRows& shownRows,
                        platform::TableView& table);
     void updateHistoryAfterSave(const std::string& dateKey);
     // The refusal's message with the error haptic: what was typed is no weight or count to log.
