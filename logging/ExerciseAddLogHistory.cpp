@@ -133,6 +133,7 @@ bool ExerciseAddLogViewController::fillSectionArrayByDate(platform::Date date) {
     }
     historyUnread_ = false;
     prepareFooter();
+    keepEditingToToday();
     return true;
 }
 
@@ -266,6 +267,17 @@ void ExerciseAddLogViewController::startEditingTable() {
         platform::BarButtonSystemItem::Done, action(&ExerciseAddLogViewController::stopEditingTable));
     navigationItem()->setRightBarButtonItem(rightButton);
     navigationItem()->setHidesBackButton(true);
+}
+
+void ExerciseAddLogViewController::keepEditingToToday() {
+    if (!logListTableView->isEditing()) {
+        return;
+    }
+    if (sectionArray.empty() || !sectionArray.front()->willTodaySection) {
+        stopEditingTable();
+        return;
+    }
+    sectionArray.front()->willEditSection = true;
 }
 
 void ExerciseAddLogViewController::stopEditingTable() {
@@ -491,6 +503,7 @@ void ExerciseAddLogViewController::commitEditingStyle(platform::TableView& table
         }
     }
     prepareFooter();
+    keepEditingToToday();
     table.reloadData();
 }
 

@@ -133,6 +133,9 @@ public:
     long calculateUnvisibleSections() const;
     void startEditingTable();
     void stopEditingTable();
+    // Editing covers today's sets: while they are shown (read again, another tab having deleted one)
+    // they keep its hint; with none shown it ends.
+    void keepEditingToToday();
     std::string dayKey(platform::Date date) const;
     long showLevel();
     void setShowLevel(long level);

@@ -44,6 +44,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/MenuController.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TabBarController.h"
@@ -102,6 +103,12 @@ protected:
     }
 
     std::shared_ptr<ExerciseAddLogViewController> open(unsigned long row, std::string workout = "Push") {
+        auto screen = screenOn(row, std::move(workout));
+        showStack({screen}, 1);
+        return screen;
+    }
+    // The screen of the workout's row as the workout's list opens it, not yet shown.
+    static std::shared_ptr<ExerciseAddLogViewController> screenOn(unsigned long row, std::string workout) {
         auto screen = std::make_shared<ExerciseAddLogViewController>();
         screen->workoutName = std::move(workout);
         screen->exerciseListForWorkout = {"Day 1", "Bench", "Fly", "Dip"};
@@ -114,7 +121,6 @@ protected:
         screen->swipeIndex = row;
         screen->usePreviousLogsFlag = true;
         screen->dateForDB = KVStyle::currentDateWithOffset();
-        showStack({screen}, 1);
         return screen;
     }
 
@@ -805,6 +811,47 @@ TEST_F(SetLoggingTest, DeletingOrMovingOverASetWhoseIdANewerSetTookWritesNothing
         EXPECT_TRUE(statementsFrom(sent).empty());
         EXPECT_EQ(screen->logListTableView->numberOfRowsInSection(0), 2);
         waitOutStatusMessages();
+    }
+}
+
+// Set logging on the Workouts tab is left in editing mode; set logging on the Logs tab deletes a set
+// of the same day. Back on the Workouts tab the screen edits what it can: with sets of today left,
+// their rows offer Delete and the editing hint; with none, editing has ended.
+TEST_F(SetLoggingTest, EditingLeftOpenFollowsASetDeletedOnAnotherTab) {
+    for (const bool setLeft : {true, false}) {
+        SCOPED_TRACE(setLeft ? "a set of today left" : "none left");
+        execute("DELETE FROM LOG");
+        execute(
+            "INSERT INTO LOG (exercise_name, workout_name, set_nr, weight, reps, date, exercise_musclegroup) "
+            "VALUES ('Dip', 'Push', '1', '40', '10', '2024-03-04 10:00:00 +0000', 'Arms')");
+        insertSet("50");
+        if (setLeft) {
+            insertSet("55", "Arms", "00:00:00", "2");
+        }
+        auto onWorkouts = screenOn(3, "Push");
+        auto onLogs = screenOn(3, "Push");
+        auto tabs = platform::TabBarController::create();
+        tabs->setViewControllers({platform::NavigationController::create(onWorkouts),
+                                  platform::NavigationController::create(onLogs)});
+        window_->setRootViewController(tabs);
+        settle();
+        tapBarButton(onWorkouts->rightButton);
+        ASSERT_TRUE(onWorkouts->logListTableView->isEditing());
+        ASSERT_TRUE(driver_->tapTab(1)) << driver_->lastResult().reason;
+        settle();
+        tapBarButton(onLogs->rightButton);
+        ASSERT_TRUE(onLogs->logListTableView->userCommitEditingStyle(
+            {0, 0}, platform::TableViewCellEditingStyle::Delete));
+        ASSERT_TRUE(driver_->tapTab(0)) << driver_->lastResult().reason;
+        settle();
+        auto& table = *onWorkouts->logListTableView;
+        EXPECT_EQ(table.isEditing(), setLeft);
+        EXPECT_EQ(onWorkouts->navigationItem()->rightBarButtonItem()->systemItem(),
+                  setLeft ? platform::BarButtonSystemItem::Done : platform::BarButtonSystemItem::Edit);
+        EXPECT_EQ(onWorkouts->canEditRowAtIndexPath(table, {0, 0}), setLeft);
+        auto cell = std::dynamic_pointer_cast<AddLogTableViewCell>(table.cellForRowAtIndexPath({0, 0}));
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->labelNotes->text() == "Tap here to edit log", setLeft);
     }
 }
 
