@@ -61,6 +61,8 @@ public:
     std::vector<std::string> separatorArray;
     std::vector<std::string> exerciseMusclegroupArray;
     std::vector<std::string> exerciseIDsArray;
+    // The ids of the workout's rows, handed over by the workout's list only.
+    std::vector<std::string> workoutRowIDsArray;
     std::vector<std::string> lastWeightArray;
     std::vector<std::string> lastRepsArray;
     std::vector<std::string> lastNoteArray;
@@ -277,6 +279,9 @@ private:
     void recordSavedSet(platform::Date now, std::optional<double> kcal, const std::string& note);
     void addNoteForWatch(const std::string& note);
     std::string currentWorkoutName() const;
+    // Holds a write under the current row's names to the workout's row the list read: none when
+    // the screen was opened elsewhere.
+    std::vector<WatchedCheck> currentWorkoutRow() const;
     // The display unit of the current row's weight (distance) field in the group defaults.
     std::string currentWeightUnit() const;
 

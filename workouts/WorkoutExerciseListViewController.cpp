@@ -834,6 +834,7 @@ void WorkoutExerciseListViewController::openSetLogging(long row) {
     log->separatorArray = column(exercisesForWorkoutArray, WorkoutRowEntry::kIsSeparator);
     log->exerciseMusclegroupArray = column(exercisesForWorkoutArray, WorkoutRowEntry::kMusclegroup);
     log->exerciseIDsArray = column(exercisesForWorkoutArray, WorkoutRowEntry::kExerciseID);
+    log->workoutRowIDsArray = column(exercisesForWorkoutArray, WorkoutRowEntry::kWorkoutID);
     log->lastWeightArray = column(exercisesForWorkoutArray, WorkoutRowEntry::kLastWeight);
     log->lastRepsArray = column(exercisesForWorkoutArray, WorkoutRowEntry::kLastReps);
     log->lastNoteArray = column(exercisesForWorkoutArray, WorkoutRowEntry::kLastNote);

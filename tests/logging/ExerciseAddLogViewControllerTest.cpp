@@ -855,6 +855,67 @@ TEST_F(SetLoggingTest, EditingLeftOpenFollowsASetDeletedOnAnotherTab) {
     }
 }
 
+// Set logging opened from a workout's row; another tab renames what it read and gives the old name
+// to another: the workout (Push becomes Zed, then its copy Pull becomes Push) or the exercise (Dip
+// becomes Dips, then Fly becomes Dip). Neither a rest time picked nor a set logged is written under
+// the names now another's: the person is told, what was typed stays and the watch hears nothing.
+TEST_F(SetLoggingTest, ARestTimeOrASetForAWorkoutOrRowWhoseNameAnotherTookMeanwhileWritesNothing) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> chain;
+        std::function<void(ExerciseAddLogViewController&)> act;
+    };
+    const std::vector<std::string> workoutChain = {
+        "UPDATE WORKOUT SET workout_name = 'Zed' WHERE workout_name = 'Push'",
+        "UPDATE WORKOUT SET workout_name = 'Push' WHERE workout_name = 'Pull'"};
+    const std::vector<std::string> exerciseChain = {
+        "UPDATE WORKOUT SET workout_exercise_name = 'Dips' WHERE workout_exercise_name = 'Dip'",
+        "UPDATE WORKOUT SET workout_exercise_name = 'Dip' WHERE workout_exercise_name = 'Fly'"};
+    const auto restTime = [](ExerciseAddLogViewController& screen) { screen.timerDoneButtonPressed(); };
+    const auto set = [this](ExerciseAddLogViewController& screen) {
+        logSet(screen, "50", "10");
+        EXPECT_EQ(screen.repsTextField->text(), "10");
+    };
+    const std::string stored =
+        "SELECT workout_id || '|' || workout_name || '|' || IFNULL(workout_exercise_name, '') || '|' || "
+        "IFNULL(last_breaktimer, '') || '|' || IFNULL(last_weight, '') FROM WORKOUT UNION ALL SELECT log_id "
+        "FROM LOG";
+    for (const Case& test :
+         {Case{"rest time, workout", workoutChain, restTime},
+          Case{"rest time, exercise", exerciseChain, restTime}, Case{"set, workout", workoutChain, set},
+          Case{"set, exercise", exerciseChain, set}}) {
+        SCOPED_TRACE(test.name);
+        execute("DELETE FROM WORKOUT");
+        insertWorkout("Push", "1");
+        insertRow("Push", {.name = "Day 1", .order = "0", .separator = true});
+        insertRow("Push", {.name = "Bench", .order = "1"});
+        insertRow("Push", {.name = "Fly", .order = "2"});
+        insertRow("Push", {.name = "Dip", .order = "3", .musclegroup = "Arms"});
+        insertWorkout("Pull", "2");
+        insertRow("Pull", {.name = "Dip", .order = "0", .musclegroup = "Arms"});
+        auto list = showWorkout("Push");
+        auto cell = list->tableView->cellForRowAtIndexPath({0, 3});
+        ASSERT_TRUE(cell && cell->accessoryView());
+        ASSERT_TRUE(driver_->tap(cell->accessoryView()->id())) << driver_->lastResult().reason;
+        settle();
+        auto screen =
+            std::dynamic_pointer_cast<ExerciseAddLogViewController>(navigation_->topViewController());
+        ASSERT_TRUE(screen);
+        ASSERT_EQ(screen->currentExerciseName(), "Dip");
+        for (const auto& change : test.chain) {
+            execute(change);
+        }
+        const auto before = rows(stored);
+        const auto sent = statementsHandedToWatch().size();
+        test.act(*screen);
+        settle();
+        EXPECT_EQ(statusMessage(), WriteFailure::kChangedMeanwhileText);
+        EXPECT_EQ(rows(stored), before);
+        EXPECT_EQ(statementsHandedToWatch().size(), sent);
+        waitOutStatusMessages();
+    }
+}
+
 TEST_F(SetLoggingTest, TheEditorsWheelsShowLongTimesAndSaveTheTimeTheFieldShows) {
     struct Case {
         std::string stored;
