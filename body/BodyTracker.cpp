@@ -79,6 +79,12 @@ std::string BodyTracker::clearStatement(const std::string& column, const std::st
            KVStyle::normalizeString(trackerId) + "'";
 }
 
+std::string BodyTracker::sameValue(const std::string& column, const TrackerHistoryRow& row) {
+    return "SELECT 1 FROM TRACKER WHERE tracker_id = '" + KVStyle::normalizeString(row.trackerId) +
+           "' AND date = '" + KVStyle::normalizeString(row.storedDate) + "' AND " + column + " = '" +
+           KVStyle::normalizeString(row.storedValue) + "'";
+}
+
 std::string BodyTracker::storedValue(const std::string& column, const std::string& typed,
                                      bool convertsOnWrite) {
     if (column == "lbm") {
@@ -180,9 +186,9 @@ ReadResult<std::vector<TrackerHistoryRow>> BodyTracker::history(SQLiteConnection
     return SQLiteStatement::checkedRows(
         connection.handle(), historyStatement(column), [&](const SQLiteStatement& row) {
             const std::string date = row.textOrEmpty(1);
-            std::string value = row.textOrEmpty(2);
+            const std::string value = row.textOrEmpty(2);
             return TrackerHistoryRow{row.textOrEmpty(0), date.substr(0, kDayKeyLength),
-                                     unitType ? conversion(value, *unitType) : std::move(value)};
+                                     unitType ? conversion(value, *unitType) : value, date, value};
         });
 }
 

@@ -10,11 +10,14 @@
 class KVTrackerRow;
 class SQLiteConnection;
 
-// One stored value of a body-value history: its row, its day and its value in the shown unit.
+// One stored value of a body-value history: its row, its day and its value in the shown unit, and
+// the row's date and value as stored.
 struct TrackerHistoryRow {
     std::string trackerId;
     std::string dayKey;
     std::string value;
+    std::string storedDate{};
+    std::string storedValue{};
 };
 
 // The body values kept in TRACKER: one row per saved value with its date and one filled column.
@@ -39,6 +42,9 @@ public:
     static std::string newestValueStatement(const std::string& column);
     static std::string historyStatement(const std::string& column);
     static std::string clearStatement(const std::string& column, const std::string& trackerId);
+    // Finds the row of the value while it holds the value read: SQLite gives a new row the id of the
+    // newest row once that one is deleted.
+    static std::string sameValue(const std::string& column, const TrackerHistoryRow& row);
 
     // A typed value as it goes into the insert: the name only quote-doubled, numbers with a
     // decimal point and, where convertsOnWrite, in the stored unit.

@@ -1,6 +1,5 @@
 #include "body/TrackerConnection.h"
 
-#include "core/KVConnectivityService.h"
 #include "core/KVDatabase.h"
 
 std::filesystem::path TrackerConnection::filePath() const {
@@ -17,14 +16,6 @@ void TrackerConnection::closeDB() {
 
 int TrackerConnection::runQuery(const std::string& query) {
     return database.isOpen() ? database.run(query) : SQLITE_MISUSE;
-}
-
-SQLiteConnection::RowWrite TrackerConnection::runAndExportQuery(const std::string& query) {
-    const auto outcome = database.rowWriteOf(runQuery(query));
-    if (outcome == SQLiteConnection::RowWrite::Changed) {
-        KVConnectivityService::defaultService().needExportQuery(query, std::nullopt);
-    }
-    return outcome;
 }
 
 KVTrackerRowWriter TrackerConnection::trackerWriter() {

@@ -19,9 +19,6 @@ public:
     void closeDB();
     // Runs one statement; SQLITE_DONE when it ran, an error code otherwise.
     virtual int runQuery(const std::string& query);
-    // Runs a statement keyed by a row and, when it changed the row, hands it to the watch (no
-    // notification). Returns how it went: a row deleted meanwhile changes nothing.
-    SQLiteConnection::RowWrite runAndExportQuery(const std::string& query);
     // The TRACKER writer on this connection, its statements run by runQuery.
     KVTrackerRowWriter trackerWriter();
 

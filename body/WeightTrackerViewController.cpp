@@ -12,6 +12,7 @@
 #include "core/KVStyle.h"
 #include "core/ReadFailure.h"
 #include "core/TrimmingZero.h"
+#include "core/WatchedWrite.h"
 #include "core/WriteFailure.h"
 #include "platform/components/FormSheetPresenter.h"
 #include "platform/foundation/Bundle.h"
@@ -150,11 +151,14 @@ bool WeightTrackerViewController::getDataFromTableTracker() {
 }
 
 SQLiteConnection::RowWrite WeightTrackerViewController::deleteEntryFromTableTrackerWithId(
-    const std::string& trackerId, const std::string& andEntryRow) {
+    const TrackerHistoryRow& row, const std::string& andEntryRow) {
     if (!BodyTracker::isValueColumn(andEntryRow)) {
+        WriteFailure::tell();
         return SQLiteConnection::RowWrite::Failed;
     }
-    return runAndExportQuery(BodyTracker::clearStatement(andEntryRow, trackerId));
+    return WatchedWrite::attempt(
+        database, {{BodyTracker::clearStatement(andEntryRow, row.trackerId), std::nullopt, true}},
+        {{BodyTracker::sameValue(andEntryRow, row)}});
 }
 
 void WeightTrackerViewController::calculateDifference() {
@@ -302,12 +306,11 @@ void WeightTrackerViewController::commitEditingStyle(platform::TableView& table,
         return;
     }
     openDB();
-    const auto outcome = deleteEntryFromTableTrackerWithId(
-        data[static_cast<std::size_t>(indexPath.row)].trackerId, databaseRow);
+    const auto outcome =
+        deleteEntryFromTableTrackerWithId(data[static_cast<std::size_t>(indexPath.row)], databaseRow);
     closeDB();
     if (outcome != SQLiteConnection::RowWrite::Changed) {
-        WriteFailure::tell(outcome);
-        // A value deleted meanwhile: the history shows the values as they now stand.
+        // A value changed or deleted meanwhile: the history shows the values as they now stand.
         if (outcome == SQLiteConnection::RowWrite::NoRowChanged) {
             reloadTable();
         }

@@ -33,8 +33,9 @@ public:
     void reloadTable();
     // Whether the values were read; none are kept after a failed read.
     bool getDataFromTableTracker();
-    // Clears the value of the row; how it went (a row deleted meanwhile changes nothing).
-    SQLiteConnection::RowWrite deleteEntryFromTableTrackerWithId(const std::string& trackerId,
+    // Clears the value of the row while it holds the value read, and tells the watch (WatchedWrite);
+    // how it went: a value changed or deleted meanwhile, or a row that took its id, is left alone.
+    SQLiteConnection::RowWrite deleteEntryFromTableTrackerWithId(const TrackerHistoryRow& row,
                                                                  const std::string& andEntryRow);
     void calculateDifference();
     void addNewEntry();

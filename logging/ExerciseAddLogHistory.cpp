@@ -1,15 +1,16 @@
 // The set history of the set-logging screen: days of sets, paging, editing, delete and move.
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "core/CQScale.h"
-#include "core/KVConnectivityService.h"
 #include "core/KVDatabase.h"
 #include "core/KVDefaults.h"
 #include "core/KVStyle.h"
 #include "core/SQLiteConnection.h"
 #include "core/TrimmingZero.h"
 #include "core/VXConvertUnitUtility.h"
+#include "core/WatchedWrite.h"
 #include "core/WriteFailure.h"
 #include "logging/AddLogTableViewCell.h"
 #include "logging/ExerciseAddLogViewController.h"
@@ -68,13 +69,17 @@ platform::DateFormatter keyFormatter() {
     return platform::DateFormatter("yyyy-MM-dd", platform::TimeZone::gmt());
 }
 
-void tellWatchInOrder(const std::vector<std::string>& statements) {
-    auto& service = KVConnectivityService::defaultService();
+constexpr const char* kLogChanges = "iOSaddLogChanges";
+
+// Statements the watch takes in order, told of the change with the last; each must change its set.
+std::vector<WatchedStatement> inOrderForWatch(const std::vector<std::string>& statements) {
+    std::vector<WatchedStatement> watched;
     for (std::size_t i = 0; i < statements.size(); ++i) {
-        service.needExportQuery(statements[i], i + 1 == statements.size()
-                                                   ? std::optional<std::string>("iOSaddLogChanges")
-                                                   : std::nullopt);
+        watched.push_back(
+            {statements[i],
+             i + 1 == statements.size() ? std::optional<std::string>(kLogChanges) : std::nullopt, true});
     }
+    return watched;
 }
 
 }  // namespace
@@ -128,6 +133,7 @@ bool ExerciseAddLogViewController::fillSectionArrayByDate(platform::Date date) {
     }
     historyUnread_ = false;
     prepareFooter();
+    keepEditingToToday();
     return true;
 }
 
@@ -261,6 +267,17 @@ void ExerciseAddLogViewController::startEditingTable() {
         platform::BarButtonSystemItem::Done, action(&ExerciseAddLogViewController::stopEditingTable));
     navigationItem()->setRightBarButtonItem(rightButton);
     navigationItem()->setHidesBackButton(true);
+}
+
+void ExerciseAddLogViewController::keepEditingToToday() {
+    if (!logListTableView->isEditing()) {
+        return;
+    }
+    if (sectionArray.empty() || !sectionArray.front()->willTodaySection) {
+        stopEditingTable();
+        return;
+    }
+    sectionArray.front()->willEditSection = true;
 }
 
 void ExerciseAddLogViewController::stopEditingTable() {
@@ -423,26 +440,19 @@ bool ExerciseAddLogViewController::refuseRenumberingOfUnreadDay(platform::TableV
     return true;
 }
 
-bool ExerciseAddLogViewController::runStatements(const std::vector<std::string>& statements,
+bool ExerciseAddLogViewController::runStatements(const std::vector<WatchedStatement>& statements,
                                                  const LogRows& shownRows, platform::TableView& table) {
-    std::vector<SQLiteConnection::Write> writes;
+    std::vector<WatchedCheck> sameSets;
     for (const auto& row : shownRows) {
-        writes.push_back({sameSetQuery(row), false, true});
+        sameSets.push_back({sameSetQuery(row)});
     }
-    for (const auto& statement : statements) {
-        writes.push_back({statement, true});
-    }
-    auto& database = KVDatabase::defaultDatabase();
-    database.open();
+    SQLiteConnection connection;
+    connection.open(KVDatabase::databasePath());
     // One transaction: the rows change together, with one write to the disk.
-    const auto outcome = database.writeAll(writes);
-    database.close();
+    const auto outcome = WatchedWrite::attempt(connection, statements, sameSets);
     if (outcome == SQLiteConnection::RowWrite::NoRowChanged) {
         fillSectionArrayByDate(dateForDB);
         table.reloadData();
-        WriteFailure::tellChangedMeanwhile(feedbackgenerator);
-    } else if (outcome == SQLiteConnection::RowWrite::Failed) {
-        WriteFailure::tell(feedbackgenerator);
     }
     return outcome == SQLiteConnection::RowWrite::Changed;
 }
@@ -462,14 +472,13 @@ void ExerciseAddLogViewController::commitEditingStyle(platform::TableView& table
     const auto row = remaining[std::size_t(indexPath.row)];
     remaining.erase(remaining.begin() + indexPath.row);
     const std::string remove = LogStatements::deleteLog(std::atol(column(row, kLogID).c_str()));
-    const auto renumbered = renumberStatements(remaining);
-    std::vector<std::string> statements{remove};
-    statements.insert(statements.end(), renumbered.begin(), renumbered.end());
+    std::vector<WatchedStatement> statements{{remove, kLogChanges, true}};
+    for (auto& renumbered : inOrderForWatch(renumberStatements(remaining))) {
+        statements.push_back(std::move(renumbered));
+    }
     if (!runStatements(statements, section->logArray, table)) {
         return;
     }
-    KVConnectivityService::defaultService().needExportQuery(remove, std::string("iOSaddLogChanges"));
-    tellWatchInOrder(renumbered);
     section->logArray = std::move(remaining);
     if (!section->logArray.empty()) {
         table.beginUpdates();
@@ -494,6 +503,7 @@ void ExerciseAddLogViewController::commitEditingStyle(platform::TableView& table
         }
     }
     prepareFooter();
+    keepEditingToToday();
     table.reloadData();
 }
 
@@ -510,13 +520,11 @@ void ExerciseAddLogViewController::moveRowAtIndexPath(platform::TableView& table
     auto moved = rows[std::size_t(from.row)];
     rows.erase(rows.begin() + from.row);
     rows.insert(rows.begin() + to.row, std::move(moved));
-    const auto statements = renumberStatements(rows);
-    if (!runStatements(statements, sectionArray.front()->logArray, table)) {
+    if (!runStatements(inOrderForWatch(renumberStatements(rows)), sectionArray.front()->logArray, table)) {
         // The rows go back to where they are stored.
         table.reloadData();
         return;
     }
-    tellWatchInOrder(statements);
     const auto numbers = setNumbersForListing(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         rows[i][kSetNumber] = std::to_string(numbers[i]);

@@ -7,7 +7,9 @@
 #include "core/KVDefaults.h"
 #include "core/KVLogRow.h"
 #include "core/KVStyle.h"
+#include "core/SQLiteConnection.h"
 #include "core/VXConvertUnitUtility.h"
+#include "core/WatchedWrite.h"
 #include "core/WriteFailure.h"
 #include "logging/ExerciseAddLogViewController.h"
 #include "logging/LogStatements.h"
@@ -172,20 +174,18 @@ void ExerciseAddLogViewController::addLogFunction() {
     const std::string insert = row.insertStatement("INSERT INTO LOG");
     const std::string update = LogStatements::updateWorkoutLastValues(row.weight, row.reps, row.notes,
                                                                       row.exercise_name, row.workout_name);
-    const bool saved =
-        database.inTransaction([&] { return database.runQuery(insert) && database.runQuery(update); });
-    if (!saved) {
+    // On a workout's row the set goes under the names read, while they are the row's.
+    SQLiteConnection connection;
+    connection.open(KVDatabase::databasePath());
+    if (!WatchedWrite::run(connection, {{insert, std::nullopt}, {update, std::string("iOSaddLogChanges")}},
+                           currentWorkoutRow())) {
         database.close();
-        WriteFailure::tell(feedbackgenerator);
         return;
     }
     platform::Analytics::logEvent("Selected View: Add Logs -> Log Added");
     feedbackgenerator.notificationOccurred(platform::NotificationFeedbackType::Success);
     feedbackgenerator.prepare();
     recordSavedSet(now, kcal, note);
-    auto& service = KVConnectivityService::defaultService();
-    service.needExportQuery(insert, std::nullopt);
-    service.needExportQuery(update, std::string("iOSaddLogChanges"));
     updateHistoryAfterSave(dateKey);
     database.close();
 

@@ -10,9 +10,10 @@
 #include "core/KVDefaults.h"
 #include "core/KVStyle.h"
 #include "core/PKHPickerContainerView.h"
+#include "core/SQLiteConnection.h"
 #include "core/SettingsChange.h"
 #include "core/VXConvertUnitUtility.h"
-#include "core/WriteFailure.h"
+#include "core/WatchedWrite.h"
 #include "logging/ExerciseAddLogViewController.h"
 #include "logging/LogStatements.h"
 #include "logging/SetLogRules.h"
@@ -162,15 +163,11 @@ void ExerciseAddLogViewController::timerDoneButtonPressed() {
     const std::string query =
         LogStatements::updateRestTime(seconds, KVStyle::normalizeString(currentExerciseName()),
                                       KVStyle::normalizeString(currentWorkoutName()));
-    auto& database = KVDatabase::defaultDatabase();
-    database.open();
-    const bool written = database.runQuery(query);
-    database.close();
-    if (written) {
-        KVConnectivityService::defaultService().needExportQuery(query, std::nullopt);
-    } else {
-        WriteFailure::tell(feedbackgenerator);
-    }
+    // On a workout's row the exercise's rows of the workout take the time; elsewhere it names no row.
+    const auto sameRow = currentWorkoutRow();
+    SQLiteConnection connection;
+    connection.open(KVDatabase::databasePath());
+    (void)WatchedWrite::run(connection, {{query, std::nullopt, !sameRow.empty()}}, sameRow);
     startBreakTimerNotify();
     if (timerPickerView) {
         timerPickerView->hidePickerContainerView();

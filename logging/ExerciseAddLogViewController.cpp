@@ -1,5 +1,7 @@
 #include "logging/ExerciseAddLogViewController.h"
 
+#include <cstdlib>
+
 #include "body/GraphController.h"
 #include "core/CQScale.h"
 #include "core/IOS7BorderedRevertColorButton.h"
@@ -35,6 +37,7 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TapGestureRecognizer.h"
+#include "workouts/WorkoutStatements.h"
 
 namespace {
 
@@ -101,6 +104,15 @@ bool ExerciseAddLogViewController::currentRowIsSeparator() const {
 
 std::string ExerciseAddLogViewController::currentWorkoutName() const {
     return workoutName.value_or("");
+}
+
+std::vector<WatchedCheck> ExerciseAddLogViewController::currentWorkoutRow() const {
+    const auto rowID = currentEntry(workoutRowIDsArray);
+    if (!rowID) {
+        return {};
+    }
+    return {
+        {WorkoutStatements::sameRow(std::atol(rowID->c_str()), currentWorkoutName(), currentExerciseName())}};
 }
 
 // MARK: Building

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/LogSectionModel.h"
+#include "core/WatchedWrite.h"
 #include "logging/SetLogRules.h"
 #include "logging/WeightEntryUnit.h"
 #include "platform/foundation/Date.h"
@@ -60,6 +61,8 @@ public:
     std::vector<std::string> separatorArray;
     std::vector<std::string> exerciseMusclegroupArray;
     std::vector<std::string> exerciseIDsArray;
+    // The ids of the workout's rows, handed over by the workout's list only.
+    std::vector<std::string> workoutRowIDsArray;
     std::vector<std::string> lastWeightArray;
     std::vector<std::string> lastRepsArray;
     std::vector<std::string> lastNoteArray;
@@ -132,6 +135,9 @@ public:
     long calculateUnvisibleSections() const;
     void startEditingTable();
     void stopEditingTable();
+    // Editing covers today's sets: while they are shown (read again, another tab having deleted one)
+    // they keep its hint; with none shown it ends.
+    void keepEditingToToday();
     std::string dayKey(platform::Date date) const;
     long showLevel();
     void setShowLevel(long level);
@@ -255,11 +261,11 @@ private:
     // day may not be the stored one: the gesture is refused (nothing was saved) and the days are
     // read again. Returns whether it was refused.
     bool refuseRenumberingOfUnreadDay(platform::TableView& table);
-    // Runs the statements, each keyed by a set's log_id, in one transaction; when they fail, or one
-    // finds its set gone (deleted meanwhile, on the watch), or a shown set's id now holds another set,
-    // nothing is written and the person is told; for a set gone the days are read again into the
-    // table. Returns whether they were written.
-    bool runStatements(const std::vector<std::string>& statements, const LogRows& shownRows,
+    // Runs the statements, each keyed by a set's log_id, in one transaction and hands them to the
+    // watch (WatchedWrite); when they fail, or one finds its set gone (deleted meanwhile, on the
+    // watch), or a shown set's id now holds another set, nothing is written and the person is told;
+    // for a set gone the days are read again into the table. Returns whether they were written.
+    bool runStatements(const std::vector<WatchedStatement>& statements, const LogRows& shownRows,
                        platform::TableView& table);
     void updateHistoryAfterSave(const std::string& dateKey);
     // The refusal's message with the error haptic: what was typed is no weight or count to log.
@@ -273,6 +279,9 @@ private:
     void recordSavedSet(platform::Date now, std::optional<double> kcal, const std::string& note);
     void addNoteForWatch(const std::string& note);
     std::string currentWorkoutName() const;
+    // Holds a write under the current row's names to the workout's row the list read: none when
+    // the screen was opened elsewhere.
+    std::vector<WatchedCheck> currentWorkoutRow() const;
     // The display unit of the current row's weight (distance) field in the group defaults.
     std::string currentWeightUnit() const;
 

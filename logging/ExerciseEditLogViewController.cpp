@@ -8,7 +8,6 @@
 #include <sqlite3.h>
 
 #include "core/CustomTextField.h"
-#include "core/KVConnectivityService.h"
 #include "core/KVDatabase.h"
 #include "core/KVDefaults.h"
 #include "core/KVStyle.h"
@@ -16,6 +15,7 @@
 #include "core/SQLiteStatement.h"
 #include "core/TrimmingZero.h"
 #include "core/VXConvertUnitUtility.h"
+#include "core/WatchedWrite.h"
 #include "core/WriteFailure.h"
 #include "logging/LogStatements.h"
 #include "logging/SetLogRules.h"
@@ -370,7 +370,6 @@ void ExerciseEditLogViewController::saveLogEdit() {
         weight, repsValue, KVStyle::normalizeString(SetLogRules::withoutNulBytes(notesTextField->text())),
         KVStyle::normalizeString(time), calories);
     if (outcome != SQLiteConnection::RowWrite::Changed) {
-        WriteFailure::tell(outcome);
         return;
     }
     if (stored && stored->date && WorkoutTimerControls::isSetOfRunningTraining(*stored->date)) {
@@ -420,16 +419,9 @@ SQLiteConnection::RowWrite ExerciseEditLogViewController::UpdateTableLogWithweig
     const std::string query =
         LogStatements::updateLog(weight, reps, notes, timer, calories, KVStyle::normalizeString(logID));
     SQLiteConnection connection;
-    if (!connection.open(KVDatabase::databasePath())) {
-        return SQLiteConnection::RowWrite::Failed;
-    }
-    const auto outcome = connection.writeAll(
+    connection.open(KVDatabase::databasePath());
+    return WatchedWrite::attempt(
+        connection, {{query, std::string("iOSaddLogChanges"), true}},
         {{LogStatements::sameSet(std::atol(logID.c_str()), KVStyle::normalizeString(exerciseName),
-                                 KVStyle::normalizeString(date)),
-          false, true},
-         {query, true}});
-    if (outcome == SQLiteConnection::RowWrite::Changed) {
-        KVConnectivityService::defaultService().needExportQuery(query, std::string("iOSaddLogChanges"));
-    }
-    return outcome;
+                                 KVStyle::normalizeString(date))}});
 }

@@ -50,8 +50,9 @@ public:
     void cancelLogEdit();
     // The calories to show, in the energy unit the field names (the estimate while a wheel moved).
     std::string caloriesCalculate();
-    // Writes the row, then hands the statement to the watch; nothing is sent when it did not run or
-    // found no row (the set was deleted meanwhile, or its id went to a newer set).
+    // Writes the row, then hands the statement to the watch (WatchedWrite); when it did not run or
+    // found no row (the set was deleted meanwhile, or its id went to a newer set) nothing is sent and
+    // the person is told.
     SQLiteConnection::RowWrite UpdateTableLogWithweightValue(const std::string& weight,
                                                              const std::string& reps,
                                                              const std::string& notes,

@@ -21,7 +21,7 @@ bool SeparatorAddViewController::insertSeparatorInWorkout(const std::string& hea
     return WatchedWrite::run(db,
                              {{WorkoutStatements::insertSeparator(workoutName, heading, andOrderNumber),
                                WorkoutEditorStyle::kRowsChanged}},
-                             {{WorkoutStatements::workoutExists(workoutName)}});
+                             {{WorkoutStatements::sameWorkout(workoutID, workoutName)}});
 }
 
 bool SeparatorAddViewController::updateSeparator(const std::string& heading, long andID) {

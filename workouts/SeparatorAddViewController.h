@@ -8,6 +8,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TextFieldDelegate.h"
 #include "platform/ui/ViewController.h"
+#include "workouts/WorkoutOwnRow.h"
 
 class CustomTextField;
 
@@ -20,6 +21,7 @@ public:
     std::string className() const override { return "SeparatorAddViewController"; }
 
     void setWorkoutName(std::string name) { workoutName = std::move(name); }
+    void setWorkoutID(long identifier) { workoutID = identifier; }
     void setOrderNumber(unsigned long order) { orderNumber = order; }
     void setSeparatorID(long identifier) { separatorID = identifier; }
     void setSeparatorString(std::string text) { separatorString = std::move(text); }
@@ -35,6 +37,8 @@ public:
 
     std::shared_ptr<CustomTextField> separatorNameTextfield;
     std::string workoutName;
+    // The id of the workout's own row as the list read it: a new header goes only into that workout.
+    long workoutID = WorkoutOwnRow::kNone;
     unsigned long orderNumber = 0;
     long separatorID = 0;
     std::string separatorString;

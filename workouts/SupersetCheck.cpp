@@ -9,13 +9,15 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "workouts/WorkoutEditorStyle.h"
+#include "workouts/WorkoutOwnRow.h"
 #include "workouts/WorkoutRowEntry.h"
 #include "workouts/WorkoutStatements.h"
 
-SupersetCheck::SupersetCheck(std::string workoutName, std::vector<std::string> exerciseNames,
+SupersetCheck::SupersetCheck(std::string workoutName, long workoutID, std::vector<WorkoutRowEntry> rows,
                              std::vector<std::string> marks)
     : workoutName_(std::move(workoutName)),
-      exerciseNames_(std::move(exerciseNames)),
+      workoutID_(workoutID),
+      rows_(std::move(rows)),
       marks_(std::move(marks)) {}
 
 void SupersetCheck::applyRule(std::vector<std::string>& marks) {
@@ -33,35 +35,41 @@ void SupersetCheck::applyRule(std::vector<std::string>& marks) {
     }
 }
 
-bool SupersetCheck::write(const std::string& workoutName, const std::vector<std::string>& exerciseNames,
-                          const std::vector<std::string>& marks) {
+bool SupersetCheck::write(const std::string& workoutName, const std::vector<WorkoutRowEntry>& rows,
+                          const std::vector<std::string>& marks, std::vector<WatchedCheck> checks) {
     std::vector<WatchedStatement> statements;
-    for (std::size_t row = 0; row < marks.size() && row < exerciseNames.size(); ++row) {
+    for (std::size_t row = 0; row < marks.size() && row < rows.size(); ++row) {
         statements.push_back(
-            {WorkoutStatements::setSuperset(marks[row] == "YES", exerciseNames[row], workoutName),
+            {WorkoutStatements::setSuperset(marks[row] == "YES", rows[row].name(), workoutName),
              WorkoutEditorStyle::kRowsChanged, true});
+        checks.push_back({WorkoutStatements::sameRow(rows[row].workoutID(), workoutName, rows[row].name())});
     }
     SQLiteConnection db;
     db.open(KVDatabase::databasePath());
-    return WatchedWrite::run(db, statements);
+    return WatchedWrite::run(db, statements, checks);
 }
 
 // A change stored since the move (a pair marked, another move, from any page) is part of what the
-// rule applies to; the rows as they stood after the move serve when they cannot be read.
-void SupersetCheck::takeStoredRows() {
+// rule applies to; the rows as they stood after the move serve when they cannot be read. A workout
+// renamed meanwhile, or another given its name, is left alone.
+bool SupersetCheck::takeStoredRows() {
     SQLiteConnection db;
     db.open(KVDatabase::databasePath());
     auto stored = SQLiteStatement::checkedRows(db.handle(), WorkoutStatements::listQuery(workoutName_),
                                                WorkoutRowEntry::fromListQuery);
-    if (stored.failed()) {
-        return;
+    const auto id = WorkoutOwnRow::idOf(db.handle(), workoutName_);
+    if (stored.failed() || id.failed()) {
+        return true;
     }
-    exerciseNames_.clear();
+    if (*id != workoutID_) {
+        return false;
+    }
+    rows_ = *std::move(stored);
     marks_.clear();
-    for (const auto& row : *stored) {
-        exerciseNames_.push_back(row[WorkoutRowEntry::kName]);
+    for (const auto& row : rows_) {
         marks_.push_back(row[WorkoutRowEntry::kSuperset]);
     }
+    return true;
 }
 
 void SupersetCheck::runAfter(double seconds) const {
@@ -69,11 +77,10 @@ void SupersetCheck::runAfter(double seconds) const {
 }
 
 void SupersetCheck::run() {
-    takeStoredRows();
-    if (marks_.size() < 2 || marks_.size() != exerciseNames_.size()) {
+    if (!takeStoredRows() || marks_.size() < 2 || marks_.size() != rows_.size()) {
         return;
     }
     applyRule(marks_);
-    write(workoutName_, exerciseNames_, marks_);
+    write(workoutName_, rows_, marks_, {{WorkoutStatements::sameWorkout(workoutID_, workoutName_)}});
     platform::NotificationCenter::defaultCenter().post(kSupersetsCheckedNotification, workoutName_);
 }

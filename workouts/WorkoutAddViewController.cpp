@@ -1,6 +1,7 @@
 #include "workouts/WorkoutAddViewController.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/CustomTextField.h"
 #include "core/KVDatabase.h"
@@ -22,6 +23,7 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextView.h"
+#include "workouts/WorkoutOwnRow.h"
 #include "workouts/WorkoutRowEntry.h"
 
 namespace {
@@ -62,15 +64,18 @@ bool WorkoutAddViewController::getAllWorkoutNamesFromTableWorkout() {
 }
 
 bool WorkoutAddViewController::getWorkoutDescriptionFromTableWorkout(const std::string& name) {
-    auto descriptions =
-        SQLiteStatement::checkedRows(db.handle(), WorkoutStatements::workoutDescription(name),
-                                     [](const SQLiteStatement& row) { return row.textOrEmpty(0); });
+    auto descriptions = SQLiteStatement::checkedRows(
+        db.handle(), WorkoutStatements::workoutDescription(name), [](const SQLiteStatement& row) {
+            return std::pair{row.textOrEmpty(0), WorkoutOwnRow::idFrom(row.textOrEmpty(1))};
+        });
     descriptionUnread_ = descriptions.failed();
     if (descriptionUnread_) {
         return false;
     }
+    openedWorkoutID_.reset();
     if (!descriptions->empty()) {
-        descriptionTextView->setText(descriptions->back());
+        descriptionTextView->setText(descriptions->back().first);
+        openedWorkoutID_ = descriptions->back().second;
     }
     return true;
 }
@@ -195,6 +200,13 @@ WatchedCheck WorkoutAddViewController::nameFree(const std::string& name) {
     return {WorkoutStatements::workoutNameFree(name), kWorkoutExistsKey, kWorkoutExistsText};
 }
 
+// A workout that stood under its name as the editor opened is the one it read; none is found for one
+// that did not.
+WatchedCheck WorkoutAddViewController::openedWorkout() const {
+    return {WorkoutStatements::sameWorkout(openedWorkoutID_.value_or(WorkoutOwnRow::kNone),
+                                           workoutName.value_or(""))};
+}
+
 std::vector<WatchedStatement> WorkoutAddViewController::renumberStoredWorkouts() const {
     std::vector<WatchedStatement> statements;
     for (std::size_t position = 0; position < allWorkoutNamesArray.size(); ++position) {
@@ -238,9 +250,8 @@ void WorkoutAddViewController::saveCopy(const std::string& name) {
     for (const auto& row : exercisesForWorkoutArray) {
         statements.push_back(insertWorkoutWithName(name, row, description));
     }
-    // A source renamed or deleted meanwhile leaves no rows to copy: nothing is made of it.
-    const bool written = WatchedWrite::run(
-        db, statements, {{WorkoutStatements::workoutExists(workoutName.value_or(""))}, nameFree(name)});
+    // A source renamed or deleted meanwhile, or another workout under its name, is not copied.
+    const bool written = WatchedWrite::run(db, statements, {openedWorkout(), nameFree(name)});
     platform::ProgressOverlay::hideFor(*overlayHost, true);
     if (written) {
         close();
@@ -253,7 +264,7 @@ void WorkoutAddViewController::saveRename(const std::string& name) {
         return;
     }
     // The workout's own name, kept, is no other's.
-    std::vector<WatchedCheck> checks;
+    std::vector<WatchedCheck> checks{openedWorkout()};
     if (name != workoutName.value_or("")) {
         checks.push_back(nameFree(name));
     }

@@ -39,7 +39,8 @@ public:
 
     // Whether the names were read; a failed read keeps the names read before.
     bool getAllWorkoutNamesFromTableWorkout();
-    // Whether the description was read; a failed read keeps the text shown.
+    // Whether the description and the id of the workout's own row were read; a failed read keeps the
+    // text shown.
     bool getWorkoutDescriptionFromTableWorkout(const std::string& name);
     // The statements of a save, run together by WatchedWrite.
     static WatchedStatement setOrderinTableWorkout(long position, const std::string& withWorkoutName);
@@ -84,6 +85,8 @@ private:
     bool readDescriptionIfUnread();
     // Holds a save to a name no workout has as it is written.
     static WatchedCheck nameFree(const std::string& name);
+    // Holds a rename or a copy to the workout the editor read: its name and the id of its row.
+    WatchedCheck openedWorkout() const;
     std::vector<WatchedStatement> renumberStoredWorkouts() const;
     void saveNewWorkout(const std::string& name);
     void saveCopy(const std::string& name);
@@ -93,4 +96,6 @@ private:
     std::vector<platform::ObservationToken> observations_;
     bool workoutNamesUnread_ = false;
     bool descriptionUnread_ = false;
+    // The id of the workout's own row, read with its description.
+    std::optional<long> openedWorkoutID_;
 };

@@ -20,7 +20,6 @@
 #include "core/SQLiteStatement.h"
 #include "core/SettingsChange.h"
 #include "core/WatchedWrite.h"
-#include "core/WriteFailure.h"
 #include "exercises/ExerciseDetailViewController.h"
 #include "exercises/ExerciseViewController.h"
 #include "exercises/KVExerciseIconCache.h"
@@ -65,6 +64,7 @@
 #include "workouts/SeparatorAddViewController.h"
 #include "workouts/SupersetCheck.h"
 #include "workouts/TargetSetsRepsViewController.h"
+#include "workouts/WorkoutOwnRow.h"
 #include "workouts/WorkoutStatements.h"
 
 namespace {
@@ -129,10 +129,6 @@ platform::Font contentFont(double size) {
     return KVStyle::fontFollowingContentSize(KVStyle::regularFontWithSize(size, false));
 }
 
-void tellWatch(const std::string& query, const std::optional<std::string>& notificationName) {
-    KVConnectivityService::defaultService().needExportQuery(query, notificationName);
-}
-
 void appendPicture(platform::AttributedString& text, const char* name) {
     if (auto picture = platform::Image::named(name)) {
         text.appendAttachment(*picture, platform::Rect::make(0, -1, 12, 12));
@@ -180,9 +176,11 @@ bool WorkoutExerciseListViewController::getExerciseFromTableWorkoutForWorkoutWit
     const std::string& name) {
     auto entries = SQLiteStatement::checkedRows(db.handle(), WorkoutStatements::listQuery(name),
                                                 WorkoutRowEntry::fromListQuery);
-    if (entries.failed()) {
+    const auto ownRow = WorkoutOwnRow::idOf(db.handle(), name);
+    if (entries.failed() || ownRow.failed()) {
         return false;
     }
+    workoutRowID_ = *ownRow;
     exercisesForWorkoutArray = *std::move(entries);
     supersetArray->clear();
     for (const auto& entry : exercisesForWorkoutArray) {
@@ -398,6 +396,7 @@ void WorkoutExerciseListViewController::insertSeparator() {
     editor->setOrderNumber(
         static_cast<unsigned long>(nextStoredOrder(db, workoutName, exercisesForWorkoutArray)));
     editor->setWorkoutName(workoutName);
+    editor->setWorkoutID(workoutRowID_);
     std::weak_ptr<WorkoutExerciseListViewController> weak = sharedAs<WorkoutExerciseListViewController>();
     presentFormSheet(editor, kHeaderSheetHeight, [weak] {
         auto self = weak.lock();
@@ -585,7 +584,7 @@ void WorkoutExerciseListViewController::redrawRowsWhoseMarkChanged(const std::ve
 
 void WorkoutExerciseListViewController::writeSupersets(const std::vector<std::string>& marks) {
     // Unwritten, the marks go back to the stored ones.
-    if (!SupersetCheck::write(workoutName, column(exercisesForWorkoutArray, WorkoutRowEntry::kName), marks)) {
+    if (!SupersetCheck::write(workoutName, exercisesForWorkoutArray, marks)) {
         reloadTable();
     }
 }
@@ -679,17 +678,13 @@ void WorkoutExerciseListViewController::timerDoneButtonPressed() {
     }
     const long seconds = (timerPickerView->pickerView->selectedRowInComponent(0) + 1) * kRestStep;
     if (isRow(selectedRow)) {
-        const auto query = WorkoutStatements::setRestTime(
-            seconds, exercisesForWorkoutArray[std::size_t(selectedRow)].name(), workoutName);
-        auto& database = KVDatabase::defaultDatabase();
-        database.open();
-        const auto outcome = database.writeRow(query);
-        database.close();
-        if (outcome == SQLiteConnection::RowWrite::Changed) {
-            tellWatch(query, std::nullopt);
-        } else {
-            WriteFailure::tell(outcome);
-        }
+        const auto& entry = exercisesForWorkoutArray[std::size_t(selectedRow)];
+        openDB();
+        // Every row of the exercise takes the time, while the row picked is the one read.
+        (void)WatchedWrite::run(
+            db, {{WorkoutStatements::setRestTime(seconds, entry.name(), workoutName), std::nullopt, true}},
+            {{WorkoutStatements::sameRow(entry.workoutID(), workoutName, entry.name())}});
+        closeDB();
     }
     timerPickerView->hidePickerContainerView();
     timerPickerView.reset();
@@ -839,6 +834,7 @@ void WorkoutExerciseListViewController::openSetLogging(long row) {
     log->separatorArray = column(exercisesForWorkoutArray, WorkoutRowEntry::kIsSeparator);
     log->exerciseMusclegroupArray = column(exercisesForWorkoutArray, WorkoutRowEntry::kMusclegroup);
     log->exerciseIDsArray = column(exercisesForWorkoutArray, WorkoutRowEntry::kExerciseID);
+    log->workoutRowIDsArray = column(exercisesForWorkoutArray, WorkoutRowEntry::kWorkoutID);
     log->lastWeightArray = column(exercisesForWorkoutArray, WorkoutRowEntry::kLastWeight);
     log->lastRepsArray = column(exercisesForWorkoutArray, WorkoutRowEntry::kLastReps);
     log->lastNoteArray = column(exercisesForWorkoutArray, WorkoutRowEntry::kLastNote);
@@ -1227,7 +1223,7 @@ void WorkoutExerciseListViewController::moveRowAtIndexPath(platform::TableView&,
         supersetArray->insert(
             supersetArray->begin() + std::min<long>(destination, long(supersetArray->size())), mark);
     }
-    SupersetCheck(workoutName, column(exercisesForWorkoutArray, WorkoutRowEntry::kName), *supersetArray)
+    SupersetCheck(workoutName, workoutRowID_, exercisesForWorkoutArray, *supersetArray)
         .runAfter(kSupersetCheckDelay);
 }
 

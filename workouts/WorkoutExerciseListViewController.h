@@ -17,6 +17,7 @@
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
+#include "workouts/WorkoutOwnRow.h"
 #include "workouts/WorkoutRowEntry.h"
 
 class KVExerciseIconCache;
@@ -202,4 +203,6 @@ private:
     std::vector<platform::ObservationToken> observations_;
     // Names the list's workout to a training the watch ends while the list is open.
     std::shared_ptr<void> openWorkout_;
+    // The id of the workout's own row, read with its rows.
+    long workoutRowID_ = WorkoutOwnRow::kNone;
 };

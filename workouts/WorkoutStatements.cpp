@@ -28,12 +28,21 @@ std::string rowsQuery(const std::string& columns, const std::string& workoutName
 }  // namespace
 
 std::string WorkoutStatements::workoutNames() {
-    return "SELECT workout_name FROM WORKOUT WHERE workout_exercise_name IS NULL order by CAST(order_nr AS "
-           "DECIMAL(10,2)) asc";
+    return "SELECT workout_name, workout_id FROM WORKOUT WHERE workout_exercise_name IS NULL order by "
+           "CAST(order_nr AS DECIMAL(10,2)) asc";
 }
 
 std::string WorkoutStatements::workoutExists(const std::string& workoutName) {
     return "SELECT 1 FROM WORKOUT WHERE workout_name = '" + text(workoutName) +
+           "' AND workout_exercise_name IS NULL";
+}
+
+std::string WorkoutStatements::sameWorkout(long workoutID, const std::string& workoutName) {
+    return workoutExists(workoutName) + " AND workout_id = " + std::to_string(workoutID);
+}
+
+std::string WorkoutStatements::workoutID(const std::string& workoutName) {
+    return "SELECT workout_id FROM WORKOUT WHERE workout_name = '" + text(workoutName) +
            "' AND workout_exercise_name IS NULL";
 }
 
@@ -61,7 +70,8 @@ std::string WorkoutStatements::insertExerciseAtEnd(const std::string& workoutNam
 }
 
 std::string WorkoutStatements::workoutDescription(const std::string& workoutName) {
-    return "SELECT workout_description FROM WORKOUT WHERE workout_exercise_name IS NULL and workout_name='" +
+    return "SELECT workout_description, workout_id FROM WORKOUT WHERE workout_exercise_name IS NULL and "
+           "workout_name='" +
            text(workoutName) + "' order by CAST(order_nr AS DECIMAL(10,2)) asc";
 }
 

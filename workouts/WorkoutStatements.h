@@ -7,16 +7,22 @@
 // hand in the texts as stored or typed.
 class WorkoutStatements {
 public:
-    // The workouts list and the editor.
+    // The workouts list and the editor: each workout's name and the id of its own row.
     static std::string workoutNames();
     // Finds the workout row of that name: rows added under the name go into a workout that stands.
     static std::string workoutExists(const std::string& workoutName);
+    // Finds the workout's own row while it is the row read under that name: a workout renamed
+    // meanwhile, and another given its old name, is another workout.
+    static std::string sameWorkout(long workoutID, const std::string& workoutName);
+    // The id of the workout's own row.
+    static std::string workoutID(const std::string& workoutName);
     // Finds a row while no workout has the name: a workout takes a name no other holds.
     static std::string workoutNameFree(const std::string& workoutName);
     static std::string deleteWorkout(const std::string& workoutName);
     static std::string setWorkoutOrder(long position, const std::string& workoutName);
     static std::string insertExerciseAtEnd(const std::string& workoutName, const std::string& exerciseName,
                                            const std::string& musclegroup, const std::string& exerciseID);
+    // The workout's description and the id of its own row.
     static std::string workoutDescription(const std::string& workoutName);
     static std::string insertWorkout(const std::string& workoutName, const std::string& description);
     static std::string copyRowsSource(const std::string& workoutName);

@@ -34,6 +34,7 @@
 #include "platform/ui/TableViewRowAction.h"
 #include "workouts/WorkoutAddViewController.h"
 #include "workouts/WorkoutExerciseListViewController.h"
+#include "workouts/WorkoutOwnRow.h"
 #include "workouts/WorkoutStatements.h"
 
 namespace {
@@ -58,6 +59,13 @@ std::function<void()> weakAction(const std::shared_ptr<Self>& self, void (Self::
     };
 }
 
+template <typename Entry>
+void moveEntry(std::vector<Entry>& entries, long from, long to) {
+    auto moved = std::move(entries[std::size_t(from)]);
+    entries.erase(entries.begin() + from);
+    entries.insert(entries.begin() + to, std::move(moved));
+}
+
 }  // namespace
 
 WorkoutViewController::WorkoutViewController(platform::TableViewStyle style)
@@ -78,16 +86,24 @@ void WorkoutViewController::loadData() {
 }
 
 bool WorkoutViewController::getAllWorkoutsFromTableWorkout() {
-    auto names = SQLiteStatement::checkedRows(db.handle(), WorkoutStatements::workoutNames(),
-                                              [](const SQLiteStatement& row) { return row.textOrEmpty(0); });
-    const bool read = !names.failed();
-    workoutNameArray = std::move(names).valueOr({});
+    auto workouts = SQLiteStatement::checkedRows(
+        db.handle(), WorkoutStatements::workoutNames(), [](const SQLiteStatement& row) {
+            return std::pair{row.textOrEmpty(0), WorkoutOwnRow::idFrom(row.textOrEmpty(1))};
+        });
+    const bool read = !workouts.failed();
+    workoutNameArray.clear();
+    workoutIDArray.clear();
+    for (auto& [name, id] : std::move(workouts).valueOr({})) {
+        workoutNameArray.push_back(std::move(name));
+        workoutIDArray.push_back(id);
+    }
     return read;
 }
 
 SQLiteConnection::RowWrite WorkoutViewController::deleteWorkoutFromTableWorkoutWithName(
-    const std::string& name) {
-    return WatchedWrite::attempt(db, {{WorkoutStatements::deleteWorkout(name), kWorkoutChanges, true}});
+    const std::string& name, long workoutID) {
+    return WatchedWrite::attempt(db, {{WorkoutStatements::deleteWorkout(name), kWorkoutChanges, true}},
+                                 {{WorkoutStatements::sameWorkout(workoutID, name)}});
 }
 
 WatchedStatement WorkoutViewController::setOrderinTableWorkout(long position,
@@ -96,13 +112,13 @@ WatchedStatement WorkoutViewController::setOrderinTableWorkout(long position,
 }
 
 SQLiteConnection::RowWrite WorkoutViewController::insertExerciseIntoWorkoutWithName(
-    const std::string& name, const std::string& exerciseName, const std::string& musclegroup,
+    const std::string& name, long workoutID, const std::string& exerciseName, const std::string& musclegroup,
     const std::string& exerciseID) {
     return WatchedWrite::attempt(
         db,
         {{WorkoutStatements::insertExerciseAtEnd(name, exerciseName, musclegroup, exerciseID),
           kWorkoutChanges}},
-        {{WorkoutStatements::workoutExists(name)}, {KVExerciseCheck::sameRow(exerciseArray)}});
+        {{WorkoutStatements::sameWorkout(workoutID, name)}, {KVExerciseCheck::sameRow(exerciseArray)}});
 }
 
 // MARK: Buttons
@@ -165,7 +181,8 @@ void WorkoutViewController::addExerciseToWorkout() {
         return index < exerciseArray.size() ? exerciseArray[index] : "";
     };
     db.open(KVDatabase::databasePath());
-    const auto outcome = insertExerciseIntoWorkoutWithName(workoutName, field(0), field(1), field(9));
+    const auto outcome = insertExerciseIntoWorkoutWithName(
+        workoutName, workoutIDArray[std::size_t(selectedIndex)], field(0), field(1), field(9));
     db.close();
     // A workout renamed or deleted meanwhile: the list shows the workouts as they now stand, none checked.
     if (outcome == SQLiteConnection::RowWrite::NoRowChanged) {
@@ -550,7 +567,7 @@ void WorkoutViewController::commitEditingStyle(platform::TableView& tableView,
 void WorkoutViewController::deleteWorkoutAtRow(platform::TableView& tableView, long row) {
     const std::string name = workoutNameArray[std::size_t(row)];
     db.open(KVDatabase::databasePath());
-    const auto outcome = deleteWorkoutFromTableWorkoutWithName(name);
+    const auto outcome = deleteWorkoutFromTableWorkoutWithName(name, workoutIDArray[std::size_t(row)]);
     db.close();
     // A workout renamed or deleted meanwhile: the list shows the workouts as they now stand.
     if (outcome == SQLiteConnection::RowWrite::NoRowChanged) {
@@ -560,6 +577,7 @@ void WorkoutViewController::deleteWorkoutAtRow(platform::TableView& tableView, l
         return;
     }
     workoutNameArray.erase(workoutNameArray.begin() + row);
+    workoutIDArray.erase(workoutIDArray.begin() + row);
     tableView.deleteRowsAtIndexPaths({{kWorkoutsSection, row}}, platform::TableViewRowAnimation::Fade);
     if (KVStyle::isTablet()) {
         resetTabletDetail();
@@ -586,15 +604,17 @@ void WorkoutViewController::moveRowAtIndexPath(platform::TableView& tableView,
         return;
     }
     auto names = workoutNameArray;
-    const std::string moved = names[std::size_t(from.row)];
-    names.erase(names.begin() + from.row);
-    names.insert(names.begin() + to.row, moved);
+    auto ids = workoutIDArray;
+    moveEntry(names, from.row, to.row);
+    moveEntry(ids, from.row, to.row);
     std::vector<WatchedStatement> statements;
+    std::vector<WatchedCheck> sameWorkouts;
     for (std::size_t position = 0; position < names.size(); ++position) {
         statements.push_back(setOrderinTableWorkout(long(position) + 1, names[position]));
+        sameWorkouts.push_back({WorkoutStatements::sameWorkout(ids[position], names[position])});
     }
     db.open(KVDatabase::databasePath());
-    const auto outcome = WatchedWrite::attempt(db, statements);
+    const auto outcome = WatchedWrite::attempt(db, statements, sameWorkouts);
     db.close();
     // A workout renamed or deleted meanwhile: the list shows the workouts as they now stand.
     if (outcome == SQLiteConnection::RowWrite::NoRowChanged) {
@@ -607,6 +627,7 @@ void WorkoutViewController::moveRowAtIndexPath(platform::TableView& tableView,
         return;
     }
     workoutNameArray = std::move(names);
+    workoutIDArray = std::move(ids);
 }
 
 std::vector<std::shared_ptr<platform::TableViewRowAction>>

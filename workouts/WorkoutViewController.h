@@ -43,12 +43,12 @@ public:
     // Whether the names were read; none are kept after a failed read.
     bool getAllWorkoutsFromTableWorkout();
     // The writers run on the screen's connection and tell the watch only what was written (WatchedWrite);
-    // each returns whether it wrote; the delete, how it went (a workout renamed or deleted meanwhile
-    // is not deleted).
-    SQLiteConnection::RowWrite deleteWorkoutFromTableWorkoutWithName(const std::string& name);
-    // Adds nothing to a workout renamed or deleted meanwhile, nor an exercise that no longer stands as
-    // the detail read it (exerciseArray).
+    // each acts on the workout of the name and id read (workoutIDArray) and returns how it went: a
+    // workout renamed or deleted meanwhile, or another that took its name, is left alone. Adding also
+    // leaves out an exercise that no longer stands as the detail read it (exerciseArray).
+    SQLiteConnection::RowWrite deleteWorkoutFromTableWorkoutWithName(const std::string& name, long workoutID);
     SQLiteConnection::RowWrite insertExerciseIntoWorkoutWithName(const std::string& workoutName,
+                                                                 long workoutID,
                                                                  const std::string& exerciseName,
                                                                  const std::string& musclegroup,
                                                                  const std::string& exerciseID);
@@ -106,6 +106,8 @@ public:
     bool shouldSaveInPersonalWorkoutViewController(PersonalWorkoutViewController& controller) override;
 
     std::vector<std::string> workoutNameArray;
+    // The id of each listed workout's own row, beside its name.
+    std::vector<long> workoutIDArray;
     std::string workoutName;
     std::vector<std::string> exerciseArray;
     bool addingToWorkout = false;

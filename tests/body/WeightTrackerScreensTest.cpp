@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "BodyScreenTest.h"
@@ -12,6 +13,7 @@
 #include "core/HeldWriteLock.h"
 #include "core/KVDefaults.h"
 #include "core/ReadFailure.h"
+#include "core/SQLiteConnection.h"
 #include "core/WriteFailure.h"
 #include "platform/components/FormSheetPresenter.h"
 #include "platform/foundation/Clock.h"
@@ -44,7 +46,7 @@ public:
 class WeightTrackerScreensTest : public BodyScreenTest {
 protected:
     std::shared_ptr<WeightTrackerViewController> showHistory(const std::string& column) {
-        auto history = std::make_shared<Recording<WeightTrackerViewController>>();
+        auto history = std::make_shared<WeightTrackerViewController>();
         history->setDatabaseRow(column);
         history->setTitle("Weight");
         showStack({history}, 5);
@@ -366,11 +368,14 @@ TEST_F(WeightTrackerScreensTest, ASwipeClearsTheValueThenTellsTheWatch) {
     insertValue("weight", "2020-01-01 10:00:00 +0000", "80");
     insertValue("weight", "2020-02-01 10:00:00 +0000", "81");
     auto history = showHistory("weight");
+    std::vector<std::vector<std::string>> handedBeforeCommit;
+    SQLiteConnection::setBeforeCommit(
+        [&](const std::filesystem::path&) { handedBeforeCommit.push_back(queriesHandedToWatch()); });
     swipeDelete(*history, 0);
+    SQLiteConnection::setBeforeCommit(nullptr);
     const std::string clear = "UPDATE TRACKER SET weight=NULL where tracker_id = '2'";
-    auto* recording = static_cast<Recording<WeightTrackerViewController>*>(history.get());
-    ASSERT_EQ(recording->handedBeforeRun.size(), 1U);
-    EXPECT_THAT(recording->handedBeforeRun[0], ElementsAre());
+    ASSERT_EQ(handedBeforeCommit.size(), 1U);
+    EXPECT_THAT(handedBeforeCommit[0], ElementsAre());
     EXPECT_THAT(queriesHandedToWatch(), ElementsAre(clear));
     EXPECT_THAT(rows("SELECT tracker_id, date, weight FROM TRACKER WHERE tracker_id = 2"),
                 ElementsAre("2|2020-02-01 10:00:00 +0000|NULL"));
@@ -392,6 +397,54 @@ TEST_F(WeightTrackerScreensTest, ASwipeOnAValueRemovedMeanwhileWritesNothingAndS
     EXPECT_THAT(rows("SELECT tracker_id, weight FROM TRACKER"), ElementsAre("1|80"));
     EXPECT_EQ(history->data.size(), 1U);
     EXPECT_EQ(history->tableView()->numberOfRowsInSection(0), 1);
+}
+
+// SQLite gives a new row the id of the newest row once that one is deleted. The history shows the
+// newest weight; meanwhile the watch removes its row and a value is stored that takes its id, or
+// another tab clears it. A swipe on it clears nothing it did not read: the person is told, the watch
+// hears nothing and the history shows the values as they now stand.
+TEST_F(WeightTrackerScreensTest, ASwipeOnAValueWhoseRowChangedMeanwhileClearsNothing) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> changes;
+        std::vector<std::string> shown;
+    };
+    const std::string stored =
+        "SELECT tracker_id || '|' || date || '|' || IFNULL(weight, '') || '|' || "
+        "IFNULL(neck, '') FROM TRACKER ORDER BY tracker_id";
+    for (const Case& test :
+         {Case{"id taken by a newer weight",
+               {"DELETE FROM TRACKER WHERE tracker_id = 2",
+                "INSERT INTO TRACKER (date, weight) VALUES ('2020-03-01 10:00:00 +0000', '82')"},
+               {"82", "80"}},
+          Case{"id taken by a neck girth",
+               {"DELETE FROM TRACKER WHERE tracker_id = 2",
+                "INSERT INTO TRACKER (date, neck) VALUES ('2020-02-01 10:00:00 +0000', '38')"},
+               {"80"}},
+          Case{
+              "cleared on another tab", {"UPDATE TRACKER SET weight = NULL WHERE tracker_id = 2"}, {"80"}}}) {
+        SCOPED_TRACE(test.name);
+        execute("DELETE FROM TRACKER");
+        insertValue("weight", "2020-01-01 10:00:00 +0000", "80");
+        insertValue("weight", "2020-02-01 10:00:00 +0000", "81");
+        auto history = showHistory("weight");
+        for (const auto& change : test.changes) {
+            execute(change);
+        }
+        ASSERT_EQ(value("SELECT MAX(tracker_id) FROM TRACKER"), "2");
+        const auto before = rows(stored);
+        swipeDelete(*history, 0);
+        settle();
+        EXPECT_EQ(statusMessage(), WriteFailure::kChangedMeanwhileText);
+        EXPECT_EQ(rows(stored), before);
+        EXPECT_TRUE(queriesHandedToWatch().empty());
+        std::vector<std::string> shown;
+        for (const auto& row : history->data) {
+            shown.push_back(row.value);
+        }
+        EXPECT_EQ(shown, test.shown);
+        waitOutStatusMessages();
+    }
 }
 
 TEST_F(WeightTrackerScreensTest, ATappedRowAndTheTurnToLandscapeMarkTheirPointOfTheGraph) {

@@ -44,6 +44,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/MenuController.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TabBarController.h"
@@ -102,6 +103,12 @@ protected:
     }
 
     std::shared_ptr<ExerciseAddLogViewController> open(unsigned long row, std::string workout = "Push") {
+        auto screen = screenOn(row, std::move(workout));
+        showStack({screen}, 1);
+        return screen;
+    }
+    // The screen of the workout's row as the workout's list opens it, not yet shown.
+    static std::shared_ptr<ExerciseAddLogViewController> screenOn(unsigned long row, std::string workout) {
         auto screen = std::make_shared<ExerciseAddLogViewController>();
         screen->workoutName = std::move(workout);
         screen->exerciseListForWorkout = {"Day 1", "Bench", "Fly", "Dip"};
@@ -114,7 +121,6 @@ protected:
         screen->swipeIndex = row;
         screen->usePreviousLogsFlag = true;
         screen->dateForDB = KVStyle::currentDateWithOffset();
-        showStack({screen}, 1);
         return screen;
     }
 
@@ -804,6 +810,108 @@ TEST_F(SetLoggingTest, DeletingOrMovingOverASetWhoseIdANewerSetTookWritesNothing
         EXPECT_EQ(rows(stored), before);
         EXPECT_TRUE(statementsFrom(sent).empty());
         EXPECT_EQ(screen->logListTableView->numberOfRowsInSection(0), 2);
+        waitOutStatusMessages();
+    }
+}
+
+// Set logging on the Workouts tab is left in editing mode; set logging on the Logs tab deletes a set
+// of the same day. Back on the Workouts tab the screen edits what it can: with sets of today left,
+// their rows offer Delete and the editing hint; with none, editing has ended.
+TEST_F(SetLoggingTest, EditingLeftOpenFollowsASetDeletedOnAnotherTab) {
+    for (const bool setLeft : {true, false}) {
+        SCOPED_TRACE(setLeft ? "a set of today left" : "none left");
+        execute("DELETE FROM LOG");
+        execute(
+            "INSERT INTO LOG (exercise_name, workout_name, set_nr, weight, reps, date, exercise_musclegroup) "
+            "VALUES ('Dip', 'Push', '1', '40', '10', '2024-03-04 10:00:00 +0000', 'Arms')");
+        insertSet("50");
+        if (setLeft) {
+            insertSet("55", "Arms", "00:00:00", "2");
+        }
+        auto onWorkouts = screenOn(3, "Push");
+        auto onLogs = screenOn(3, "Push");
+        auto tabs = platform::TabBarController::create();
+        tabs->setViewControllers({platform::NavigationController::create(onWorkouts),
+                                  platform::NavigationController::create(onLogs)});
+        window_->setRootViewController(tabs);
+        settle();
+        tapBarButton(onWorkouts->rightButton);
+        ASSERT_TRUE(onWorkouts->logListTableView->isEditing());
+        ASSERT_TRUE(driver_->tapTab(1)) << driver_->lastResult().reason;
+        settle();
+        tapBarButton(onLogs->rightButton);
+        ASSERT_TRUE(onLogs->logListTableView->userCommitEditingStyle(
+            {0, 0}, platform::TableViewCellEditingStyle::Delete));
+        ASSERT_TRUE(driver_->tapTab(0)) << driver_->lastResult().reason;
+        settle();
+        auto& table = *onWorkouts->logListTableView;
+        EXPECT_EQ(table.isEditing(), setLeft);
+        EXPECT_EQ(onWorkouts->navigationItem()->rightBarButtonItem()->systemItem(),
+                  setLeft ? platform::BarButtonSystemItem::Done : platform::BarButtonSystemItem::Edit);
+        EXPECT_EQ(onWorkouts->canEditRowAtIndexPath(table, {0, 0}), setLeft);
+        auto cell = std::dynamic_pointer_cast<AddLogTableViewCell>(table.cellForRowAtIndexPath({0, 0}));
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->labelNotes->text() == "Tap here to edit log", setLeft);
+    }
+}
+
+// Set logging opened from a workout's row; another tab renames what it read and gives the old name
+// to another: the workout (Push becomes Zed, then its copy Pull becomes Push) or the exercise (Dip
+// becomes Dips, then Fly becomes Dip). Neither a rest time picked nor a set logged is written under
+// the names now another's: the person is told, what was typed stays and the watch hears nothing.
+TEST_F(SetLoggingTest, ARestTimeOrASetForAWorkoutOrRowWhoseNameAnotherTookMeanwhileWritesNothing) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> chain;
+        std::function<void(ExerciseAddLogViewController&)> act;
+    };
+    const std::vector<std::string> workoutChain = {
+        "UPDATE WORKOUT SET workout_name = 'Zed' WHERE workout_name = 'Push'",
+        "UPDATE WORKOUT SET workout_name = 'Push' WHERE workout_name = 'Pull'"};
+    const std::vector<std::string> exerciseChain = {
+        "UPDATE WORKOUT SET workout_exercise_name = 'Dips' WHERE workout_exercise_name = 'Dip'",
+        "UPDATE WORKOUT SET workout_exercise_name = 'Dip' WHERE workout_exercise_name = 'Fly'"};
+    const auto restTime = [](ExerciseAddLogViewController& screen) { screen.timerDoneButtonPressed(); };
+    const auto set = [this](ExerciseAddLogViewController& screen) {
+        logSet(screen, "50", "10");
+        EXPECT_EQ(screen.repsTextField->text(), "10");
+    };
+    const std::string stored =
+        "SELECT workout_id || '|' || workout_name || '|' || IFNULL(workout_exercise_name, '') || '|' || "
+        "IFNULL(last_breaktimer, '') || '|' || IFNULL(last_weight, '') FROM WORKOUT UNION ALL SELECT log_id "
+        "FROM LOG";
+    for (const Case& test :
+         {Case{"rest time, workout", workoutChain, restTime},
+          Case{"rest time, exercise", exerciseChain, restTime}, Case{"set, workout", workoutChain, set},
+          Case{"set, exercise", exerciseChain, set}}) {
+        SCOPED_TRACE(test.name);
+        execute("DELETE FROM WORKOUT");
+        insertWorkout("Push", "1");
+        insertRow("Push", {.name = "Day 1", .order = "0", .separator = true});
+        insertRow("Push", {.name = "Bench", .order = "1"});
+        insertRow("Push", {.name = "Fly", .order = "2"});
+        insertRow("Push", {.name = "Dip", .order = "3", .musclegroup = "Arms"});
+        insertWorkout("Pull", "2");
+        insertRow("Pull", {.name = "Dip", .order = "0", .musclegroup = "Arms"});
+        auto list = showWorkout("Push");
+        auto cell = list->tableView->cellForRowAtIndexPath({0, 3});
+        ASSERT_TRUE(cell && cell->accessoryView());
+        ASSERT_TRUE(driver_->tap(cell->accessoryView()->id())) << driver_->lastResult().reason;
+        settle();
+        auto screen =
+            std::dynamic_pointer_cast<ExerciseAddLogViewController>(navigation_->topViewController());
+        ASSERT_TRUE(screen);
+        ASSERT_EQ(screen->currentExerciseName(), "Dip");
+        for (const auto& change : test.chain) {
+            execute(change);
+        }
+        const auto before = rows(stored);
+        const auto sent = statementsHandedToWatch().size();
+        test.act(*screen);
+        settle();
+        EXPECT_EQ(statusMessage(), WriteFailure::kChangedMeanwhileText);
+        EXPECT_EQ(rows(stored), before);
+        EXPECT_EQ(statementsHandedToWatch().size(), sent);
         waitOutStatusMessages();
     }
 }

@@ -795,6 +795,93 @@ TEST_F(WorkoutListTest, ActionsOnARowWhoseIdANewerRowTookWriteNothing) {
     }
 }
 
+// Another tab renames what the list read and gives its old name to another: the workout (Push
+// becomes Zed, then its copy Pull becomes Push) or an exercise (Fly becomes Flye, then Bench becomes
+// Fly). A new header, the supersets, a rest time and the superset rule a second after a move act on
+// the rows the list read or on none: nothing is written over the rows that now hold the names, and
+// the person is told (the rule, which runs unseen, only leaves the other workout alone).
+TEST_F(WorkoutListTest, ActionsOnAWorkoutOrRowWhoseNameAnotherTookMeanwhileWriteNothing) {
+    using Act = std::function<void()>;
+    struct Case {
+        const char* name;
+        std::vector<const char*> chain;
+        // Opens what acts, before the other tab's change; returns the act.
+        std::function<Act(WorkoutExerciseListViewController&)> open;
+        bool told;
+    };
+    const std::vector<const char*> workoutChain = {
+        "UPDATE WORKOUT SET workout_name = 'Zed' WHERE workout_name = 'Push'",
+        "UPDATE WORKOUT SET workout_name = 'Push' WHERE workout_name = 'Pull'"};
+    const std::vector<const char*> exerciseChain = {
+        "UPDATE WORKOUT SET workout_exercise_name = 'Flye' WHERE workout_exercise_name = 'Fly'",
+        "UPDATE WORKOUT SET workout_exercise_name = 'Fly' WHERE workout_exercise_name = 'Bench'"};
+    const std::string stored =
+        "SELECT workout_id || '|' || workout_name || '|' || IFNULL(workout_exercise_name, '') || '|' || "
+        "order_nr || '|' || IFNULL(superset, '') || '|' || IFNULL(last_breaktimer, '') FROM WORKOUT "
+        "ORDER BY workout_id";
+    const auto newHeader = [this](WorkoutExerciseListViewController& list) -> Act {
+        chooseMenuItem(list, 2);
+        auto header = sheetEditor<SeparatorAddViewController>();
+        if (!header) {
+            return [] { FAIL() << "no header editor"; };
+        }
+        header->separatorNameTextfield->setText("Day 2");
+        return [this, header] {
+            tapBarButton(header->navigationItem()->rightBarButtonItem());
+            ASSERT_TRUE(platform::FormSheetPresenter::topmostFormSheet());
+            tapBarButton(header->navigationItem()->leftBarButtonItem());
+        };
+    };
+    const auto supersets = [this](WorkoutExerciseListViewController& list) -> Act {
+        chooseMenuItem(list, 5);
+        tapRow(list, 2);
+        tapRow(list, 3);
+        return [this, &list] { tapBarButton(list.rightButton); };
+    };
+    const auto restForFly = [this](WorkoutExerciseListViewController& list) -> Act {
+        chooseMenuItem(list, 4);
+        tapRow(list, 2);
+        return [&list] {
+            ASSERT_TRUE(list.timerPickerView);
+            list.timerPickerView->pickerView->selectRow(5, 0, false);
+            list.timerDoneButtonPressed();
+        };
+    };
+    const auto ruleAfterMove = [this](WorkoutExerciseListViewController& list) -> Act {
+        chooseMenuItem(list, 0);
+        EXPECT_TRUE(list.tableView->userMoveRow({0, 1}, {0, 3}));
+        return [this] { advance(1.0); };
+    };
+    for (const Case& test : {Case{"new header, workout", workoutChain, newHeader, true},
+                             Case{"supersets, workout", workoutChain, supersets, true},
+                             Case{"rest time, workout", workoutChain, restForFly, true},
+                             Case{"rest time, exercise", exerciseChain, restForFly, true},
+                             Case{"rule after a move, workout", workoutChain, ruleAfterMove, false}}) {
+        SCOPED_TRACE(test.name);
+        execute("DELETE FROM WORKOUT");
+        insertPush();
+        insertWorkout("Pull", "2");
+        insertRow("Pull", {.name = "Day 1", .order = "0", .separator = true});
+        insertRow("Pull", {.name = "Bench", .order = "1", .superset = "YES"});
+        insertRow("Pull", {.name = "Fly", .order = "2"});
+        insertRow("Pull", {.name = "Dip", .order = "3", .superset = "YES"});
+        auto list = showWorkout("Push");
+        const auto act = test.open(*list);
+        const auto sent = statementsHandedToWatch().size();
+        for (const char* change : test.chain) {
+            execute(change);
+        }
+        const auto before = rows(stored);
+        act();
+        settle();
+        EXPECT_EQ(statusMessage(), test.told ? WriteFailure::kChangedMeanwhileText : "");
+        EXPECT_EQ(rows(stored), before);
+        EXPECT_EQ(statementsHandedToWatch().size(), sent);
+        settle();
+        waitOutStatusMessages();
+    }
+}
+
 TEST_F(WorkoutListTest, AddingExercisesOpensPickingWithTheRowCount) {
     auto list = showWorkout("Push");
     chooseMenuItem(*list, 1);

@@ -703,3 +703,98 @@ TEST_F(WorkoutsListTest, ANameAnotherTabTookMeanwhileIsRefused) {
     EXPECT_EQ(statusMessage(), "Workout name updated");
     EXPECT_EQ(value("SELECT workout_description FROM WORKOUT WHERE workout_name = 'Legs'"), "new");
 }
+
+// Another tab renames the workout a screen read and gives its old name to another: Push becomes
+// Zed, then Pull becomes Push. The rename, the copy, the delete, the move and the adding mode act on
+// the workout they read or on none: nothing is written over the workout that now holds the name or
+// made of it, the person is told, an editor stays with what was typed and the list shows the
+// workouts as they now stand.
+TEST_F(WorkoutsListTest, AWorkoutWhoseNameAnotherTookMeanwhileIsNotWrittenOver) {
+    using Act = std::function<void()>;
+    struct Case {
+        const char* name;
+        // Opens what acts, before the other tab's change; returns the act.
+        std::function<Act(std::shared_ptr<WorkoutViewController>&)> open;
+        bool inEditor;
+    };
+    const std::string stored =
+        "SELECT workout_id || '|' || workout_name || '|' || IFNULL(workout_exercise_name, '') || '|' || "
+        "order_nr || '|' || IFNULL(workout_description, '') FROM WORKOUT UNION ALL SELECT log_id || '|' || "
+        "workout_name FROM LOG";
+    KVReview::defaultReview().willBlockAlertMessages = true;
+    const auto inEditor = [this](std::shared_ptr<WorkoutAddViewController> editor, const char* name) -> Act {
+        if (!editor) {
+            return [] { FAIL() << "no editor"; };
+        }
+        typeName(*editor, name);
+        editor->descriptionTextView->setText("typed");
+        return [this, editor] { save(*editor); };
+    };
+    const auto rename = [&](std::shared_ptr<WorkoutViewController>& workouts) {
+        return inEditor(openRenameEditor(*workouts), "Push B");
+    };
+    const auto copy = [&](std::shared_ptr<WorkoutViewController>& workouts) {
+        return inEditor(openCopyEditor(*workouts), "Push 2");
+    };
+    const auto remove = [this](std::shared_ptr<WorkoutViewController>& workouts) -> Act {
+        tapBarButton(workouts->navigationItem()->rightBarButtonItem());
+        return [workouts] {
+            ASSERT_TRUE(workouts->tableView()->userCommitEditingStyle(
+                {1, 0}, platform::TableViewCellEditingStyle::Delete));
+        };
+    };
+    const auto move = [this](std::shared_ptr<WorkoutViewController>& workouts) -> Act {
+        tapBarButton(workouts->navigationItem()->rightBarButtonItem());
+        return [workouts] { ASSERT_TRUE(workouts->tableView()->userMoveRow({1, 1}, {1, 0})); };
+    };
+    const auto addExercise = [this](std::shared_ptr<WorkoutViewController>& workouts) -> Act {
+        workouts = std::make_shared<WorkoutViewController>(platform::TableViewStyle::Plain);
+        workouts->setAddingToWorkout(true);
+        workouts->setExerciseArray({"Dip", "Arms", "", "", "", "", "", "", "", "103"});
+        navigation_ = showStack({std::make_shared<platform::ViewController>(), workouts}, 1);
+        EXPECT_TRUE(driver_->tapRow(workouts->tableView()->id(), 1, 0));
+        return [this, workouts] {
+            tapBarButton(workouts->navigationItem()->rightBarButtonItem());
+            settle();
+        };
+    };
+    for (const Case& test :
+         {Case{"rename", rename, true}, Case{"copy", copy, true}, Case{"delete", remove, false},
+          Case{"move", move, false}, Case{"adding mode", addExercise, false}}) {
+        SCOPED_TRACE(test.name);
+        execute("DELETE FROM WORKOUT");
+        execute("DELETE FROM LOG");
+        insertWorkout("Push", "1", "push day");
+        insertRow("Push", {.name = "Bench", .order = "0"});
+        insertWorkout("Pull", "2", "pull day");
+        insertRow("Pull", {.name = "Row", .order = "0"});
+        execute(
+            "INSERT INTO LOG (exercise_name, workout_name, set_nr, date) VALUES ('Row', 'Pull', '1', "
+            "'2024-03-05 10:00:00 +0000')");
+        auto workouts = showWorkouts();
+        const auto act = test.open(workouts);
+        for (const char* table : {"WORKOUT", "LOG"}) {
+            execute("UPDATE " + std::string(table) + " SET workout_name = 'Zed' WHERE workout_name = 'Push'");
+            execute("UPDATE " + std::string(table) +
+                    " SET workout_name = 'Push' WHERE workout_name = 'Pull'");
+        }
+        const auto before = rows(stored);
+        const auto sent = statementsHandedToWatch().size();
+        act();
+        settle();
+        EXPECT_EQ(statusMessage(), WriteFailure::kChangedMeanwhileText);
+        EXPECT_EQ(rows(stored), before);
+        EXPECT_EQ(statementsHandedToWatch().size(), sent);
+        if (test.inEditor) {
+            auto editor = editorOnTop();
+            EXPECT_TRUE(editor) << "the editor stays open";
+            if (editor) {
+                EXPECT_EQ(editor->descriptionTextView->text(), "typed");
+                editor->cancelWorkout();
+            }
+        } else {
+            EXPECT_THAT(namesIn(*workouts->tableView(), 1), ElementsAre("Zed", "Push"));
+        }
+        waitOutStatusMessages();
+    }
+}
