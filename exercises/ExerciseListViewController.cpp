@@ -385,7 +385,7 @@ void ExerciseListViewController::popToMusclegroup() {
     const long firstOrder = delegate ? delegate->order_nr : 0;
     const std::string workout = workoutName.value_or("");
     std::vector<WatchedStatement> statements;
-    std::vector<WatchedCheck> checks = {{WorkoutStatements::workoutExists(workout)}};
+    std::vector<WatchedCheck> checks = {{WorkoutStatements::sameWorkout(workoutID, workout)}};
     for (const std::size_t index : *standing) {
         const Exercise& exercise = exercisesSeenToSave[index];
         statements.push_back(

@@ -19,6 +19,7 @@
 #include "platform/ui/SearchBarDelegate.h"
 #include "platform/ui/SearchDisplayDelegate.h"
 #include "platform/ui/TableViewController.h"
+#include "workouts/WorkoutOwnRow.h"
 
 namespace platform {
 class BarButtonItem;
@@ -59,6 +60,7 @@ public:
     void setTitle(std::optional<std::string> title) override;
     void setMuscleGroup(std::string group) { muscleGroup = std::move(group); }
     void setWorkoutName(std::optional<std::string> name) { workoutName = std::move(name); }
+    void setWorkoutID(long id) { workoutID = id; }
 
     // Reading.
     void reloadTable();
@@ -144,6 +146,8 @@ public:
 
     std::string muscleGroup = kAllMuscleGroups;
     std::optional<std::string> workoutName;
+    // The id of that workout's own row as the opener read it: picks go only into that workout.
+    long workoutID = WorkoutOwnRow::kNone;
     SQLiteConnection db;
     // Every row read, hidden ones included; unset until the list has been read, and after a failed read.
     std::optional<std::vector<ExerciseListRow>> exerciseListArray;

@@ -187,6 +187,7 @@ void ExerciseViewController::showExerciseList(const std::string& muscleGroup, co
             list->setMuscleGroup(muscleGroup);
             list->setTitle(title);
             list->setWorkoutName(workoutName);
+            list->setWorkoutID(workoutID);
             list->reloadTable();
         }
         return;
@@ -195,6 +196,7 @@ void ExerciseViewController::showExerciseList(const std::string& muscleGroup, co
     list->setMuscleGroup(muscleGroup);
     list->setTitle(title);
     list->setWorkoutName(workoutName);
+    list->setWorkoutID(workoutID);
     if (auto navigation = navigationController()) {
         navigation->pushViewController(list, true);
     }

@@ -6,6 +6,7 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TableViewController.h"
+#include "workouts/WorkoutOwnRow.h"
 
 namespace platform {
 class BarButtonItem;
@@ -21,6 +22,7 @@ public:
     std::string className() const override { return "ExerciseViewController"; }
 
     void setWorkoutName(std::optional<std::string> name) { workoutName = std::move(name); }
+    void setWorkoutID(long id) { workoutID = id; }
 
     // On phones: reports the running version to the review prompt.
     void showTutorial();
@@ -44,6 +46,8 @@ public:
     std::vector<std::string> exerciseNameArray;
     // The workout being filled while picking; unset in the Exercises tab.
     std::optional<std::string> workoutName;
+    // The id of that workout's own row as the opener read it (WorkoutOwnRow).
+    long workoutID = WorkoutOwnRow::kNone;
     std::shared_ptr<platform::BarButtonItem> leftButton;
 
 private:

@@ -362,6 +362,7 @@ void WorkoutExerciseListViewController::WorkoutAction() {
 void WorkoutExerciseListViewController::addExercise() {
     auto groups = std::make_shared<ExerciseViewController>();
     groups->setWorkoutName(title().value_or(workoutName));
+    groups->setWorkoutID(workoutRowID_);
     groups->setTabBarItem(platform::TabBarItem::create("", std::nullopt, std::nullopt, 11));
     groups->navigationItem()->setHidesBackButton(true);
     if (auto delegate = KVApplicationState::shared()) {

@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "CatalogueScreenTest.h"
 #include "core/HeldWriteLock.h"
 #include "core/ReadFailure.h"
@@ -48,6 +51,8 @@ protected:
         delegate_->order_nr = rowsOfWorkout;
         groups_ = std::make_shared<ExerciseViewController>();
         groups_->setWorkoutName(workout);
+        groups_->setWorkoutID(std::stol(
+            value("SELECT workout_id FROM WORKOUT WHERE workout_name = " + SqlQuote::literal(workout))));
         navigation_ = showStack({std::make_shared<platform::ViewController>(),
                                  std::make_shared<platform::ViewController>(), groups_},
                                 1);
@@ -107,6 +112,7 @@ TEST_F(ExercisePickingTest, TheInsertsReachTheWatchAfterTheyWereWrittenAndQuotes
     auto list = std::make_shared<ExerciseListViewController>();
     list->setMuscleGroup("Legs");
     list->setWorkoutName("Joe's Day");
+    list->setWorkoutID(groups_->workoutID);
     navigation_->pushViewController(list, false);
     settle();
     tapRow(*list->tableView(), 0);
@@ -236,16 +242,26 @@ TEST_F(ExercisePickingTest, ChecksAreNotSavedFromRowsThatCouldNotBeRead) {
 // The workout the picking adds to changes before the save: another tab renames it, the watch
 // deletes it. No row goes under a name no workout has, the person is told, and the picking stays
 // with its checks.
+// Renamed, deleted, or renamed while another workout took its name ("Push" renamed "Push A", then
+// "Pull" renamed "Push").
 TEST_F(ExercisePickingTest, NothingIsAddedToAWorkoutRenamedOrDeletedMeanwhile) {
     const std::string stored = kWorkoutRowNames;
-    for (const char* change : kPushChangedMeanwhile) {
-        SCOPED_TRACE(change);
+    const std::vector<std::vector<std::string>> changes = {
+        {kPushChangedMeanwhile[0]},
+        {kPushChangedMeanwhile[1]},
+        {kPushChangedMeanwhile[0],
+         "INSERT INTO WORKOUT (workout_name, order_nr, is_separator) VALUES ('Pull', '2', 'NO')",
+         "UPDATE WORKOUT SET workout_name = 'Push' WHERE workout_name = 'Pull'"}};
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.back());
         execute("DELETE FROM WORKOUT");
         startPicking("Push", 0);
         auto list = openGroup("Legs");
         ASSERT_TRUE(list);
         tapRow(*list->tableView(), 1);
-        execute(change);
+        for (const auto& statement : change) {
+            execute(statement);
+        }
         const auto before = rows(stored);
         save(*list);
         settle();
