@@ -31,15 +31,24 @@ std::string joined(const std::string& conditions, const std::string& condition) 
     return conditions.empty() ? condition : conditions + " AND " + condition;
 }
 
-}  // namespace
-
-std::string KVExerciseCheck::sameRow(const std::vector<std::string>& record) {
+std::string recordHeld(const std::vector<std::string>& record) {
     const auto& fields = KVExerciseRow::fields();
     std::string conditions;
     for (std::size_t index = 0; index < record.size() && index < fields.size(); ++index) {
         conditions = joined(conditions, holds(fields[index].name, record[index]));
     }
-    return rowWhere(conditions);
+    return conditions.empty() ? "0" : conditions;
+}
+
+}  // namespace
+
+std::string KVExerciseCheck::sameRow(const std::vector<std::string>& record, const std::string& rowid) {
+    const std::string conditions = recordHeld(record);
+    return rowWhere(rowid.empty() ? conditions : joined(conditions, "rowid = " + SqlQuote::literal(rowid)));
+}
+
+std::string KVExerciseCheck::rowidOf(const std::vector<std::string>& record) {
+    return "SELECT CAST(rowid AS TEXT) FROM EXERCISE WHERE " + recordHeld(record);
 }
 
 std::string KVExerciseCheck::sameRow(const Exercise& exercise) {

@@ -11,8 +11,12 @@ class Exercise;
 class KVExerciseCheck {
 public:
     // The row of the record's name whose columns hold the record's texts: the EXERCISE columns in
-    // table order as stored, NULL read as the empty text (KVExerciseRow::texts).
-    static std::string sameRow(const std::vector<std::string>& record);
+    // table order as stored, NULL read as the empty text (KVExerciseRow::texts); with a rowid read
+    // by rowidOf, that row only.
+    static std::string sameRow(const std::vector<std::string>& record, const std::string& rowid = {});
+    // The rowid, as text, of the row that holds the record's texts. Two exercises a person made may
+    // differ in their names only: the rowid tells them apart once one has taken the other's name.
+    static std::string rowidOf(const std::vector<std::string>& record);
     // The row of the exercise's name whose columns hold the fields that were read; an unset field
     // was not read and is not compared.
     static std::string sameRow(const Exercise& exercise);

@@ -165,6 +165,7 @@ void ExerciseAddViewController::viewDidLoad() {
     navigationItem()->setRightBarButtonItem(saveButton);
     openDB();
     getAllExerciseNamesFromTableExercise();
+    readRowOpened();
     closeDB();
     if (!exerciseDetails.empty()) {
         exerciseNameTextField->setText(exerciseDetails[kName]);
@@ -418,6 +419,18 @@ bool ExerciseAddViewController::getAllExerciseNamesFromTableExercise() {
     return true;
 }
 
+// Unread (no such row, or the read failed), the row is known by its values alone.
+void ExerciseAddViewController::readRowOpened() {
+    if (exerciseDetails.empty()) {
+        return;
+    }
+    rowOpened =
+        SQLiteStatement::checkedFirstRow(db.handle(), KVExerciseCheck::rowidOf(exerciseDetails),
+                                         [](const SQLiteStatement& row) { return row.textOrEmpty(0); })
+            .valueOr(std::nullopt)
+            .value_or("");
+}
+
 void ExerciseAddViewController::checkIfExerciseExists() {
     const auto& name = exerciseNameTextField->text();
     isApproved = std::find(allExerciseNames.begin(), allExerciseNames.end(), name) == allExerciseNames.end();
@@ -580,7 +593,7 @@ SQLiteConnection::RowWrite ExerciseAddViewController::updateTableExerciseWithExe
     const auto update = KVExerciseSave::update({exerciseName, musclegroup, primaryMuscle, secondaryMuscle,
                                                 icon, image, video, description, skillLevel, exerciseID},
                                                oldName);
-    std::vector<WatchedCheck> checks = {{KVExerciseCheck::sameRow(exerciseDetails)}};
+    std::vector<WatchedCheck> checks = {{KVExerciseCheck::sameRow(exerciseDetails, rowOpened)}};
     if (exerciseName != oldName) {
         checks.push_back(nameFree(exerciseName));
     }
