@@ -1,9 +1,11 @@
 #include "core/KVExerciseCheck.h"
 
 #include <cstddef>
+#include <optional>
 
 #include "core/Exercise.h"
 #include "core/KVExerciseRow.h"
+#include "core/SQLiteStatement.h"
 #include "core/SqlQuote.h"
 
 namespace {
@@ -49,6 +51,13 @@ std::string KVExerciseCheck::sameRow(const std::vector<std::string>& record, con
 
 std::string KVExerciseCheck::rowidOf(const std::vector<std::string>& record) {
     return "SELECT CAST(rowid AS TEXT) FROM EXERCISE WHERE " + recordHeld(record);
+}
+
+std::string KVExerciseCheck::readRowid(sqlite3* connection, const std::vector<std::string>& record) {
+    return SQLiteStatement::checkedFirstRow(connection, rowidOf(record),
+                                            [](const SQLiteStatement& row) { return row.textOrEmpty(0); })
+        .valueOr(std::nullopt)
+        .value_or("");
 }
 
 std::string KVExerciseCheck::sameRow(const Exercise& exercise) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sqlite3.h>
+
 #include <string>
 #include <vector>
 
@@ -17,6 +19,9 @@ public:
     // The rowid, as text, of the row that holds the record's texts. Two exercises a person made may
     // differ in their names only: the rowid tells them apart once one has taken the other's name.
     static std::string rowidOf(const std::vector<std::string>& record);
+    // Reads rowidOf on the connection; empty when no row holds the texts or the read failed, so
+    // that the row is then known by its texts alone.
+    static std::string readRowid(sqlite3* connection, const std::vector<std::string>& record);
     // The row of the exercise's name whose columns hold the fields that were read; an unset field
     // was not read and is not compared.
     static std::string sameRow(const Exercise& exercise);

@@ -419,16 +419,10 @@ bool ExerciseAddViewController::getAllExerciseNamesFromTableExercise() {
     return true;
 }
 
-// Unread (no such row, or the read failed), the row is known by its values alone.
 void ExerciseAddViewController::readRowOpened() {
-    if (exerciseDetails.empty()) {
-        return;
+    if (!exerciseDetails.empty()) {
+        rowOpened = KVExerciseCheck::readRowid(db.handle(), exerciseDetails);
     }
-    rowOpened =
-        SQLiteStatement::checkedFirstRow(db.handle(), KVExerciseCheck::rowidOf(exerciseDetails),
-                                         [](const SQLiteStatement& row) { return row.textOrEmpty(0); })
-            .valueOr(std::nullopt)
-            .value_or("");
 }
 
 void ExerciseAddViewController::checkIfExerciseExists() {
