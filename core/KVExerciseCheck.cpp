@@ -42,32 +42,44 @@ std::string recordHeld(const std::vector<std::string>& record) {
     return conditions.empty() ? "0" : conditions;
 }
 
-}  // namespace
-
-std::string KVExerciseCheck::sameRow(const std::vector<std::string>& record, const std::string& rowid) {
-    const std::string conditions = recordHeld(record);
-    return rowWhere(rowid.empty() ? conditions : joined(conditions, "rowid = " + SqlQuote::literal(rowid)));
-}
-
-std::string KVExerciseCheck::rowidOf(const std::vector<std::string>& record) {
-    return "SELECT CAST(rowid AS TEXT) FROM EXERCISE WHERE " + recordHeld(record);
-}
-
-std::string KVExerciseCheck::readRowid(sqlite3* connection, const std::vector<std::string>& record) {
-    return SQLiteStatement::checkedFirstRow(connection, rowidOf(record),
-                                            [](const SQLiteStatement& row) { return row.textOrEmpty(0); })
-        .valueOr(std::nullopt)
-        .value_or("");
-}
-
-std::string KVExerciseCheck::sameRow(const Exercise& exercise) {
+std::string exerciseHeld(const Exercise& exercise) {
     std::string conditions = holds("name", exercise.name.value_or(""));
     for (const auto& [column, field] : Exercise::columns()) {
         if (const auto& value = exercise.*field; value && field != &Exercise::name) {
             conditions = joined(conditions, holds(columnName(column), *value));
         }
     }
-    return rowWhere(conditions);
+    return conditions;
+}
+
+std::string ofRow(const std::string& conditions, const std::string& rowid) {
+    return rowid.empty() ? conditions : joined(conditions, "rowid = " + SqlQuote::literal(rowid));
+}
+
+std::string readRowidWhere(sqlite3* connection, const std::string& conditions) {
+    return SQLiteStatement::checkedFirstRow(connection,
+                                            "SELECT CAST(rowid AS TEXT) FROM EXERCISE WHERE " + conditions,
+                                            [](const SQLiteStatement& row) { return row.textOrEmpty(0); })
+        .valueOr(std::nullopt)
+        .value_or("");
+}
+
+}  // namespace
+
+std::string KVExerciseCheck::sameRow(const std::vector<std::string>& record, const std::string& rowid) {
+    return rowWhere(ofRow(recordHeld(record), rowid));
+}
+
+std::string KVExerciseCheck::sameRow(const Exercise& exercise) {
+    return rowWhere(ofRow(exerciseHeld(exercise), exercise.rowid.value_or("")));
+}
+
+std::string KVExerciseCheck::readRowid(sqlite3* connection, const std::vector<std::string>& record) {
+    return readRowidWhere(connection, recordHeld(record));
+}
+
+std::string KVExerciseCheck::readRowid(sqlite3* connection, const Exercise& exercise) {
+    return readRowidWhere(connection, exerciseHeld(exercise));
 }
 
 std::string KVExerciseCheck::nameFree(const std::string& name) {

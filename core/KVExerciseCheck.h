@@ -14,17 +14,16 @@ class KVExerciseCheck {
 public:
     // The row of the record's name whose columns hold the record's texts: the EXERCISE columns in
     // table order as stored, NULL read as the empty text (KVExerciseRow::texts); with a rowid read
-    // by rowidOf, that row only.
+    // by readRowid, that row only.
     static std::string sameRow(const std::vector<std::string>& record, const std::string& rowid = {});
-    // The rowid, as text, of the row that holds the record's texts. Two exercises a person made may
-    // differ in their names only: the rowid tells them apart once one has taken the other's name.
-    static std::string rowidOf(const std::vector<std::string>& record);
-    // Reads rowidOf on the connection; empty when no row holds the texts or the read failed, so
-    // that the row is then known by its texts alone.
-    static std::string readRowid(sqlite3* connection, const std::vector<std::string>& record);
     // The row of the exercise's name whose columns hold the fields that were read; an unset field
-    // was not read and is not compared.
+    // was not read and is not compared. With the exercise's rowid set, that row only.
     static std::string sameRow(const Exercise& exercise);
+    // The rowid, as text, of the row that holds the texts or fields; empty when none does or the
+    // read failed, so that the row is then known by its values alone. Two exercises a person made
+    // may differ in their names only: the rowid tells them apart once one took the other's name.
+    static std::string readRowid(sqlite3* connection, const std::vector<std::string>& record);
+    static std::string readRowid(sqlite3* connection, const Exercise& exercise);
     // Finds a row while no exercise holds the name.
     static std::string nameFree(const std::string& name);
 };
