@@ -21,6 +21,8 @@ public:
     std::optional<std::string> desc;
     std::optional<std::string> skill_level;
     std::optional<std::string> exerciseID;
+    // The row's rowid, where a screen read it to know the row it acts on (KVExerciseCheck).
+    std::optional<std::string> rowid;
 
     static Exercise exerciseWithName(std::string name, std::string musclegroup, std::string primary_muscle,
                                      std::string secondary_muscle, std::string icon, std::string exerciseID,

@@ -1,9 +1,11 @@
 #include "core/KVExerciseCheck.h"
 
 #include <cstddef>
+#include <optional>
 
 #include "core/Exercise.h"
 #include "core/KVExerciseRow.h"
+#include "core/SQLiteStatement.h"
 #include "core/SqlQuote.h"
 
 namespace {
@@ -31,25 +33,53 @@ std::string joined(const std::string& conditions, const std::string& condition) 
     return conditions.empty() ? condition : conditions + " AND " + condition;
 }
 
-}  // namespace
-
-std::string KVExerciseCheck::sameRow(const std::vector<std::string>& record) {
+std::string recordHeld(const std::vector<std::string>& record) {
     const auto& fields = KVExerciseRow::fields();
     std::string conditions;
     for (std::size_t index = 0; index < record.size() && index < fields.size(); ++index) {
         conditions = joined(conditions, holds(fields[index].name, record[index]));
     }
-    return rowWhere(conditions);
+    return conditions.empty() ? "0" : conditions;
 }
 
-std::string KVExerciseCheck::sameRow(const Exercise& exercise) {
+std::string exerciseHeld(const Exercise& exercise) {
     std::string conditions = holds("name", exercise.name.value_or(""));
     for (const auto& [column, field] : Exercise::columns()) {
         if (const auto& value = exercise.*field; value && field != &Exercise::name) {
             conditions = joined(conditions, holds(columnName(column), *value));
         }
     }
-    return rowWhere(conditions);
+    return conditions;
+}
+
+std::string ofRow(const std::string& conditions, const std::string& rowid) {
+    return rowid.empty() ? conditions : joined(conditions, "rowid = " + SqlQuote::literal(rowid));
+}
+
+std::string readRowidWhere(sqlite3* connection, const std::string& conditions) {
+    return SQLiteStatement::checkedFirstRow(connection,
+                                            "SELECT CAST(rowid AS TEXT) FROM EXERCISE WHERE " + conditions,
+                                            [](const SQLiteStatement& row) { return row.textOrEmpty(0); })
+        .valueOr(std::nullopt)
+        .value_or("");
+}
+
+}  // namespace
+
+std::string KVExerciseCheck::sameRow(const std::vector<std::string>& record, const std::string& rowid) {
+    return rowWhere(ofRow(recordHeld(record), rowid));
+}
+
+std::string KVExerciseCheck::sameRow(const Exercise& exercise) {
+    return rowWhere(ofRow(exerciseHeld(exercise), exercise.rowid.value_or("")));
+}
+
+std::string KVExerciseCheck::readRowid(sqlite3* connection, const std::vector<std::string>& record) {
+    return readRowidWhere(connection, recordHeld(record));
+}
+
+std::string KVExerciseCheck::readRowid(sqlite3* connection, const Exercise& exercise) {
+    return readRowidWhere(connection, exerciseHeld(exercise));
 }
 
 std::string KVExerciseCheck::nameFree(const std::string& name) {

@@ -165,6 +165,7 @@ void ExerciseAddViewController::viewDidLoad() {
     navigationItem()->setRightBarButtonItem(saveButton);
     openDB();
     getAllExerciseNamesFromTableExercise();
+    readRowOpened();
     closeDB();
     if (!exerciseDetails.empty()) {
         exerciseNameTextField->setText(exerciseDetails[kName]);
@@ -418,6 +419,12 @@ bool ExerciseAddViewController::getAllExerciseNamesFromTableExercise() {
     return true;
 }
 
+void ExerciseAddViewController::readRowOpened() {
+    if (!exerciseDetails.empty()) {
+        rowOpened = KVExerciseCheck::readRowid(db.handle(), exerciseDetails);
+    }
+}
+
 void ExerciseAddViewController::checkIfExerciseExists() {
     const auto& name = exerciseNameTextField->text();
     isApproved = std::find(allExerciseNames.begin(), allExerciseNames.end(), name) == allExerciseNames.end();
@@ -580,7 +587,7 @@ SQLiteConnection::RowWrite ExerciseAddViewController::updateTableExerciseWithExe
     const auto update = KVExerciseSave::update({exerciseName, musclegroup, primaryMuscle, secondaryMuscle,
                                                 icon, image, video, description, skillLevel, exerciseID},
                                                oldName);
-    std::vector<WatchedCheck> checks = {{KVExerciseCheck::sameRow(exerciseDetails)}};
+    std::vector<WatchedCheck> checks = {{KVExerciseCheck::sameRow(exerciseDetails, rowOpened)}};
     if (exerciseName != oldName) {
         checks.push_back(nameFree(exerciseName));
     }

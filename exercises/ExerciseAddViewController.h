@@ -94,6 +94,7 @@ public:
     // The names a new or renamed exercise may not take; whether they were read (a failed read keeps
     // the names read before).
     bool getAllExerciseNamesFromTableExercise();
+    void readRowOpened();
     void checkIfExerciseExists();
     void textFieldReturn();
     void backgroundTouched();
@@ -149,6 +150,8 @@ public:
 
     // State.
     std::vector<std::string> exerciseDetails;
+    // The rowid of the row the editor opened on (KVExerciseCheck::rowidOf), empty when unread.
+    std::string rowOpened;
     std::string muscleGroup;
     // The group when the picker opened, restored by its Cancel; empty for a new exercise.
     std::string muscleGroupBeforePicker;

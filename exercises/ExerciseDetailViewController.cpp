@@ -7,6 +7,7 @@
 #include "core/KVApplicationState.h"
 #include "core/KVConstants.h"
 #include "core/KVDatabase.h"
+#include "core/KVExerciseCheck.h"
 #include "core/KVExercisePicture.h"
 #include "core/KVExerciseRow.h"
 #include "core/KVReview.h"
@@ -92,6 +93,22 @@ void ExerciseDetailViewController::readRecord() {
     if (recordUnread_) {
         ReadFailure::tell();
     }
+}
+
+// The exercise by its name, its id and its row as read here; none when no record was read.
+std::optional<Exercise> ExerciseDetailViewController::exerciseAsRead() const {
+    if (exerciseArray.size() != kRecordColumns) {
+        return std::nullopt;
+    }
+    Exercise exercise;
+    exercise.name = exerciseArray[kName];
+    exercise.exerciseID = exerciseArray[kID];
+    SQLiteConnection connection;
+    connection.open(KVDatabase::databasePath());
+    if (auto rowid = KVExerciseCheck::readRowid(connection.handle(), exercise); !rowid.empty()) {
+        exercise.rowid = std::move(rowid);
+    }
+    return exercise;
 }
 
 bool ExerciseDetailViewController::readRecordIfUnread() {
@@ -428,6 +445,7 @@ void ExerciseDetailViewController::actionSheetAddLog() {
     log->separatorArray = {"NO"};
     log->exerciseMusclegroupArray = {found ? exerciseArray[kMusclegroup] : ""};
     log->exerciseIDsArray = {found ? exerciseArray[kID] : ""};
+    log->exerciseRead = exerciseAsRead();
     log->lastWeightArray = {""};
     log->lastRepsArray = {""};
     log->lastNoteArray = {""};

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Exercise.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ViewController.h"
 
@@ -93,6 +94,7 @@ private:
     // The actions hand the record on (an editor would save an empty one as a new exercise): one
     // that could not be read is read again first. Whether it is read.
     bool readRecordIfUnread();
+    std::optional<Exercise> exerciseAsRead() const;
     void showRecord();
     void showPicture();
     void showMuscleFigures();

@@ -503,6 +503,11 @@ void ExerciseListViewController::toggleCheck(platform::TableView& tableView,
     exercisesToSave.push_back(name);
     exercisesIDsToSave.push_back(exercise.exerciseID.value_or(""));
     exercisesSeenToSave.push_back(exercise);
+    openDB();
+    if (auto rowid = KVExerciseCheck::readRowid(db.handle(), exercise); !rowid.empty()) {
+        exercisesSeenToSave.back().rowid = std::move(rowid);
+    }
+    closeDB();
 }
 
 // MARK: Notifications and the progress graph

@@ -161,7 +161,7 @@ public:
     std::vector<std::string> exerciseDetails;
     std::vector<std::string> exercisesToSave;
     std::vector<std::string> exercisesIDsToSave;
-    // The same exercises as the list showed them when they were checked.
+    // The same exercises as the list showed them when they were checked, with their rows then.
     std::vector<Exercise> exercisesSeenToSave;
     std::shared_ptr<KVExerciseIconCache> iconCache;
 

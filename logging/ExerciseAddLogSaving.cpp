@@ -178,7 +178,7 @@ void ExerciseAddLogViewController::addLogFunction() {
     SQLiteConnection connection;
     connection.open(KVDatabase::databasePath());
     if (!WatchedWrite::run(connection, {{insert, std::nullopt}, {update, std::string("iOSaddLogChanges")}},
-                           currentWorkoutRow())) {
+                           newSetRestsOn())) {
         database.close();
         return;
     }

@@ -8,6 +8,7 @@
 #include "core/KVApplicationState.h"
 #include "core/KVConnectivityService.h"
 #include "core/KVDefaults.h"
+#include "core/KVExerciseCheck.h"
 #include "core/KVOpenWorkout.h"
 #include "core/KVStatusMessage.h"
 #include "core/KVStyle.h"
@@ -113,6 +114,14 @@ std::vector<WatchedCheck> ExerciseAddLogViewController::currentWorkoutRow() cons
     }
     return {
         {WorkoutStatements::sameRow(std::atol(rowID->c_str()), currentWorkoutName(), currentExerciseName())}};
+}
+
+std::vector<WatchedCheck> ExerciseAddLogViewController::newSetRestsOn() const {
+    auto checks = currentWorkoutRow();
+    if (checks.empty() && exerciseRead) {
+        checks.push_back({KVExerciseCheck::sameRow(*exerciseRead)});
+    }
+    return checks;
 }
 
 // MARK: Building

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Exercise.h"
 #include "core/LogSectionModel.h"
 #include "core/WatchedWrite.h"
 #include "logging/SetLogRules.h"
@@ -63,6 +64,9 @@ public:
     std::vector<std::string> exerciseIDsArray;
     // The ids of the workout's rows, handed over by the workout's list only.
     std::vector<std::string> workoutRowIDsArray;
+    // The one exercise as the exercise's detail read it, handed over by the detail only: its sets
+    // go under its name only while it is that exercise's row.
+    std::optional<Exercise> exerciseRead;
     std::vector<std::string> lastWeightArray;
     std::vector<std::string> lastRepsArray;
     std::vector<std::string> lastNoteArray;
@@ -282,6 +286,8 @@ private:
     // Holds a write under the current row's names to the workout's row the list read: none when
     // the screen was opened elsewhere.
     std::vector<WatchedCheck> currentWorkoutRow() const;
+    // What a new set rests on: the workout's row, or the exercise the detail read.
+    std::vector<WatchedCheck> newSetRestsOn() const;
     // The display unit of the current row's weight (distance) field in the group defaults.
     std::string currentWeightUnit() const;
 

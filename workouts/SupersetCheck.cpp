@@ -39,9 +39,9 @@ bool SupersetCheck::write(const std::string& workoutName, const std::vector<Work
                           const std::vector<std::string>& marks, std::vector<WatchedCheck> checks) {
     std::vector<WatchedStatement> statements;
     for (std::size_t row = 0; row < marks.size() && row < rows.size(); ++row) {
-        statements.push_back(
-            {WorkoutStatements::setSuperset(marks[row] == "YES", rows[row].name(), workoutName),
-             WorkoutEditorStyle::kRowsChanged, true});
+        statements.push_back({WorkoutStatements::setSuperset(marks[row] == "YES", rows[row].name(),
+                                                             workoutName, rows[row].isSeparator()),
+                              WorkoutEditorStyle::kRowsChanged, true});
         checks.push_back({WorkoutStatements::sameRow(rows[row].workoutID(), workoutName, rows[row].name())});
     }
     SQLiteConnection db;

@@ -132,11 +132,11 @@ std::string WorkoutStatements::setRowOrder(long order, long workoutID) {
            std::to_string(workoutID) + "'";
 }
 
-std::string WorkoutStatements::setSuperset(bool superset, const std::string& exerciseName,
-                                           const std::string& workoutName) {
+std::string WorkoutStatements::setSuperset(bool superset, const std::string& rowName,
+                                           const std::string& workoutName, bool separator) {
     return std::string("UPDATE WORKOUT SET superset='") + (superset ? "YES" : "NO") +
-           "' WHERE workout_exercise_name='" + text(exerciseName) + "' and workout_name='" +
-           text(workoutName) + "'";
+           "' WHERE workout_exercise_name='" + text(rowName) + "' and workout_name='" + text(workoutName) +
+           "' and " + (separator ? "ifnull(is_separator, '') <> 'NO'" : "is_separator = 'NO'");
 }
 
 std::string WorkoutStatements::setRestTime(long seconds, const std::string& exerciseName,

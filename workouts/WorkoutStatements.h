@@ -49,8 +49,10 @@ public:
     static std::string doneToday(const std::string& workoutName, const std::string& dayKey);
     static std::string deleteRow(const std::string& exerciseName, long workoutID);
     static std::string setRowOrder(long order, long workoutID);
-    static std::string setSuperset(bool superset, const std::string& exerciseName,
-                                   const std::string& workoutName);
+    // A header and an exercise may share a name: each mark goes only to rows of the kind it is for,
+    // told apart as the list tells them (WorkoutRowEntry::isSeparator).
+    static std::string setSuperset(bool superset, const std::string& rowName, const std::string& workoutName,
+                                   bool separator);
     static std::string setRestTime(long seconds, const std::string& exerciseName,
                                    const std::string& workoutName);
     static std::string setTargets(const std::string& sets, const std::string& reps, long workoutID);

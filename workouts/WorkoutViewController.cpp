@@ -118,7 +118,15 @@ SQLiteConnection::RowWrite WorkoutViewController::insertExerciseIntoWorkoutWithN
         db,
         {{WorkoutStatements::insertExerciseAtEnd(name, exerciseName, musclegroup, exerciseID),
           kWorkoutChanges}},
-        {{WorkoutStatements::sameWorkout(workoutID, name)}, {KVExerciseCheck::sameRow(exerciseArray)}});
+        {{WorkoutStatements::sameWorkout(workoutID, name)},
+         {KVExerciseCheck::sameRow(exerciseArray, exerciseRow)}});
+}
+
+// The exercise is added only while it is the row read as the screen opened.
+void WorkoutViewController::readExerciseRow() {
+    db.open(KVDatabase::databasePath());
+    exerciseRow = KVExerciseCheck::readRowid(db.handle(), exerciseArray);
+    db.close();
 }
 
 // MARK: Buttons
@@ -300,6 +308,7 @@ void WorkoutViewController::viewDidLoad() {
     tableView()->setTableFooterView(platform::View::create(platform::Rect::make(0, 0, width, 0.01)));
     KVStatusMessage::registerGreyOrangeStyle();
     if (addingToWorkout) {
+        readExerciseRow();
         navigationItem()->setRightBarButtonItem(platform::BarButtonItem::withSystemItem(
             platform::BarButtonSystemItem::Save,
             weakAction(sharedAs<WorkoutViewController>(), &WorkoutViewController::addExerciseToWorkout)));

@@ -59,6 +59,7 @@ public:
     void stopEeditingTable();
     void insertNewWorkout();
     void addExerciseToWorkout();
+    void readExerciseRow();
     void personalWorkoutTorsa();
     // When the next fitness test is due; nullopt until the first test stored a date.
     static std::optional<platform::Date> nextDateForFitnessTest();
@@ -110,6 +111,8 @@ public:
     std::vector<long> workoutIDArray;
     std::string workoutName;
     std::vector<std::string> exerciseArray;
+    // The rowid of the exercise's row (KVExerciseCheck::readRowid), empty when unread.
+    std::string exerciseRow;
     bool addingToWorkout = false;
     long selectedIndex = kNothingChecked;
     std::weak_ptr<platform::TableViewCell> oldCell;

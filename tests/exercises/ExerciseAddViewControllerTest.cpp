@@ -695,8 +695,9 @@ TEST_F(ExerciseAddViewControllerTest, AnExerciseChangedMeanwhileIsNotSavedOver) 
 // The editor opened on A; on another tab A is renamed "Zed Press", then B takes A's name. Saving
 // the stale editor writes nothing over B: it is refused as a rename is, and the editor stays with
 // what was typed. Built-in exercises differ by their ids; two a person made (both have the id
-// "id") by the values the editor read, here only their pictures; the picture editor of such an
-// exercise, with a new picture cropped, is refused the same.
+// "id") by the values the editor read, here only their pictures, or by the row itself where they
+// differ in their names only; the picture editor of such an exercise, with a new picture cropped,
+// is refused the same.
 TEST_F(ExerciseAddViewControllerTest, AStaleEditorDoesNotWriteOverTheExerciseThatTookItsName) {
     struct Case {
         const char* name;
@@ -717,11 +718,13 @@ TEST_F(ExerciseAddViewControllerTest, AStaleEditorDoesNotWriteOverTheExerciseTha
     };
     const auto picture =
         writePicture(platform::Image::filled(platform::Color::rgb(0, 0, 1), {40, 40}), "new.png");
-    for (const Case& test : {Case{"built-in, phone", false, "1000106", "100026", "picture-a", false},
-                             Case{"built-in, tablet", true, "1000106", "100026", "picture-a", false},
-                             Case{"made by the person", false, "id", "id", "picture-b", false},
-                             Case{"made by the person, a new picture", false, "id", "id", "picture-b", true},
-                             Case{"made by the person, tablet", true, "id", "id", "picture-b", true}}) {
+    for (const Case& test :
+         {Case{"built-in, phone", false, "1000106", "100026", "picture-a", false},
+          Case{"built-in, tablet", true, "1000106", "100026", "picture-a", false},
+          Case{"made by the person", false, "id", "id", "picture-b", false},
+          Case{"made by the person, a new picture", false, "id", "id", "picture-b", true},
+          Case{"made by the person, tablet", true, "id", "id", "picture-b", true},
+          Case{"made by the person, alike but for the name", false, "id", "id", "picture-a", false}}) {
         SCOPED_TRACE(test.name);
         platform::Device::setCurrent(test.tablet ? platform::Device::tablet() : platform::Device::phone());
         window_->setFrame(platform::Device::current().screenBounds());

@@ -13,9 +13,11 @@
 #include "core/KVReview.h"
 #include "core/KVStyle.h"
 #include "core/ReadFailure.h"
+#include "core/WriteFailure.h"
 #include "exercises/ExerciseAddViewController.h"
 #include "exercises/ExerciseDetailViewController.h"
 #include "logging/ExerciseAddLogViewController.h"
+#include "logging/VXUnitTextField.h"
 #include "platform/components/DropDownMenu.h"
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/FileLocations.h"
@@ -250,6 +252,41 @@ TEST_F(ExerciseDetailViewControllerTest, AddLogNamesTheWorkoutByTab) {
             settle();
             ASSERT_TRUE(driver_->alertActionTitled("Allow"));
         }
+    }
+}
+
+// Set logging opened from the detail, then on another tab the exercise is renamed, or renamed
+// while another takes its name (A renamed "Zed Curl", then B renamed "Curl"): a set logged on the
+// first tab is not stored under a name that no longer is its exercise's; the person is told.
+TEST_F(ExerciseDetailViewControllerTest, SetLoggingStoresNoSetForAnExerciseRenamedMeanwhile) {
+    for (const std::vector<std::string>& changes :
+         {std::vector<std::string>{"UPDATE EXERCISE SET name = 'Zed Curl' WHERE name = 'Curl'"},
+          std::vector<std::string>{"UPDATE EXERCISE SET name = 'Zed Curl' WHERE name = 'Curl'",
+                                   "UPDATE EXERCISE SET name = 'Curl' WHERE name = 'Hammer Curl'"}}) {
+        SCOPED_TRACE(changes.back());
+        execute("DELETE FROM EXERCISE");
+        execute("DELETE FROM LOG");
+        insertExercise("Curl", "Arms", "Biceps Brachii", "12");
+        insertExercise("Hammer Curl", "Arms", "Biceps Brachii", "13");
+        showDetail("Curl", 0);
+        chooseMenuItem("Add log");
+        auto log = std::dynamic_pointer_cast<ExerciseAddLogViewController>(navigation_->topViewController());
+        ASSERT_TRUE(log);
+        settle();
+        if (driver_->alertActionTitled("Allow")) {
+            settle();
+        }
+        for (const auto& change : changes) {
+            execute(change);
+        }
+        ASSERT_TRUE(driver_->typeInto(log->weightTextField->id(), "50")) << driver_->lastResult().reason;
+        ASSERT_TRUE(driver_->typeInto(log->repsTextField->id(), "10")) << driver_->lastResult().reason;
+        ASSERT_TRUE(driver_->tap(log->addButton->id())) << driver_->lastResult().reason;
+        settle();
+
+        EXPECT_EQ(value("SELECT count(*) FROM LOG"), "0");
+        EXPECT_EQ(statusMessage(), WriteFailure::kChangedMeanwhileText);
+        waitOutStatusMessages();
     }
 }
 

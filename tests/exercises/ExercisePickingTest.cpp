@@ -335,4 +335,26 @@ TEST_F(ExercisePickingTest, OnlyTheCheckedExercisesThatStillStandAreAdded) {
     }
 }
 
+// Two exercises a person made may differ in their names only. One is checked; before the save
+// another tab renames it "Zed Curl" and gives its name to the other: that one is another
+// exercise and gets no row.
+TEST_F(ExercisePickingTest, AnExerciseAlikeButForItsNameThatTookTheCheckedOnesNameIsNotAdded) {
+    execute("DELETE FROM EXERCISE");
+    insertExercise("Curl", "Arms", "Biceps Brachii", "id");
+    insertExercise("Hammer Curl", "Arms", "Biceps Brachii", "id");
+    startPicking("Push", 0);
+    auto list = openGroup("AllExercises");
+    ASSERT_TRUE(list);
+    ASSERT_THAT(namesIn(*list->tableView()), ElementsAre("Curl", "Hammer Curl"));
+    tapRow(*list->tableView(), 0);
+    execute("UPDATE EXERCISE SET name = 'Zed Curl' WHERE name = 'Curl'");
+    execute("UPDATE EXERCISE SET name = 'Curl' WHERE name = 'Hammer Curl'");
+    save(*list);
+    settle();
+
+    EXPECT_EQ(value("SELECT count(*) FROM WORKOUT WHERE workout_exercise_name IS NOT NULL"), "0");
+    EXPECT_EQ(statusMessage(), WriteFailure::kChangedMeanwhileText);
+    EXPECT_TRUE(statementsHandedToWatch().empty());
+}
+
 }  // namespace

@@ -51,9 +51,10 @@ namespace {
 // What a picture inside a detail line reads as.
 constexpr const char* kPicture = "\xEF\xBF\xBC";
 
-std::string supersetUpdate(const std::string& mark, const std::string& name) {
+std::string supersetUpdate(const std::string& mark, const std::string& name, bool separator = false) {
     return "UPDATE WORKOUT SET superset='" + mark + "' WHERE workout_exercise_name='" + name +
-           "' and workout_name='Push'";
+           "' and workout_name='Push' and " +
+           (separator ? "ifnull(is_separator, '') <> 'NO'" : "is_separator = 'NO'");
 }
 
 std::string orderUpdate(long order, long id) {
@@ -379,7 +380,7 @@ TEST_F(WorkoutListTest, LeavingTheSupersetModeWritesEveryRowAndClearsALoneMark) 
     EXPECT_TRUE(statementsHandedToWatch().empty()) << "nothing is written until the mode ends";
     tapBarButton(list->rightButton);
     EXPECT_THAT(statementsHandedToWatch(),
-                ElementsAre(supersetUpdate("NO", "Day 1"), supersetUpdate("NO", "Bench"),
+                ElementsAre(supersetUpdate("NO", "Day 1", true), supersetUpdate("NO", "Bench"),
                             supersetUpdate("YES", "Fly"), supersetUpdate("YES", "Dip")));
     EXPECT_THAT(notificationsHandedToWatch(), ::testing::Each(std::string("iOSworkoutExercisesChanges")));
     EXPECT_THAT(
@@ -392,6 +393,22 @@ TEST_F(WorkoutListTest, LeavingTheSupersetModeWritesEveryRowAndClearsALoneMark) 
     EXPECT_THAT(*list->supersetArray, ElementsAre("NO", "NO", "NO", "NO"));
     EXPECT_THAT(rows("SELECT DISTINCT superset FROM WORKOUT WHERE workout_exercise_name IS NOT NULL"),
                 ElementsAre("NO"));
+}
+
+// A header carries the person's text, which may be an exercise's name: the marks written as the mode
+// ends reach only the row each is for, the header's never the exercise's of that name.
+TEST_F(WorkoutListTest, AHeaderNamedLikeAnExerciseLeavesThatExercisesSupersetMark) {
+    insertRow("Push", {.name = "Dip", .order = "4", .separator = true});
+    auto list = showWorkout("Push");
+    chooseMenuItem(*list, 5);
+    tapRow(*list, 2);
+    tapRow(*list, 3);
+    tapBarButton(list->rightButton);
+
+    EXPECT_THAT(*list->supersetArray, ElementsAre("NO", "NO", "YES", "YES", "NO"));
+    EXPECT_THAT(rows("SELECT workout_exercise_name || '|' || is_separator || '|' || superset FROM WORKOUT "
+                     "WHERE workout_exercise_name IS NOT NULL ORDER BY order_nr"),
+                ElementsAre("Day 1|YES|NO", "Bench|NO|NO", "Fly|NO|YES", "Dip|NO|YES", "Dip|YES|NO"));
 }
 
 // Supersets marked while another tab renames the workout or an exercise row, or the watch deletes

@@ -401,24 +401,30 @@ TEST_F(WorkoutsListTest, AddingModeAppendsTheExerciseToTheCheckedWorkoutOnly) {
 
 // The exercise the detail handed over is deleted, renamed, or its name passes to another (Dip
 // renamed "Zed Dip", then Curl renamed "Dip") before the workout is picked: no row is added for
-// it, the person is told, and the list stays.
+// it, the person is told, and the list stays. Two exercises a person made (both have the id "id")
+// may differ in their names only.
 TEST_F(WorkoutsListTest, AddingModeAddsNothingForAnExerciseChangedMeanwhile) {
-    const std::vector<std::string> dip = {"Dip",   "Arms",  "PMMMMM",      "SMMMMM", "icon",
-                                          "image", "video", "description", "skill",  "103"};
-    for (const std::vector<std::string>& changes :
-         {std::vector<std::string>{"DELETE FROM EXERCISE WHERE name = 'Dip'"},
-          std::vector<std::string>{"UPDATE EXERCISE SET name = 'Ring Dip' WHERE name = 'Dip'"},
-          std::vector<std::string>{"UPDATE EXERCISE SET name = 'Zed Dip' WHERE name = 'Dip'",
-                                   "UPDATE EXERCISE SET name = 'Dip' WHERE name = 'Curl'"}}) {
-        SCOPED_TRACE(changes.back());
+    const std::vector<std::string> nameChain = {"UPDATE EXERCISE SET name = 'Zed Dip' WHERE name = 'Dip'",
+                                                "UPDATE EXERCISE SET name = 'Dip' WHERE name = 'Curl'"};
+    struct Case {
+        std::vector<std::string> changes;
+        const char* idOfDip;
+        const char* idOfCurl;
+    };
+    for (const Case& test : {Case{{"DELETE FROM EXERCISE WHERE name = 'Dip'"}, "103", "104"},
+                             Case{{"UPDATE EXERCISE SET name = 'Ring Dip' WHERE name = 'Dip'"}, "103", "104"},
+                             Case{nameChain, "103", "104"}, Case{nameChain, "id", "id"}}) {
+        const auto& changes = test.changes;
+        SCOPED_TRACE(changes.back() + ", ids " + test.idOfDip);
         execute("DELETE FROM WORKOUT");
         execute("DELETE FROM EXERCISE");
-        insertExercise("Dip", "Arms", "PMMMMM", "103");
-        insertExercise("Curl", "Arms", "PMMMMM", "104");
+        insertExercise("Dip", "Arms", "PMMMMM", test.idOfDip);
+        insertExercise("Curl", "Arms", "PMMMMM", test.idOfCurl);
         insertWorkout("A", "1");
         auto workouts = std::make_shared<WorkoutViewController>(platform::TableViewStyle::Plain);
         workouts->setAddingToWorkout(true);
-        workouts->setExerciseArray(dip);
+        workouts->setExerciseArray({"Dip", "Arms", "PMMMMM", "SMMMMM", "icon", "image", "video",
+                                    "description", "skill", test.idOfDip});
         navigation_ = showStack({std::make_shared<platform::ViewController>(), workouts}, 1);
         ASSERT_TRUE(driver_->tapRow(workouts->tableView()->id(), 1, 0));
         for (const auto& change : changes) {
