@@ -25,6 +25,12 @@ std::string rowsQuery(const std::string& columns, const std::string& workoutName
     return columns + kRowsOfWorkout + text(workoutName) + kRowOrder;
 }
 
+// The workout's own row, the one without an exercise.
+std::string ownRowOf(const std::string& column, const std::string& workoutName) {
+    return "SELECT " + column + " FROM WORKOUT WHERE workout_name = '" + text(workoutName) +
+           "' AND workout_exercise_name IS NULL";
+}
+
 }  // namespace
 
 std::string WorkoutStatements::workoutNames() {
@@ -33,8 +39,7 @@ std::string WorkoutStatements::workoutNames() {
 }
 
 std::string WorkoutStatements::workoutExists(const std::string& workoutName) {
-    return "SELECT 1 FROM WORKOUT WHERE workout_name = '" + text(workoutName) +
-           "' AND workout_exercise_name IS NULL";
+    return ownRowOf("1", workoutName);
 }
 
 std::string WorkoutStatements::sameWorkout(long workoutID, const std::string& workoutName) {
@@ -42,8 +47,7 @@ std::string WorkoutStatements::sameWorkout(long workoutID, const std::string& wo
 }
 
 std::string WorkoutStatements::workoutID(const std::string& workoutName) {
-    return "SELECT workout_id FROM WORKOUT WHERE workout_name = '" + text(workoutName) +
-           "' AND workout_exercise_name IS NULL";
+    return ownRowOf("workout_id", workoutName);
 }
 
 std::string WorkoutStatements::workoutNameFree(const std::string& workoutName) {
